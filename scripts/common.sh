@@ -1,0 +1,26 @@
+# Shared by scripts/test and scripts/play: installs what the build needs.
+
+project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_jobs="$(nproc)"
+
+install_packages() {
+    local missing=()
+    while read -r package; do
+        [ -n "$package" ] || continue
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done < "$project_root/scripts/packages.txt"
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+# configure_build <folder> <cmake options...>
+configure_build() {
+    local folder="$1"
+    shift
+    cmake -S "$project_root" -B "$project_root/$folder" -G Ninja "$@" > /dev/null
+    cmake --build "$project_root/$folder" -j "$build_jobs"
+}

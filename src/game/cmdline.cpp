@@ -1,0 +1,116 @@
+#include "game/cmdline.h"
+
+#include "game/globals.h"
+#include "host/files.h"
+#include "platform/debug.h"
+
+#include <cstdio>
+#include <strings.h>
+
+struct LanguageType {
+    const char* folder;
+    const char* name;
+};
+
+static const LanguageType languages[LANGUAGE_COUNT] = {
+    {"english", "English"}, {"french", "French"},   {"german", "German"},
+    {"italian", "Italian"}, {"spanish", "Spanish"}, {"dutch", "Dutch"},
+};
+
+const char* NextCommandLineToken(const char* text, char* buffer, std::size_t size)
+{
+    while (*text == ' ')
+        text++;
+    if (!*text)
+        return nullptr;
+    std::size_t length = 0;
+    for (; *text && *text != ' '; text++)
+        if (length + 1 < size)
+            buffer[length++] = *text;
+    buffer[length] = 0;
+    return text;
+}
+
+void AutoDetectLanguage()
+{
+    for (int i = 0; i < LANGUAGE_COUNT; i++) {
+        char name[512];
+        std::snprintf(name, sizeof(name), "%s\\qdata\\%s\\gametext.txt.enc", rootDirectory, languages[i].folder);
+        std::FILE* file = HostFileOpen(name, "rb");
+        if (!file)
+            continue;
+        std::fclose(file);
+        StartupPrintf("AutoDetectLanguage: Detected %s version\n", languages[i].folder);
+        CopyString(languageName, languages[i].folder, sizeof(languageName));
+        languageIndex = (u8)i;
+        return;
+    }
+    StartupPrintf("AutoDetectLanguage: No languages detected!\n");
+}
+
+static void SetLanguage(int index)
+{
+    CopyString(languageName, languages[index].name, sizeof(languageName));
+    languageIndex = (u8)index;
+}
+
+// Reads the token after "whereami" into the root; a path that does not fit
+// is refused rather than cut, since a cut path names another folder.
+static const char* TakeRootDirectory(const char* position, int* changed)
+{
+    while (*position == ' ')
+        position++;
+    const char* start = position;
+    char root[ROOT_DIRECTORY_SIZE];
+    position = NextCommandLineToken(position, root, sizeof(root));
+    if (position && (std::size_t)(position - start) >= sizeof(root)) {
+        StartupPrintf("ProcessCommandLine: Root folder longer than %d characters ignored\n", ROOT_DIRECTORY_SIZE - 1);
+    } else if (position) {
+        CopyString(rootDirectory, root, sizeof(rootDirectory));
+        HostSetFileRoot(rootDirectory);
+        *changed = 1;
+    }
+    StartupPrintf("    -whereami %s\n", rootDirectory);
+    return position;
+}
+
+int ProcessCommandLine(const char* commandLine)
+{
+    StartupPrintf("Processing command line...\n");
+    int rootChanged = 0, languageGiven = 0;
+    const char* position = commandLine;
+    char token[COMMAND_TOKEN_SIZE];
+    while (position && (position = NextCommandLineToken(position, token, sizeof(token)))) {
+        const char* flag = token[0] == '-' ? token + 1 : token;
+        if (strcasecmp(flag, "whereami") == 0) {
+            position = TakeRootDirectory(position, &rootChanged);
+            continue;
+        }
+        if (strcasecmp(flag, "debug") == 0) {
+            debugLog = 1;
+            StartupPrintf("    -debug\n");
+            continue;
+        }
+        if (strcasecmp(flag, "nocrt") == 0) {
+            noCrt = 1;
+            StartupPrintf("    -nocrt\n");
+            continue;
+        }
+        int language = 0;
+        while (language < LANGUAGE_COUNT && strcasecmp(flag, languages[language].folder) != 0)
+            language++;
+        if (language < LANGUAGE_COUNT) {
+            SetLanguage(language);
+            languageGiven = 1;
+            StartupPrintf("    -%s\n", languages[language].folder);
+            continue;
+        }
+        StartupPrintf("Unknown command flag '%s'\n", flag);
+    }
+    // The language was detected in the program's folder; look again in the new root.
+    if (rootChanged && !languageGiven) {
+        SetLanguage(LANGUAGE_ENGLISH);
+        AutoDetectLanguage();
+    }
+    return 1;
+}

@@ -1,0 +1,5 @@
+// Network play set-up.
+#pragma once
+
+int InitDPlay();
+void ShutdownDPlay();

@@ -1,0 +1,4 @@
+// Save games.
+#pragma once
+
+void ReadSaveSlotNames();

@@ -1,0 +1,3 @@
+#include "game/gamethread.h"
+
+i32 gframecount;

@@ -1,0 +1,140 @@
+#include "game/globals.h"
+
+#include "frontend/menu.h"
+#include "game/cmdline.h"
+#include "host/files.h"
+#include "host/process.h"
+#include "platform/vbk/vbkdebug.h"
+
+char rootDirectory[ROOT_DIRECTORY_SIZE];
+char languageName[LANGUAGE_NAME_SIZE];
+u8 languageIndex;
+
+u8 appPaused;
+u8 gouraud;
+u8 wireframe;
+u8 textures;
+u8 dither;
+u8 playMovies;
+i32 playAreaWidth;
+u8 fogOfWar;
+u8 cdAudio;
+u8 rasterising;
+i8 hackSpeed;
+i32 gameSpeed;
+u8 alphaMasking;
+u8 textureFiltering;
+u8 deviceProfile;
+u8 hardware3D;
+u8 wideZoom;
+
+u8 modalPanel;
+u8 loadSlotPending;
+u8 skipBriefing;
+u8 interfaceShown;
+u8 recordMode;
+u8 debugLog;
+u8 noCrt;
+u8 dropTestMessages;
+i32 networkGame;
+i32 optionValues[OPTION_COUNT];
+i32 lockLatency[2];
+
+u8 messageLog;
+u8 objectiveMessages;
+u8 cheatKeys;
+u8 debugKeys;
+u8 developerSwitch;
+u8 consoleKey;
+u8 testMallocs;
+u8 showResources;
+u8 clearViewEveryFrame;
+i8 boundaryDisplayClass;
+u8 debugOverlays;
+u8 noViewFill;
+u8 showUnitActions;
+u8 showUnitFlags;
+u8 showAIStates;
+u8 showMissionFlags;
+u8 showHitPoints;
+u8 showUnitTypes;
+u8 showObjectRadii;
+u8 showAILists;
+u8 showGenPoints;
+u8 showUnitBytes;
+u8 showObjectBounds;
+u8 allTeamTextures;
+
+static const i32 defaultOptionValues[OPTION_COUNT] = {75, 75, 100, 50, 0, 50, 40};
+
+// The folder of the program file: its path cut at the last separator.
+static void SetRootToProgramFolder()
+{
+    char path[ROOT_DIRECTORY_SIZE];
+    if (!HostGetProgramPath(path, sizeof(path)))
+        path[0] = 0;
+    char* separator = nullptr;
+    for (char* p = path; *p; p++)
+        if (*p == '\\' || *p == '/')
+            separator = p;
+    if (separator)
+        *separator = 0;
+    CopyString(rootDirectory, path, sizeof(rootDirectory));
+    HostSetFileRoot(rootDirectory);
+}
+
+static void SetDefaults()
+{
+    appPaused = 0;
+    gouraud = 1;
+    wireframe = 0;
+    textures = 1;
+    dither = 1;
+    playMovies = 1;
+    playAreaWidth = 486;
+    fogOfWar = 1;
+    cdAudio = 1;
+    rasterising = 1;
+    hackSpeed = 1;
+    gameSpeed = 4;
+    alphaMasking = 1;
+    textureFiltering = 0;
+    deviceProfile = 0;
+    hardware3D = 0;
+    wideZoom = 0;
+    modalPanel = 0;
+    loadSlotPending = 0;
+    skipBriefing = 0;
+    interfaceShown = 0;
+    recordMode = RECORD_OFF;
+    debugLog = 0;
+    noCrt = 0;
+    dropTestMessages = 0;
+    lockLatency[0] = lockLatency[1] = 0;
+
+    messageLog = objectiveMessages = cheatKeys = debugKeys = developerSwitch = consoleKey = 0;
+    testMallocs = showResources = clearViewEveryFrame = 0;
+    boundaryDisplayClass = 0;
+    debugOverlays = noViewFill = showUnitActions = showUnitFlags = showAIStates = 0;
+    showMissionFlags = showHitPoints = showUnitTypes = showObjectRadii = showAILists = 0;
+    showGenPoints = showUnitBytes = showObjectBounds = allTeamTextures = 0;
+}
+
+int InitGlobals()
+{
+    SetRootToProgramFolder();
+    SetDefaults();
+    CopyString(languageName, "English", sizeof(languageName));
+    languageIndex = LANGUAGE_ENGLISH;
+    ClearMenuState();
+    AutoDetectLanguage();
+    for (int i = 0; i < OPTION_COUNT; i++)
+        optionValues[i] = defaultOptionValues[i];
+    networkGame = 2;
+    dbfSetDirectory(rootDirectory);
+    return 1;
+}
+
+void ShutdownGlobals()
+{
+}

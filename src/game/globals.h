@@ -1,0 +1,82 @@
+// The global settings record: fixed defaults, a few set by the command line.
+#pragma once
+
+#include "platform/types.h"
+
+enum : int { ROOT_DIRECTORY_SIZE = 256, LANGUAGE_NAME_SIZE = 16, OPTION_COUNT = 7 };
+
+enum LanguageIndex : u8 {
+    LANGUAGE_ENGLISH,
+    LANGUAGE_FRENCH,
+    LANGUAGE_GERMAN,
+    LANGUAGE_ITALIAN,
+    LANGUAGE_SPANISH,
+    LANGUAGE_DUTCH,
+    LANGUAGE_COUNT
+};
+
+enum RecordMode : u8 { RECORD_OFF, RECORD_RECORD, RECORD_PLAYBACK };
+
+extern char rootDirectory[ROOT_DIRECTORY_SIZE];
+extern char languageName[LANGUAGE_NAME_SIZE];
+extern u8 languageIndex;
+
+extern u8 appPaused;
+extern u8 gouraud;
+extern u8 wireframe;
+extern u8 textures;
+extern u8 dither;
+extern u8 playMovies;
+extern i32 playAreaWidth;
+extern u8 fogOfWar;
+extern u8 cdAudio;
+extern u8 rasterising;
+extern i8 hackSpeed;
+extern i32 gameSpeed;
+extern u8 alphaMasking;
+extern u8 textureFiltering;
+extern u8 deviceProfile;
+extern u8 hardware3D;
+extern u8 wideZoom;
+
+extern u8 modalPanel;
+extern u8 loadSlotPending;
+extern u8 skipBriefing;
+extern u8 interfaceShown;
+extern u8 recordMode;
+extern u8 debugLog;
+extern u8 noCrt;
+extern u8 dropTestMessages;
+extern i32 networkGame;
+extern i32 optionValues[OPTION_COUNT];
+extern i32 lockLatency[2];
+
+// Developer switches.
+extern u8 messageLog;
+extern u8 objectiveMessages;
+extern u8 cheatKeys;
+extern u8 debugKeys;
+extern u8 developerSwitch;
+extern u8 consoleKey;
+extern u8 testMallocs;
+extern u8 showResources;
+extern u8 clearViewEveryFrame;
+extern i8 boundaryDisplayClass;
+extern u8 debugOverlays;
+extern u8 noViewFill;
+extern u8 showUnitActions;
+extern u8 showUnitFlags;
+extern u8 showAIStates;
+extern u8 showMissionFlags;
+extern u8 showHitPoints;
+extern u8 showUnitTypes;
+extern u8 showObjectRadii;
+extern u8 showAILists;
+extern u8 showGenPoints;
+extern u8 showUnitBytes;
+extern u8 showObjectBounds;
+extern u8 allTeamTextures;
+
+// Fills the record with its defaults and detects the language; returns 1.
+int InitGlobals();
+void ShutdownGlobals();

@@ -1,0 +1,3 @@
+#include "game/record.h"
+
+char recordFileName[256];

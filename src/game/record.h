@@ -1,0 +1,4 @@
+// Game recording and playback.
+#pragma once
+
+extern char recordFileName[256];

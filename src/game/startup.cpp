@@ -1,0 +1,260 @@
+#include "game/startup.h"
+
+#include "frontend/menu.h"
+#include "game/cmdline.h"
+#include "game/dx_play.h"
+#include "game/gamesave.h"
+#include "game/globals.h"
+#include "game/maplist.h"
+#include "game/mode.h"
+#include "game/record.h"
+#include "game/window.h"
+#include "host/dialogs.h"
+#include "platform/debug.h"
+#include "platform/dx_draw.h"
+#include "platform/dx_sound.h"
+#include "platform/gametext.h"
+#include "platform/mem.h"
+#include "platform/utils.h"
+#include "platform/vbk/vbkmalloc.h"
+#include "render/renddevs.h"
+#include "staging/staging.h"
+
+#include <cstdio>
+
+HostNamedMutexType* instanceMutex;
+i32 cpuSpeed;
+
+static const char* setupCommandLine;
+static void* setupInstance;
+
+static const char startupFailureText[] =
+    "An error occurred while starting the game.  Please check your installation and setup.";
+
+void GetBuildString(char* buffer, std::size_t size)
+{
+    std::snprintf(buffer, size, "Kestrune (Build %s)", "Jul 15 1998");
+}
+
+static int ComputeExeCrc()
+{
+    InitCrcTable();
+    CalcExeCrc();
+    return 1;
+}
+
+static int ReadCommandLine()
+{
+    return ProcessCommandLine(setupCommandLine);
+}
+
+static int StartDebugLog()
+{
+    InitDebug();
+    char banner[64];
+    GetBuildString(banner, sizeof(banner));
+    DebugPrintf("%s\n", banner);
+    ReadSaveSlotNames();
+    if (recordMode == RECORD_RECORD)
+        DebugPrintf("Recording enabled to file '%s'...\n", recordFileName);
+    else if (recordMode == RECORD_PLAYBACK)
+        DebugPrintf("Playback enabled from file '%s'...\n", recordFileName);
+    return 1;
+}
+
+static int MeasureCPU()
+{
+    cpuSpeed = GetCPUSpeed();
+    if (cpuSpeed)
+        DebugPrintf("CPU performance: %d MHz\n", cpuSpeed);
+    else
+        DebugPrintf("CPU performance undetermined\n");
+    return 1;
+}
+
+static int OpenWindow()
+{
+    return InitWindows(setupInstance);
+}
+
+static int ReadGameText()
+{
+    DebugPrintf("Reading game text\n");
+    return LoadGameText();
+}
+
+// The entry is empty when the text did not load: say what went wrong instead.
+static void ReportGameTextFailure()
+{
+    const char* text = gameText[TEXTSTR_ERROR14];
+    if (!text || !text[0])
+        text = "The game text could not be read.";
+    HostMessageBox(mainWindow, text, "Kestrune/SetupGame()", HMB_OK | HMB_ICONSTOP);
+}
+
+static int ScanMaps()
+{
+    ScanMapFiles();
+    return 1;
+}
+
+SetupStepType setupSteps[SETUP_STEP_COUNT] = {
+    {InitGlobals, {ShutdownGlobals}, 1, 1, nullptr},
+    {ComputeExeCrc, {}, 0, 0, nullptr},
+    {ReadCommandLine, {}, 1, 0, nullptr},
+    {StartDebugLog, {}, 0, 0, nullptr},
+    {MeasureCPU, {}, 0, 0, nullptr},
+    {OpenWindow, {ShutdownWindows}, 1, 1, nullptr},
+    {ReadGameText, {}, 1, 0, ReportGameTextFailure},
+    {InitDDraw, {ShutdownDDraw, ShutdownMem}, 1, 1, nullptr},
+    {ScanMaps, {}, 0, 0, nullptr},
+    {InitRendDevs, {ShutdownRendDevs}, 1, 0, nullptr},
+    {InitDSound, {ShutdownDSound}, 1, 1, nullptr},
+    {InitDPlay, {ShutdownDPlay}, 1, 1, nullptr},
+    {InitDInput, {ShutdownDInput}, 1, 1, nullptr},
+    {InitMainGame, {ShutdownMainGame}, 1, 1, nullptr},
+};
+
+static void CallShutdowns(const SetupStepType& step)
+{
+    for (void (*shutdown)() : step.shutdowns)
+        if (shutdown)
+            shutdown();
+}
+
+static void Unwind(int failed)
+{
+    if (setupSteps[failed].unwindsItself)
+        CallShutdowns(setupSteps[failed]);
+    for (int i = failed - 1; i >= 0; i--)
+        CallShutdowns(setupSteps[i]);
+    if (setupSteps[failed].afterUnwind)
+        setupSteps[failed].afterUnwind();
+}
+
+int SetupGame(void* instance, int showState, const char* commandLine)
+{
+    (void)showState;
+    setupInstance = instance;
+    setupCommandLine = commandLine;
+    for (int i = 0; i < SETUP_STEP_COUNT; i++) {
+        int result = setupSteps[i].run();
+        if (setupSteps[i].tested && result != 1) {
+            Unwind(i);
+            return result == -1 ? -1 : 0;
+        }
+    }
+    return 1;
+}
+
+struct ShutdownStepType {
+    const char* line;
+    void (*shutdown)();
+};
+
+static const ShutdownStepType shutdownSteps[] = {
+    {"ShutdownMainGame...\n", ShutdownMainGame}, {"ShutdownDInput...\n", ShutdownDInput},
+    {"ShutdownDPlay...\n", ShutdownDPlay},       {"ShutdownDSound...\n", ShutdownDSound},
+    {"ShutdownDDraw...\n", ShutdownDDraw},       {"ShutdownMem...\n", ShutdownMem},
+    {"ShutdownWindows...\n", ShutdownWindows},   {"ShutdownGlobals...\n", ShutdownGlobals},
+};
+
+static void FreeMapList(FileListType** list)
+{
+    FreeFileList(*list);
+    *list = nullptr;
+}
+
+void ShutdownGame()
+{
+    gameMode = GAMEMODE_DEAD;
+    SaveStagingArea();
+    FreeMapList(&humanMapFiles);
+    FreeMapList(&qornMapFiles);
+    FreeMapList(&networkMapFiles);
+    for (const ShutdownStepType& step : shutdownSteps) {
+        DebugPrintf("%s", step.line);
+        step.shutdown();
+    }
+    HostPostQuitMessage(0);
+}
+
+void SetAppPaused(int flag)
+{
+    appPaused = (u8)flag;
+}
+
+static int TranslateAccelerator(const HostMessageType* message)
+{
+    return mainWindow && HostTranslateAccelerator(mainWindow, accelerators, acceleratorCount, message);
+}
+
+int PumpMessage()
+{
+    if (!appActive)
+        HostWaitMessage();
+    HostMessageType message;
+    if (!HostPeekMessage(&message))
+        return 0;
+    if (TranslateAccelerator(&message))
+        return 0;
+    if (message.message == HMSG_QUIT)
+        return 1;
+    HostTranslateMessage(&message);
+    HostDispatchMessage(&message);
+    return 0;
+}
+
+// Dispatches every waiting message; returns 1 with the exit code once the
+// quit message arrives.
+static int DrainMessages(int* exitCode)
+{
+    HostMessageType message;
+    while (HostPeekMessage(&message)) {
+        if (TranslateAccelerator(&message))
+            continue;
+        if (message.message == HMSG_QUIT) {
+            *exitCode = (int)message.wParam;
+            return 1;
+        }
+        if (message.message == HMSG_ACTIVATEAPP && message.wParam == 0)
+            continue;
+        HostTranslateMessage(&message);
+        HostDispatchMessage(&message);
+    }
+    return 0;
+}
+
+static void ReleaseProgram()
+{
+    HostCloseNamedMutex(instanceMutex);
+    instanceMutex = nullptr;
+    ShutdownDebug();
+    vbkCloseMallocMutex();
+}
+
+int WinMain(void* instance, void* previousInstance, const char* commandLine, int showState)
+{
+    (void)previousInstance;
+    instanceMutex = HostCreateNamedMutex("KestruneInstanceMutex", 1);
+    vbkInitMallocMutex();
+    int result = SetupGame(instance, showState, commandLine);
+    if (result != 1) {
+        if (result == 0)
+            HostMessageBox(mainWindow, startupFailureText, "Kestrune", HMB_OK | HMB_ICONSTOP);
+        ReleaseProgram();
+        return result == 0 ? 1 : 0;
+    }
+    int exitCode = 0;
+    for (;;) {
+        // Paused, only a message can change anything: wait for one.
+        if (!appActive || appPaused)
+            HostWaitMessage();
+        if (appActive && !appPaused)
+            IdleLoop();
+        if (DrainMessages(&exitCode))
+            break;
+    }
+    ReleaseProgram();
+    return exitCode;
+}

@@ -1,0 +1,388 @@
+#include "host/messages.h"
+
+#include "host/clock.h"
+#include "host/codepage.h"
+#include "host/debugout.h"
+#include "host/messages_sdl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+struct HostWindowType {
+    SDL_Window* sdl;
+    HostWindowProcType proc;
+};
+
+static std::mutex queueMutex;
+static std::condition_variable queueSignal;
+static std::deque<HostMessageType> queue;
+static std::vector<HostWindowType*> windows;
+static int sdlVideoUp;
+
+static bool IsLiveWindow(HostWindowType* window)
+{
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+static HostWindowType* WindowOfSDL(u32 id)
+{
+    for (HostWindowType* window : windows)
+        if (SDL_GetWindowID(window->sdl) == id)
+            return window;
+    return windows.empty() ? nullptr : windows.front();
+}
+
+SDL_Window* HostGetSDLWindow(HostWindowType* window)
+{
+    return window ? window->sdl : nullptr;
+}
+
+int HostInitMessages()
+{
+    if (sdlVideoUp)
+        return 1;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        HostLog("HostInitMessages: no display, running without one\n");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            return 0;
+    }
+    sdlVideoUp = 1;
+    return 1;
+}
+
+void HostShutdownMessages()
+{
+    if (!sdlVideoUp)
+        return;
+    for (HostWindowType* window : windows) {
+        SDL_DestroyWindow(window->sdl);
+        delete window;
+    }
+    windows.clear();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdlVideoUp = 0;
+}
+
+HostWindowType* HostCreateWindow(const char* title, int width, int height, HostWindowProcType proc)
+{
+    if (!HostInitMessages())
+        return nullptr;
+    SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                       SDL_WINDOW_RESIZABLE);
+    if (!sdl)
+        return nullptr;
+    HostWindowType* window = new HostWindowType{sdl, proc};
+    windows.push_back(window);
+    SDL_StartTextInput();
+    HostSendMessage(window, HMSG_ACTIVATEAPP, 1, 0);
+    return window;
+}
+
+void HostDestroyWindow(HostWindowType* window)
+{
+    if (!IsLiveWindow(window))
+        return;
+    HostSendMessage(window, HMSG_DESTROY, 0, 0);
+    // The procedure may have shut the whole layer down already.
+    auto found = std::find(windows.begin(), windows.end(), window);
+    if (found == windows.end())
+        return;
+    windows.erase(found);
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+}
+
+i32 HostSendMessage(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
+{
+    if (!IsLiveWindow(window) || !window->proc)
+        return 0;
+    return window->proc(window, message, wParam, lParam);
+}
+
+void HostPostMessage(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
+{
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        queue.push_back(HostMessageType{window, message, wParam, lParam, HostGetTicks()});
+    }
+    queueSignal.notify_all();
+}
+
+void HostPostQuitMessage(int exitCode)
+{
+    HostPostMessage(nullptr, HMSG_QUIT, (u32)exitCode, 0);
+}
+
+static u32 VirtualKeyOf(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + (u32)(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return (u32)key;
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return VKEY_F1 + (u32)(key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return VKEY_NUMPAD0 + 1 + (u32)(key - SDLK_KP_1);
+    static const struct {
+        SDL_Keycode key;
+        u32 virtualKey;
+    } table[] = {
+        {SDLK_BACKSPACE, VKEY_BACK}, {SDLK_TAB, VKEY_TAB}, {SDLK_RETURN, VKEY_RETURN},
+        {SDLK_KP_ENTER, VKEY_RETURN}, {SDLK_LSHIFT, VKEY_SHIFT}, {SDLK_RSHIFT, VKEY_SHIFT},
+        {SDLK_LCTRL, VKEY_CONTROL}, {SDLK_RCTRL, VKEY_CONTROL}, {SDLK_LALT, VKEY_MENU},
+        {SDLK_RALT, VKEY_MENU}, {SDLK_PAUSE, VKEY_PAUSE}, {SDLK_CAPSLOCK, VKEY_CAPITAL},
+        {SDLK_ESCAPE, VKEY_ESCAPE}, {SDLK_SPACE, VKEY_SPACE}, {SDLK_PAGEUP, VKEY_PRIOR},
+        {SDLK_PAGEDOWN, VKEY_NEXT}, {SDLK_END, VKEY_END}, {SDLK_HOME, VKEY_HOME},
+        {SDLK_LEFT, VKEY_LEFT}, {SDLK_UP, VKEY_UP}, {SDLK_RIGHT, VKEY_RIGHT}, {SDLK_DOWN, VKEY_DOWN},
+        {SDLK_PRINTSCREEN, VKEY_SNAPSHOT}, {SDLK_INSERT, VKEY_INSERT}, {SDLK_DELETE, VKEY_DELETE},
+        {SDLK_KP_0, VKEY_NUMPAD0}, {SDLK_KP_MULTIPLY, VKEY_MULTIPLY}, {SDLK_KP_PLUS, VKEY_ADD},
+        {SDLK_KP_MINUS, VKEY_SUBTRACT}, {SDLK_KP_PERIOD, VKEY_DECIMAL}, {SDLK_KP_DIVIDE, VKEY_DIVIDE},
+        {SDLK_NUMLOCKCLEAR, VKEY_NUMLOCK}, {SDLK_SCROLLLOCK, VKEY_SCROLL}, {SDLK_SEMICOLON, VKEY_OEM_1},
+        {SDLK_EQUALS, VKEY_OEM_PLUS}, {SDLK_COMMA, VKEY_OEM_COMMA}, {SDLK_MINUS, VKEY_OEM_MINUS},
+        {SDLK_PERIOD, VKEY_OEM_PERIOD}, {SDLK_SLASH, VKEY_OEM_2}, {SDLK_BACKQUOTE, VKEY_OEM_3},
+        {SDLK_LEFTBRACKET, VKEY_OEM_4}, {SDLK_BACKSLASH, VKEY_OEM_5}, {SDLK_RIGHTBRACKET, VKEY_OEM_6},
+        {SDLK_QUOTE, VKEY_OEM_7},
+    };
+    for (const auto& entry : table)
+        if (entry.key == key)
+            return entry.virtualKey;
+    return 0;
+}
+
+static void PostKey(const SDL_KeyboardEvent& key)
+{
+    u32 virtualKey = VirtualKeyOf(key.keysym.sym);
+    if (!virtualKey)
+        return;
+    bool down = key.type == SDL_KEYDOWN;
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    u32 message = alt ? (down ? HMSG_SYSKEYDOWN : HMSG_SYSKEYUP) : (down ? HMSG_KEYDOWN : HMSG_KEYUP);
+    // Repeat count 1, the scan code, the previous-state and transition bits.
+    u32 lParam = 1 | ((u32)(key.keysym.scancode & 0xFF) << 16);
+    if (alt)
+        lParam |= 1u << 29;
+    if (!down || key.repeat)
+        lParam |= 1u << 30;
+    if (!down)
+        lParam |= 1u << 31;
+    HostPostMessage(WindowOfSDL(key.windowID), message, virtualKey, (i32)lParam);
+}
+
+static u32 MouseFlags()
+{
+    u32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    SDL_Keymod mod = SDL_GetModState();
+    u32 flags = 0;
+    if (buttons & SDL_BUTTON_LMASK)
+        flags |= HMK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK)
+        flags |= HMK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK)
+        flags |= HMK_MBUTTON;
+    if (mod & KMOD_SHIFT)
+        flags |= HMK_SHIFT;
+    if (mod & KMOD_CTRL)
+        flags |= HMK_CONTROL;
+    return flags;
+}
+
+static i32 PointParam(int x, int y)
+{
+    return (i32)(((u32)(y & 0xFFFF) << 16) | (u32)(x & 0xFFFF));
+}
+
+static void PostMouseButton(const SDL_MouseButtonEvent& button)
+{
+    int column;
+    if (button.button == SDL_BUTTON_LEFT)
+        column = 0;
+    else if (button.button == SDL_BUTTON_RIGHT)
+        column = 1;
+    else if (button.button == SDL_BUTTON_MIDDLE)
+        column = 2;
+    else
+        return;
+    static const u32 messages[3][3] = {
+        {HMSG_LBUTTONDOWN, HMSG_LBUTTONUP, HMSG_LBUTTONDBLCLK},
+        {HMSG_RBUTTONDOWN, HMSG_RBUTTONUP, HMSG_RBUTTONDBLCLK},
+        {HMSG_MBUTTONDOWN, HMSG_MBUTTONUP, HMSG_MBUTTONDBLCLK},
+    };
+    int kind = button.type == SDL_MOUSEBUTTONUP ? 1 : (button.clicks % 2 == 0 ? 2 : 0);
+    HostPostMessage(WindowOfSDL(button.windowID), messages[column][kind], MouseFlags(),
+                    PointParam(button.x, button.y));
+}
+
+static void PostText(const SDL_TextInputEvent& text)
+{
+    char characters[sizeof(text.text)];
+    HostUtf8ToCp1252(text.text, characters, sizeof(characters));
+    for (const char* p = characters; *p; p++)
+        HostPostMessage(WindowOfSDL(text.windowID), HMSG_CHAR, (u8)*p, 1);
+}
+
+static void PostWindowEvent(const SDL_WindowEvent& event)
+{
+    HostWindowType* window = WindowOfSDL(event.windowID);
+    switch (event.event) {
+    // Activation is sent straight to the procedure, never queued.
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        HostSendMessage(window, HMSG_ACTIVATEAPP, 1, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        HostSendMessage(window, HMSG_ACTIVATEAPP, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        HostPostMessage(window, HMSG_PAINT, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        HostPostMessage(window, HMSG_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+static void TranslateEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        if (!windows.empty())
+            HostPostMessage(windows.front(), HMSG_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT:
+        PostWindowEvent(event.window);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        PostKey(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        PostText(event.text);
+        break;
+    case SDL_MOUSEMOTION:
+        HostPostMessage(WindowOfSDL(event.motion.windowID), HMSG_MOUSEMOVE, MouseFlags(),
+                        PointParam(event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        PostMouseButton(event.button);
+        break;
+    default:
+        break;
+    }
+}
+
+static void PumpSDLEvents()
+{
+    if (!sdlVideoUp)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        TranslateEvent(event);
+}
+
+int HostPeekMessage(HostMessageType* message)
+{
+    PumpSDLEvents();
+    std::lock_guard<std::mutex> lock(queueMutex);
+    if (queue.empty())
+        return 0;
+    *message = queue.front();
+    queue.pop_front();
+    return 1;
+}
+
+void HostWaitMessage()
+{
+    for (;;) {
+        PumpSDLEvents();
+        std::unique_lock<std::mutex> lock(queueMutex);
+        if (!queue.empty())
+            return;
+        queueSignal.wait_for(lock, std::chrono::milliseconds(10));
+        if (!queue.empty())
+            return;
+    }
+}
+
+void HostTranslateMessage(const HostMessageType* message)
+{
+    if (message->message != HMSG_KEYDOWN)
+        return;
+    switch (message->wParam) {
+    case VKEY_BACK:
+    case VKEY_TAB:
+    case VKEY_RETURN:
+    case VKEY_ESCAPE:
+        HostPostMessage(message->window, HMSG_CHAR, message->wParam, message->lParam);
+        break;
+    default:
+        break;
+    }
+}
+
+i32 HostDispatchMessage(const HostMessageType* message)
+{
+    return HostSendMessage(message->window, message->message, message->wParam, message->lParam);
+}
+
+static u8 CurrentModifiers()
+{
+    if (!sdlVideoUp)
+        return 0;
+    SDL_Keymod mod = SDL_GetModState();
+    u8 modifiers = 0;
+    if (mod & KMOD_SHIFT)
+        modifiers |= HACCEL_SHIFT;
+    if (mod & KMOD_CTRL)
+        modifiers |= HACCEL_CONTROL;
+    if (mod & KMOD_ALT)
+        modifiers |= HACCEL_ALT;
+    return modifiers;
+}
+
+int HostTranslateAccelerator(HostWindowType* window, const HostAcceleratorType* table, int count,
+                             const HostMessageType* message)
+{
+    if (message->message != HMSG_KEYDOWN && message->message != HMSG_SYSKEYDOWN)
+        return 0;
+    u8 modifiers = CurrentModifiers();
+    for (int i = 0; i < count; i++) {
+        if (table[i].key == message->wParam && table[i].modifiers == modifiers) {
+            HostSendMessage(window, HMSG_COMMAND, table[i].command, 0);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+i32 HostDefWindowProc(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
+{
+    (void)lParam;
+    switch (message) {
+    case HMSG_SYSKEYDOWN:
+        if (wParam == VKEY_F4)
+            HostSendMessage(window, HMSG_SYSCOMMAND, HSC_CLOSE, 0);
+        return 0;
+    case HMSG_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == HSC_CLOSE)
+            HostSendMessage(window, HMSG_CLOSE, 0, 0);
+        return 0;
+    case HMSG_CLOSE:
+        HostDestroyWindow(window);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void HostShowCursor(int show)
+{
+    if (sdlVideoUp)
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}

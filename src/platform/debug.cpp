@@ -1,0 +1,189 @@
+#include "platform/debug.h"
+
+#include "game/gamethread.h"
+#include "game/globals.h"
+#include "host/debugout.h"
+#include "host/files.h"
+#include "host/systext.h"
+#include "platform/vbk/vbkdisplay.h"
+#include "platform/vbk/vbksurface.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+static std::mutex debugLogMutex;
+static char debugBuffer[DEBUG_BUFFER_SIZE];
+static const char debugLogPath[] = "c:\\debug.log";
+
+static HostFontType* loadingFont;
+i32 loadingTextX, loadingTextY, loadingTextTop;
+
+enum : int { BANNER_WIDTH = 60, LOADING_LINE_SIZE = 512 };
+
+static void SendDebuggerCopy(const char* separator)
+{
+    char line[DEBUG_BUFFER_SIZE + 16];
+    std::snprintf(line, sizeof(line), "[%05d]%s%s", gframecount, separator, debugBuffer);
+    HostDebugOutput("KRS", line);
+}
+
+static void AppendToLogFile()
+{
+    std::FILE* file = HostFileOpen(debugLogPath, "a");
+    if (!file)
+        return;
+    std::fprintf(file, "[%05d]: %s", gframecount, debugBuffer);
+    std::fclose(file);
+}
+
+void DebugPrintf(const char* format, ...)
+{
+    if (!debugLog)
+        return;
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(debugBuffer, sizeof(debugBuffer), format, args);
+    va_end(args);
+    if (!noCrt || gframecount <= 100)
+        SendDebuggerCopy(" ");
+    AppendToLogFile();
+}
+
+void StartupPrintf(const char* format, ...)
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(debugBuffer, sizeof(debugBuffer), format, args);
+    va_end(args);
+    HostDebugOutput("KRS", debugBuffer);
+}
+
+static void LogHostLine(const char* text)
+{
+    DebugPrintf("%s", text);
+}
+
+// "Generated at <time> on <date>", centred in the banner's 60 columns.
+static std::string GeneratedLine()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm utc;
+    gmtime_r(&now, &utc);
+    char date[64], time[32];
+    std::strftime(date, sizeof(date), "%A, %d %B %Y", &utc);
+    std::strftime(time, sizeof(time), "%H:%M:%S %p", &utc);
+    int column = (BANNER_WIDTH - (int)(std::strlen(date) + std::strlen(time) + 17)) / 2;
+    return std::string(column > 0 ? (std::size_t)column : 0, ' ') + "Generated at " + time + " on " + date;
+}
+
+static void WriteBanner()
+{
+    std::string rule(BANNER_WIDTH, '=');
+    DebugPrintf("%s\n", rule.c_str());
+    DebugPrintf("                   Kestrune for Linux\n");
+    DebugPrintf("\n");
+    DebugPrintf("                      Debug output log\n");
+    DebugPrintf("%s\n", GeneratedLine().c_str());
+    DebugPrintf("%s\n\n", rule.c_str());
+}
+
+void InitDebug()
+{
+    std::FILE* file = HostFileOpen(debugLogPath, "w");
+    if (file)
+        std::fclose(file);
+    else
+        DebugPrintf("InitDebug: Could not create debug file '%s'\n", debugLogPath);
+    HostSetLogSink(LogHostLine);
+    WriteBanner();
+}
+
+void ShutdownDebug()
+{
+    DebugPrintf("Debug output/heap closing...\n");
+    HostSetLogSink(nullptr);
+}
+
+void ResetLoadingText()
+{
+    loadingTextX = 10;
+    loadingTextY = loadingTextTop;
+}
+
+static void DrawLoadingTitle(const char* title)
+{
+    vbkFillSurface(frontBuffer, -1, 0, 0, 0, 0);
+    HostDCType* dc = HostGetDC(frontBuffer);
+    if (!dc)
+        return;
+    HostSelectFont(dc, loadingFont);
+    HostSetBkMode(dc, HBK_TRANSPARENT);
+    HostSetBkColour(dc, HOST_RGB(0, 0, 0));
+    HostSetTextColour(dc, HOST_RGB(255, 255, 255));
+    i32 width = 0, height = 0;
+    HostGetTextExtent(dc, title, &width, &height);
+    HostTextOut(dc, 320 - width / 2, 0, title);
+    loadingTextTop = height + 3;
+    HostReleaseDC(dc);
+}
+
+void ShowLoadingTitle(const char* format, ...)
+{
+    char title[LOADING_LINE_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(title, sizeof(title), format, args);
+    va_end(args);
+    FreeLoadingFont();
+    loadingFont = HostCreateFont(16, 400, HFONT_VARIABLE_PITCH, "Arial");
+    DrawLoadingTitle(title);
+    FreeLoadingFont();
+    loadingFont = HostCreateFont(16, 400, HFONT_FIXED_PITCH, "Courier New");
+    ResetLoadingText();
+}
+
+// Draws the line six times, from dark to bright green, one display frame apart.
+static void FadeInLine(HostDCType* dc, const char* line)
+{
+    for (int i = 0; i < 6; i++) {
+        HostSetTextColour(dc, HOST_RGB(21 + 10 * i, 42 + 42 * i, 21 + 10 * i));
+        HostTextOut(dc, loadingTextX, loadingTextY, line);
+        HostWaitForVerticalBlank();
+    }
+}
+
+void LoadingPrintf(const char* format, ...)
+{
+    char line[LOADING_LINE_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    DebugPrintf("%s\n", line);
+    HostDCType* dc = HostGetDC(frontBuffer);
+    if (!dc)
+        return;
+    HostSelectFont(dc, loadingFont);
+    HostSetBkMode(dc, HBK_TRANSPARENT);
+    HostSetBkColour(dc, HOST_RGB(0, 0, 0));
+    i32 width = 0, height = 0;
+    HostGetTextExtent(dc, line, &width, &height);
+    FadeInLine(dc, line);
+    loadingTextY += height - 3;
+    if (loadingTextY > (height - 3) * 30) {
+        loadingTextY = 0;
+        loadingTextX += 300;
+    }
+    HostReleaseDC(dc);
+}
+
+void FreeLoadingFont()
+{
+    HostDeleteFont(loadingFont);
+    loadingFont = nullptr;
+}

@@ -1,0 +1,24 @@
+// The debug log and the loading text.
+//
+// With the "debug" flag each DebugPrintf record is appended to
+// "c:\debug.log" as "[%05d]: %s" with the game frame, and copied to the
+// debugger output as "[%05d] %s" under the module tag "KRS".
+#pragma once
+
+#include "platform/types.h"
+
+enum : int { DEBUG_BUFFER_SIZE = 2048 };
+
+extern i32 loadingTextX, loadingTextY, loadingTextTop;
+
+void InitDebug();
+void ShutdownDebug();
+
+void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Start-up lines that go to the debugger output whatever the flags say.
+void StartupPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void ShowLoadingTitle(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ResetLoadingText();
+void LoadingPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void FreeLoadingFont();

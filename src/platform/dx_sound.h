@@ -1,0 +1,5 @@
+// Sound set-up.
+#pragma once
+
+int InitDSound();
+void ShutdownDSound();

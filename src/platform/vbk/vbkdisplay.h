@@ -1,0 +1,9 @@
+// The display globals of the vbk library.
+#pragma once
+
+#include "host/display.h"
+
+extern HostSurfaceType* frontBuffer;
+extern HostSurfaceType* backBuffer;
+extern i32 screenWidth, screenHeight, screenBpp;
+extern u8 rgb555;

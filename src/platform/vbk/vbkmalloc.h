@@ -1,0 +1,5 @@
+// The vbk library's tracked allocator.
+#pragma once
+
+void vbkInitMallocMutex();
+void vbkCloseMallocMutex();

@@ -1,0 +1,11 @@
+#include "render/renddevs.h"
+
+// Stand-ins until the render devices are built: the device table is empty.
+int InitRendDevs()
+{
+    return 1;
+}
+
+void ShutdownRendDevs()
+{
+}

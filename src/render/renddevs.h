@@ -1,0 +1,5 @@
+// The render devices.
+#pragma once
+
+int InitRendDevs();
+void ShutdownRendDevs();

@@ -1,0 +1,4 @@
+// Multiplayer staging.
+#pragma once
+
+void SaveStagingArea();

@@ -1,0 +1,172 @@
+#include "game/cmdline.h"
+#include "game/globals.h"
+#include "host/files.h"
+#include "host/process.h"
+#include "support/scratch.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct CommandLineTest : ::testing::Test {
+    ScratchFolder root;
+    DebugCapture capture;
+    void SetUp() override { InitGlobals(); }
+    void UseRoot() { ProcessCommandLine(("whereami " + root.path).c_str()); }
+};
+
+TEST_F(CommandLineTest, DefaultsOfTheSettingsRecord)
+{
+    char program[512];
+    ASSERT_TRUE(HostGetProgramPath(program, sizeof(program)));
+    std::string folder(program);
+    EXPECT_EQ(std::string(rootDirectory), folder.substr(0, folder.rfind('/')));
+    EXPECT_STREQ(languageName, "English");
+    EXPECT_EQ(languageIndex, 0);
+    EXPECT_EQ(playAreaWidth, 486);
+    EXPECT_EQ(networkGame, 2);
+    const i32 options[OPTION_COUNT] = {75, 75, 100, 50, 0, 50, 40};
+    EXPECT_EQ(std::memcmp(optionValues, options, sizeof(options)), 0);
+    struct {
+        const char* name;
+        int value, expected;
+    } fields[] = {
+        {"gouraud", gouraud, 1},       {"wireframe", wireframe, 0},     {"textures", textures, 1},
+        {"dither", dither, 1},         {"playMovies", playMovies, 1},   {"fogOfWar", fogOfWar, 1},
+        {"cdAudio", cdAudio, 1},       {"rasterising", rasterising, 1}, {"hackSpeed", hackSpeed, 1},
+        {"alphaMasking", alphaMasking, 1}, {"hardware3D", hardware3D, 0}, {"recordMode", recordMode, 0},
+        {"debugLog", debugLog, 0},     {"modalPanel", modalPanel, 0},   {"gameSpeed", gameSpeed, 4},
+    };
+    for (const auto& field : fields)
+        EXPECT_EQ(field.value, field.expected) << field.name;
+}
+
+TEST_F(CommandLineTest, FlagsAreMatchedWithOrWithoutOneDashInAnyCase)
+{
+    struct {
+        const char* line;
+        int debug, noCrt, language;
+        const char* echo;
+    } cases[] = {
+        {"debug", 1, 0, 0, "    -debug\n"},
+        {"-DEBUG", 1, 0, 0, "    -debug\n"},
+        {"Debug", 1, 0, 0, "    -debug\n"},
+        {"--debug", 0, 0, 0, "Unknown command flag '-debug'\n"},
+        {"-nocrt", 0, 1, 0, "    -nocrt\n"},
+        {"FRENCH", 0, 0, 1, "    -french\n"},
+        {"french -german", 0, 0, 2, "    -german\n"},
+        {"  dutch   ", 0, 0, 5, "    -dutch\n"},
+        {"bogus", 0, 0, 0, "Unknown command flag 'bogus'\n"},
+    };
+    for (const auto& c : cases) {
+        InitGlobals();
+        capture.reports.clear();
+        EXPECT_EQ(ProcessCommandLine(c.line), 1);
+        EXPECT_EQ(debugLog, c.debug) << c.line;
+        EXPECT_EQ(noCrt, c.noCrt) << c.line;
+        EXPECT_EQ(languageIndex, c.language) << c.line;
+        EXPECT_NE(capture.Joined().find(c.echo), std::string::npos) << c.line;
+        noCrt = 0;
+    }
+    InitGlobals();
+    ProcessCommandLine("spanish");
+    EXPECT_STREQ(languageName, "Spanish");
+}
+
+TEST_F(CommandLineTest, WhereamiTakesTheNextTokenAsTheRoot)
+{
+    ProcessCommandLine(("whereami " + root.path + " english").c_str());
+    EXPECT_EQ(std::string(rootDirectory), root.path);
+    EXPECT_EQ(languageIndex, 0);
+    EXPECT_NE(capture.Joined().find("    -whereami " + root.path + "\n"), std::string::npos);
+
+    // With nothing after it the root stays and the echo still shows it.
+    capture.reports.clear();
+    ProcessCommandLine("debug -whereami");
+    EXPECT_EQ(std::string(rootDirectory), root.path);
+    EXPECT_EQ(debugLog, 1);
+    EXPECT_NE(capture.Joined().find("    -whereami " + root.path + "\n"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, OverlongTokensAreCutAndOverlongRootsRefused)
+{
+    std::string longFlag(300, 'd');
+    ProcessCommandLine((longFlag + " debug").c_str());
+    EXPECT_EQ(debugLog, 1);
+    EXPECT_NE(capture.Joined().find("Unknown command flag '" + std::string(COMMAND_TOKEN_SIZE - 1, 'd') + "'\n"),
+              std::string::npos);
+
+    UseRoot();
+    std::string longRoot = "/" + std::string(ROOT_DIRECTORY_SIZE, 'r');
+    ProcessCommandLine(("whereami " + longRoot + " german").c_str());
+    EXPECT_EQ(std::string(rootDirectory), root.path);
+    EXPECT_EQ(languageIndex, 2);
+    EXPECT_NE(capture.Joined().find("ProcessCommandLine: Root folder longer than 255 characters ignored\n"),
+              std::string::npos);
+}
+
+TEST(NextCommandLineToken, SplitsOnSpacesOnly)
+{
+    char buffer[16] = "untouched";
+    const char* text = "  one\ttwo  three";
+    text = NextCommandLineToken(text, buffer, sizeof(buffer));
+    EXPECT_STREQ(buffer, "one\ttwo");
+    text = NextCommandLineToken(text, buffer, sizeof(buffer));
+    EXPECT_STREQ(buffer, "three");
+    EXPECT_EQ(*text, 0);
+    EXPECT_EQ(NextCommandLineToken(text, buffer, sizeof(buffer)), nullptr);
+    EXPECT_EQ(NextCommandLineToken("    ", buffer, sizeof(buffer)), nullptr);
+    EXPECT_STREQ(buffer, "three");
+    text = NextCommandLineToken("abcdefghijklmnopqrstuvwxyz next", buffer, 8);
+    EXPECT_STREQ(buffer, "abcdefg");
+    EXPECT_STREQ(text, " next");
+}
+
+TEST_F(CommandLineTest, LanguageDetectionTakesTheFirstFolderWithTheEncipheredText)
+{
+    struct {
+        std::vector<const char*> files;
+        const char* name;
+        int index;
+    } cases[] = {
+        {{}, "English", 0},
+        {{"qdata/german/gametext.txt.enc"}, "german", 2},
+        {{"qdata/dutch/gametext.txt.enc", "qdata/french/gametext.txt.enc"}, "french", 1},
+        {{"QDATA/Italian/GameText.TXT.ENC"}, "italian", 3},
+        {{"qdata/spanish/gametext.txt"}, "English", 0},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder data;
+        for (const char* file : c.files)
+            data.Write(file, "x");
+        CopyString(rootDirectory, data.path.c_str(), sizeof(rootDirectory));
+        HostSetFileRoot(rootDirectory);
+        CopyString(languageName, "English", sizeof(languageName));
+        languageIndex = 0;
+        capture.reports.clear();
+        AutoDetectLanguage();
+        EXPECT_STREQ(languageName, c.name);
+        EXPECT_EQ(languageIndex, c.index);
+        if (c.index == 0)
+            EXPECT_EQ(capture.Joined(), "AutoDetectLanguage: No languages detected!\n");
+        else
+            EXPECT_EQ(capture.Joined(), std::string("AutoDetectLanguage: Detected ") + c.name + " version\n");
+    }
+}
+
+TEST_F(CommandLineTest, ANewRootIsSearchedForItsLanguageUnlessOneWasGiven)
+{
+    root.Write("qdata/german/gametext.txt.enc", "x");
+    UseRoot();
+    EXPECT_STREQ(languageName, "german");
+    EXPECT_EQ(languageIndex, 2);
+
+    InitGlobals();
+    ProcessCommandLine(("dutch whereami " + root.path).c_str());
+    EXPECT_STREQ(languageName, "Dutch");
+    EXPECT_EQ(languageIndex, 5);
+}
+
+} // namespace

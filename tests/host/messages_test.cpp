@@ -1,0 +1,135 @@
+#include "host/codepage.h"
+#include "host/dialogs.h"
+#include "host/debugout.h"
+#include "host/messages.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    u32 message, wParam;
+};
+std::vector<Seen> seen;
+
+i32 RecordingProc(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
+{
+    seen.push_back({message, wParam});
+    return HostDefWindowProc(window, message, wParam, lParam);
+}
+
+struct MessagesTest : ::testing::Test {
+    HostWindowType* window = nullptr;
+    void SetUp() override
+    {
+        seen.clear();
+        window = HostCreateWindow("test", 64, 48, RecordingProc);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { HostShutdownMessages(); }
+    void Drain()
+    {
+        HostMessageType message;
+        while (HostPeekMessage(&message)) {
+            HostTranslateMessage(&message);
+            HostDispatchMessage(&message);
+        }
+    }
+};
+
+TEST_F(MessagesTest, ANewWindowIsActivatedAndMessagesArriveInOrder)
+{
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, (u32)HMSG_ACTIVATEAPP);
+    EXPECT_EQ(seen[0].wParam, 1u);
+    HostPostMessage(window, HMSG_KEYDOWN, 'A', 0);
+    HostPostMessage(window, HMSG_CDNOTIFY, 1, 0);
+    HostPostQuitMessage(3);
+    HostMessageType message;
+    ASSERT_TRUE(HostPeekMessage(&message));
+    EXPECT_EQ(message.message, (u32)HMSG_KEYDOWN);
+    ASSERT_TRUE(HostPeekMessage(&message));
+    EXPECT_EQ(message.message, (u32)HMSG_CDNOTIFY);
+    ASSERT_TRUE(HostPeekMessage(&message));
+    EXPECT_EQ(message.message, (u32)HMSG_QUIT);
+    EXPECT_EQ(message.wParam, 3u);
+    EXPECT_FALSE(HostPeekMessage(&message));
+}
+
+TEST_F(MessagesTest, AltF4BecomesACloseThatDestroysTheWindow)
+{
+    HostPostMessage(window, HMSG_SYSKEYDOWN, VKEY_F4, 0);
+    Drain();
+    std::vector<u32> messages;
+    for (const Seen& s : seen)
+        messages.push_back(s.message);
+    EXPECT_EQ(messages, (std::vector<u32>{HMSG_ACTIVATEAPP, HMSG_SYSKEYDOWN, HMSG_SYSCOMMAND, HMSG_CLOSE, HMSG_DESTROY}));
+    // Messages for the destroyed window go nowhere.
+    seen.clear();
+    HostPostMessage(window, HMSG_PAINT, 0, 0);
+    Drain();
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(MessagesTest, KeysThatTypeACharacterAlsoPostIt)
+{
+    HostPostMessage(window, HMSG_KEYDOWN, VKEY_RETURN, 1);
+    HostPostMessage(window, HMSG_KEYDOWN, 'Q', 1);
+    Drain();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2].message, (u32)HMSG_KEYDOWN);
+    EXPECT_EQ(seen[3].message, (u32)HMSG_CHAR);
+    EXPECT_EQ(seen[3].wParam, (u32)'\r');
+}
+
+TEST_F(MessagesTest, AcceleratorsSendTheirCommand)
+{
+    const HostAcceleratorType table[] = {{0, VKEY_F1 + 1, 40001}, {0, 'W', 40006}};
+    HostMessageType key = {window, HMSG_KEYDOWN, 'W', 0, 0};
+    EXPECT_EQ(HostTranslateAccelerator(window, table, 2, &key), 1);
+    ASSERT_EQ(seen.back().message, (u32)HMSG_COMMAND);
+    EXPECT_EQ(seen.back().wParam, 40006u);
+    key.wParam = 'X';
+    EXPECT_EQ(HostTranslateAccelerator(window, table, 2, &key), 0);
+}
+
+TEST_F(MessagesTest, WaitingReturnsWhenAnotherThreadPosts)
+{
+    std::thread poster([this] { HostPostMessage(window, HMSG_TIMER, 7, 0); });
+    HostWaitMessage();
+    poster.join();
+    HostMessageType message;
+    ASSERT_TRUE(HostPeekMessage(&message));
+    EXPECT_EQ(message.message, (u32)HMSG_TIMER);
+}
+
+TEST(Dialogs, WithoutAWindowSystemTheDefaultButtonIsTakenAndTheTextLogged)
+{
+    static std::string logged;
+    HostSetLogSink([](const char* text) { logged += text; });
+    EXPECT_FALSE(HostHasWindowSystem());
+    EXPECT_EQ(HostMessageBox(nullptr, "Disk full", "Kestrune", HMB_OK | HMB_ICONSTOP), HID_OK);
+    EXPECT_EQ(HostMessageBox(nullptr, "Quit?", "Kestrune", HMB_YESNO), HID_YES);
+    EXPECT_EQ(logged, "[Kestrune] Disk full\n[Kestrune] Quit?\n");
+    HostSetLogSink(nullptr);
+}
+
+TEST(CodePage, TextRoundTripsThroughUtf8)
+{
+    const char cp1252[] = "Caf\xe9 \x80 \x9c\xdf";
+    char utf8[64], back[64];
+    HostCp1252ToUtf8(cp1252, utf8, sizeof(utf8));
+    EXPECT_STREQ(utf8, "Caf\xc3\xa9 \xe2\x82\xac \xc5\x93\xc3\x9f");
+    HostUtf8ToCp1252(utf8, back, sizeof(back));
+    EXPECT_STREQ(back, cp1252);
+    // What the code page cannot hold is dropped; short buffers stay terminated.
+    HostUtf8ToCp1252("a\xe4\xb8\xad" "b", back, sizeof(back));
+    EXPECT_STREQ(back, "ab");
+    HostCp1252ToUtf8("\xe9\xe9\xe9", utf8, 4);
+    EXPECT_STREQ(utf8, "\xc3\xa9");
+}
+
+} // namespace

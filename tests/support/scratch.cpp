@@ -1,0 +1,75 @@
+#include "support/scratch.h"
+
+#include "host/debugout.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+ScratchFolder::ScratchFolder()
+{
+    char pattern[] = "/tmp/kestrune-test-XXXXXX";
+    char* made = mkdtemp(pattern);
+    path = made ? made : "";
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code error;
+    if (!path.empty())
+        std::filesystem::remove_all(path, error);
+}
+
+void ScratchFolder::Write(const std::string& relative, const std::string& contents) const
+{
+    std::filesystem::path file = std::filesystem::path(path) / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << contents;
+}
+
+std::string ScratchFolder::Read(const std::string& relative) const
+{
+    return ReadWholeFile((std::filesystem::path(path) / relative).string());
+}
+
+bool ScratchFolder::Exists(const std::string& relative) const
+{
+    return std::filesystem::exists(std::filesystem::path(path) / relative);
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+static DebugCapture* activeCapture;
+
+static void CaptureReport(const char* module, const char* text)
+{
+    (void)module;
+    activeCapture->reports.push_back(text);
+}
+
+DebugCapture::DebugCapture()
+{
+    activeCapture = this;
+    HostSetDebugSink(CaptureReport);
+}
+
+DebugCapture::~DebugCapture()
+{
+    HostSetDebugSink(nullptr);
+    activeCapture = nullptr;
+}
+
+std::string DebugCapture::Joined() const
+{
+    std::string all;
+    for (const std::string& report : reports)
+        all += report;
+    return all;
+}

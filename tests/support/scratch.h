@@ -1,0 +1,29 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A fresh empty folder, removed with everything in it at the end of the scope.
+struct ScratchFolder {
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string path;
+    // Writes a file below the folder, making its parents.
+    void Write(const std::string& relative, const std::string& contents) const;
+    std::string Read(const std::string& relative) const;
+    bool Exists(const std::string& relative) const;
+};
+
+// Collects what goes to the debugger output while it is in scope.
+struct DebugCapture {
+    DebugCapture();
+    ~DebugCapture();
+    // The texts sent, one entry per report.
+    std::vector<std::string> reports;
+    std::string Joined() const;
+};
+
+std::string ReadWholeFile(const std::string& path);
