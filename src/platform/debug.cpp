@@ -115,15 +115,24 @@ void ResetLoadingText()
     loadingTextY = loadingTextTop;
 }
 
-static void DrawLoadingTitle(const char* title)
+// The front buffer's context with the loading font, drawing on black without a background.
+static HostDCType* OpenLoadingContext()
 {
-    vbkFillSurface(frontBuffer, -1, 0, 0, 0, 0);
     HostDCType* dc = HostGetDC(frontBuffer);
     if (!dc)
-        return;
+        return nullptr;
     HostSelectFont(dc, loadingFont);
     HostSetBkMode(dc, HBK_TRANSPARENT);
     HostSetBkColour(dc, HOST_RGB(0, 0, 0));
+    return dc;
+}
+
+static void DrawLoadingTitle(const char* title)
+{
+    vbkFillSurface(frontBuffer, -1, 0, 0, 0, 0);
+    HostDCType* dc = OpenLoadingContext();
+    if (!dc)
+        return;
     HostSetTextColour(dc, HOST_RGB(255, 255, 255));
     i32 width = 0, height = 0;
     HostGetTextExtent(dc, title, &width, &height);
@@ -165,12 +174,9 @@ void LoadingPrintf(const char* format, ...)
     std::vsnprintf(line, sizeof(line), format, args);
     va_end(args);
     DebugPrintf("%s\n", line);
-    HostDCType* dc = HostGetDC(frontBuffer);
+    HostDCType* dc = OpenLoadingContext();
     if (!dc)
         return;
-    HostSelectFont(dc, loadingFont);
-    HostSetBkMode(dc, HBK_TRANSPARENT);
-    HostSetBkColour(dc, HOST_RGB(0, 0, 0));
     i32 width = 0, height = 0;
     HostGetTextExtent(dc, line, &width, &height);
     FadeInLine(dc, line);

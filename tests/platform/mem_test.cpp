@@ -108,7 +108,7 @@ TEST_F(MemTest, FirstFitTakesTheFirstHoleAndSplitsIt)
     void* c = AllocMem(60, "c", "test", 3);
     FreeMem(a);
     FreeMem(b);
-    // One hole of 64 + 128 bytes at the top; a 60-byte request takes its upper part.
+    // One hole of 64 + 128 bytes at the top; a 28-byte request takes its upper part.
     u8* d = (u8*)AllocMem(28, "d", "test", 4);
     EXPECT_EQ(d, Top() - 32);
     EXPECT_EQ(memRecords[1].used, 0);
