@@ -147,10 +147,11 @@ static int LoopChance(u32 percent)
     return percent && LoopRandom(100) < percent;
 }
 
+// A port bound to address 0 takes its port number on every address.
 static LoopPortType* FindLoopPort(NetAddressType address)
 {
     for (LoopPortType* port : loopback.ports)
-        if (NetAddressEqual(port->address, address))
+        if (port->address.port == address.port && (port->address.ip == 0 || address.ip == 0 || port->address.ip == address.ip))
             return port;
     return nullptr;
 }
