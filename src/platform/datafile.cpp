@@ -6,8 +6,10 @@
 #include "platform/lzss.h"
 #include "platform/mem.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 
 char discDrive;
@@ -174,6 +176,18 @@ static bool UnpackMemFile(MemFileType* file, u8* packed, u32 packedSize)
     return true;
 }
 
+// The record, placed 8-aligned in its pool block.
+static MemFileType* AllocMemFileRecord()
+{
+    u8* block = (u8*)AllocMem(sizeof(MemFileType) + 4, "FileHeader", "datafile", __LINE__);
+    if (!block)
+        return nullptr;
+    u8* aligned = block + ((uintptr_t)block & 7 ? 4 : 0);
+    MemFileType* file = new (aligned) MemFileType();
+    file->recordBlock = block;
+    return file;
+}
+
 MemFileType* FileOpenX(const char* name, const char* mode)
 {
     (void)mode;
@@ -185,7 +199,7 @@ MemFileType* FileOpenX(const char* name, const char* mode)
     std::fclose(stream);
     if (!data)
         return nullptr;
-    MemFileType* file = (MemFileType*)AllocMem(sizeof(MemFileType), "FileHeader", "datafile", __LINE__);
+    MemFileType* file = AllocMemFileRecord();
     if (!file) {
         DebugPrintf("FileOpenX: No memory for header\n");
         FreeMem(data);
@@ -194,7 +208,7 @@ MemFileType* FileOpenX(const char* name, const char* mode)
     CopyString(file->name, name, sizeof(file->name));
     if (HasPackedTag(data, size)) {
         if (!UnpackMemFile(file, data, size)) {
-            FreeMem(file);
+            FreeMem(file->recordBlock);
             FreeMem(data);
             return nullptr;
         }
@@ -229,7 +243,7 @@ u32 FileReadX(void* dest, u32 elementSize, u32 count, MemFileType* file)
 i32 FileCloseX(MemFileType* file)
 {
     FreeMem(file->base);
-    FreeMem(file);
+    FreeMem(file->recordBlock);
     return 0;
 }
 

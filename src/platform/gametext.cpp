@@ -137,6 +137,7 @@ int LoadGameText()
     u8* bytes = LoadEncryptedFile(name, &length);
     if (!bytes)
         return 0;
+    FreeGameText();
     gameTextPool = (char*)std::malloc(length ? length : 1);
     if (!gameTextPool) {
         DebugPrintf("LoadGameText: Out of memory (%u bytes)\n", length);

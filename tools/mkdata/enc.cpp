@@ -12,5 +12,6 @@ std::vector<u8> EncipherBytes(std::vector<u8> bytes)
 int WriteDemoEncFile(const std::string& root, const std::string& relative, const std::string& plain)
 {
     std::vector<u8> stored = EncipherBytes(std::vector<u8>(plain.begin(), plain.end()));
-    return WriteDemoFile(root, relative + ".enc", stored.data(), stored.size());
+    static const u8 nothing = 0;
+    return WriteDemoFile(root, relative + ".enc", stored.empty() ? &nothing : stored.data(), stored.size());
 }

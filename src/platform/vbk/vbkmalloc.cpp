@@ -84,12 +84,6 @@ static std::size_t AllocationSize(const VbkMallocHeaderType* header)
     return sizeof(VbkMallocHeaderType) + header->size + sizeof(u32);
 }
 
-// Whether the block is a live tracked one; the caller holds the lock.
-static bool IsTracked(void* block)
-{
-    return liveHeaders.count(HeaderOf(block)) != 0;
-}
-
 void* vbkMalloc(u32 size, const char* description, const char* file, i32 line)
 {
     auto* header = (VbkMallocHeaderType*)std::malloc(sizeof(VbkMallocHeaderType) + (std::size_t)size + sizeof(u32));
@@ -123,35 +117,33 @@ void* vbkMallocUntagged(u32 size)
     return vbkMalloc(size, "", "", 0);
 }
 
-// Takes a tracked header out of the list and the total; the caller holds the lock.
-static void Unlink(VbkMallocHeaderType* header)
+// Takes a live tracked block out of the list and the total and returns its
+// header; null for a block that is not a tracked one.
+static VbkMallocHeaderType* TakeTrackedHeader(void* block)
 {
+    VbkMallocHeaderType* header = HeaderOf(block);
+    MallocLockType lock;
+    if (!liveHeaders.erase(header))
+        return nullptr;
     header->prev->next = header->next;
     header->next->prev = header->prev;
     vbkMallocTotal -= header->size;
-    liveHeaders.erase(header);
+    return header;
 }
 
 void vbkFree(void* block, const char* file, i32 line)
 {
     if (!block)
         return;
-    VbkMallocHeaderType* header = HeaderOf(block);
-    {
-        MallocLockType lock;
-        if (!IsTracked(block)) {
-            std::free(block);
-            return;
-        }
+    VbkMallocHeaderType* header = TakeTrackedHeader(block);
+    if (!header) {
+        std::free(block);
+        return;
     }
     if (vbkMallocTrace)
         vbkPrintf("free '%s' of %d bytes from '%s', line %d\n", header->description, (int)header->size, file, line);
     if (header->startGuard != VBK_START_GUARD || EndGuardOf(header) != VBK_END_GUARD)
         vbkPrintf("vbkFree: Malloc '%s' fails memory check\n", header->description);
-    {
-        MallocLockType lock;
-        Unlink(header);
-    }
     std::free(header);
 }
 
@@ -159,16 +151,8 @@ void vbkFreeUnchecked(void* block)
 {
     if (!block)
         return;
-    VbkMallocHeaderType* header = HeaderOf(block);
-    {
-        MallocLockType lock;
-        if (!IsTracked(block)) {
-            std::free(block);
-            return;
-        }
-        Unlink(header);
-    }
-    std::free(header);
+    VbkMallocHeaderType* header = TakeTrackedHeader(block);
+    std::free(header ? (void*)header : block);
 }
 
 void vbkListMallocs(int (*print)(const char* format, ...))
