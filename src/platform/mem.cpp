@@ -115,11 +115,12 @@ void ShutdownMem()
     memPoolSize = 0;
 }
 
-// Rounds up to whole words and adds the guard; in 64 bits, so a huge
-// request cannot wrap round to a small block.
+// Adds the guard and rounds up to a multiple of 8, so that every block
+// starts on an 8-byte boundary as records holding pointers need; in 64
+// bits, so a huge request cannot wrap round to a small block.
 static u64 NeededSize(u32 size)
 {
-    return (((u64)size + 3) & ~(u64)3) + 4;
+    return ((u64)size + 4 + 7) & ~(u64)7;
 }
 
 static void MoveRecordsUp(i32 from)

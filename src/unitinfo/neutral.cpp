@@ -103,6 +103,12 @@ static void MakeShip(UnitInfoType& info)
     info.turnrate = 15;
 }
 
+static void SetHolder(UnitInfoType& info, u16 health)
+{
+    info.maxhealth = health;
+    info.cancontain = NEUTRAL_CAPACITY;
+}
+
 static void MakeBridge(int row)
 {
     UnitInfoType& info = unitInfo[row];
@@ -129,8 +135,7 @@ static void SetNeutralDifferences(int row)
     UnitInfoType& info = unitInfo[row];
     switch (row) {
     case 92:
-        info.maxhealth = 4000;
-        info.cancontain = NEUTRAL_CAPACITY;
+        SetHolder(info, 4000);
         break;
     case 97:
         info.maxspeed = 60;
@@ -166,12 +171,10 @@ static void SetNeutralDifferences(int row)
         MakeShip(info);
         break;
     case 159:
-        info.maxhealth = 5000;
-        info.cancontain = NEUTRAL_CAPACITY;
+        SetHolder(info, 5000);
         break;
     case 171:
-        info.maxhealth = 20000;
-        info.cancontain = NEUTRAL_CAPACITY;
+        SetHolder(info, 20000);
         break;
     case 196:
     case 197:
