@@ -21,24 +21,6 @@ i32 sessionOpen;
 
 static const char moduleName[] = "dx_play";
 
-// Pool blocks are only 4-aligned; list nodes hold pointers, so each is
-// placed 8-aligned in its block, with the shift kept in the byte before it.
-static void* AllocNode(u32 size, const char* description, i32 line)
-{
-    u8* block = (u8*)AllocMem(size + 8, description, moduleName, line);
-    if (!block)
-        return nullptr;
-    u8* node = (u8*)(((uintptr_t)block + 8) & ~(uintptr_t)7);
-    node[-1] = (u8)(node - block);
-    return node;
-}
-
-static void FreeNode(void* node)
-{
-    if (node)
-        FreeMem((u8*)node - ((u8*)node)[-1]);
-}
-
 struct KnownServiceType {
     const HostGuidType* guid;
     DPlayServiceKind kind;
@@ -70,7 +52,7 @@ int DPlayConnectionCallback(const HostGuidType* provider, const void* address, u
         return 1;
     }
     DebugPrintf(known->found, name, (int)size);
-    DPlayServiceType* service = (DPlayServiceType*)AllocNode(sizeof(DPlayServiceType), "DirectPlay service", __LINE__);
+    DPlayServiceType* service = (DPlayServiceType*)AllocMem(sizeof(DPlayServiceType), "DirectPlay service", moduleName, __LINE__);
     if (!service) {
         DebugPrintf("InitDPlay: Insufficient memory for DirectPlay services\n");
         return 0;
@@ -79,7 +61,7 @@ int DPlayConnectionCallback(const HostGuidType* provider, const void* address, u
     CopyString(service->name, name, DPLAY_NAME_SIZE);
     service->address = AllocMem(size, "DPlay connection", moduleName, __LINE__);
     if (!service->address) {
-        FreeNode(service);
+        FreeMem(service);
         DebugPrintf("InitDPlay: Insufficient memory for DirectPlay connection\n");
         return 0;
     }
@@ -97,7 +79,7 @@ static void FreeServices()
     while (DPlayServiceType* service = dplayServices) {
         dplayServices = service->next;
         FreeMem(service->address);
-        FreeNode(service);
+        FreeMem(service);
     }
 }
 
@@ -105,7 +87,7 @@ static void FreeSessions()
 {
     while (DPlaySessionType* session = dplaySessions) {
         dplaySessions = session->next;
-        FreeNode(session);
+        FreeMem(session);
     }
 }
 
@@ -113,7 +95,7 @@ static void FreePlayers()
 {
     while (DPlayPlayerType* player = dplayPlayers) {
         dplayPlayers = player->next;
-        FreeNode(player);
+        FreeMem(player);
     }
     dplayPlayerCount = 0;
 }
@@ -294,7 +276,7 @@ int DPlaySessionCallback(const HostNetSessionDescType* found, u32* timeoutMs, u3
     (void)context;
     if (flags & HNET_ENUM_TIMEDOUT)
         return 0;
-    DPlaySessionType* session = (DPlaySessionType*)AllocNode(sizeof(DPlaySessionType), "DirectPlay session", __LINE__);
+    DPlaySessionType* session = (DPlaySessionType*)AllocMem(sizeof(DPlaySessionType), "DirectPlay session", moduleName, __LINE__);
     if (!session) {
         DebugPrintf("EnumDPlaySessions: Insufficient memory for DirectPlay sessions\n");
         return 0;
@@ -337,7 +319,7 @@ int DPlayPlayerCallback(u32 id, u32 playerType, const char* shortName, const cha
     (void)context;
     if (playerType != HNET_PLAYERTYPE_PLAYER)
         return 1;
-    DPlayPlayerType* player = (DPlayPlayerType*)AllocNode(sizeof(DPlayPlayerType), "DirectPlay player", __LINE__);
+    DPlayPlayerType* player = (DPlayPlayerType*)AllocMem(sizeof(DPlayPlayerType), "DirectPlay player", moduleName, __LINE__);
     if (!player) {
         DebugPrintf("EnumDPlayPlayers: Insufficient memory for DirectPlay players\n");
         return 0;
