@@ -100,6 +100,12 @@ i32 GetNumDPlayMessages();
 // Waits for a message to the local player: 1 when one came, 0 after the time-out or without a session.
 int WaitForDPlayMessage(u32 timeoutMs);
 
+// The two halves of receiving for a slot (1..4) with a store: keep one
+// packet of the slot's player in its ring, or drop it with the reason; and
+// take the next payload in sequence out (its size, 0 when not there).
+void StoreDPlayPacket(i32 slot, const u8* packet, u32 size, i32 payloadSize);
+i32 DeliverDPlayPacket(i32 slot, void* out);
+
 // Used by the set-up: the store, and the rings and numbers back to the start of a game.
 int AllocDPlayStore();
 void FreeDPlayStore();

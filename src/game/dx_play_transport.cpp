@@ -133,20 +133,19 @@ static DPlayPlayerType* PlayerOfSlot(i32 slot)
     return slot >= 1 ? player : nullptr;
 }
 
-// Keeps one received packet in the slot's ring, or drops it with the reason.
-static void TakeReceivedPacket(i32 slot, u32 playerId, u32 size, i32 payloadSize)
+void StoreDPlayPacket(i32 slot, const u8* packet, u32 size, i32 payloadSize)
 {
-    if (size > DPLAY_PACKET_MAX)
+    if (!dplayStore || !ValidSlot(slot) || size > DPLAY_PACKET_MAX)
         return;
     if (size != (u32)payloadSize + DPLAY_HEADER_SIZE) {
         DebugPrintf("ReceiveDPlayMessage: Dropped a packet of %d bytes from player %d\n", (int)size, slot);
         return;
     }
-    u32 header = ReadU32(packetBuffer);
+    u32 header = ReadU32(packet);
     u32 sequence = header & DPLAY_SEQUENCE_MASK;
     if ((i32)(header >> DPLAY_SLOT_SHIFT) != slot) {
-        DebugPrintf("ReceiveDPlayMessage: Dropped a packet claiming slot %d from player %d (id %u)\n",
-                    (int)(header >> DPLAY_SLOT_SHIFT), slot, playerId);
+        DebugPrintf("ReceiveDPlayMessage: Dropped a packet claiming slot %d from player %d\n",
+                    (int)(header >> DPLAY_SLOT_SHIFT), slot);
         return;
     }
     u32 ahead = (sequence - expectedSequence[slot]) & DPLAY_SEQUENCE_MASK;
@@ -160,7 +159,7 @@ static void TakeReceivedPacket(i32 slot, u32 playerId, u32 size, i32 payloadSize
         return;
     }
     u32 index = RingIndex(sequence);
-    std::memcpy(RingEntry(slot, index), packetBuffer, size);
+    std::memcpy(RingEntry(slot, index), packet, size);
     ringSizes[slot][index] = size;
 }
 
@@ -175,12 +174,14 @@ static void DrainPlayerPackets(i32 slot, u32 playerId, i32 payloadSize)
             DebugPrintf("ReceiveDPlayMessage: Receive error '%s'\n", GetDPlayErrorText(result));
             return;
         }
-        TakeReceivedPacket(slot, playerId, size, payloadSize);
+        StoreDPlayPacket(slot, packetBuffer, size, payloadSize);
     }
 }
 
-static i32 DeliverNextPacket(i32 slot, void* out)
+i32 DeliverDPlayPacket(i32 slot, void* out)
 {
+    if (!dplayStore || !ValidSlot(slot))
+        return 0;
     u32 index = RingIndex(expectedSequence[slot]);
     u32 size = ringSizes[slot][index];
     if (!size)
@@ -217,7 +218,7 @@ i32 ReceiveDPlayMessage(i32 slot, void* out, i32 size)
     if (!player || size > DPLAY_PACKET_MAX - DPLAY_HEADER_SIZE)
         return 0;
     DrainPlayerPackets(slot, player->id, size);
-    return DeliverNextPacket(slot, out);
+    return DeliverDPlayPacket(slot, out);
 }
 
 int ResendDPlayMessages(i32 localSlot, i32 waitedPlayer)

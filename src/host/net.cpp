@@ -607,6 +607,13 @@ static void HandleDatagram(HostNetType* net, NetAddressType from, const u8* data
         TakeSessionReply(net, from, &reader);
 }
 
+void HostNetTakeDatagram(HostNetType* net, u32 ip, u16 port, const void* data, u32 size)
+{
+    NetLockType hold(net->lock);
+    if (size <= NET_DATAGRAM_MAX)
+        HandleDatagram(net, NetAddressType{ip, port}, (const u8*)data, size);
+}
+
 // ---- The service thread ----
 
 static void SendSearch(HostNetType* net)

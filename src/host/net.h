@@ -212,6 +212,10 @@ u32 HostNetSend(HostNetType* net, u32 from, u32 to, u32 flags, const void* data,
 u32 HostNetReceive(HostNetType* net, u32* from, u32* to, u32 flags, void* data, u32* size);
 u32 HostNetGetMessageCount(HostNetType* net, u32 player, u32* count);
 
+// Hands one datagram to the object as if it had come from ip:port (host
+// byte order); the fuzzer's way in.
+void HostNetTakeDatagram(HostNetType* net, u32 ip, u16 port, const void* data, u32 size);
+
 // Test switches of the in-process network. Percentages 0..100; delay in ms.
 struct HostNetLoopbackType {
     u32 dropPercent;
