@@ -74,7 +74,7 @@ int DPlayConnectionCallback(const HostGuidType* provider, const void* address, u
     return 1;
 }
 
-static void FreeServices()
+static void FreeDPlayServices()
 {
     while (DPlayServiceType* service = dplayServices) {
         dplayServices = service->next;
@@ -83,7 +83,7 @@ static void FreeServices()
     }
 }
 
-static void FreeSessions()
+static void FreeDPlaySessions()
 {
     while (DPlaySessionType* session = dplaySessions) {
         dplaySessions = session->next;
@@ -91,7 +91,7 @@ static void FreeSessions()
     }
 }
 
-static void FreePlayers()
+static void FreeDPlayPlayers()
 {
     while (DPlayPlayerType* player = dplayPlayers) {
         dplayPlayers = player->next;
@@ -134,9 +134,9 @@ int InitDPlay()
 void ShutdownDPlay()
 {
     CloseDPlayObject();
-    FreeServices();
-    FreeSessions();
-    FreePlayers();
+    FreeDPlayServices();
+    FreeDPlaySessions();
+    FreeDPlayPlayers();
     FreeDPlayStore();
     ResetDPlayTransport();
 }
@@ -145,8 +145,8 @@ void RestartDPlay()
 {
     DebugPrintf("Restarting DirectPlay...\n");
     CloseDPlayObject();
-    FreeSessions();
-    FreePlayers();
+    FreeDPlaySessions();
+    FreeDPlayPlayers();
     ResetDPlayTransport();
 }
 
@@ -336,7 +336,7 @@ int EnumDPlayPlayers()
 {
     if (!sessionOpen || !directPlay)
         return 0;
-    FreePlayers();
+    FreeDPlayPlayers();
     u32 result = HostNetEnumPlayers(directPlay, DPlayPlayerCallback, nullptr, 0);
     if (result != HNET_OK) {
         ReportDPlayError("EnumDPlayPlayers", "EnumPlayers", result);
