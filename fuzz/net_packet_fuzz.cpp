@@ -6,9 +6,7 @@
 
 #include <cstdint>
 
-static void Discard(const char*, const char*)
-{
-}
+static void Discard(const char*, const char*) { }
 
 struct FuzzSessionType {
     HostNetType* host;
@@ -18,9 +16,9 @@ struct FuzzSessionType {
 static HostNetType* Connected()
 {
     static const char inet[] = "127.0.0.1:47624";
-    u8 guid[16] = {0xE0, 0x5E, 0xE9, 0x36, 0x77, 0x85, 0xCF, 0x11, 0x96, 0x0C, 0x00, 0x80, 0xC7, 0x53, 0x4E, 0x82};
-    HostNetAddressElementType elements[2] = {{hostNetAddressProvider, 16, guid},
-                                             {hostNetAddressInet, sizeof inet, inet}};
+    u8 guid[16] = { 0xE0, 0x5E, 0xE9, 0x36, 0x77, 0x85, 0xCF, 0x11, 0x96, 0x0C, 0x00, 0x80, 0xC7, 0x53, 0x4E, 0x82 };
+    HostNetAddressElementType elements[2]
+        = { { hostNetAddressProvider, 16, guid }, { hostNetAddressInet, sizeof inet, inet } };
     u8 address[128];
     u32 size = sizeof address;
     HostNetCreateCompoundAddress(elements, 2, address, &size);
@@ -44,7 +42,7 @@ static FuzzSessionType StartSession()
     ResetDPlayTransport();
     static const HostNetLoopbackType switches = {};
     HostNetSetLoopback(&switches);
-    FuzzSessionType session = {Connected(), Connected()};
+    FuzzSessionType session = { Connected(), Connected() };
     HostNetSessionDescType desc = {};
     desc.application = appGuid;
     desc.maxPlayers = 4;
@@ -78,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         i32 payload = data[2] & 0x80 ? 20 : data[2] % 97;
         StoreDPlayPacket(slot, body, bodySize, payload);
         u8 out[96];
-        for (int i = 0; i < DPLAY_RING_SIZE + 1 && DeliverDPlayPacket(slot, out); i++) {
-        }
+        for (int i = 0; i < DPLAY_RING_SIZE + 1 && DeliverDPlayPacket(slot, out); i++) { }
         break;
     }
     case 1: {
@@ -87,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         HostNetTakeDatagram(session.host, 0x7F000001, port, body, bodySize);
         break;
     }
-    default: HostNetTakeDatagram(session.member, 0x7F000001, 47624, body, bodySize); break;
+    default:
+        HostNetTakeDatagram(session.member, 0x7F000001, 47624, body, bodySize);
+        break;
     }
     Drain(session.host);
     Drain(session.member);

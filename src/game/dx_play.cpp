@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-const HostGuidType appGuid = {0x39A5F700, 0x212C, 0x11D0, {0x90, 0xD5, 0x08, 0x00, 0x00, 0x20, 0x15, 0x64}};
+const HostGuidType appGuid = { 0x39A5F700, 0x212C, 0x11D0, { 0x90, 0xD5, 0x08, 0x00, 0x00, 0x20, 0x15, 0x64 } };
 
 HostNetType* directPlay;
 DPlayServiceType* dplayServices;
@@ -28,10 +28,10 @@ struct KnownServiceType {
 };
 
 static const KnownServiceType knownServices[] = {
-    {&hostNetTcpipProvider, DPLAY_KIND_TCPIP, "Found TCP/IP service: %s [%d bytes]\n"},
-    {&hostNetIpxProvider, DPLAY_KIND_IPX, "Found IPX service: %s [%d bytes]\n"},
-    {&hostNetModemProvider, DPLAY_KIND_MODEM, "Found MODEM service: %s [%d bytes]\n"},
-    {&hostNetSerialProvider, DPLAY_KIND_SERIAL, "Found SERIAL service: %s [%d bytes]\n"},
+    { &hostNetTcpipProvider, DPLAY_KIND_TCPIP, "Found TCP/IP service: %s [%d bytes]\n" },
+    { &hostNetIpxProvider, DPLAY_KIND_IPX, "Found IPX service: %s [%d bytes]\n" },
+    { &hostNetModemProvider, DPLAY_KIND_MODEM, "Found MODEM service: %s [%d bytes]\n" },
+    { &hostNetSerialProvider, DPLAY_KIND_SERIAL, "Found SERIAL service: %s [%d bytes]\n" },
 };
 
 static const KnownServiceType* FindKnownService(const HostGuidType* guid)
@@ -42,8 +42,8 @@ static const KnownServiceType* FindKnownService(const HostGuidType* guid)
     return nullptr;
 }
 
-int DPlayConnectionCallback(const HostGuidType* provider, const void* address, u32 size, const char* name,
-                            void* context)
+int DPlayConnectionCallback(
+    const HostGuidType* provider, const void* address, u32 size, const char* name, void* context)
 {
     (void)context;
     const KnownServiceType* known = FindKnownService(provider);
@@ -52,7 +52,8 @@ int DPlayConnectionCallback(const HostGuidType* provider, const void* address, u
         return 1;
     }
     DebugPrintf(known->found, name, (int)size);
-    DPlayServiceType* service = (DPlayServiceType*)AllocMem(sizeof(DPlayServiceType), "DirectPlay service", moduleName, __LINE__);
+    DPlayServiceType* service
+        = (DPlayServiceType*)AllocMem(sizeof(DPlayServiceType), "DirectPlay service", moduleName, __LINE__);
     if (!service) {
         DebugPrintf("InitDPlay: Insufficient memory for DirectPlay services\n");
         return 0;
@@ -276,7 +277,8 @@ int DPlaySessionCallback(const HostNetSessionDescType* found, u32* timeoutMs, u3
     (void)context;
     if (flags & HNET_ENUM_TIMEDOUT)
         return 0;
-    DPlaySessionType* session = (DPlaySessionType*)AllocMem(sizeof(DPlaySessionType), "DirectPlay session", moduleName, __LINE__);
+    DPlaySessionType* session
+        = (DPlaySessionType*)AllocMem(sizeof(DPlaySessionType), "DirectPlay session", moduleName, __LINE__);
     if (!session) {
         DebugPrintf("EnumDPlaySessions: Insufficient memory for DirectPlay sessions\n");
         return 0;
@@ -312,14 +314,14 @@ static void InsertPlayerInIdOrder(DPlayPlayerType* player)
     *place = player;
 }
 
-int DPlayPlayerCallback(u32 id, u32 playerType, const char* shortName, const char* longName, u32 flags,
-                        void* context)
+int DPlayPlayerCallback(u32 id, u32 playerType, const char* shortName, const char* longName, u32 flags, void* context)
 {
     (void)flags;
     (void)context;
     if (playerType != HNET_PLAYERTYPE_PLAYER)
         return 1;
-    DPlayPlayerType* player = (DPlayPlayerType*)AllocMem(sizeof(DPlayPlayerType), "DirectPlay player", moduleName, __LINE__);
+    DPlayPlayerType* player
+        = (DPlayPlayerType*)AllocMem(sizeof(DPlayPlayerType), "DirectPlay player", moduleName, __LINE__);
     if (!player) {
         DebugPrintf("EnumDPlayPlayers: Insufficient memory for DirectPlay players\n");
         return 0;

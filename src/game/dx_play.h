@@ -52,8 +52,8 @@ struct DPlayPlayerType {
 
 extern const HostGuidType appGuid;
 extern HostNetType* directPlay;
-extern DPlayServiceType* dplayServices;    // newest first
-extern DPlaySessionType* dplaySessions;    // newest first
+extern DPlayServiceType* dplayServices; // newest first
+extern DPlaySessionType* dplaySessions; // newest first
 extern DPlayPlayerType* dplayPlayers;
 extern i32 dplayPlayerCount;
 extern HostNetSessionDescType sessionDesc;
@@ -78,11 +78,10 @@ int EnumDPlaySessions();
 int JoinDPlaySession(i32 index, const char* longName, const char* shortName);
 int EnumDPlayPlayers();
 
-int DPlayConnectionCallback(const HostGuidType* provider, const void* address, u32 size, const char* name,
-                            void* context);
+int DPlayConnectionCallback(
+    const HostGuidType* provider, const void* address, u32 size, const char* name, void* context);
 int DPlaySessionCallback(const HostNetSessionDescType* session, u32* timeoutMs, u32 flags, void* context);
-int DPlayPlayerCallback(u32 id, u32 playerType, const char* shortName, const char* longName, u32 flags,
-                        void* context);
+int DPlayPlayerCallback(u32 id, u32 playerType, const char* shortName, const char* longName, u32 flags, void* context);
 
 const char* GetDPlayErrorText(u32 result);
 void ReportDPlayError(const char* function, const char* call, u32 result);

@@ -6,15 +6,15 @@
 #include "platform/mem.h"
 #include "support/scratch.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 bool WaitUntil(const std::function<bool()>& done, int limitMs = 3000)
 {
@@ -30,10 +30,10 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs = 3000)
 std::vector<u8> TcpipAddress(const char* inet)
 {
     u8 guid[16];
-    NetWriterType writer = {guid, sizeof guid, 0, 0};
+    NetWriterType writer = { guid, sizeof guid, 0, 0 };
     PutNetGuid(&writer, &hostNetTcpipProvider);
-    HostNetAddressElementType elements[2] = {{hostNetAddressProvider, 16, guid},
-                                             {hostNetAddressInet, (u32)strlen(inet) + 1, inet}};
+    HostNetAddressElementType elements[2]
+        = { { hostNetAddressProvider, 16, guid }, { hostNetAddressInet, (u32)strlen(inet) + 1, inet } };
     u32 size = 0;
     HostNetCreateCompoundAddress(elements, 2, nullptr, &size);
     std::vector<u8> address(size);
@@ -45,7 +45,7 @@ std::vector<u8> TcpipAddress(const char* inet)
 std::vector<u8> Packet(u32 header, i32 id, i32 parameter = 0, u32 size = 24)
 {
     std::vector<u8> bytes(size);
-    u32 words[6] = {header, (u32)id, (u32)parameter, 0, 0, 0};
+    u32 words[6] = { header, (u32)id, (u32)parameter, 0, 0, 0 };
     for (u32 i = 0; i < size; i++)
         bytes[i] = i < 24 ? (u8)(words[i / 4] >> (8 * (i % 4))) : 0xEE;
     return bytes;
@@ -100,9 +100,8 @@ struct DPlayTest : ::testing::Test {
     {
         ASSERT_EQ(InitDPlay(), 1);
         std::vector<u8> address = TcpipAddress("127.0.0.1");
-        ASSERT_EQ(DPlayConnectionCallback(&hostNetTcpipProvider, address.data(), (u32)address.size(), "Direct",
-                                          nullptr),
-                  1);
+        ASSERT_EQ(
+            DPlayConnectionCallback(&hostNetTcpipProvider, address.data(), (u32)address.size(), "Direct", nullptr), 1);
         directPlay = HostNetCreate();
         ASSERT_EQ(SelectDPlayService(0), 1);
         ASSERT_EQ(EnumDPlaySessions(), 1);
@@ -126,8 +125,8 @@ struct DPlayTest : ::testing::Test {
         WaitUntil([&] {
             u8 out[20];
             while (ReceiveDPlayMessage(1, out, 20) == 20) {
-                Record record = {(i32)(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24),
-                                 (i32)(out[4] | out[5] << 8 | out[6] << 16 | out[7] << 24)};
+                Record record = { (i32)(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24),
+                    (i32)(out[4] | out[5] << 8 | out[6] << 16 | out[7] << 24) };
                 records.push_back(record);
                 if (record.id == last)
                     return true;
@@ -182,8 +181,8 @@ TEST_F(DPlayTest, InitListsTheServicesItKnowsNewestFirst)
     ASSERT_NE(dplayStore, nullptr);
 
     // Other kinds still have their paths, should a provider of them appear.
-    const u8 block[3] = {1, 2, 3};
-    HostGuidType unknown = {1, 2, 3, {4}};
+    const u8 block[3] = { 1, 2, 3 };
+    HostGuidType unknown = { 1, 2, 3, { 4 } };
     EXPECT_EQ(DPlayConnectionCallback(&hostNetSerialProvider, block, 3, "Serial", nullptr), 1);
     EXPECT_EQ(DPlayConnectionCallback(&unknown, block, 3, "Odd", nullptr), 1);
     EXPECT_EQ(DPlayConnectionCallback(&hostNetModemProvider, block, 3, "Modem", nullptr), 1);
@@ -228,7 +227,7 @@ TEST_F(DPlayTest, AMemberJoinsAndItsPacketsCarrySlotAndSequence)
     EXPECT_EQ(dplayPlayers->next->id, dplayLocalId);
     EXPECT_STREQ(dplayPlayers->longName, "Peer player");
 
-    u8 message[20] = {7, 0, 0, 0, 1, 2, 3, 4};
+    u8 message[20] = { 7, 0, 0, 0, 1, 2, 3, 4 };
     ASSERT_EQ(BroadcastMessage(2, message, 20), 1);
     ASSERT_EQ(BroadcastMessage(2, message, 20), 1);
     ASSERT_EQ(BroadcastMessage(-1, message, 8), 1);
@@ -237,7 +236,7 @@ TEST_F(DPlayTest, AMemberJoinsAndItsPacketsCarrySlotAndSequence)
     EXPECT_EQ(packets[0].size(), 24u);
     EXPECT_EQ(HeaderOf(packets[0]), Header(2, 0));
     EXPECT_EQ(HeaderOf(packets[1]), Header(2, 1));
-    EXPECT_EQ(HeaderOf(packets[2]), Header(15, 2));  // without slot: not counted, not kept
+    EXPECT_EQ(HeaderOf(packets[2]), Header(15, 2)); // without slot: not counted, not kept
     EXPECT_EQ(packets[2].size(), 12u);
     EXPECT_EQ(std::vector<u8>(packets[0].begin() + 4, packets[0].end()), std::vector<u8>(message, message + 20));
     EXPECT_EQ(localSequence, 2u);
@@ -261,14 +260,14 @@ TEST_F(DPlayTest, PacketsAreDeliveredInSequenceOnceEach)
 {
     Join();
     expectedSequence[1] = 6;
-    for (u32 sequence : {7u, 9u, 8u, 6u})
+    for (u32 sequence : { 7u, 9u, 8u, 6u })
         PeerSends(Packet(Header(1, sequence), 100 + (i32)sequence));
     auto records = ReceiveUntil(109);
     ASSERT_EQ(records.size(), 4u);
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(records[i].id, 106 + i);
     EXPECT_EQ(expectedSequence[1], 10u);
-    for (u32 sequence : {7u, 8u, 10u})
+    for (u32 sequence : { 7u, 8u, 10u })
         PeerSends(Packet(Header(1, sequence), sequence == 10 ? -1 : 100 + (i32)sequence));
     records = ReceiveUntil(-1);
     ASSERT_EQ(records.size(), 1u);
@@ -277,7 +276,7 @@ TEST_F(DPlayTest, PacketsAreDeliveredInSequenceOnceEach)
 
     // Across the 28-bit wrap.
     expectedSequence[1] = 0x0FFFFFFE;
-    for (u32 sequence : {0u, 0x0FFFFFFFu, 0x0FFFFFFEu})
+    for (u32 sequence : { 0u, 0x0FFFFFFFu, 0x0FFFFFFEu })
         PeerSends(Packet(Header(1, sequence), (i32)(sequence & 0xFF)));
     records = ReceiveUntil(0);
     ASSERT_EQ(records.size(), 3u);
@@ -293,13 +292,13 @@ TEST_F(DPlayTest, PacketsTooFarAheadOfWrongSizeOrForAnotherSlotAreDropped)
         std::vector<u8> packet;
         const char* line;
     } cases[] = {
-        {Packet(Header(1, 128), 1), "ReceiveDPlayMessage: Dropped packet 128 from player 1, too far ahead of 0\n"},
-        {Packet(Header(1, 0), 2, 0, 23), "ReceiveDPlayMessage: Dropped a packet of 23 bytes from player 1\n"},
-        {Packet(Header(1, 0), 3, 0, 25), "ReceiveDPlayMessage: Dropped a packet of 25 bytes from player 1\n"},
-        {Packet(Header(1, 0), 4, 0, 3), "ReceiveDPlayMessage: Dropped a packet of 3 bytes from player 1\n"},
-        {Packet(Header(1, 0), 5, 0, 101), nullptr},
-        {Packet(Header(2, 0), 6), "ReceiveDPlayMessage: Dropped a packet claiming slot 2 from player 1"},
-        {Packet(Header(15, 0), 7), "ReceiveDPlayMessage: Dropped a packet claiming slot 15 from player 1"},
+        { Packet(Header(1, 128), 1), "ReceiveDPlayMessage: Dropped packet 128 from player 1, too far ahead of 0\n" },
+        { Packet(Header(1, 0), 2, 0, 23), "ReceiveDPlayMessage: Dropped a packet of 23 bytes from player 1\n" },
+        { Packet(Header(1, 0), 3, 0, 25), "ReceiveDPlayMessage: Dropped a packet of 25 bytes from player 1\n" },
+        { Packet(Header(1, 0), 4, 0, 3), "ReceiveDPlayMessage: Dropped a packet of 3 bytes from player 1\n" },
+        { Packet(Header(1, 0), 5, 0, 101), nullptr },
+        { Packet(Header(2, 0), 6), "ReceiveDPlayMessage: Dropped a packet claiming slot 2 from player 1" },
+        { Packet(Header(15, 0), 7), "ReceiveDPlayMessage: Dropped a packet claiming slot 15 from player 1" },
     };
     for (const Case& c : cases)
         PeerSends(c.packet);
@@ -354,7 +353,7 @@ TEST_F(DPlayTest, AResendSendsTheLastThreeFramesAgain)
 TEST_F(DPlayTest, AResendEarlyInTheGameStopsAtTheFirstPacket)
 {
     Join();
-    u8 marker[20] = {0xFF, 0xFF, 0xFF, 0xFF};
+    u8 marker[20] = { 0xFF, 0xFF, 0xFF, 0xFF };
     ASSERT_EQ(BroadcastMessage(2, marker, 20), 1);
     ASSERT_EQ(BroadcastMessage(2, marker, 20), 1);
     PeerReceivesWithin(2);
@@ -366,12 +365,12 @@ TEST_F(DPlayTest, AResendEarlyInTheGameStopsAtTheFirstPacket)
 TEST_F(DPlayTest, AFailedSendIsKeptAndUsesItsSequenceNumber)
 {
     Join();
-    HostNetClose(peer);  // the session is lost: every send fails from now on
+    HostNetClose(peer); // the session is lost: every send fails from now on
     ASSERT_TRUE(WaitUntil([] {
         u8 out[64];
         return ReceiveDPlayMessage(-1, out, sizeof out) == 8 && out[0] == 0;
     }));
-    u8 marker[20] = {0xFF, 0xFF, 0xFF, 0xFF};
+    u8 marker[20] = { 0xFF, 0xFF, 0xFF, 0xFF };
     EXPECT_EQ(BroadcastMessage(2, marker, 20), 0);
     EXPECT_TRUE(Logged("BroadcastMessage: Send failed 'The connection to the session has been lost. '\n"));
     EXPECT_EQ(localSequence, 1u);
@@ -420,7 +419,8 @@ TEST_F(DPlayTest, HostingCreatesTheSessionAndTheLocalPlayer)
     EXPECT_STREQ(dplayPlayers->shortName, "Host");
     // A second session on the same object is refused and reported.
     EXPECT_EQ(NewDPlaySession(4, "Again", "Host player", "Host"), 0);
-    EXPECT_TRUE(Logged("dx_play: Error in NewDPlaySession()  Open failed with 'This object is already initialized. '\n"));
+    EXPECT_TRUE(
+        Logged("dx_play: Error in NewDPlaySession()  Open failed with 'This object is already initialized. '\n"));
 }
 
 TEST_F(DPlayTest, WithoutItsMessageStoreTheTransportStaysUnusable)
@@ -434,7 +434,7 @@ TEST_F(DPlayTest, WithoutItsMessageStoreTheTransportStaysUnusable)
     ASSERT_EQ(SelectDPlayService(0), 1);
     EXPECT_EQ(NewDPlaySession(4, "Hosted", "Host player", "Host"), 0);
     EXPECT_TRUE(Logged("NewDPlaySession: Network play is unavailable (no message store)\n"));
-    sessionOpen = 1;  // as the staging's own session services would set it
+    sessionOpen = 1; // as the staging's own session services would set it
     u8 message[20] = {};
     EXPECT_EQ(BroadcastMessage(1, message, 20), 0);
     EXPECT_EQ(ReceiveDPlayMessage(2, message, 20), 0);
@@ -444,18 +444,59 @@ TEST_F(DPlayTest, WithoutItsMessageStoreTheTransportStaysUnusable)
 TEST(DPlayErrorTest, EveryResultHasItsOwnTextAndOthersAGenericOne)
 {
     const u32 codes[] = {
-        HNET_OK, HNETERR_NOTIMPL, HNETERR_NOINTERFACE, HNETERR_FAIL, HNETERR_NOAGGREGATION, HNETERR_CLASSNOTREG,
-        HNETERR_OUTOFMEMORY, HNETERR_INVALIDARG, HNETERR_ALREADYINITIALIZED, HNETERR_ACCESSDENIED,
-        HNETERR_ACTIVEPLAYERS, HNETERR_BUFFERTOOSMALL, HNETERR_CANTADDPLAYER, HNETERR_CANTCREATEGROUP,
-        HNETERR_CANTCREATEPLAYER, HNETERR_CANTCREATESESSION, HNETERR_CAPSNOTAVAILABLEYET, HNETERR_EXCEPTION,
-        HNETERR_INVALIDFLAGS, HNETERR_INVALIDOBJECT, HNETERR_INVALIDPLAYER, HNETERR_INVALIDGROUP, HNETERR_NOCAPS,
-        HNETERR_NOCONNECTION, HNETERR_NOMESSAGES, HNETERR_NONAMESERVERFOUND, HNETERR_NOPLAYERS, HNETERR_NOSESSIONS,
-        HNETERR_SENDTOOBIG, HNETERR_TIMEOUT, HNETERR_UNAVAILABLE, HNETERR_BUSY, HNETERR_USERCANCEL,
-        HNETERR_PLAYERLOST, HNETERR_SESSIONLOST, HNETERR_UNINITIALIZED, HNETERR_NONEWPLAYERS,
-        HNETERR_INVALIDPASSWORD, HNETERR_CONNECTING, HNETERR_BUFFERTOOLARGE, HNETERR_CANTCREATEPROCESS,
-        HNETERR_APPNOTSTARTED, HNETERR_INVALIDINTERFACE, HNETERR_UNKNOWNAPPLICATION, HNETERR_NOTLOBBIED,
-        HNETERR_AUTHENTICATIONFAILED, HNETERR_CANTLOADSSPI, HNETERR_ENCRYPTIONFAILED, HNETERR_SIGNFAILED,
-        HNETERR_CANTLOADSECURITYPACKAGE, HNETERR_CANTLOADCAPI, HNETERR_NOTLOGGEDIN, HNETERR_LOGONDENIED,
+        HNET_OK,
+        HNETERR_NOTIMPL,
+        HNETERR_NOINTERFACE,
+        HNETERR_FAIL,
+        HNETERR_NOAGGREGATION,
+        HNETERR_CLASSNOTREG,
+        HNETERR_OUTOFMEMORY,
+        HNETERR_INVALIDARG,
+        HNETERR_ALREADYINITIALIZED,
+        HNETERR_ACCESSDENIED,
+        HNETERR_ACTIVEPLAYERS,
+        HNETERR_BUFFERTOOSMALL,
+        HNETERR_CANTADDPLAYER,
+        HNETERR_CANTCREATEGROUP,
+        HNETERR_CANTCREATEPLAYER,
+        HNETERR_CANTCREATESESSION,
+        HNETERR_CAPSNOTAVAILABLEYET,
+        HNETERR_EXCEPTION,
+        HNETERR_INVALIDFLAGS,
+        HNETERR_INVALIDOBJECT,
+        HNETERR_INVALIDPLAYER,
+        HNETERR_INVALIDGROUP,
+        HNETERR_NOCAPS,
+        HNETERR_NOCONNECTION,
+        HNETERR_NOMESSAGES,
+        HNETERR_NONAMESERVERFOUND,
+        HNETERR_NOPLAYERS,
+        HNETERR_NOSESSIONS,
+        HNETERR_SENDTOOBIG,
+        HNETERR_TIMEOUT,
+        HNETERR_UNAVAILABLE,
+        HNETERR_BUSY,
+        HNETERR_USERCANCEL,
+        HNETERR_PLAYERLOST,
+        HNETERR_SESSIONLOST,
+        HNETERR_UNINITIALIZED,
+        HNETERR_NONEWPLAYERS,
+        HNETERR_INVALIDPASSWORD,
+        HNETERR_CONNECTING,
+        HNETERR_BUFFERTOOLARGE,
+        HNETERR_CANTCREATEPROCESS,
+        HNETERR_APPNOTSTARTED,
+        HNETERR_INVALIDINTERFACE,
+        HNETERR_UNKNOWNAPPLICATION,
+        HNETERR_NOTLOBBIED,
+        HNETERR_AUTHENTICATIONFAILED,
+        HNETERR_CANTLOADSSPI,
+        HNETERR_ENCRYPTIONFAILED,
+        HNETERR_SIGNFAILED,
+        HNETERR_CANTLOADSECURITYPACKAGE,
+        HNETERR_CANTLOADCAPI,
+        HNETERR_NOTLOGGEDIN,
+        HNETERR_LOGONDENIED,
     };
     std::vector<std::string> texts;
     for (u32 code : codes) {
@@ -466,8 +507,9 @@ TEST(DPlayErrorTest, EveryResultHasItsOwnTextAndOthersAGenericOne)
     }
     EXPECT_EQ(texts.size(), 53u);
     EXPECT_STREQ(GetDPlayErrorText(HNETERR_NOMESSAGES), "There are no messages in the receive queue. ");
-    EXPECT_STREQ(GetDPlayErrorText(HNETERR_ACCESSDENIED), "The session is full or an incorrect password was supplied. ");
+    EXPECT_STREQ(
+        GetDPlayErrorText(HNETERR_ACCESSDENIED), "The session is full or an incorrect password was supplied. ");
     EXPECT_STREQ(GetDPlayErrorText(0x88770001), "Unknown error - generic failure no doubt");
 }
 
-}  // namespace
+} // namespace

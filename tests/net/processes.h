@@ -7,7 +7,7 @@
 
 struct ChildProcess {
     pid_t pid = -1;
-    std::string output;  // the file that takes its stdout and stderr
+    std::string output; // the file that takes its stdout and stderr
     int status = -1;
 };
 

@@ -3,18 +3,18 @@
 #include "net/processes.h"
 #include "support/scratch.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
-const HostGuidType relayApplication = {0xFEEDBEEF, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+const HostGuidType relayApplication = { 0xFEEDBEEF, 1, 2, { 3, 4, 5, 6, 7, 8, 9, 10 } };
 
 bool WaitUntil(const std::function<bool()>& done, int limitMs)
 {
@@ -31,10 +31,10 @@ HostNetType* Connect(unsigned short port)
 {
     std::string inet = "127.0.0.1:" + std::to_string(port);
     u8 guid[16];
-    NetWriterType writer = {guid, sizeof guid, 0, 0};
+    NetWriterType writer = { guid, sizeof guid, 0, 0 };
     PutNetGuid(&writer, &hostNetTcpipProvider);
-    HostNetAddressElementType elements[2] = {{hostNetAddressProvider, 16, guid},
-                                             {hostNetAddressInet, (u32)inet.size() + 1, inet.c_str()}};
+    HostNetAddressElementType elements[2]
+        = { { hostNetAddressProvider, 16, guid }, { hostNetAddressInet, (u32)inet.size() + 1, inet.c_str() } };
     u8 address[128];
     u32 size = sizeof address;
     HostNetCreateCompoundAddress(elements, 2, address, &size);
@@ -77,10 +77,10 @@ TEST(RelayTest, MembersBehindTheRelayReachTheHostAndEachOther)
     u32 hostId = 0;
     ASSERT_EQ(HostNetCreatePlayer(host, &hostId, "h", "Host", nullptr, 0), HNET_OK);
 
-    ChildProcess relay = StartChild({KESTRUNE_NETDRIVER, "relay", "--listen", std::to_string(relayPort), "--target",
-                                     std::to_string(hostPort), "--drop", "50", "--drop-limit", "3", "--duplicate",
-                                     "20", "--reorder", "20", "--delay", "10", "--seconds", "20"},
-                                    folder.path + "/relay.txt");
+    ChildProcess relay = StartChild({ KESTRUNE_NETDRIVER, "relay", "--listen", std::to_string(relayPort), "--target",
+                                        std::to_string(hostPort), "--drop", "50", "--drop-limit", "3", "--duplicate",
+                                        "20", "--reorder", "20", "--delay", "10", "--seconds", "20" },
+        folder.path + "/relay.txt");
     ASSERT_GT(relay.pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
@@ -98,7 +98,7 @@ TEST(RelayTest, MembersBehindTheRelayReachTheHostAndEachOther)
 
     const int sent = 30;
     for (int i = 0; i < sent; i++) {
-        u8 bytes[4] = {(u8)i, 0, 0, 0};
+        u8 bytes[4] = { (u8)i, 0, 0, 0 };
         ASSERT_EQ(HostNetSend(members[0], ids[0], HNET_ALLPLAYERS, 0, bytes, sizeof bytes), HNET_OK);
     }
     std::set<int> atHost, atPeer;
@@ -110,11 +110,13 @@ TEST(RelayTest, MembersBehindTheRelayReachTheHostAndEachOther)
             size = sizeof bytes;
         }
     };
-    WaitUntil([&] {
-        take(host, &atHost);
-        take(members[1], &atPeer);
-        return atHost.size() + atPeer.size() >= 2 * sent - 3;
-    }, 3000);
+    WaitUntil(
+        [&] {
+            take(host, &atHost);
+            take(members[1], &atPeer);
+            return atHost.size() + atPeer.size() >= 2 * sent - 3;
+        },
+        3000);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     take(host, &atHost);
     take(members[1], &atPeer);
@@ -128,4 +130,4 @@ TEST(RelayTest, MembersBehindTheRelayReachTheHostAndEachOther)
     StopChild(&relay);
 }
 
-}  // namespace
+} // namespace

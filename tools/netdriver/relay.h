@@ -11,13 +11,13 @@
 #include "platform/types.h"
 
 struct RelaySwitchesType {
-    u32 dropPercent;      // chance of losing a data datagram ...
-    u32 dropLimit;        // ... until this many have been lost
+    u32 dropPercent; // chance of losing a data datagram ...
+    u32 dropLimit; // ... until this many have been lost
     u32 duplicatePercent;
     u32 reorderPercent;
     u32 maxDelayMs;
     u32 seed;
-    u32 seconds;          // the relay's lifetime
+    u32 seconds; // the relay's lifetime
 };
 
 // Forwards between the listening port and the target port (both on
