@@ -159,20 +159,12 @@ DPlayServiceType* FindDPlayConnection(i32 kind)
     return nullptr;
 }
 
-static DPlayServiceType* ServiceAt(i32 index)
+// The index-th node of a list (0 = the first), or null.
+template <typename NodeType> static NodeType* NodeAt(NodeType* node, i32 index)
 {
-    DPlayServiceType* service = dplayServices;
-    for (; service && index > 0; index--)
-        service = service->next;
-    return index == 0 ? service : nullptr;
-}
-
-static DPlaySessionType* SessionAt(i32 index)
-{
-    DPlaySessionType* session = dplaySessions;
-    for (; session && index > 0; index--)
-        session = session->next;
-    return index == 0 ? session : nullptr;
+    for (; node && index > 0; index--)
+        node = node->next;
+    return index == 0 ? node : nullptr;
 }
 
 // The calls below need the object the staging screens made; the transport also needs its store.
@@ -186,7 +178,7 @@ static int HaveDPlayObject(const char* function)
 
 int SelectDPlayService(i32 index)
 {
-    DPlayServiceType* service = ServiceAt(index);
+    DPlayServiceType* service = NodeAt(dplayServices, index);
     if (!service) {
         DebugPrintf("SelectDPlayService: No service %d\n", index);
         return 0;
@@ -249,7 +241,7 @@ int NewDPlaySession(i32 maxPlayers, const char* sessionName, const char* longNam
 
 int JoinDPlaySession(i32 index, const char* longName, const char* shortName)
 {
-    DPlaySessionType* session = SessionAt(index);
+    DPlaySessionType* session = NodeAt(dplaySessions, index);
     if (!session) {
         DebugPrintf("JoinDPlaySession: No session %d\n", index);
         return 0;

@@ -1,6 +1,7 @@
 #include "host/net.h"
 #include "host/net_link.h"
 #include "host/net_wire.h"
+#include "support/net_helpers.h"
 
 #include <chrono>
 #include <functional>
@@ -14,39 +15,6 @@ namespace
 {
 
 const HostGuidType testApplication = { 0x12345678, 0x9ABC, 0xDEF0, { 1, 2, 3, 4, 5, 6, 7, 8 } };
-
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 3000)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-std::vector<u8> MakeAddress(const HostGuidType& provider, const char* inet)
-{
-    u8 guid[16];
-    NetWriterType writer = { guid, sizeof guid, 0, 0 };
-    PutNetGuid(&writer, &provider);
-    HostNetAddressElementType elements[2]
-        = { { hostNetAddressProvider, 16, guid }, { hostNetAddressInet, (u32)strlen(inet) + 1, inet } };
-    u32 size = 0;
-    EXPECT_EQ(HostNetCreateCompoundAddress(elements, 2, nullptr, &size), HNETERR_BUFFERTOOSMALL);
-    std::vector<u8> address(size);
-    EXPECT_EQ(HostNetCreateCompoundAddress(elements, 2, address.data(), &size), HNET_OK);
-    return address;
-}
-
-HostNetType* Connect(const char* inet)
-{
-    HostNetType* net = HostNetCreate();
-    std::vector<u8> address = MakeAddress(hostNetTcpipProvider, inet);
-    EXPECT_EQ(HostNetInitializeConnection(net, address.data(), (u32)address.size(), 0), HNET_OK);
-    return net;
-}
 
 HostNetSessionDescType Description(const char* name, u32 maxPlayers)
 {
@@ -133,7 +101,7 @@ struct NetSessionTest : ::testing::Test {
     {
         HostNetSetLoopback(&switches);
         hostEvent = HostCreateNetEvent();
-        host = Connect("127.0.0.1:47700");
+        host = ConnectTo("127.0.0.1:47700");
         HostNetSessionDescType desc = Description("Gamma", 4);
         ASSERT_EQ(HostNetOpen(host, &desc, HNET_OPEN_CREATE), HNET_OK);
         ASSERT_EQ(HostNetCreatePlayer(host, &hostId, "H", "Host player", hostEvent, 0), HNET_OK);
@@ -149,7 +117,7 @@ struct NetSessionTest : ::testing::Test {
     }
     u32 JoinAs(const char* longName, HostNetType** joined = nullptr)
     {
-        HostNetType* member = Connect("127.0.0.1:47700");
+        HostNetType* member = ConnectTo("127.0.0.1:47700");
         members.push_back(member);
         Found found = Search(member, 2000);
         EXPECT_EQ(found.sessions.size(), 1u);
@@ -166,7 +134,11 @@ struct NetSessionTest : ::testing::Test {
 
 TEST(NetAddressTest, CompoundAddressesRoundTripAndBadBlocksFail)
 {
-    std::vector<u8> address = MakeAddress(hostNetTcpipProvider, "127.0.0.1:5000");
+    std::vector<u8> address = ConnectionAddress(hostNetTcpipProvider, "127.0.0.1:5000");
+    ASSERT_EQ(address.size(), 20u + 16 + 20 + 15);
+    u32 size = 10;
+    EXPECT_EQ(HostNetCreateCompoundAddress(nullptr, 0, address.data(), &size), HNET_OK);
+    EXPECT_EQ(size, 0u);
     std::vector<std::string> seen;
     auto collect = [](const HostGuidType* type, u32 size, const void* data, void* context) -> int {
         auto* out = (std::vector<std::string>*)context;
@@ -203,7 +175,7 @@ TEST(NetAddressTest, ConnectionsAreCheckedWhenInitialised)
     };
     for (const Case& c : cases) {
         HostNetType* net = HostNetCreate();
-        std::vector<u8> address = MakeAddress(*c.provider, c.inet);
+        std::vector<u8> address = ConnectionAddress(*c.provider, c.inet);
         EXPECT_EQ(HostNetInitializeConnection(net, address.data(), (u32)address.size(), 0), c.result) << c.inet;
         if (c.result == HNET_OK) {
             EXPECT_EQ(
@@ -256,7 +228,7 @@ TEST(NetEventTest, AnEventResetsWhenTakenAndTimesOut)
 
 TEST_F(NetSessionTest, AMemberFindsJoinsAndExchangesMessagesWithTheHost)
 {
-    HostNetType* member = Connect("127.0.0.1:47700");
+    HostNetType* member = ConnectTo("127.0.0.1:47700");
     members.push_back(member);
     Found found = Search(member, 2000);
     ASSERT_EQ(found.sessions.size(), 1u);
@@ -420,7 +392,7 @@ TEST_F(NetSessionTest, FullAndLockedSessionsRefuseNewMachines)
     desc.flags |= HNET_SESSION_JOINDISABLED;
     ASSERT_EQ(HostNetSetSessionDesc(host, &desc, 0), HNET_OK);
 
-    HostNetType* late = Connect("127.0.0.1:47700");
+    HostNetType* late = ConnectTo("127.0.0.1:47700");
     members.push_back(late);
     EXPECT_TRUE(Search(late, 2000).sessions.empty());
     Found all = Search(late, 2000, 0);
@@ -458,10 +430,10 @@ TEST(NetSearchTest, ASearchWithoutAddressFindsTheHostOnTheLoopbackNetwork)
 {
     HostNetLoopbackType switches = {};
     HostNetSetLoopback(&switches);
-    HostNetType* host = Connect("");
+    HostNetType* host = ConnectTo("");
     HostNetSessionDescType desc = Description("Broadcast", 4);
     ASSERT_EQ(HostNetOpen(host, &desc, HNET_OPEN_CREATE), HNET_OK);
-    HostNetType* searcher = Connect("");
+    HostNetType* searcher = ConnectTo("");
     // Only sessions of the program asked for answer.
     Found other;
     HostNetSessionDescType otherApp = Description("", 0);
@@ -489,7 +461,7 @@ TEST(NetUdpTest, TwoObjectsMeetOverUdpOnTheLoopbackAddress)
     HostNetSessionDescType desc = Description("Udp", 4);
     for (int attempt = 0; attempt < 20 && !host; attempt++) {
         address = "127.0.0.1:" + std::to_string(20000 + (getpid() * 7 + attempt * 131) % 20000);
-        host = Connect(address.c_str());
+        host = ConnectTo(address.c_str());
         if (HostNetOpen(host, &desc, HNET_OPEN_CREATE) != HNET_OK) {
             HostNetRelease(host);
             host = nullptr;
@@ -499,7 +471,7 @@ TEST(NetUdpTest, TwoObjectsMeetOverUdpOnTheLoopbackAddress)
     u32 hostId = 0, memberId = 0;
     HostNetEventType* event = HostCreateNetEvent();
     ASSERT_EQ(HostNetCreatePlayer(host, &hostId, "H", "Host", event, 0), HNET_OK);
-    HostNetType* member = Connect(address.c_str());
+    HostNetType* member = ConnectTo(address.c_str());
     Found found = Search(member, 2000);
     ASSERT_EQ(found.sessions.size(), 1u);
     ASSERT_EQ(HostNetOpen(member, &found.sessions[0], HNET_OPEN_JOIN), HNET_OK);

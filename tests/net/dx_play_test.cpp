@@ -4,6 +4,7 @@
 #include "host/net_wire.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "support/net_helpers.h"
 #include "support/scratch.h"
 
 #include <chrono>
@@ -15,31 +16,6 @@
 
 namespace
 {
-
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 3000)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-std::vector<u8> TcpipAddress(const char* inet)
-{
-    u8 guid[16];
-    NetWriterType writer = { guid, sizeof guid, 0, 0 };
-    PutNetGuid(&writer, &hostNetTcpipProvider);
-    HostNetAddressElementType elements[2]
-        = { { hostNetAddressProvider, 16, guid }, { hostNetAddressInet, (u32)strlen(inet) + 1, inet } };
-    u32 size = 0;
-    HostNetCreateCompoundAddress(elements, 2, nullptr, &size);
-    std::vector<u8> address(size);
-    HostNetCreateCompoundAddress(elements, 2, address.data(), &size);
-    return address;
-}
 
 // A game packet: header, then a message id and four parameters.
 std::vector<u8> Packet(u32 header, i32 id, i32 parameter = 0, u32 size = 24)

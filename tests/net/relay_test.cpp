@@ -1,6 +1,7 @@
 #include "host/net.h"
 #include "host/net_wire.h"
 #include "net/processes.h"
+#include "support/net_helpers.h"
 #include "support/scratch.h"
 
 #include <chrono>
@@ -16,30 +17,10 @@ namespace
 
 const HostGuidType relayApplication = { 0xFEEDBEEF, 1, 2, { 3, 4, 5, 6, 7, 8, 9, 10 } };
 
-bool WaitUntil(const std::function<bool()>& done, int limitMs)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 HostNetType* Connect(unsigned short port)
 {
-    std::string inet = "127.0.0.1:" + std::to_string(port);
-    u8 guid[16];
-    NetWriterType writer = { guid, sizeof guid, 0, 0 };
-    PutNetGuid(&writer, &hostNetTcpipProvider);
-    HostNetAddressElementType elements[2]
-        = { { hostNetAddressProvider, 16, guid }, { hostNetAddressInet, (u32)inet.size() + 1, inet.c_str() } };
-    u8 address[128];
-    u32 size = sizeof address;
-    HostNetCreateCompoundAddress(elements, 2, address, &size);
-    HostNetType* net = HostNetCreate();
-    EXPECT_EQ(HostNetInitializeConnection(net, address, size, 0), HNET_OK);
+    HostNetType* net = ConnectTo(("127.0.0.1:" + std::to_string(port)).c_str());
+    EXPECT_NE(net, nullptr);
     return net;
 }
 
