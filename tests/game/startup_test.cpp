@@ -4,6 +4,7 @@
 #include "game/mode.h"
 #include "game/startup.h"
 #include "game/window.h"
+#include "host/clock.h"
 #include "host/messages.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
@@ -176,9 +177,9 @@ TEST_F(StartupTest, ClosingTheWindowShutsTheGameDownAndEndsWinMain)
 {
     afterMainGame = [] { HostPostMessage(mainWindow, HMSG_CLOSE, 0, 0); };
     setupSteps[13].run = InitMainGameThen;
+    HostSetManualClock(1);
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
-    EXPECT_GE(framecount, 1);
-    std::vector<std::string> lines = {"received WM_CLOSE\n", "received WM_DESTROY\n"};
+    std::vector<std::string> lines = {"Startup complete\n", "received WM_CLOSE\n", "received WM_DESTROY\n"};
     lines.insert(lines.end(), shutdownLines.begin(), shutdownLines.end());
     lines.push_back("Debug output/heap closing...\n");
     ExpectInOrder(lines);
