@@ -58,11 +58,6 @@ static void ShowSplash(HostSurfaceType* picture)
     releaseSurface(picture);
 }
 
-static HostSurfaceType* LoadPicture(const char* name)
-{
-    return LoadSurface(name, 0, 0, nullptr, nullptr);
-}
-
 static void WaitSince(u32 start, u32 milliseconds, u32 step)
 {
     while (HostGetTicks() - start < milliseconds)

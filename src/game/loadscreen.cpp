@@ -24,7 +24,7 @@ enum : i32 {
 static const u16 screenBarColour[2] = {0x632C, 0x318C};
 static const u16 boxBarColour[2] = {0x0334, 0x0194};
 
-static HostSurfaceType* LoadPicture(const char* name)
+HostSurfaceType* LoadPicture(const char* name)
 {
     return LoadSurface(name, 0, 0, nullptr, nullptr);
 }

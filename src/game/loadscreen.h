@@ -9,6 +9,8 @@ extern HostSurfaceType* loadGraphSurface;
 
 enum : int { LOADING_LOAD = 0, LOADING_RELEASE = -1 };
 
+// A picture loaded into a listed surface, or null.
+HostSurfaceType* LoadPicture(const char* name);
 // Clears both display buffers and, when a surface is given, copies it
 // centred into both.
 void ShowCentredSurface(HostSurfaceType* surface, i32 width, i32 height);

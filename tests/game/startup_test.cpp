@@ -6,6 +6,7 @@
 #include "game/window.h"
 #include "host/clock.h"
 #include "host/messages.h"
+#include "logged_root.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
 #include "platform/dx_sound.h"
@@ -125,21 +126,9 @@ TEST_F(UnwindTest, StepsThatAreNotTestedCannotFailAndAllUpGivesOne)
 }
 
 // The real start-up on a scratch root, headless.
-struct StartupTest : ::testing::Test {
-    ScratchFolder root;
+struct StartupTest : LoggedRootTest {
     std::string commandLine;
     void SetUp() override { commandLine = "whereami " + root.path + " debug"; }
-    std::string Log() const { return root.Read("debug.log"); }
-    void ExpectInOrder(const std::vector<std::string>& lines) const
-    {
-        std::string log = Log();
-        std::size_t at = 0;
-        for (const std::string& line : lines) {
-            std::size_t found = log.find(line, at);
-            ASSERT_NE(found, std::string::npos) << line << "\n" << log;
-            at = found + line.size();
-        }
-    }
 };
 
 const std::vector<std::string> shutdownLines = {
