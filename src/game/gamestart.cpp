@@ -11,6 +11,7 @@
 #include "host/clock.h"
 #include "host/dialogs.h"
 #include "platform/debug.h"
+#include "platform/textstr.h"
 #include "platform/gametext.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"

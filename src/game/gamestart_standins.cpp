@@ -10,23 +10,6 @@ static void LogStandIn(const char* name)
     DebugPrintf("%s: not built yet, nothing done\n", name);
 }
 
-int vbkTestMallocs()
-{
-    return 1;
-}
-
-void RGBToHSV(u8 red, u8 green, u8 blue, u8* hue, u8* saturation, u8* value)
-{
-    (void)red, (void)green, (void)blue;
-    *hue = *saturation = *value = 0;
-}
-
-void HSVToRGB(u8 hue, u8 saturation, u8 value, u8* red, u8* green, u8* blue)
-{
-    (void)hue, (void)saturation;
-    *red = *green = *blue = value;
-}
-
 HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context)
 {
     (void)videoMemory, (void)caps, (void)restore, (void)context;

@@ -9,16 +9,6 @@
 
 #include <atomic>
 
-// Game text: the generic error text.
-enum : i32 { TEXTSTR_ERR_GENERIC = 0 };
-
-// The tracked allocator's heap check.
-int vbkTestMallocs();
-
-// Colour conversions, every component on the scale 0 to 255.
-void RGBToHSV(u8 red, u8 green, u8 blue, u8* hue, u8* saturation, u8* value);
-void HSVToRGB(u8 hue, u8 saturation, u8 value, u8* red, u8* green, u8* blue);
-
 // The display: pictures cannot be loaded yet, so nothing is blitted from
 // one; a flip exchanges the two buffers of the flipping chain.
 HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context);

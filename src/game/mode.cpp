@@ -5,6 +5,7 @@
 #include "game/globals.h"
 #include "game/modes_game.h"
 #include "platform/debug.h"
+#include "platform/vbk/vbkmalloc.h"
 
 #include <csignal>
 

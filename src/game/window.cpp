@@ -8,6 +8,7 @@
 #include "game/startup.h"
 #include "host/clock.h"
 #include "platform/debug.h"
+#include "platform/utils.h"
 #include "ui/input.h"
 
 void* appInstance;

@@ -1,11 +1,13 @@
 #include "game/event.h"
 #include "game/gamestart.h"
 #include "game/gamestart_standins.h"
+#include "game/maplist.h"
 #include "game/mode.h"
 #include "game/startup.h"
 #include "game/window.h"
 #include "host/clock.h"
 #include "logged_root.h"
+#include "mkdata/mkdata.h"
 #include "platform/mem.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +33,15 @@ struct GameStartTest : LoggedRootTest {
     std::string commandLine;
     void SetUp() override
     {
+        ASSERT_EQ(WriteDemoGameText(root.path), 1);
+        ASSERT_EQ(WriteDemoMaps(root.path), 1);
         commandLine = "whereami " + root.path + " debug";
         HostSetManualClock(1);
     }
 };
 
 const std::vector<std::string> startupLines = {
+    "Found maps @ '",
     "Gamemode startup...\n",
     "Primary initialisation complete\n",
     "Starting event queue\n",
@@ -58,8 +63,8 @@ const std::vector<std::string> startupLines = {
 const std::vector<std::string> shutdownLines = {
     "Killing game thread...\n",
     "Closing down game...\n",
-    "LoadSurface: could not open file 'data\\English\\DemoScreen1.bmp'\n",
-    "LoadSurface: could not open file 'data\\English\\DemoScreen3.bmp'\n",
+    "LoadSurface: could not open file 'data\\english\\DemoScreen1.bmp'\n",
+    "LoadSurface: could not open file 'data\\english\\DemoScreen3.bmp'\n",
     "ShutdownMainGame...\n",
     "ShutdownMem...\n",
     "ShutdownGlobals...\n",
@@ -80,6 +85,7 @@ TEST_F(GameStartTest, AHeadlessRunGoesThroughStartUpToTheMenuAndOutThroughTheShu
     ExpectInOrder(lines);
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
     EXPECT_EQ(gameMode, GAMEMODE_DEAD);
+    EXPECT_EQ(humanMapFiles, nullptr);
     for (EventInfoType* queue : eventQueues)
         EXPECT_EQ(queue, nullptr);
 }

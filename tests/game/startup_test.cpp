@@ -7,6 +7,7 @@
 #include "host/clock.h"
 #include "host/messages.h"
 #include "logged_root.h"
+#include "mkdata/mkdata.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
 #include "platform/dx_sound.h"
@@ -128,7 +129,11 @@ TEST_F(UnwindTest, StepsThatAreNotTestedCannotFailAndAllUpGivesOne)
 // The real start-up on a scratch root, headless.
 struct StartupTest : LoggedRootTest {
     std::string commandLine;
-    void SetUp() override { commandLine = "whereami " + root.path + " debug"; }
+    void SetUp() override
+    {
+        ASSERT_EQ(WriteDemoGameText(root.path), 1);
+        commandLine = "whereami " + root.path + " debug";
+    }
 };
 
 const std::vector<std::string> shutdownLines = {

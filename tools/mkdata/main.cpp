@@ -8,6 +8,7 @@ static const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
     {"pictures", WriteDemoPictures},
     {"maps", WriteDemoMaps},
+    {"game text", WriteDemoGameText},
 };
 
 int main(int argc, char** argv)
