@@ -15,7 +15,10 @@
 #include "platform/gametext.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
+#include "render/anim.h"
+#include "render/qmt3d.h"
 #include "render/renddevs.h"
+#include "unitinfo/unitinfo.h"
 #include "staging/staging.h"
 
 #include <cstdio>
@@ -89,7 +92,9 @@ static int InitLibraries()
     if (!qmtInit())
         return 0;
     DebugPrintf("qmt build %s\n", "980225.1");
-    qmtInitObjects();
+    // Without its store, finding an object has nowhere to look.
+    if (!qmtInitObjects())
+        return 0;
     SelectRenderingDevice(RENDER_DEVICE_AT_START);
     return 1;
 }

@@ -1,6 +1,9 @@
 #include "game/gamestart_standins.h"
 
 #include "platform/debug.h"
+#include "platform/mem.h"
+#include "unitinfo/unitinfo.h"
+#include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
 
 #include <utility>
@@ -62,16 +65,6 @@ void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format,
 
 QmtFontType* debugFont;
 
-void qmtInitObjects()
-{
-    LogStandIn("qmtInitObjects");
-}
-
-void qmtShutdownObjects()
-{
-    LogStandIn("qmtShutdownObjects");
-}
-
 int SelectRenderingDevice(i32 device)
 {
     LogStandIn("SelectRenderingDevice");
@@ -88,11 +81,6 @@ int SetupEngine()
 void ShutdownEngine()
 {
     LogStandIn("ShutdownEngine");
-}
-
-void FreeAnimatedComponents()
-{
-    LogStandIn("FreeAnimatedComponents");
 }
 
 void InitCDaudio()
@@ -170,19 +158,30 @@ void SetCursorType(MouseType* mouseRecord, i32 type)
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 i32 statusVariableCount;
 
-void SetUnitInfoNames()
-{
-    LogStandIn("SetUnitInfoNames");
-}
-
 void InitUnitInfo()
 {
-    LogStandIn("InitUnitInfo");
+    DebugPrintf("InitUnitInfo: only the neutral and human rows are built yet\n");
+    RunUnitInitialisers();
+}
+
+static void FreeRowObjects(UnitInfoType& row)
+{
+    if (row.flatObject) {
+        FreeMem(row.flatObject);
+        FreeMem(row.object);
+        row.flatObject = nullptr;
+        row.object = nullptr;
+    }
+    for (WeaponSystemType*& weapon : row.weaponSystems) {
+        FreeMem(weapon);
+        weapon = nullptr;
+    }
 }
 
 void FreeUnitInfo()
 {
-    LogStandIn("FreeUnitInfo");
+    for (UnitInfoType& row : unitInfo)
+        FreeRowObjects(row);
 }
 
 void PlaySmackFile(const char* name)

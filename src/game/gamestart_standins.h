@@ -28,14 +28,11 @@ int qmtInit();
 void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 
-// The engine and the 3D object store.
+// The engine.
 extern QmtFontType* debugFont;
-void qmtInitObjects();
-void qmtShutdownObjects();
 int SelectRenderingDevice(i32 device);
 int SetupEngine();
 void ShutdownEngine();
-void FreeAnimatedComponents();
 
 // CD audio.
 void InitCDaudio();
@@ -69,8 +66,8 @@ enum : int { STATUS_VARIABLE_COUNT = 40 };
 extern StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 extern i32 statusVariableCount;
 
-// The unit-type table.
-void SetUnitInfoNames();
+// The unit-type table: the rows whose initialisers are built, and their
+// objects and weapon systems freed again.
 void InitUnitInfo();
 void FreeUnitInfo();
 

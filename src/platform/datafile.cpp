@@ -176,16 +176,10 @@ static bool UnpackMemFile(MemFileType* file, u8* packed, u32 packedSize)
     return true;
 }
 
-// The record, placed 8-aligned in its pool block.
 static MemFileType* AllocMemFileRecord()
 {
-    u8* block = (u8*)AllocMem(sizeof(MemFileType) + 4, "FileHeader", "datafile", __LINE__);
-    if (!block)
-        return nullptr;
-    u8* aligned = block + ((uintptr_t)block & 7 ? 4 : 0);
-    MemFileType* file = new (aligned) MemFileType();
-    file->recordBlock = block;
-    return file;
+    void* block = AllocMem(sizeof(MemFileType), "FileHeader", "datafile", __LINE__);
+    return block ? new (block) MemFileType() : nullptr;
 }
 
 MemFileType* FileOpenX(const char* name, const char* mode)
@@ -208,7 +202,7 @@ MemFileType* FileOpenX(const char* name, const char* mode)
     CopyString(file->name, name, sizeof(file->name));
     if (HasPackedTag(data, size)) {
         if (!UnpackMemFile(file, data, size)) {
-            FreeMem(file->recordBlock);
+            FreeMem(file);
             FreeMem(data);
             return nullptr;
         }
@@ -243,7 +237,7 @@ u32 FileReadX(void* dest, u32 elementSize, u32 count, MemFileType* file)
 i32 FileCloseX(MemFileType* file)
 {
     FreeMem(file->base);
-    FreeMem(file->recordBlock);
+    FreeMem(file);
     return 0;
 }
 

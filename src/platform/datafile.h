@@ -23,8 +23,6 @@ struct MemFileType {
     i32 remaining;
     char name[MEMFILE_NAME_SIZE];
     u32 compressed;
-    // The pool block that holds this record (pool blocks are only 4-aligned).
-    void* recordBlock;
 };
 
 extern char discDrive;
