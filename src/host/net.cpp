@@ -1163,7 +1163,8 @@ u32 HostNetReceive(HostNetType* net, u32* from, u32* to, u32 flags, void* data, 
             *size = needed;
             return HNETERR_BUFFERTOOSMALL;
         }
-        std::memcpy(data, message->bytes.data(), needed);
+        if (needed)
+            std::memcpy(data, message->bytes.data(), needed);
         *size = needed;
         *from = message->from;
         *to = message->to;

@@ -211,7 +211,8 @@ static u32 ReceiveLoopDatagram(NetLinkType* link, NetAddressType* from, u8* buff
             port->queue.erase(port->queue.begin());
             *from = datagram.from;
             u32 size = (u32)std::min<size_t>(datagram.bytes.size(), NET_DATAGRAM_MAX);
-            std::memcpy(buffer, datagram.bytes.data(), size);
+            if (size)
+                std::memcpy(buffer, datagram.bytes.data(), size);
             return size;
         }
         if (now >= deadline)

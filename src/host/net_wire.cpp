@@ -57,7 +57,8 @@ void PutNetName(NetWriterType* writer, const char* name)
 
 void PutNetBytes(NetWriterType* writer, const void* bytes, u32 size)
 {
-    if (u8* place = Reserve(writer, size))
+    u8* place = Reserve(writer, size);
+    if (place && size)
         std::memcpy(place, bytes, size);
 }
 

@@ -305,6 +305,13 @@ TEST_F(NetSessionTest, ReceiveKeepsAMessageThatDoesNotFitAndPeeks)
     EXPECT_EQ(Take(host, HNET_RECEIVE_ALL | HNET_RECEIVE_PEEK).result, HNET_OK);
     EXPECT_EQ(Take(host).bytes.size(), sizeof text);
     EXPECT_EQ(Take(host).result, HNETERR_NOMESSAGES);
+    // An empty message arrives as one of no bytes.
+    ASSERT_EQ(HostNetSend(member, memberId, hostId, 0, nullptr, 0), HNET_OK);
+    ASSERT_EQ(HostWaitNetEvent(hostEvent, 2000), 1);
+    Message empty = Take(host);
+    EXPECT_EQ(empty.result, HNET_OK);
+    EXPECT_EQ(empty.from, memberId);
+    EXPECT_TRUE(empty.bytes.empty());
 }
 
 TEST_F(NetSessionTest, DataFromAnotherAddressThanThePlayersIsDropped)
