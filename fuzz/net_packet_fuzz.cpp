@@ -73,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] % 3) {
     case 0: {
         i32 slot = 1 + data[1] % 4;
-        i32 payload = data[2] & 0x80 ? 20 : data[2] % 97;
-        StoreDPlayPacket(slot, body, bodySize, payload);
+        StoreDPlayPacket(slot, body, bodySize);
         u8 out[96];
         for (int i = 0; i < DPLAY_RING_SIZE + 1 && DeliverDPlayPacket(slot, out); i++) { }
         break;

@@ -1,6 +1,7 @@
 #include "game/dx_play.h"
 
 #include "game/window.h"
+#include "host/clock.h"
 #include "host/dialogs.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -18,6 +19,7 @@ HostNetSessionDescType sessionDesc;
 u32 dplayLocalId;
 HostNetEventType* playerEvent;
 i32 sessionOpen;
+const NetTransportType* netTransport;
 
 static const char moduleName[] = "dx_play";
 
@@ -106,6 +108,7 @@ static void CloseDPlayObject()
     HostNetRelease(directPlay);
     directPlay = nullptr;
     sessionOpen = 0;
+    netTransport = nullptr;
     if (playerEvent)
         HostCloseNetEvent(playerEvent);
     playerEvent = nullptr;
@@ -217,6 +220,7 @@ static int CreateLocalPlayer(const char* function, const char* longName, const c
         return 0;
     }
     sessionOpen = 1;
+    netTransport = &dplayTransport;
     return 1;
 }
 
@@ -349,4 +353,33 @@ void ReportDPlayError(const char* function, const char* call, u32 result)
     std::snprintf(text, sizeof text, "%s failed with '%s'\n", call, GetDPlayErrorText(result));
     DebugPrintf("%s  %s\n", title, text);
     HostMessageBox(mainWindow, text, title, HMB_OK | HMB_ICONSTOP);
+}
+
+int BroadcastMessage(i32 slot, const void* data, u32 size)
+{
+    return netTransport ? netTransport->broadcastMessage(slot, data, size) : 0;
+}
+
+u32 ReceiveDPlayMessage(i32 slot, void* out, u32 size)
+{
+    return netTransport ? netTransport->receiveMessage(slot, out, size) : 0;
+}
+
+int ResendDPlayMessages(i32 localSlot, i32 waitedPlayer)
+{
+    return netTransport ? netTransport->resendMessages(localSlot, waitedPlayer) : 0;
+}
+
+int WaitForDPlayMessage(u32 milliseconds)
+{
+    if (netTransport)
+        return netTransport->waitForMessage(milliseconds);
+    HostSleep(milliseconds);
+    return 0;
+}
+
+void SignalDPlayMessageEvent()
+{
+    if (netTransport)
+        netTransport->signalMessageEvent();
 }

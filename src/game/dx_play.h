@@ -17,10 +17,32 @@ enum : int {
     DPLAY_RING_SIZE = 128,
     DPLAY_PACKET_MAX = 100,
     DPLAY_HEADER_SIZE = 4,
+    DPLAY_GAME_PAYLOAD = 20, // a game packet carries one game message
     DPLAY_STORE_SIZE = DPLAY_SLOTS * DPLAY_RING_SIZE * DPLAY_PACKET_MAX,
 };
 
-enum : u32 { DPLAY_SEQUENCE_MASK = 0x0FFFFFFF, DPLAY_SLOT_SHIFT = 28, DPLAY_NO_SLOT = 15 };
+enum : u32 { DPLAY_SEQUENCE_MASK = 0x0FFFFFFF, DPLAY_SLOT_SHIFT = 28, DPLAY_NO_SLOT = 15, DPLAY_MAX_PAYLOAD = 96 };
+
+// The lockstep exchange reaches the other machines only through a
+// transport: this module's over the network session, or a test's own.
+struct NetTransportType {
+    // Sends size bytes to every machine; the slot is the sender's player index.
+    int (*broadcastMessage)(i32 slot, const void* data, u32 size);
+    // The next payload of that player in sequence into out (room for size
+    // bytes); its size, or 0 when it is not there yet.
+    u32 (*receiveMessage)(i32 slot, void* out, u32 size);
+    // Sends the local player's recent packets again to every machine.
+    int (*resendMessages)(i32 localSlot, i32 waitedPlayer);
+    // Waits up to that long for the local player's message event; 1 when it came.
+    int (*waitForMessage)(u32 milliseconds);
+    // Sets the message event, so that a waiting gather looks again at once.
+    void (*signalMessageEvent)();
+};
+
+// The open session's transport, or null when there is none.
+extern const NetTransportType* netTransport;
+// The transport over the network session; plugged in when a session opens.
+extern const NetTransportType dplayTransport;
 
 enum DPlayServiceKind : i32 { DPLAY_KIND_TCPIP, DPLAY_KIND_IPX, DPLAY_KIND_MODEM, DPLAY_KIND_SERIAL };
 
@@ -86,23 +108,30 @@ int DPlayPlayerCallback(u32 id, u32 playerType, const char* shortName, const cha
 const char* GetDPlayErrorText(u32 result);
 void ReportDPlayError(const char* function, const char* call, u32 result);
 
-// slot -1 sends without slot and keeps no copy. 1 sent, 0 not sent; a
-// packet whose send failed is kept all the same, so a resend recovers it.
-int BroadcastMessage(i32 slot, const void* data, i32 size);
-// The next payload of that player in sequence, only at exactly size bytes;
-// returns its size, 0 when it is not there. Slot -1 takes one message from
-// anyone, at most size bytes of it, and returns its full size.
-i32 ReceiveDPlayMessage(i32 slot, void* out, i32 size);
+// Through the open session's transport; without one they do nothing and return 0.
+int BroadcastMessage(i32 slot, const void* data, u32 size);
+u32 ReceiveDPlayMessage(i32 slot, void* out, u32 size);
 int ResendDPlayMessages(i32 localSlot, i32 waitedPlayer);
+// Without a session nothing can arrive: sleeps the whole time and returns 0.
+int WaitForDPlayMessage(u32 milliseconds);
+void SignalDPlayMessageEvent();
+
+// Of the network session's transport: slot -1 sends without slot and keeps
+// no copy; 1 sent, 0 not sent, and a packet whose send failed is kept all
+// the same, so a resend recovers it. Receiving for a slot takes only game
+// packets (DPLAY_GAME_PAYLOAD bytes behind the header), into an out with
+// room for at least that; slot -1 takes one message from anyone, at most
+// size bytes of it, and returns its full size.
+int BroadcastDPlayMessage(i32 slot, const void* data, u32 size);
+u32 ReceiveDPlayPacket(i32 slot, void* out, u32 size);
+int ResendDPlayPackets(i32 localSlot, i32 waitedPlayer);
 void DumpMessageBacktrace(i32 localSlot, i32 waitedPlayer);
 i32 GetNumDPlayMessages();
-// Waits for a message to the local player: 1 when one came, 0 after the time-out or without a session.
-int WaitForDPlayMessage(u32 timeoutMs);
 
 // The two halves of receiving for a slot (1..4) with a store: keep one
 // packet of the slot's player in its ring, or drop it with the reason; and
 // take the next payload in sequence out (its size, 0 when not there).
-void StoreDPlayPacket(i32 slot, const u8* packet, u32 size, i32 payloadSize);
+void StoreDPlayPacket(i32 slot, const u8* packet, u32 size);
 i32 DeliverDPlayPacket(i32 slot, void* out);
 
 // Used by the set-up: the store, and the rings and numbers back to the start of a game.

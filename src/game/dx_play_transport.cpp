@@ -102,18 +102,18 @@ static void KeepSentPacket(i32 slot, u32 size)
         localKept++;
 }
 
-int BroadcastMessage(i32 slot, const void* data, i32 size)
+int BroadcastDPlayMessage(i32 slot, const void* data, u32 size)
 {
     if (!TransportOpen())
         return 0;
-    if (size < 0 || size > DPLAY_PACKET_MAX - DPLAY_HEADER_SIZE || (slot != -1 && !ValidSlot(slot))) {
-        DebugPrintf("BroadcastMessage: Refused a message of %d bytes for slot %d\n", size, slot);
+    if (size > DPLAY_MAX_PAYLOAD || (slot != -1 && !ValidSlot(slot))) {
+        DebugPrintf("BroadcastMessage: Refused a message of %u bytes for slot %d\n", size, slot);
         return 0;
     }
     u32 slotBits = slot == -1 ? (u32)DPLAY_NO_SLOT : (u32)slot;
     WriteU32(packetBuffer, slotBits << DPLAY_SLOT_SHIFT | localSequence);
-    std::memcpy(packetBuffer + DPLAY_HEADER_SIZE, data, (size_t)size);
-    u32 packetSize = (u32)size + DPLAY_HEADER_SIZE;
+    std::memcpy(packetBuffer + DPLAY_HEADER_SIZE, data, size);
+    u32 packetSize = size + DPLAY_HEADER_SIZE;
     u32 result = HostNetSend(directPlay, dplayLocalId, HNET_ALLPLAYERS, 0, packetBuffer, packetSize);
     if (slot != -1)
         KeepSentPacket(slot, packetSize);
@@ -132,11 +132,11 @@ static DPlayPlayerType* PlayerOfSlot(i32 slot)
     return slot >= 1 ? player : nullptr;
 }
 
-void StoreDPlayPacket(i32 slot, const u8* packet, u32 size, i32 payloadSize)
+void StoreDPlayPacket(i32 slot, const u8* packet, u32 size)
 {
     if (!dplayStore || !ValidSlot(slot) || size > DPLAY_PACKET_MAX)
         return;
-    if (size != (u32)payloadSize + DPLAY_HEADER_SIZE) {
+    if (size != DPLAY_HEADER_SIZE + DPLAY_GAME_PAYLOAD) {
         DebugPrintf("ReceiveDPlayMessage: Dropped a packet of %d bytes from player %d\n", (int)size, slot);
         return;
     }
@@ -162,7 +162,7 @@ void StoreDPlayPacket(i32 slot, const u8* packet, u32 size, i32 payloadSize)
     ringSizes[slot][index] = size;
 }
 
-static void DrainPlayerPackets(i32 slot, u32 playerId, i32 payloadSize)
+static void DrainPlayerPackets(i32 slot, u32 playerId)
 {
     for (u32 taken = 0; taken < DPLAY_DRAIN_LIMIT; taken++) {
         u32 from = playerId, to = dplayLocalId, size = sizeof packetBuffer;
@@ -173,7 +173,7 @@ static void DrainPlayerPackets(i32 slot, u32 playerId, i32 payloadSize)
             DebugPrintf("ReceiveDPlayMessage: Receive error '%s'\n", GetDPlayErrorText(result));
             return;
         }
-        StoreDPlayPacket(slot, packetBuffer, size, payloadSize);
+        StoreDPlayPacket(slot, packetBuffer, size);
     }
 }
 
@@ -191,7 +191,7 @@ i32 DeliverDPlayPacket(i32 slot, void* out)
     return (i32)(size - DPLAY_HEADER_SIZE);
 }
 
-static i32 ReceiveFromAnyone(void* out, i32 size)
+static u32 ReceiveFromAnyone(void* out, u32 size)
 {
     u32 from = 0, to = 0, got = sizeof packetBuffer;
     u32 result = HostNetReceive(directPlay, &from, &to, HNET_RECEIVE_ALL, packetBuffer, &got);
@@ -200,27 +200,27 @@ static i32 ReceiveFromAnyone(void* out, i32 size)
         return 0;
     }
     u32 behind = got > DPLAY_HEADER_SIZE ? got - DPLAY_HEADER_SIZE : 0;
-    u32 copied = behind < (u32)size ? behind : (u32)size;
+    u32 copied = behind < size ? behind : size;
     std::memcpy(out, packetBuffer + DPLAY_HEADER_SIZE, copied);
     if (from == HNET_SYSTEM && size > 0)
         ((u8*)out)[0] = 0;
-    return (i32)got;
+    return got;
 }
 
-i32 ReceiveDPlayMessage(i32 slot, void* out, i32 size)
+u32 ReceiveDPlayPacket(i32 slot, void* out, u32 size)
 {
-    if (!TransportOpen() || size < 0)
+    if (!TransportOpen())
         return 0;
     if (slot == -1)
         return ReceiveFromAnyone(out, size);
     DPlayPlayerType* player = ValidSlot(slot) ? PlayerOfSlot(slot) : nullptr;
-    if (!player || size > DPLAY_PACKET_MAX - DPLAY_HEADER_SIZE)
+    if (!player || size < DPLAY_GAME_PAYLOAD)
         return 0;
-    DrainPlayerPackets(slot, player->id, size);
-    return DeliverDPlayPacket(slot, out);
+    DrainPlayerPackets(slot, player->id);
+    return (u32)DeliverDPlayPacket(slot, out);
 }
 
-int ResendDPlayMessages(i32 localSlot, i32 waitedPlayer)
+int ResendDPlayPackets(i32 localSlot, i32 waitedPlayer)
 {
     if (!TransportOpen())
         return 0;
@@ -300,7 +300,16 @@ i32 GetNumDPlayMessages()
     return (i32)count;
 }
 
-int WaitForDPlayMessage(u32 timeoutMs)
+static int WaitForDPlayEvent(u32 timeoutMs)
 {
     return playerEvent && HostWaitNetEvent(playerEvent, timeoutMs);
 }
+
+static void SignalDPlayEvent()
+{
+    if (playerEvent)
+        HostSetNetEvent(playerEvent);
+}
+
+const NetTransportType dplayTransport
+    = { BroadcastDPlayMessage, ReceiveDPlayPacket, ResendDPlayPackets, WaitForDPlayEvent, SignalDPlayEvent };

@@ -88,6 +88,7 @@ struct DPlayTest : ::testing::Test {
         ASSERT_TRUE(WaitUntil([] { return EnumDPlayPlayers() && dplayPlayerCount == 2; }));
         ASSERT_EQ(dplayPlayers->id, peerId);
         ASSERT_TRUE(dplayPlayers->next->isLocal);
+        EXPECT_EQ(netTransport, &dplayTransport);
         DrainPeer();
     }
     void PeerSends(const std::vector<u8>& packet)
@@ -99,8 +100,8 @@ struct DPlayTest : ::testing::Test {
     {
         std::vector<Record> records;
         WaitUntil([&] {
-            u8 out[20];
-            while (ReceiveDPlayMessage(1, out, 20) == 20) {
+            u8 out[DPLAY_MAX_PAYLOAD];
+            while (ReceiveDPlayMessage(1, out, sizeof out) == 20) {
                 Record record = { (i32)(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24),
                     (i32)(out[4] | out[5] << 8 | out[6] << 16 | out[7] << 24) };
                 records.push_back(record);
@@ -365,6 +366,7 @@ TEST_F(DPlayTest, RestartClosesTheSessionAndStartsTheNumbersAgain)
     EXPECT_TRUE(Logged("Restarting DirectPlay...\n"));
     EXPECT_EQ(directPlay, nullptr);
     EXPECT_EQ(sessionOpen, 0);
+    EXPECT_EQ(netTransport, nullptr);
     EXPECT_EQ(playerEvent, nullptr);
     EXPECT_EQ(dplayPlayers, nullptr);
     EXPECT_EQ(dplayPlayerCount, 0);
