@@ -12,7 +12,7 @@
 struct Canvas {
     i32 width, height, pitch, bytesPerPixel;
     std::vector<u8> memory;
-    static const u16 BACKGROUND = 0x1234;
+    static constexpr u16 BACKGROUND = 0x1234;
 
     Canvas(i32 w, i32 h, i32 bytes = 2) : width(w), height(h), pitch(w * bytes + 22), bytesPerPixel(bytes)
     {

@@ -332,9 +332,12 @@ static const void* TexturedFaceTable(const RasterFaceType* face, i32 shade)
         return nullptr;
     if (!(face->flags & RASTER_SHADED))
         return texture->shadeTable ? texture->shadeTable + SHADE_UNSHADED * 256 : nullptr;
+    // 8-bit screens would shade through an 8-bit lighting table, which is never built.
+    if (!RasterIs16Bit())
+        return nullptr;
     if (texture->shadeTable)
         return texture->shadeTable + shade * 256;
-    return RasterIs16Bit() ? LightingLevel(shade) : nullptr;
+    return LightingLevel(shade);
 }
 
 void drawFace(void* bits, i32 pitch, const RasterFaceType* face)
