@@ -220,10 +220,7 @@ static int IsBackFacing(const RasterFaceType* face, const RasterVertexType* top)
 {
     int count = face->vertexCount;
     int t = (int)(top - face->vertices);
-    const RasterVertexType& p = face->vertices[(t + count - 1) % count];
-    const RasterVertexType& n = face->vertices[(t + 1) % count];
-    i64 cross = (i64)(n.x - top->x) * (p.y - top->y) - (i64)(p.x - top->x) * (n.y - top->y);
-    return cross > 0;
+    return TurnAtTop(*top, face->vertices[PreviousVertex(t, count)], face->vertices[NextVertex(t, count)]) > 0;
 }
 
 static int IsInside(const FaceExtentType& extent)

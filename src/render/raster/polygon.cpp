@@ -118,7 +118,7 @@ static int ClipAgainstEdge(const WorkVertexType* in, int count, WorkVertexType* 
     int emitted = 0;
     for (int i = 0; i < count; i++) {
         const WorkVertexType& a = in[i];
-        const WorkVertexType& b = in[(i + 1) % count];
+        const WorkVertexType& b = in[NextVertex(i, count)];
         int aOutside = OutsideEdge(a, edge), bOutside = OutsideEdge(b, edge);
         if (!aOutside) {
             out[emitted++] = a;
@@ -174,18 +174,15 @@ static int ScanWorkPolygon(const WorkPolygonType& polygon, int textured)
         return 0;
     spanTable.top = v[top].y;
     spanTable.bottom = v[bottom].y;
-    const WorkVertexType& t = v[top];
-    const WorkVertexType& p = v[(top + n - 1) % n];
-    const WorkVertexType& nx = v[(top + 1) % n];
-    int side = (i64)(nx.x - t.x) * (p.y - t.y) - (i64)(p.x - t.x) * (nx.y - t.y) > 0;
-    for (int k = 0; k < n; k++) {
-        int a = (top + k) % n;
+    // Front-facing polygons write their forward edges as left edges.
+    int side = TurnAtTop(v[top], v[PreviousVertex(top, n)], v[NextVertex(top, n)]) > 0;
+    for (int k = 0, a = top; k < n; k++, a = NextVertex(a, n)) {
         if (a == bottom)
             side ^= 1;
         if (textured)
-            scanTexturedEdge(&v[a], &v[(a + 1) % n], &spanTable, side);
+            scanTexturedEdge(&v[a], &v[NextVertex(a, n)], &spanTable, side);
         else
-            scanFlatEdge(&v[a], &v[(a + 1) % n], &spanTable, side);
+            scanFlatEdge(&v[a], &v[NextVertex(a, n)], &spanTable, side);
     }
     return 1;
 }

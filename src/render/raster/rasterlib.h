@@ -35,6 +35,24 @@ extern u16* lightingLookup16;
 extern ShadeTableNodeType* shadeTableList;
 extern SpanTableType spanTable;
 
+// Positive when a polygon seen from the viewer turns away at its top
+// vertex, that is when it is back-facing (y grows downwards).
+template <typename Vertex>
+inline i64 TurnAtTop(const Vertex& top, const Vertex& previous, const Vertex& next)
+{
+    return (i64)(next.x - top.x) * (previous.y - top.y) - (i64)(previous.x - top.x) * (next.y - top.y);
+}
+
+inline int NextVertex(int i, int count)
+{
+    return i + 1 == count ? 0 : i + 1;
+}
+
+inline int PreviousVertex(int i, int count)
+{
+    return i == 0 ? count - 1 : i - 1;
+}
+
 int RasterIs16Bit();
 int RasterIs555();
 // Builds the 16-bit lighting lookup for the library's layout; 0 when it cannot be allocated.

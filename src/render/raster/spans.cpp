@@ -62,8 +62,11 @@ static void FillTexturedRows(u8* bits, i32 pitch, const SpanTableType* spans, co
         if (n <= 0)
             continue;
         Pixel* out = RowPixels<Pixel>(bits, pitch, y, row.xLeft);
-        u32 du = (u32)((i32)(row.uRight - row.uLeft) / n);
-        i32 dv = (i32)(row.vRight - row.vLeft) / n;
+        // A correctly rounded double quotient of these sizes never crosses
+        // an integer, so truncating it is the integer division, and cheaper.
+        double span = n;
+        u32 du = (u32)(i32)((double)(i32)(row.uRight - row.uLeft) / span);
+        i32 dv = (i32)((double)(i32)(row.vRight - row.vLeft) / span);
         u32 u = row.uLeft;
         u32 v = Addressing == ADDRESS_PACKED ? PackV(row.vLeft) : row.vLeft;
         u32 vStep = Addressing == ADDRESS_PACKED ? PackVStep(dv) : (u32)dv;
