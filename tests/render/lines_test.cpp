@@ -96,6 +96,17 @@ TEST_F(LineTest, DiagonalsPointsAndAxisLines)
     }
 }
 
+TEST_F(LineTest, AnEmptyRectangleDrawsNothing)
+{
+    for (auto [right, bottom] : {std::pair{WIDTH, 10}, {10, HEIGHT}, {5, 10}}) {
+        resetFaceQueue(10, 10, (u16)right, (u16)bottom);
+        Line(10, 0, 10, 20);
+        Line(0, 10, 20, 10);
+        Line(0, 0, 20, 20);
+        EXPECT_EQ(canvas.CountChanged(), 0) << right << "," << bottom;
+    }
+}
+
 TEST_F(LineTest, ClippedLinesStayInsideTheRectangleAndKeepTheirInsideEnds)
 {
     resetFaceQueue(5, 4, 30, 25);

@@ -152,6 +152,8 @@ void drawLine(void* bits, i32 pitch, u32 colour, i32 x0, i32 y0, i32 x1, i32 y1)
 {
     const i32 left = rasterLib.clipLeft, top = rasterLib.clipTop;
     const i32 right = rasterLib.clipRight - 1, bottom = rasterLib.clipBottom - 1;
+    if (right < left || bottom < top)
+        return;
     if (x0 == x1) {
         if (ClampAlong(x0, left, right, &y0, &y1, top, bottom))
             drawLineUnclipped(bits, pitch, colour, x0, y0, x1, y1);
