@@ -195,8 +195,7 @@ static u32 FillerKind(u32 flags)
     return kind > 15 ? KIND_STIPPLED : kind;
 }
 
-// Whether the kind's filler reads 16-bit texels (else 8-bit ones), and
-// whether it applies the wrap mask.
+// Whether the kind's filler reads 16-bit texels (else 8-bit ones).
 static int ReadsWideTexels(u32 kind, const TextureType* texture)
 {
     return RasterIs16Bit() && (kind == 13 || !texture->shadeTable);
