@@ -16,6 +16,7 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/anim.h"
+#include "render/engine.h"
 #include "render/qmt3d.h"
 #include "render/renddevs.h"
 #include "unitinfo/unitinfo.h"

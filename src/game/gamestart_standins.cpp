@@ -5,6 +5,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "render/raster/pelvane.h"
 
 #include <utility>
 
@@ -41,17 +42,6 @@ void FlipScreen()
     std::swap(frontBuffer, backBuffer);
 }
 
-int SetupRasterLib()
-{
-    LogStandIn("SetupRasterLib");
-    return 1;
-}
-
-void buildShadeTable(const u8* palette, u16* shadeTable, u8 red, u8 green, u8 blue)
-{
-    (void)palette, (void)shadeTable, (void)red, (void)green, (void)blue;
-}
-
 int qmtInit()
 {
     LogStandIn("qmtInit");
@@ -81,6 +71,7 @@ int SetupEngine()
 void ShutdownEngine()
 {
     LogStandIn("ShutdownEngine");
+    shutdownRasterLib();
 }
 
 void InitCDaudio()

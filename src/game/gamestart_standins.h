@@ -18,10 +18,6 @@ void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinati
                      const HostRectType* sourceRect);
 void FlipScreen();
 
-// The software rasteriser library.
-int SetupRasterLib();
-void buildShadeTable(const u8* palette, u16* shadeTable, u8 red, u8 green, u8 blue);
-
 // The picture library and its fixed-cell fonts.
 struct QmtFontType;
 int qmtInit();

@@ -9,6 +9,7 @@
 #include "host/clock.h"
 #include "platform/debug.h"
 #include "platform/utils.h"
+#include "render/raster/pelvane.h"
 #include "ui/input.h"
 
 void* appInstance;
