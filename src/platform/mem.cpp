@@ -115,11 +115,13 @@ void ShutdownMem()
     memPoolSize = 0;
 }
 
-// Rounds up to whole words and adds the guard; in 64 bits, so a huge
-// request cannot wrap round to a small block.
+// Rounds up to whole words and adds the guard, then pads the block to a
+// multiple of 8 so that every block starts where a record holding pointers
+// may; in 64 bits, so a huge request cannot wrap round to a small block.
 static u64 NeededSize(u32 size)
 {
-    return (((u64)size + 3) & ~(u64)3) + 4;
+    u64 guarded = (((u64)size + 3) & ~(u64)3) + 4;
+    return (guarded + 7) & ~(u64)7;
 }
 
 static void MoveRecordsUp(i32 from)

@@ -6,6 +6,7 @@
 
 static const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
+    {"sound samples and CD tracks", WriteDemoSound},
 };
 
 int main(int argc, char** argv)

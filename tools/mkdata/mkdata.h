@@ -15,3 +15,4 @@ int MakeDemoFolder(const std::string& root, const std::string& relative);
 int WriteDemoFile(const std::string& root, const std::string& relative, const void* data, std::size_t size);
 
 int WriteDemoFolders(const std::string& root);
+int WriteDemoSound(const std::string& root);
