@@ -127,7 +127,12 @@ TEST_F(UnwindTest, StepsThatAreNotTestedCannotFailAndAllUpGivesOne)
 struct StartupTest : ::testing::Test {
     ScratchFolder root;
     std::string commandLine;
-    void SetUp() override { commandLine = "whereami " + root.path + " debug"; }
+    void SetUp() override
+    {
+        commandLine = "whereami " + root.path + " debug";
+        // Sound start-up needs the in-game sample library: an empty one.
+        root.Write("qdata/english/ingame.sfx", std::string(4, '\0'));
+    }
     std::string Log() const { return root.Read("debug.log"); }
     void ExpectInOrder(const std::vector<std::string>& lines) const
     {
