@@ -79,8 +79,15 @@ static bool OpenResampler(TrackDecoderType* track)
         return false;
     int result = swr_alloc_set_opts2(&track->resampler, &stereo, AV_SAMPLE_FMT_FLT, HSOUND_MIX_RATE, &input,
                                      track->codec->sample_fmt, track->codec->sample_rate, 0, nullptr);
+    bool mono = input.nb_channels == 1;
     av_channel_layout_uninit(&input);
-    return result >= 0 && swr_init(track->resampler) >= 0;
+    if (result < 0)
+        return false;
+    // A mono track goes to both channels at its full level.
+    const double bothChannels[2] = {1.0, 1.0};
+    if (mono && swr_set_matrix(track->resampler, bothChannels, 1) < 0)
+        return false;
+    return swr_init(track->resampler) >= 0;
 }
 
 static TrackDecoderType* OpenTrack(const std::string& path)
