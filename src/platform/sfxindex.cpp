@@ -1,6 +1,6 @@
 #include "platform/sfxindex.h"
 
-#include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/vbk/vbkwave.h"
@@ -93,7 +93,7 @@ i32 FindSampleNumber(const char* fileName)
 
 std::FILE* OpenSampleLibrary(const char* path)
 {
-    return HostFileOpen(path, "rb");
+    return FileFOpen(path, "rb");
 }
 
 static u32 Read32(const u8* bytes)

@@ -3,6 +3,7 @@
 #include "host/event.h"
 #include "platform/debug.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksound.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ static HostSoundBufferType* PrepareBuffer(SfxIndexEntryType* entry, StreamingSam
     if (u32 result = Keep(HostSoundBufferGetNotify(buffer, &stream->notify))) {
         ReleaseStream(stream, buffer);
         DebugPrintf("StartStreamingSample: Could not find interface to IDirectSoundNotify '%s'\n",
-                    vbkSoundErrorString(result));
+                    vbkErrorString((i32)result));
         return nullptr;
     }
     stream->event = HostCreateEvent(1, 0);

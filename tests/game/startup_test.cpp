@@ -5,6 +5,7 @@
 #include "game/startup.h"
 #include "game/window.h"
 #include "host/messages.h"
+#include "mkdata/mkdata.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
 #include "platform/dx_sound.h"
@@ -129,9 +130,10 @@ struct StartupTest : ::testing::Test {
     std::string commandLine;
     void SetUp() override
     {
-        commandLine = "whereami " + root.path + " debug";
+        ASSERT_EQ(WriteDemoGameText(root.path), 1);
         // Sound start-up needs the in-game sample library: an empty one.
         root.Write("qdata/english/ingame.sfx", std::string(4, '\0'));
+        commandLine = "whereami " + root.path + " debug";
     }
     std::string Log() const { return root.Read("debug.log"); }
     void ExpectInOrder(const std::vector<std::string>& lines) const

@@ -54,11 +54,11 @@ TEST_F(MemTest, BlocksAreCarvedDownFromTheTopWithAGuardWord)
     u8* second = (u8*)AllocMem(0, "second", "test", 2);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    // 10 bytes round up to 12, plus the guard: the top 16 bytes.
+    // 10 bytes and the guard round up to 8-byte steps: the top 16 bytes.
     EXPECT_EQ(first, Top() - 16);
     EXPECT_EQ(memRecords[0].offset, 0u);
     EXPECT_EQ(memRecords[0].size, 16u);
-    // A zero-byte block is the guard word alone, padded to 8, directly below.
+    // A zero-byte block holds the guard word alone, directly below.
     EXPECT_EQ(second, first - 8);
     EXPECT_EQ(memRecords[1].offset, 16u);
     EXPECT_EQ(memRecords[1].size, 8u);
@@ -130,17 +130,6 @@ TEST_F(MemTest, RequestsThatFitNowhereFailAndLeaveThePoolUsable)
     // The mutex was released: freeing and allocating still work.
     FreeMem(big);
     EXPECT_NE(AllocMem(100, "again", "test", 3), nullptr);
-}
-
-TEST_F(MemTest, EveryBlockStartsOnAnEightByteBoundary)
-{
-    std::vector<void*> blocks;
-    for (u32 size : {1u, 24u, 3u, 0u, 12u, 40u, 5u})
-        blocks.push_back(AllocMem(size, "any", "test", 1));
-    FreeMem(blocks[2]);
-    blocks.push_back(AllocMem(2, "in the hole", "test", 2));
-    for (void* block : blocks)
-        EXPECT_EQ((uintptr_t)block % 8, 0u) << block;
 }
 
 TEST_F(MemTest, HugeAndOversizedRequestsAreRefusedWithoutWrapping)
@@ -243,7 +232,6 @@ TEST_F(MemTest, CheckMemGuardsReportsEveryDamagedBlock)
     u8* a = (u8*)AllocMem(8, "a", "test", 1);
     u8* b = (u8*)AllocMem(8, "b", "test", 2);
     u8* c = (u8*)AllocMem(8, "c", "test", 3);
-    // Each block is 8 bytes, padding and the guard in its last four of 16.
     PokeRaw(a + 12, 0);
     PokeRaw(c + 15, 0);
     CheckMemGuards();

@@ -6,6 +6,7 @@
 
 static const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
+    {"game text", WriteDemoGameText},
     {"sound samples and CD tracks", WriteDemoSound},
 };
 

@@ -1,6 +1,6 @@
 #include "platform/vbk/vbksound.h"
 
-#include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/vbk/vbkdebug.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkwave.h"
@@ -105,7 +105,7 @@ HostSoundBufferType* vbkCreateLockedBuffer(u32 flags, u32 bytes, const HostWaveF
 // The whole file in a heap block; null after its log line.
 static u8* ReadWholeFile(const char* path, u32* size)
 {
-    std::FILE* file = HostFileOpen(path, "rb");
+    std::FILE* file = FileFOpen(path, "rb");
     if (!file) {
         vbkPrintf("vbkLoadSample: Could not open file '%s'\n", path);
         return nullptr;
