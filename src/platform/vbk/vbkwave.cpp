@@ -48,12 +48,15 @@ void WriteWaveFormat(const HostWaveFormatType* format, u8* bytes)
     Write16(format->extraSize, bytes + 16);
 }
 
-// The format from a "fmt " chunk: the bytes it lacks of the 18 read as 0.
+// The format from a "fmt " chunk: the bytes it lacks of the 18 read as 0,
+// except that the older 14-byte form's sample size follows from its block.
 static void TakeFormat(const u8* chunk, u32 bytes, HostWaveFormatType* format)
 {
     u8 record[WAVE_FORMAT_BYTES] = {};
     std::memcpy(record, chunk, bytes < WAVE_FORMAT_BYTES ? bytes : WAVE_FORMAT_BYTES);
     ReadWaveFormat(record, format);
+    if (bytes < 16 && format->channels)
+        format->bitsPerSample = (u16)(format->blockAlign * 8 / format->channels);
 }
 
 int ParseWavImage(const u8* image, u32 size, WavImageType* wav, const char* caller)
