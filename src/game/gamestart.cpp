@@ -10,6 +10,7 @@
 #include "game/window.h"
 #include "host/clock.h"
 #include "host/dialogs.h"
+#include "platform/cdaudio.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"
 #include "platform/gametext.h"

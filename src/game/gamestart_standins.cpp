@@ -74,25 +74,6 @@ void ShutdownEngine()
     shutdownRasterLib();
 }
 
-void InitCDaudio()
-{
-    LogStandIn("InitCDaudio");
-}
-
-void CloseCDaudio()
-{
-    LogStandIn("CloseCDaudio");
-}
-
-void PlayCDaudio(i32 track)
-{
-    (void)track;
-}
-
-void PauseCDaudio()
-{
-}
-
 MouseType mouse;
 i32 sidebarRedrawFrames;
 

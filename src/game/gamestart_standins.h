@@ -30,12 +30,6 @@ int SelectRenderingDevice(i32 device);
 int SetupEngine();
 void ShutdownEngine();
 
-// CD audio.
-void InitCDaudio();
-void CloseCDaudio();
-void PlayCDaudio(i32 track);
-void PauseCDaudio();
-
 // The full-screen panels, the route tester, the cursors and the sidebar.
 struct MouseType {
     i32 x, y;

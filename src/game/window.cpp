@@ -7,6 +7,7 @@
 #include "game/modes_game.h"
 #include "game/startup.h"
 #include "host/clock.h"
+#include "platform/cdaudio.h"
 #include "platform/debug.h"
 #include "platform/utils.h"
 #include "render/raster/pelvane.h"

@@ -35,6 +35,7 @@ struct GameStartTest : LoggedRootTest {
     {
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
         ASSERT_EQ(WriteDemoMaps(root.path), 1);
+        ASSERT_EQ(WriteDemoSound(root.path), 1);
         commandLine = "whereami " + root.path + " debug";
         HostSetManualClock(1);
     }
