@@ -2,3 +2,6 @@
 #pragma once
 
 void SaveStagingArea();
+
+// Closes the network session; the transport is gone with it.
+void CloseSession();

@@ -1,0 +1,14 @@
+#include "ai/ai.h"
+
+u32 aiSubmarineTarget;
+u32 aiGunshipTarget;
+i32 defconFrequency;
+
+// Stand-ins until the computer opponent is built.
+void PollAI()
+{
+}
+
+void UpdateDefconLevel()
+{
+}

@@ -1,0 +1,13 @@
+// One tick of the simulation and the judgement of the players' objectives.
+#pragma once
+
+#include "game/players.h"
+
+// Game-text numbers of the player notices.
+enum : i32 { TEXT_PLAYER_ELIMINATED = 1260, TEXT_PLAYER_LEFT_GAME = 1261 };
+
+void GameTick();
+// Destroys the player's units and the mines it laid.
+void DestroyPlayerUnits(i32 player);
+// Shows "<full name> <game text>" on screen.
+void ShowPlayerNotice(const PlayerType* player, i32 textNumber);
