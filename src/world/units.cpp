@@ -2,21 +2,28 @@
 
 #include "game/players.h"
 #include "platform/debug.h"
-#include "platform/mem.h"
+
+#include <cstdlib>
 
 UnitType* unitListRoot;
 i32 unitCount;
 
 enum : i32 { UNIT_LIST_WARNING = 900 };
 
+// A zeroed record. The pool's blocks are aligned to 4 bytes only, too
+// little for a record that holds pointers, so the stand-in takes the heap.
+static UnitType* NewUnitRecord()
+{
+    return (UnitType*)std::calloc(1, sizeof(UnitType));
+}
+
 int InitUnitList()
 {
-    unitListRoot = (UnitType*)AllocMem(sizeof(UnitType), "Unit list dummy root", __FILE__, __LINE__);
+    unitListRoot = NewUnitRecord();
     if (!unitListRoot) {
         DebugPrintf("InitUnitList: Out of memory for the unit list root\n");
         return 0;
     }
-    std::memset(unitListRoot, 0, sizeof(UnitType));
     unitListRoot->next = unitListRoot->prev = unitListRoot;
     unitCount = 0;
     return 1;
@@ -28,7 +35,7 @@ static void RemoveUnit(UnitType* unit)
     unit->prev->next = unit->next;
     if (unit->owner < MAX_PLAYERS)
         players[unit->owner].noofunitsiown--;
-    FreeMem(unit);
+    std::free(unit);
     unitCount--;
 }
 
@@ -38,7 +45,7 @@ void FreeUnitList()
         return;
     while (unitListRoot->next != unitListRoot)
         RemoveUnit(unitListRoot->next);
-    FreeMem(unitListRoot);
+    std::free(unitListRoot);
     unitListRoot = nullptr;
 }
 
@@ -46,12 +53,11 @@ void FreeUnitList()
 // and one hit point, appended to the list and counted for its owner.
 UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading)
 {
-    UnitType* unit = (UnitType*)AllocMem(sizeof(UnitType), "'UnitType' Unit record", __FILE__, __LINE__);
+    UnitType* unit = NewUnitRecord();
     if (!unit) {
         DebugPrintf("AddUnit: Out of memory for unit type %d\n", type);
         return nullptr;
     }
-    std::memset(unit, 0, sizeof(UnitType));
     unit->guid = guid;
     unit->type = type;
     unit->owner = owner;
