@@ -1,7 +1,10 @@
 #include "game/gamestart.h"
 
 #include "game/event.h"
+#include "game/gamemsg.h"
 #include "game/gamestart_standins.h"
+#include "game/gamethread.h"
+#include "game/handover.h"
 #include "game/globals.h"
 #include "game/loadscreen.h"
 #include "game/mode.h"

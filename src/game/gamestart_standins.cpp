@@ -218,22 +218,6 @@ void ApplyOption(i32 option)
     (void)option;
 }
 
-std::atomic<u32> gameThreadRunning;
-std::atomic<u32> gameThreadAlive;
-
-void StopGameThread()
-{
-    gameThreadRunning = 0;
-}
-
-void ShutdownNetwork()
-{
-}
-
-void ShutdownDisplayState()
-{
-}
-
 void StopRecording()
 {
     LogStandIn("StopRecording");

@@ -81,13 +81,6 @@ extern i32 menuPage;
 extern i8 menuNextMode;
 void ApplyOption(i32 option);
 
-// The game thread, the message queue and the display hand-over.
-extern std::atomic<u32> gameThreadRunning;
-extern std::atomic<u32> gameThreadAlive;
-void StopGameThread();
-void ShutdownNetwork();
-void ShutdownDisplayState();
-
 // Game recording.
 void StopRecording();
 void FreeRecordBuffer();
