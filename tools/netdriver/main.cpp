@@ -1,5 +1,8 @@
 // kestrune-netdriver relay --listen PORT --target PORT [--drop % --drop-limit N
 //     --duplicate % --reorder % --delay MS --seed N --seconds N]
+// kestrune-netdriver machine --root DIR --port PORT --players N --frames N
+//     [--host 1] [--name NAME]
+#include "machine.h"
 #include "options.h"
 #include "relay.h"
 
@@ -31,6 +34,8 @@ int main(int argc, char** argv)
     DriverOptionsType options = { argc - 2, argv + 2 };
     if (argc >= 2 && std::strcmp(argv[1], "relay") == 0)
         return Relay(&options);
-    std::fprintf(stderr, "usage: kestrune-netdriver relay --listen PORT --target PORT [switches]\n");
+    if (argc >= 2 && std::strcmp(argv[1], "machine") == 0)
+        return RunMachine(&options);
+    std::fprintf(stderr, "usage: kestrune-netdriver relay|machine --option value...\n");
     return 2;
 }
