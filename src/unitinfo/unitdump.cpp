@@ -22,6 +22,15 @@ static const char* DrawCallbackName(UnitDrawCallback callback)
     return "?";
 }
 
+static const char* PolygonCallbackName(UnitPolygonCallback callback)
+{
+    if (!callback)
+        return "-";
+    if (callback == CheckWeaponMountPoly)
+        return "CheckWeaponMountPoly";
+    return "?";
+}
+
 static const char* Text(const char* text)
 {
     return text ? text : "-";
@@ -44,7 +53,7 @@ static void DumpRowLine(std::FILE* out, int row)
     for (int i = 0; i < info.partCount; i++)
         std::fprintf(out, i ? " %d" : "%d", info.partOrder[i]);
     std::fprintf(out, "] draw %s polygon %s\n", DrawCallbackName(info.drawCallback),
-                 info.polygonCallback ? "?" : "-");
+                 PolygonCallbackName(info.polygonCallback));
 }
 
 template <typename Callback>

@@ -64,6 +64,8 @@ WeaponSystemType* CreateWeaponSystem(i32 unitType, i32 slot, u8 targetClass, u8 
                                      i32 turretX, i32 turretY, i32 turretZ, u8 creationByte, u8 aimMode,
                                      u16 restHeading, const WeaponCallbacksType& callbacks);
 
+void FreeWeaponSystem(WeaponSystemType* system);
+
 // Model units to world units, truncated toward zero.
 inline i32 ModelToWorld(i32 value) { return value * 16 / 10; }
 
