@@ -9,6 +9,7 @@ static const DemoWriterType demoWriters[] = {
     {"pictures", WriteDemoPictures},
     {"maps", WriteDemoMaps},
     {"game text", WriteDemoGameText},
+    {"unit reference files", WriteDemoUnitRefs},
 };
 
 int main(int argc, char** argv)
