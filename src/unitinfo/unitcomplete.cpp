@@ -51,18 +51,7 @@ static void NameRows()
 void InitDummyUnitType()
 {
     unitInfo[UTYPE_GROUND].name = GameTextOf(TEXTSTR_LANDSCAPE);
-    UnitInfoType& dummy = unitInfo[UTYPE_DUMMY];
-    dummy.object = qmtFindObject(unitInfo[0].modelName);
-    dummy.maxhealth = 100;
-    dummy.maxspeed = 0;
-    dummy.acceleration = 0;
-    dummy.visibility = 4;
-    dummy.turnrate = 90;
-    dummy.cost = 0;
-    dummy.altitude = 0;
-    dummy.flags = 0;
-    dummy.category = CATEGORY_BUILDING;
-    dummy.cancontain = 6;
+    SetStandingStructure(unitInfo[UTYPE_DUMMY], qmtFindObject(unitInfo[0].modelName), 100, 6);
 }
 
 static void ScaleFootprint(QmtObjectType* object, i32 percent)
