@@ -51,6 +51,8 @@ std::vector<std::uint8_t> DemoMapHeader(const char* title, std::uint16_t width);
 // A few maps in each of the three map folders.
 int WriteDemoMaps(const std::string& root);
 
+int WriteDemoSound(const std::string& root);
+
 // One unit type's balance values, written as the keywords of the unit
 // reference files; the words are those of the keywords.
 struct UnitBalanceType {
