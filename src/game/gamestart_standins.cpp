@@ -130,32 +130,6 @@ void SetCursorType(MouseType* mouseRecord, i32 type)
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 i32 statusVariableCount;
 
-void InitUnitInfo()
-{
-    DebugPrintf("InitUnitInfo: only the neutral and human rows are built yet\n");
-    RunUnitInitialisers();
-}
-
-static void FreeRowObjects(UnitInfoType& row)
-{
-    if (row.flatObject) {
-        FreeMem(row.flatObject);
-        FreeMem(row.object);
-        row.flatObject = nullptr;
-        row.object = nullptr;
-    }
-    for (WeaponSystemType*& weapon : row.weaponSystems) {
-        FreeMem(weapon);
-        weapon = nullptr;
-    }
-}
-
-void FreeUnitInfo()
-{
-    for (UnitInfoType& row : unitInfo)
-        FreeRowObjects(row);
-}
-
 void PlaySmackFile(const char* name)
 {
     LogStandIn("PlaySmackFile");

@@ -56,11 +56,6 @@ enum : int { STATUS_VARIABLE_COUNT = 40 };
 extern StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 extern i32 statusVariableCount;
 
-// The unit-type table: the rows whose initialisers are built, and their
-// objects and weapon systems freed again.
-void InitUnitInfo();
-void FreeUnitInfo();
-
 // Movies.
 void PlaySmackFile(const char* name);
 
