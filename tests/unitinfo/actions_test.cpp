@@ -143,8 +143,9 @@ TEST_F(ActionsTest, HoldersAttackOnlyWithAnArmedUnitInside)
         holder.cargo[4] = 99;  // gone
         EXPECT_FALSE(GetAllowedActions(&holder, row, 1, 2, nullptr, 2) & ActionBit(A::ACTION_ATTACK)) << row;
         holder.cargo[5] = 10;
-        if (row != 171)
+        if (row != 171) {
             EXPECT_TRUE(GetAllowedActions(&holder, row, 1, 2, nullptr, 2) & ActionBit(A::ACTION_ATTACK)) << row;
+        }
     }
     UnitType tower = Unit(38, 1);
     tower.cargo[0] = 10;

@@ -49,8 +49,9 @@ TEST_F(MachineTest, ModelsFollowEachClassesRule)
         EXPECT_EQ(unitInfo[row].shadowObject, nullptr) << row;
     EXPECT_STREQ(NameOf(unitInfo[63].altObject), "hunters");
     for (int row = 47; row <= 91; row++)
-        if (row != 63)
+        if (row != 63) {
             EXPECT_EQ(unitInfo[row].altObject, nullptr) << row;
+        }
     for (int row = 70; row <= 77; row++) {
         ASSERT_NE(unitInfo[row].flatObject, nullptr) << row;
         EXPECT_EQ(unitInfo[row].object->maxZ, 140) << row;
@@ -95,8 +96,9 @@ TEST_F(MachineTest, WeaponSystemsCarryTheirRestartsLimitsAndFlags)
     EXPECT_EQ(unitInfo[62].weaponSystems[0]->targetClass, 0);
     for (int row = 47; row <= 91; row++)
         for (const WeaponSystemType* weapon : unitInfo[row].weaponSystems)
-            if (weapon)
+            if (weapon) {
                 EXPECT_EQ(weapon->interceptable, (row == 63 && weapon->slot == 2) || row == 91) << row;
+            }
     EXPECT_STREQ(WeaponCallbackName(unitInfo[63].weaponSystems[2]->fireCallback), "WeaponFire_HUNTER");
 
     const WeaponSystemType& devastator = *unitInfo[69].weaponSystems[0];
@@ -171,8 +173,9 @@ TEST_F(MachineTest, ActionListsOfTheAndroidsAndBuildings)
     // Only the eliminator captures, and only buildings.
     for (int row = 70; row <= 77; row++)
         for (int target = 0; target < UNIT_TYPE_COUNT; target++)
-            if (unitInfo[row].allowedActions[target] & ActionBit(ActionCode::ACTION_CAPTURE))
+            if (unitInfo[row].allowedActions[target] & ActionBit(ActionCode::ACTION_CAPTURE)) {
                 EXPECT_TRUE(row == 76 && ((target >= 33 && target <= 45) || target >= 78)) << row << " " << target;
+            }
     EXPECT_EQ(Places(76, 45), "CAPTURE PROTECT STOP RETURN");
     EXPECT_EQ(Places(76, 41), "OCCUPY ATTACK PROTECT STOP");
     EXPECT_EQ(Places(76, 99), "CAPTURE PROTECT STOP NONE");
