@@ -2,14 +2,30 @@
 
 #include "platform/types.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <fnmatch.h>
+#include <mutex>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 static std::string fileRoot;
+
+enum : char { FIRST_CDROM_LETTER = 'D', LAST_DRIVE_LETTER = 'Z' };
+
+struct CdRomDriveType {
+    char letter;
+    std::string mountPoint;
+};
+
+static std::mutex driveMutex;
+static std::vector<CdRomDriveType> cdRomDrives;
+static std::string mountTable = "/proc/mounts";
 
 static std::string ToHostSeparators(const char* name)
 {
@@ -106,9 +122,23 @@ static std::string TemporaryFolder()
     return folder && folder[0] ? folder : "/tmp";
 }
 
+static bool FindCdRomDrive(char letter, std::string& mountPoint)
+{
+    std::lock_guard<std::mutex> lock(driveMutex);
+    for (const CdRomDriveType& drive : cdRomDrives)
+        if (drive.letter == (letter & ~0x20)) {
+            mountPoint = drive.mountPoint;
+            return true;
+        }
+    return false;
+}
+
 static bool ResolveGameName(const char* name, std::string& result)
 {
     std::string path = ToHostSeparators(name);
+    std::string mountPoint;
+    if (path.size() >= 3 && path[1] == ':' && path[2] == '/' && FindCdRomDrive(path[0], mountPoint))
+        return ResolveBelow(mountPoint, path.substr(3), result);
     if (strcasecmp(path.c_str(), "c:/debug.log") == 0)
         return ResolveBelow(fileRoot, "debug.log", result);
     if (StartsWithNoCase(path, "c:/tmp/"))
@@ -145,5 +175,101 @@ int HostFileRemove(const char* name)
     std::string path;
     if (!ResolveGameName(name, path))
         return 0;
-    return std::remove(path.c_str()) == 0;
+    return unlink(path.c_str()) == 0;
+}
+
+// A mount-table field with its octal escapes (\040 for a blank) decoded.
+static std::string DecodeMountField(const std::string& field)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < field.size(); i++) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            int value = 0;
+            bool octal = true;
+            for (std::size_t k = 1; k <= 3; k++) {
+                char digit = field[i + k];
+                octal = octal && digit >= '0' && digit <= '7';
+                value = value * 8 + (digit - '0');
+            }
+            if (octal) {
+                decoded += (char)value;
+                i += 3;
+                continue;
+            }
+        }
+        decoded += field[i];
+    }
+    return decoded;
+}
+
+static bool IsOpticalFileSystem(const char* type)
+{
+    return std::strcmp(type, "iso9660") == 0 || std::strcmp(type, "udf") == 0;
+}
+
+static std::vector<CdRomDriveType> ReadCdRomDrives()
+{
+    std::vector<CdRomDriveType> drives;
+    std::FILE* file = std::fopen(mountTable.c_str(), "r");
+    if (!file)
+        return drives;
+    char line[4096];
+    char letter = FIRST_CDROM_LETTER;
+    while (std::fgets(line, sizeof(line), file) && letter <= LAST_DRIVE_LETTER) {
+        char device[1024], mountPoint[2048], type[64];
+        if (std::sscanf(line, "%1023s %2047s %63s", device, mountPoint, type) != 3 || !IsOpticalFileSystem(type))
+            continue;
+        drives.push_back({letter++, DecodeMountField(mountPoint)});
+    }
+    std::fclose(file);
+    return drives;
+}
+
+int HostListCdRomDrives(char* letters)
+{
+    std::vector<CdRomDriveType> drives = ReadCdRomDrives();
+    std::lock_guard<std::mutex> lock(driveMutex);
+    cdRomDrives = drives;
+    int count = 0;
+    for (const CdRomDriveType& drive : cdRomDrives)
+        letters[count++] = drive.letter;
+    letters[count] = 0;
+    return count;
+}
+
+void HostSetMountTable(const char* path)
+{
+    std::lock_guard<std::mutex> lock(driveMutex);
+    mountTable = path ? path : "/proc/mounts";
+}
+
+static bool MatchesPattern(const std::string& pattern, const char* name)
+{
+    if (pattern == "*.*")
+        return true;
+    return fnmatch(pattern.c_str(), name, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+}
+
+int HostFindFiles(const char* pattern, void (*visit)(const char* name, void* context), void* context)
+{
+    std::string path = ToHostSeparators(pattern);
+    std::size_t separator = path.rfind('/');
+    std::string folderName = separator == std::string::npos ? "" : path.substr(0, separator + 1);
+    std::string namePattern = separator == std::string::npos ? path : path.substr(separator + 1);
+    std::string folder;
+    if (!ResolveGameName(folderName.c_str(), folder))
+        return -1;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return -1;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0
+            && MatchesPattern(namePattern, entry->d_name))
+            names.push_back(entry->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        visit(name.c_str(), context);
+    return (int)names.size();
 }

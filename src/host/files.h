@@ -6,6 +6,10 @@
 // ".." components are refused, so a name read from a file or a peer cannot
 // reach outside the root. "c:\debug.log" is debug.log in the root, and
 // "c:\tmp\" is the system's temporary folder.
+//
+// CD-ROM drives are the mounted optical-disc file systems (iso9660, udf) of
+// the mount table; HostListCdRomDrives gives them the letters 'D' onwards in
+// the table's order, and "x:\name" then resolves on the drive of letter x.
 #pragma once
 
 #include <cstddef>
@@ -20,5 +24,17 @@ int HostResolvePath(const char* name, char* out, std::size_t size);
 
 // fopen through the file layer; null (errno EACCES) for a refused name.
 std::FILE* HostFileOpen(const char* name, const char* mode);
-// remove through the file layer; 1 when the file was deleted.
+// Deletes a file (not a folder) through the file layer; 1 when it was deleted.
 int HostFileRemove(const char* name);
+
+// Reads the mount table and writes the letters of the CD-ROM drives, in
+// order and terminated, into letters (at least 24 bytes); returns how many.
+int HostListCdRomDrives(char* letters);
+// The mount table to read in place of /proc/mounts (null restores it).
+void HostSetMountTable(const char* path);
+
+// Lists the entries of a folder whose names match the last component of the
+// pattern ('*' and '?', without regard to case; "*.*" matches every name),
+// "." and ".." excepted, sorted by name. Calls visit for each; returns the
+// number of matches, or -1 when the folder cannot be listed.
+int HostFindFiles(const char* pattern, void (*visit)(const char* name, void* context), void* context);

@@ -1,6 +1,44 @@
-// Temporary: replaced by the data-file module.
+// Data files: finding a game name in the root folder or on the game disc,
+// and memory files, read whole into the pool from the packed ".fla" form
+// when there is one.
+//
+// Packed file: "FLA2", the unpacked size (u32, little-endian), then an LZSS
+// stream. A file is taken as packed by its tag, whatever its name.
 #pragma once
+
+#include "platform/types.h"
 
 #include <cstdio>
 
+enum : int { FOUND_PATH_SIZE = 256, MEMFILE_NAME_SIZE = 260, DISC_SEARCH_LIMIT = 6 };
+enum : u32 { FLA_HEADER_SIZE = 8 };
+
+// The file at the root of a drive that marks it as the game disc.
+#define DISC_MARKER_NAME "kestrune.id"
+
+struct MemFileType {
+    u8* base;
+    u8* pos;
+    u32 size;
+    i32 remaining;
+    char name[MEMFILE_NAME_SIZE];
+    u32 compressed;
+};
+
+extern char discDrive;
+extern i32 discSearchCount;
+
+// The path of an existing file of that name, or null. The text is the
+// calling thread's own and lasts until its next FileOpen.
+const char* FileOpen(const char* name);
 std::FILE* FileFOpen(const char* name, const char* mode);
+
+// The mode, when given, is not used: memory files are always binary.
+MemFileType* FileOpenX(const char* name, const char* mode = nullptr);
+u32 FileReadX(void* dest, u32 elementSize, u32 count, MemFileType* file);
+i32 FileCloseX(MemFileType* file);
+// Origin 0 from the start, 1 from the position, 2 back from the end; the
+// position is kept within the data.
+i32 FileSeekX(MemFileType* file, i32 offset, i32 origin);
+u32 FileTellX(const MemFileType* file);
+i32 FileGetcX(MemFileType* file);

@@ -87,6 +87,7 @@ static void ResetMemRecords()
 
 int InitMem(u32 poolSize)
 {
+    poolSize &= ~(u32)(MEM_ALIGNMENT - 1);
     memPoolBase = (u8*)std::malloc(poolSize ? poolSize : 1);
     if (!memPoolBase)
         return 0;
@@ -115,11 +116,11 @@ void ShutdownMem()
     memPoolSize = 0;
 }
 
-// Rounds up to whole words and adds the guard; in 64 bits, so a huge
-// request cannot wrap round to a small block.
+// The request and its guard word, rounded up to the block alignment; in
+// 64 bits, so a huge request cannot wrap round to a small block.
 static u64 NeededSize(u32 size)
 {
-    return (((u64)size + 3) & ~(u64)3) + 4;
+    return ((u64)size + 4 + (MEM_ALIGNMENT - 1)) & ~(u64)(MEM_ALIGNMENT - 1);
 }
 
 static void MoveRecordsUp(i32 from)

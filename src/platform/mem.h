@@ -2,14 +2,15 @@
 //
 // A table of records describes the blocks: offset from the top of the pool,
 // size (guard word included) and a used flag. Every block ends with the
-// guard word. Under AddressSanitizer, free space and guard words are
+// guard word. Block sizes are whole multiples of 8 bytes, so every block
+// starts 8-aligned and can hold any record of pointers and 64-bit values. Under AddressSanitizer, free space and guard words are
 // poisoned, so overruns inside the pool are reported too.
 #pragma once
 
 #include "platform/types.h"
 
 enum : int { MEM_RECORD_COUNT = 8192 };
-enum : u32 { MEM_GUARD = 0x07654321, MEM_SOFTWARE_POOL = 0xD00000, MEM_HARDWARE_EXTRA = 0x700000 };
+enum : u32 { MEM_ALIGNMENT = 8, MEM_GUARD = 0x07654321, MEM_SOFTWARE_POOL = 0xD00000, MEM_HARDWARE_EXTRA = 0x700000 };
 
 struct MemRecordType {
     u32 offset;

@@ -5,6 +5,7 @@
 #include "game/startup.h"
 #include "game/window.h"
 #include "host/messages.h"
+#include "mkdata/mkdata.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
 #include "platform/dx_sound.h"
@@ -127,7 +128,11 @@ TEST_F(UnwindTest, StepsThatAreNotTestedCannotFailAndAllUpGivesOne)
 struct StartupTest : ::testing::Test {
     ScratchFolder root;
     std::string commandLine;
-    void SetUp() override { commandLine = "whereami " + root.path + " debug"; }
+    void SetUp() override
+    {
+        ASSERT_EQ(WriteDemoGameText(root.path), 1);
+        commandLine = "whereami " + root.path + " debug";
+    }
     std::string Log() const { return root.Read("debug.log"); }
     void ExpectInOrder(const std::vector<std::string>& lines) const
     {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,69 @@ TEST_F(FilesTest, FilesAreCreatedReadAndRemovedThroughTheLayer)
     std::fclose(file);
     EXPECT_EQ(HostFileRemove("saves\\Slot03.Sav"), 1);
     EXPECT_FALSE(root.Exists("saves/slot03.SAV"));
+}
+
+std::vector<std::string> Found(const std::string& pattern)
+{
+    std::vector<std::string> names;
+    int count = HostFindFiles(
+        pattern.c_str(), [](const char* name, void* context) { ((std::vector<std::string>*)context)->push_back(name); },
+        &names);
+    if (count < 0)
+        names.push_back("<no folder>");
+    return names;
+}
+
+TEST_F(FilesTest, FolderSearchesMatchWildcardsWithoutRegardToCase)
+{
+    root.Write("maps/human/hmiss02.KRM", "");
+    root.Write("maps/human/readme", "");
+    root.Write("maps/human/sub/x", "");
+    using Names = std::vector<std::string>;
+    struct {
+        std::string pattern;
+        Names names;
+    } cases[] = {
+        {"maps\\human\\*.krm", {"hmiss01.krm", "hmiss02.KRM"}},
+        {"MAPS\\HUMAN\\HMISS0?.KRM", {"hmiss01.krm", "hmiss02.KRM"}},
+        {"maps\\human\\*.*", {"hmiss01.krm", "hmiss02.KRM", "readme", "sub"}},
+        {"maps\\human\\*", {"hmiss01.krm", "hmiss02.KRM", "readme", "sub"}},
+        {"maps\\human\\*.sav", {}},
+        {root.path + "\\maps\\human\\read*", {"readme"}},
+        {"maps\\qorn\\*.krm", {"<no folder>"}},
+        {"..\\*.*", {"<no folder>"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Found(c.pattern), c.names) << c.pattern;
+}
+
+TEST_F(FilesTest, OpticalMountsBecomeCdRomDrives)
+{
+    ScratchFolder disc, mounts;
+    disc.Write("Video/Intro.smk", "movie");
+    std::string spaced = disc.path + "/with space";
+    disc.Write("with space/KESTRUNE.ID", "");
+    mounts.Write("mounts", "/dev/sda1 / ext4 rw 0 0\n"
+                           "/dev/sr0 " + disc.path + " iso9660 ro 0 0\n"
+                           "tmpfs /tmp tmpfs rw 0 0\n"
+                           "/dev/sr1 " + disc.path + "/with\\040space udf ro 0 0\n");
+    HostSetMountTable((mounts.path + "/mounts").c_str());
+    char letters[32];
+    EXPECT_EQ(HostListCdRomDrives(letters), 2);
+    EXPECT_STREQ(letters, "DE");
+    EXPECT_EQ(Resolve("d:\\video\\intro.SMK"), disc.path + "/Video/Intro.smk");
+    EXPECT_EQ(Resolve("E:\\kestrune.id"), spaced + "/KESTRUNE.ID");
+    EXPECT_EQ(Resolve("f:\\video\\intro.smk"), "<refused>");
+    EXPECT_EQ(Resolve("d:\\..\\x"), "<refused>");
+    HostSetMountTable(nullptr);
+}
+
+TEST_F(FilesTest, RemovingAFolderFails)
+{
+    root.Write("cache/empty/x", "");
+    EXPECT_EQ(HostFileRemove("cache\\empty\\x"), 1);
+    EXPECT_EQ(HostFileRemove("cache\\empty"), 0);
+    EXPECT_TRUE(root.Exists("cache/empty"));
 }
 
 } // namespace

@@ -54,17 +54,17 @@ TEST_F(MemTest, BlocksAreCarvedDownFromTheTopWithAGuardWord)
     u8* second = (u8*)AllocMem(0, "second", "test", 2);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    // 10 bytes round up to 12, plus the guard: the top 16 bytes.
+    // 10 bytes and the guard round up to 8-byte steps: the top 16 bytes.
     EXPECT_EQ(first, Top() - 16);
     EXPECT_EQ(memRecords[0].offset, 0u);
     EXPECT_EQ(memRecords[0].size, 16u);
-    // A zero-byte block is the guard word alone, directly below.
-    EXPECT_EQ(second, first - 4);
+    // A zero-byte block holds the guard word alone, directly below.
+    EXPECT_EQ(second, first - 8);
     EXPECT_EQ(memRecords[1].offset, 16u);
-    EXPECT_EQ(memRecords[1].size, 4u);
+    EXPECT_EQ(memRecords[1].size, 8u);
     EXPECT_EQ(memLastRecord, 1);
     EXPECT_EQ(PeekGuard(first + 16), MEM_GUARD);
-    EXPECT_EQ(PeekGuard(second + 4), MEM_GUARD);
+    EXPECT_EQ(PeekGuard(second + 8), MEM_GUARD);
     FreeMem(second);
     FreeMem(first);
     EXPECT_EQ(memLastRecord, -1);
@@ -138,9 +138,9 @@ TEST_F(MemTest, HugeAndOversizedRequestsAreRefusedWithoutWrapping)
         u32 size;
         const char* line;
     } cases[] = {
-        {0xFFFFFFFFu, "AllocMem failure - block size illegal (4294967300 bytes)"},
-        {0xFFFFFFFDu, "AllocMem failure - block size illegal (4294967300 bytes)"},
-        {POOL, "AllocMem failure - block size illegal (1048580 bytes)"},
+        {0xFFFFFFFFu, "AllocMem failure - block size illegal (4294967304 bytes)"},
+        {0xFFFFFFFDu, "AllocMem failure - block size illegal (4294967304 bytes)"},
+        {POOL, "AllocMem failure - block size illegal (1048584 bytes)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AllocMem(c.size, "huge", "test", 1), nullptr);
@@ -158,8 +158,8 @@ TEST_F(MemTest, AFullTableStillFillsAHoleWithoutSplittingIt)
     FreeMem(blocks[10]);
     u8* inside = (u8*)AllocMem(4, "inside", "test", 1);
     ASSERT_EQ(inside, blocks[10]);
-    EXPECT_EQ(memRecords[10].size, 12u);
-    EXPECT_EQ(PeekGuard(inside + 12), MEM_GUARD);
+    EXPECT_EQ(memRecords[10].size, 16u);
+    EXPECT_EQ(PeekGuard(inside + 16), MEM_GUARD);
     EXPECT_EQ(AllocMem(4, "more", "test", 2), nullptr);
     EXPECT_NE(Log().find("AllocMem failure - could find no available record\n"), std::string::npos);
     FreeMem(inside);
@@ -195,12 +195,12 @@ TEST_F(MemTest, ShutdownListsLeaksWithAPreviewThatStaysInsideTheBlock)
     ShutdownMem();
     std::string log = Log();
     char expected[128];
-    std::snprintf(expected, sizeof(expected), "** Memory leak @ 0x%lx, size 44, 'Level data.for map 12, and more '\n",
+    std::snprintf(expected, sizeof(expected), "** Memory leak @ 0x%lx, size 48, 'Level data.for map 12, and more '\n",
                   (unsigned long)(uintptr_t)named);
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     std::snprintf(expected, sizeof(expected), "** Memory leak @ 0x%lx, size 8, 'ab.c'\n", (unsigned long)(uintptr_t)tiny);
     EXPECT_NE(log.find(expected), std::string::npos) << log;
-    EXPECT_EQ(log.find("size 12"), std::string::npos);
+    EXPECT_EQ(log.find("size 16"), std::string::npos);
     EXPECT_EQ(memPoolSize, 0u);
     // A second shutdown, with no pool, does nothing.
     ShutdownMem();
@@ -232,8 +232,8 @@ TEST_F(MemTest, CheckMemGuardsReportsEveryDamagedBlock)
     u8* a = (u8*)AllocMem(8, "a", "test", 1);
     u8* b = (u8*)AllocMem(8, "b", "test", 2);
     u8* c = (u8*)AllocMem(8, "c", "test", 3);
-    PokeRaw(a + 8, 0);
-    PokeRaw(c + 11, 0);
+    PokeRaw(a + 12, 0);
+    PokeRaw(c + 15, 0);
     CheckMemGuards();
     EXPECT_EQ(broken, (std::vector<i32>{0, 2}));
     FreeMem(a);

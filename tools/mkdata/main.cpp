@@ -6,6 +6,7 @@
 
 static const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
+    {"game text", WriteDemoGameText},
 };
 
 int main(int argc, char** argv)

@@ -1,8 +1,11 @@
 // The demo data root: each writer adds the files of one data format.
 #pragma once
 
+#include "platform/types.h"
+
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct DemoWriterType {
     const char* name;
@@ -15,3 +18,20 @@ int MakeDemoFolder(const std::string& root, const std::string& relative);
 int WriteDemoFile(const std::string& root, const std::string& relative, const void* data, std::size_t size);
 
 int WriteDemoFolders(const std::string& root);
+
+// The packed ".fla" form of data, and the bare LZSS stream it holds.
+std::vector<u8> PackFla(const std::vector<u8>& data);
+std::vector<u8> PackLzss(const u8* data, std::size_t size);
+
+// The ".enc" form: the bytes enciphered as the game deciphers them.
+std::vector<u8> EncipherBytes(std::vector<u8> bytes);
+// Writes plain as the enciphered file relative + ".enc".
+int WriteDemoEncFile(const std::string& root, const std::string& relative, const std::string& plain);
+
+// A game-text file of the texts in number order; 0 when a text cannot be
+// written in the file's grammar (an empty line, a control byte, a line
+// starting ';' or "//").
+int FormatGameText(const std::vector<std::string>& texts, std::string& out);
+// A readable stand-in text made from a key name ("TEXTSTR_BUTTON_NEW" gives "Button New").
+std::string PlaceholderText(const char* key);
+int WriteDemoGameText(const std::string& root);

@@ -1,0 +1,19 @@
+// Flat objects: the camera-facing animated billboards of troops, with the
+// box-only 3D object that gives such a unit its size.
+#pragma once
+
+#include "platform/types.h"
+
+struct QmtObjectType;
+struct TextureType;
+
+struct FlatObjectType {
+    TextureType* texture;  // first frame of the animation, or null
+    i32 width;             // world units
+    i32 height;
+};
+
+// The animation "<name>.flc" of the object texture library. Stand-in: no
+// texture library loads yet, so every animation is missing.
+FlatObjectType* loadDivazAnim(const char* name, i32 width, i32 height);
+QmtObjectType* MakeFakeObject(const FlatObjectType* flat);

@@ -1,0 +1,112 @@
+// Weapon systems: the fixed description of one gun, launcher or beam that a
+// unit type carries in one of its six slots, and the per-kind callbacks
+// that make it behave.
+#pragma once
+
+#include "platform/types.h"
+
+struct QmtObjectType;
+struct UnitType;
+struct MissileType;
+struct WeaponSystemType;
+
+enum : u8 { TARGETCLASS_GROUND = 1, TARGETCLASS_AIR = 2, TARGETCLASS_SEA = 4, TARGETCLASS_SUBMARINE = 8 };
+enum : int { WEAPON_SLOT_COUNT = 6 };
+
+typedef i32 (*WeaponDamageCallback)(WeaponSystemType* system, UnitType* target, MissileType* missile);
+typedef i32 (*WeaponFireCallback)(UnitType* unit, WeaponSystemType* system);
+typedef void (*MissileUpdateCallback)(MissileType* missile);
+typedef void (*MissileDrawCallback)(MissileType* missile);
+typedef void (*LauncherDrawCallback)(WeaponSystemType* system, UnitType* unit, i32 depth);
+typedef i32 (*LauncherPanelDrawCallback)(WeaponSystemType* system, i32 face, i32 distance, i32 heading);
+
+// The six callbacks of a weapon system, in the order they are registered.
+struct WeaponCallbacksType {
+    WeaponDamageCallback damage;
+    WeaponFireCallback fire;
+    MissileUpdateCallback missileUpdate;
+    MissileDrawCallback missileDraw;
+    LauncherDrawCallback launcherDraw;
+    LauncherPanelDrawCallback launcherPanelDraw;
+};
+
+struct WeaponSystemType {
+    u8 targetClass;
+    u8 range;     // units of 512 world units
+    u8 minRange;  // units of 512 world units
+    u8 slot;
+    i16 reloadTime;
+    i16 aimDelay;  // the reload restart value
+    u8 unitType;
+    u8 salvoSize;
+    u8 salvoSpacing;
+    u8 interceptable;
+    i32 muzzleX, muzzleY, muzzleZ;
+    QmtObjectType* turretObject;
+    i32 turretX, turretY, turretZ;
+    u8 creationByte;
+    u8 aimMode;
+    u16 panelTurretHeading;  // rest heading, degrees
+    i16 turretLimit;         // traverse limit, degrees
+    WeaponDamageCallback damageCallback;
+    WeaponFireCallback fireCallback;
+    MissileUpdateCallback missileUpdateCallback;
+    MissileDrawCallback missileDrawCallback;
+    LauncherDrawCallback launcherDrawCallback;
+    LauncherPanelDrawCallback launcherPanelDrawCallback;
+};
+
+// Muzzle and pivot in model units, stored times 16 / 10; the record goes
+// into the unit type's slot when the slot is below 6.
+WeaponSystemType* CreateWeaponSystem(i32 unitType, i32 slot, u8 targetClass, u8 range, u8 minRange,
+                                     u16 reloadTime, u8 salvoSize, u8 salvoSpacing,
+                                     i32 muzzleX, i32 muzzleY, i32 muzzleZ, const char* turretName,
+                                     i32 turretX, i32 turretY, i32 turretZ, u8 creationByte, u8 aimMode,
+                                     u16 restHeading, const WeaponCallbacksType& callbacks);
+
+// Model units to world units, truncated toward zero.
+inline i32 ModelToWorld(i32 value) { return value * 16 / 10; }
+
+// The weapon kinds of each callback family.
+#define WEAPON_DAMAGE_KINDS(X)                                                                          \
+    X(JEEP) X(DRAGOON) X(SLAYER) X(HOVERTANK) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER) X(DESTROYER) \
+    X(BATTLE) X(MINESWEEPER) X(SUBMARINE) X(EAGLE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(BAZOOKATROOP)     \
+    X(GRENADIER) X(EMTROOP) X(SPECIALFORCES) X(ROBOTURRET) X(ANTIMISSILE) X(SEABASE) X(GUNTUR)
+#define WEAPON_FIRE_KINDS(X)                                                                            \
+    X(JEEP) X(DRAGOON) X(SLAYER) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER) X(DESTROYER) X(BATTLE)     \
+    X(MINESWEEPER) X(SUBMARINE) X(EAGLE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(INFANTRY) X(BAZOOKATROOP)    \
+    X(GRENADIER) X(EMTROOP) X(SPECIALFORCES) X(ROBOTURRET) X(ANTIMISSILE) X(SEABASE) X(GUNTUR)
+#define MISSILE_UPDATE_KINDS(X)                                                                         \
+    X(JEEP) X(DRAGOON) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER) X(DESTROYER) X(MINESWEEPER)          \
+    X(SUBMARINE) X(EAGLE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(BAZOOKATROOP) X(GRENADIER) X(EMTROOP)       \
+    X(SPECIALFORCES) X(ROBOTURRET) X(ANTIMISSILE) X(MK3WALKER) X(SEABASE) X(MISSILESILO) X(GUNTUR)
+#define MISSILE_DRAW_KINDS(X)                                                                           \
+    X(JEEP) X(DRAGOON) X(SLAYER) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER) X(BATTLE) X(MINESWEEPER)   \
+    X(SUBMARINE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(GRENADIER) X(EMTROOP) X(SPECIALFORCES)               \
+    X(ROBOTURRET) X(ANTIMISSILE) X(SEABASE) X(GUNTUR)
+#define LAUNCHER_DRAW_KINDS(X) X(SLAYER) X(MOBSAM)
+#define LAUNCHER_PANEL_DRAW_KINDS(X) X(MOBSAM)
+
+#define DECLARE_WEAPON_DAMAGE(K) i32 WeaponDamage_##K(WeaponSystemType*, UnitType*, MissileType*);
+#define DECLARE_WEAPON_FIRE(K) i32 WeaponFire_##K(UnitType*, WeaponSystemType*);
+#define DECLARE_MISSILE_UPDATE(K) void MissileUpdate_##K(MissileType*);
+#define DECLARE_MISSILE_DRAW(K) void MissileDraw_##K(MissileType*);
+#define DECLARE_LAUNCHER_DRAW(K) void LauncherDraw_##K(WeaponSystemType*, UnitType*, i32);
+#define DECLARE_LAUNCHER_PANEL_DRAW(K) i32 LauncherPanelDraw_##K(WeaponSystemType*, i32, i32, i32);
+WEAPON_DAMAGE_KINDS(DECLARE_WEAPON_DAMAGE)
+WEAPON_FIRE_KINDS(DECLARE_WEAPON_FIRE)
+MISSILE_UPDATE_KINDS(DECLARE_MISSILE_UPDATE)
+MISSILE_DRAW_KINDS(DECLARE_MISSILE_DRAW)
+LAUNCHER_DRAW_KINDS(DECLARE_LAUNCHER_DRAW)
+LAUNCHER_PANEL_DRAW_KINDS(DECLARE_LAUNCHER_PANEL_DRAW)
+
+// The four callbacks of one kind, without launcher callbacks.
+#define WEAPON_KIND(K) WeaponCallbacksType{WeaponDamage_##K, WeaponFire_##K, MissileUpdate_##K, MissileDraw_##K, nullptr, nullptr}
+
+// The name of a registered callback ("WeaponFire_JEEP"), or null.
+const char* WeaponCallbackName(void (*callback)());
+template <typename Callback>
+const char* WeaponCallbackName(Callback callback)
+{
+    return WeaponCallbackName(reinterpret_cast<void (*)()>(callback));
+}
