@@ -6,6 +6,8 @@
 
 static const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
+    {"pictures", WriteDemoPictures},
+    {"maps", WriteDemoMaps},
     {"game text", WriteDemoGameText},
 };
 
