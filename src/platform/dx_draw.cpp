@@ -11,15 +11,6 @@
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
 
-// TODO: from the game-text keys.
-enum : i32 {
-    TEXTSTR_CANCEL = 349,
-    TEXTSTR_OK = 1029,
-    TEXTSTR_SELECTDEVICE = 1242,
-    TEXTSTR_DEVICES = 1243,
-    TEXTSTR_PROFILES = 1244,
-};
-
 enum : int { CHOICE_SOFTWARE = -1, CHOICE_CANCELLED = -2 };
 
 const char* const deviceProfileNames[DEVICE_PROFILE_COUNT] = {"Direct3D", "ATi Rage II", "Riva 128", "MPact D3DVD"};

@@ -1,5 +1,8 @@
 #include "support/testsurface.h"
 
+#include "platform/vbk/vbkdisplay.h"
+
+#include <algorithm>
 #include <cstring>
 
 TestDisplay::TestDisplay()
@@ -9,6 +12,8 @@ TestDisplay::TestDisplay()
 
 TestDisplay::~TestDisplay()
 {
+    if (frontBuffer && std::find(made.begin(), made.end(), frontBuffer) != made.end())
+        frontBuffer = backBuffer = nullptr;
     for (HostSurfaceType* surface : made)
         HostReleaseSurface(surface);
     HostReleaseDirectDraw(object);
@@ -40,4 +45,21 @@ u16 Pixel16(const HostSurfaceType* surface, int x, int y)
     u16 value;
     std::memcpy(&value, surface->pixels + (std::size_t)y * surface->pitch + 2 * (std::size_t)x, sizeof(value));
     return value;
+}
+
+void TestDisplay::MakePrimaryPair(i32 pitchPadding)
+{
+    HostSetDisplayMode(object, 640, 480, 16);
+    HostSurfaceDescType desc = {};
+    desc.size = sizeof(desc);
+    desc.flags = HDDSD_CAPS | HDDSD_BACKBUFFERCOUNT;
+    desc.caps = HDDSCAPS_PRIMARYSURFACE | HDDSCAPS_FLIP | HDDSCAPS_COMPLEX;
+    desc.backBufferCount = 1;
+    HostSetSurfacePitchPadding(pitchPadding);
+    HostCreateSurface(object, &desc, &frontBuffer);
+    HostSetSurfacePitchPadding(0);
+    if (!frontBuffer)
+        return;
+    made.push_back(frontBuffer);
+    HostGetAttachedSurface(frontBuffer, HDDSCAPS_BACKBUFFER, &backBuffer);
 }

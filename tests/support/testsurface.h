@@ -13,6 +13,8 @@ struct TestDisplay {
     TestDisplay& operator=(const TestDisplay&) = delete;
     // An off-screen surface in system memory, its rows padded by the given bytes.
     HostSurfaceType* Make(i32 width, i32 height, i32 pitchPadding = 0, i32 bpp = 16);
+    // The 640x480 16-bit flipping pair as frontBuffer and backBuffer.
+    void MakePrimaryPair(i32 pitchPadding);
     HostDirectDrawType* object = nullptr;
     std::vector<HostSurfaceType*> made;
 };
