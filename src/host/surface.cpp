@@ -113,8 +113,14 @@ static i32 MakeSurface(HostDirectDrawType* directDraw, const HostSurfaceDescType
         result = HDDERR_OUTOFMEMORY;
     if (result == HDD_OK) {
         surface->pitch = (i32)pitch;
+        result = ChooseMemory(surface);
+    }
+    if (result == HDD_OK) {
         surface->pixels = new (std::nothrow) u8[pitch * (u64)height]();
-        result = surface->pixels ? ChooseMemory(surface) : HDDERR_OUTOFMEMORY;
+        if (!surface->pixels && InVideoMemory(surface))
+            hostDisplay.videoMemoryUsed -= BytesOf(surface);
+        if (!surface->pixels)
+            result = HDDERR_OUTOFMEMORY;
     }
     if (result != HDD_OK) {
         delete[] surface->pixels;
