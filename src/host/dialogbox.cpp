@@ -92,6 +92,14 @@ int HostGetListCount(HostDialogType* dialog, u16 id)
     return control ? (int)control->entries.size() : 0;
 }
 
+const char* HostGetListEntry(HostDialogType* dialog, u16 id, int index)
+{
+    HostControlType* control = ControlOf(dialog, id);
+    if (!control || index < 0 || index >= (int)control->entries.size())
+        return nullptr;
+    return control->entries[(std::size_t)index].c_str();
+}
+
 void HostSetListSelection(HostDialogType* dialog, u16 id, int index)
 {
     HostControlType* control = ControlOf(dialog, id);

@@ -69,6 +69,8 @@ const char* HostGetDialogItemText(HostDialogType* dialog, u16 id);
 // List boxes and combo boxes: the new entry's index, or -1.
 int HostAddListEntry(HostDialogType* dialog, u16 id, const char* text);
 int HostGetListCount(HostDialogType* dialog, u16 id);
+// The entry's text, or null.
+const char* HostGetListEntry(HostDialogType* dialog, u16 id, int index);
 void HostSetListSelection(HostDialogType* dialog, u16 id, int index);
 // The selected entry, or -1 when none is.
 int HostGetListSelection(HostDialogType* dialog, u16 id);

@@ -312,6 +312,8 @@ TEST(DialogBoxes, AResponderAnswersAndADialogNeverEndedGivesMinusOne)
     HostSetDialogResponder([](HostDialogType* dialog) -> u32 {
         HostSetListSelection(dialog, 11, 0);
         EXPECT_EQ(HostGetListCount(dialog, 11), 2);
+        EXPECT_STREQ(HostGetListEntry(dialog, 11, 1), "Pear");
+        EXPECT_EQ(HostGetListEntry(dialog, 11, 2), nullptr);
         EXPECT_STREQ(HostGetDialogCaption(dialog), "Pick");
         EXPECT_EQ(HostAddListEntry(dialog, 10, "not a list"), -1);
         HostSetListSelection(dialog, 11, 7);
