@@ -5,6 +5,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "render/raster/pelvane.h"
 
 
 static void LogStandIn(const char* name)
@@ -28,17 +29,6 @@ void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinati
 void FlipScreen()
 {
     HostFlip(frontBuffer, HDDFLIP_WAIT);
-}
-
-int SetupRasterLib()
-{
-    LogStandIn("SetupRasterLib");
-    return 1;
-}
-
-void buildShadeTable(const u8* palette, u16* shadeTable, u8 red, u8 green, u8 blue)
-{
-    (void)palette, (void)shadeTable, (void)red, (void)green, (void)blue;
 }
 
 int qmtInit()
@@ -70,25 +60,7 @@ int SetupEngine()
 void ShutdownEngine()
 {
     LogStandIn("ShutdownEngine");
-}
-
-void InitCDaudio()
-{
-    LogStandIn("InitCDaudio");
-}
-
-void CloseCDaudio()
-{
-    LogStandIn("CloseCDaudio");
-}
-
-void PlayCDaudio(i32 track)
-{
-    (void)track;
-}
-
-void PauseCDaudio()
-{
+    shutdownRasterLib();
 }
 
 MouseType mouse;
@@ -233,22 +205,6 @@ i8 menuNextMode;
 void ApplyOption(i32 option)
 {
     (void)option;
-}
-
-std::atomic<u32> gameThreadRunning;
-std::atomic<u32> gameThreadAlive;
-
-void StopGameThread()
-{
-    gameThreadRunning = 0;
-}
-
-void ShutdownNetwork()
-{
-}
-
-void ShutdownDisplayState()
-{
 }
 
 void StopRecording()

@@ -16,10 +16,6 @@ void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinati
                      const HostRectType* sourceRect);
 void FlipScreen();
 
-// The software rasteriser library.
-int SetupRasterLib();
-void buildShadeTable(const u8* palette, u16* shadeTable, u8 red, u8 green, u8 blue);
-
 // The picture library and its fixed-cell fonts.
 struct QmtFontType;
 int qmtInit();
@@ -31,12 +27,6 @@ extern QmtFontType* debugFont;
 int SelectRenderingDevice(i32 device);
 int SetupEngine();
 void ShutdownEngine();
-
-// CD audio.
-void InitCDaudio();
-void CloseCDaudio();
-void PlayCDaudio(i32 track);
-void PauseCDaudio();
 
 // The full-screen panels, the route tester, the cursors and the sidebar.
 struct MouseType {
@@ -88,13 +78,6 @@ extern i32 menuFrame;
 extern i32 menuPage;
 extern i8 menuNextMode;
 void ApplyOption(i32 option);
-
-// The game thread, the message queue and the display hand-over.
-extern std::atomic<u32> gameThreadRunning;
-extern std::atomic<u32> gameThreadAlive;
-void StopGameThread();
-void ShutdownNetwork();
-void ShutdownDisplayState();
 
 // Game recording.
 void StopRecording();

@@ -2,13 +2,16 @@
 
 #include "game/gamestart.h"
 #include "game/gamestart_standins.h"
+#include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "game/modes_game.h"
 #include "game/startup.h"
 #include "host/clock.h"
+#include "platform/cdaudio.h"
 #include "platform/debug.h"
 #include "platform/utils.h"
+#include "render/raster/pelvane.h"
 #include "ui/input.h"
 
 void* appInstance;

@@ -1,6 +1,7 @@
 #include "game/event.h"
 #include "game/gamestart.h"
 #include "game/gamestart_standins.h"
+#include "game/gamethread.h"
 #include "game/maplist.h"
 #include "game/mode.h"
 #include "game/startup.h"
@@ -35,6 +36,7 @@ struct GameStartTest : LoggedRootTest {
     {
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
         ASSERT_EQ(WriteDemoMaps(root.path), 1);
+        ASSERT_EQ(WriteDemoSound(root.path), 1);
         commandLine = "whereami " + root.path + " debug";
         HostSetManualClock(1);
     }

@@ -132,6 +132,7 @@ struct StartupTest : LoggedRootTest {
     void SetUp() override
     {
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
+        ASSERT_EQ(WriteDemoSound(root.path), 1);
         commandLine = "whereami " + root.path + " debug";
     }
 };

@@ -9,6 +9,7 @@ static const DemoWriterType demoWriters[] = {
     {"pictures", WriteDemoPictures},
     {"maps", WriteDemoMaps},
     {"game text", WriteDemoGameText},
+    {"sound samples and CD tracks", WriteDemoSound},
 };
 
 int main(int argc, char** argv)

@@ -50,3 +50,5 @@ int WriteDemoPictures(const std::string& root);
 std::vector<std::uint8_t> DemoMapHeader(const char* title, std::uint16_t width);
 // A few maps in each of the three map folders.
 int WriteDemoMaps(const std::string& root);
+
+int WriteDemoSound(const std::string& root);
