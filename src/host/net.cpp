@@ -51,12 +51,6 @@ enum : u32 {
 
 static std::atomic<u32> silenceLimitMs { 5000 };
 
-int HostGuidEqual(const HostGuidType* a, const HostGuidType* b)
-{
-    return a->data1 == b->data1 && a->data2 == b->data2 && a->data3 == b->data3
-        && std::memcmp(a->data4, b->data4, 8) == 0;
-}
-
 static u64 NowMs()
 {
     auto since = std::chrono::steady_clock::now().time_since_epoch();

@@ -15,16 +15,8 @@
 // there reach every in-process port of the given number.
 #pragma once
 
+#include "host/guid.h"
 #include "platform/types.h"
-
-struct HostGuidType {
-    u32 data1;
-    u16 data2;
-    u16 data3;
-    u8 data4[8];
-};
-
-int HostGuidEqual(const HostGuidType* a, const HostGuidType* b);
 
 enum : u32 {
     HNET_OK = 0,
