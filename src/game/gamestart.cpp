@@ -15,6 +15,7 @@
 #include "host/dialogs.h"
 #include "platform/cdaudio.h"
 #include "platform/debug.h"
+#include "platform/movie.h"
 #include "platform/textstr.h"
 #include "platform/gametext.h"
 #include "platform/vbk/vbkdisplay.h"

@@ -119,12 +119,6 @@ void SetCursorType(MouseType* mouseRecord, i32 type)
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 i32 statusVariableCount;
 
-void PlaySmackFile(const char* name)
-{
-    LogStandIn("PlaySmackFile");
-    (void)name;
-}
-
 int InitWeaponSystems()
 {
     LogStandIn("InitWeaponSystems");
