@@ -38,6 +38,7 @@ static bool SeekTo(std::FILE* file, u32 offset)
 
 void InitFlic(FlicType* flic)
 {
+    flic->file = nullptr;
     flic->readBuffer = nullptr;
 }
 

@@ -50,6 +50,7 @@ struct FlicType {
     u16 changes;
 };
 
+// Marks the record as holding no file and no read buffer.
 void InitFlic(FlicType* flic);
 // Takes a read buffer, opens the data file and reads its header; 1 or 0,
 // holding nothing on failure.
