@@ -143,6 +143,8 @@ static bool EncodeSound(MovieWriterType* writer, const DemoMovieType& movie, int
 
 static bool OpenWriter(MovieWriterType* writer, const std::string& path, const DemoMovieType& movie)
 {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     if (avformat_alloc_output_context2(&writer->format, av_guess_format("avi", nullptr, nullptr), nullptr,
                                        path.c_str())
         < 0)
@@ -174,8 +176,6 @@ int WriteMovieFile(const std::string& path, const DemoMovieType& movie)
 int WriteDemoMovies(const std::string& root)
 {
     std::filesystem::path folder = std::filesystem::path(root) / "video";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
     DemoMovieType logo = {320, 120, 15, 15, 440};
     if (!WriteMovieFile((folder / "ovk.dat").string(), logo))
         return 0;

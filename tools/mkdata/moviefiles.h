@@ -17,5 +17,5 @@ struct DemoMovieType {
 // The colour of a pixel of a frame: every component a multiple of 8, so
 // that it survives both 16-bit layouts unchanged.
 DemoColourType DemoMovieColour(int frame, int x, int y);
-// Writes the movie to a file path; 1 on success.
+// Writes the movie to a file path, making its folders; 1 on success.
 int WriteMovieFile(const std::string& path, const DemoMovieType& movie);
