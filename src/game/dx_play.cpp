@@ -42,3 +42,7 @@ void SignalDPlayMessageEvent()
     if (netTransport)
         netTransport->signalMessageEvent();
 }
+
+void RestartDPlay()
+{
+}

@@ -35,3 +35,5 @@ int ResendDPlayMessages(i32 localSlot, i32 waitedPlayer);
 // Without a session nothing can arrive: sleeps the whole time and returns 0.
 int WaitForDPlayMessage(u32 milliseconds);
 void SignalDPlayMessageEvent();
+// Forgets the finished game's session state.
+void RestartDPlay();

@@ -7,6 +7,8 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "render/raster/pelvane.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 static void LogStandIn(const char* name)
@@ -42,6 +44,62 @@ void FlipScreen()
     std::swap(frontBuffer, backBuffer);
 }
 
+i32 HostBlt(HostSurfaceType* dest, const HostRectType* destRect, HostSurfaceType* source,
+            const HostRectType* sourceRect, u32 flags, const HostBltFxType* fx)
+{
+    (void)dest, (void)destRect, (void)source, (void)sourceRect, (void)flags, (void)fx;
+    return HDDERR_UNSUPPORTED;
+}
+
+static u16* PixelAt(HostSurfaceType* surface, i32 x, i32 y)
+{
+    return (u16*)((u8*)surface->pixels + (std::ptrdiff_t)y * surface->pitch) + x;
+}
+
+// The part of the copy that lies inside both surfaces.
+static int ClipCopy(const HostSurfaceType* source, const HostSurfaceType* dest, HostRectType* from, i32* toX, i32* toY)
+{
+    i32 shiftX = std::max({0, -from->left, -*toX});
+    i32 shiftY = std::max({0, -from->top, -*toY});
+    from->left += shiftX, *toX += shiftX;
+    from->top += shiftY, *toY += shiftY;
+    from->right = std::min({from->right, source->width, from->left + dest->width - *toX});
+    from->bottom = std::min({from->bottom, source->height, from->top + dest->height - *toY});
+    return from->right > from->left && from->bottom > from->top;
+}
+
+static void CopyPixels(HostSurfaceType* source, HostSurfaceType* dest, HostRectType from, i32 toX, i32 toY,
+                       const u16* key)
+{
+    if (!source || !dest || !ClipCopy(source, dest, &from, &toX, &toY))
+        return;
+    for (i32 y = from.top; y < from.bottom; y++) {
+        const u16* in = PixelAt(source, from.left, y);
+        u16* out = PixelAt(dest, toX, toY + y - from.top);
+        for (i32 x = 0; x < from.right - from.left; x++)
+            if (!key || in[x] != *key)
+                out[x] = in[x];
+    }
+}
+
+void SoftBlitRect(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
+                  i32 destLeft, i32 destTop, i32 destRight, i32 destBottom)
+{
+    (void)destRight, (void)destBottom;
+    CopyPixels(source, dest, HostRectType{left, top, right, bottom}, destLeft, destTop, nullptr);
+}
+
+void SoftBlitRectKeyed(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
+                       i32 destLeft, i32 destTop, i32 destRight, i32 destBottom, u16 key)
+{
+    (void)destRight, (void)destBottom;
+    CopyPixels(source, dest, HostRectType{left, top, right, bottom}, destLeft, destTop, &key);
+}
+
+void FlipToGDISurface()
+{
+}
+
 int qmtInit()
 {
     LogStandIn("qmtInit");
@@ -51,6 +109,17 @@ int qmtInit()
 void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
 {
     (void)font, (void)ignored, (void)x, (void)y, (void)format;
+}
+
+i32 PFontStringWidth(PFontType* font, const char* text)
+{
+    (void)font, (void)text;
+    return 0;
+}
+
+void PFontPrintfSurface(PFontType* font, HostSurfaceType* surface, i32 x, i32 y, const char* text, i32 colour)
+{
+    (void)font, (void)surface, (void)x, (void)y, (void)text, (void)colour;
 }
 
 QmtFontType* debugFont;
@@ -125,6 +194,21 @@ void FreeCursors()
 void SetCursorType(MouseType* mouseRecord, i32 type)
 {
     mouseRecord->cursorType = (u8)type;
+}
+
+void ReadMouse(MouseType* mouseRecord)
+{
+    (void)mouseRecord;
+}
+
+void AnimCursor(MouseType* mouseRecord, i32 toFront, i32 page)
+{
+    (void)mouseRecord, (void)toFront, (void)page;
+}
+
+void RestoreCursor(MouseType* mouseRecord, i32 toFront, i32 page)
+{
+    (void)mouseRecord, (void)toFront, (void)page;
 }
 
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
@@ -207,6 +291,18 @@ void InitAmbientSounds()
 void FreeAmbientSounds()
 {
     LogStandIn("FreeAmbientSounds");
+}
+
+void RemoveAllAmbientSounds()
+{
+}
+
+void StartMissionAmbientSound()
+{
+}
+
+void UpdateAmbientSounds()
+{
 }
 
 i32 menuFrame;

@@ -17,9 +17,34 @@ void vbkBltSurface(HostSurfaceType* destination, HostSurfaceType* source, i32 x,
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
                      const HostRectType* sourceRect);
 void FlipScreen();
+void FlipToGDISurface();
+// The display's blit, which refuses every copy until the display is
+// built (callers fall back to the software copy), and the flags it takes.
+enum : u32 { HDDBLT_KEYSRCOVERRIDE = 0x10000, HDDBLT_WAIT = 0x1000000 };
+constexpr i32 HDD_OK = 0;
+constexpr i32 HDDERR_UNSUPPORTED = (i32)0x80004001;
+struct HostColourKeyType {
+    u32 low, high;
+};
+struct HostBltFxType {
+    u32 size;
+    u32 fillColour;
+    HostColourKeyType srcKeyOverride;
+};
+i32 HostBlt(HostSurfaceType* dest, const HostRectType* destRect, HostSurfaceType* source,
+            const HostRectType* sourceRect, u32 flags, const HostBltFxType* fx);
+// Software copies of a source rectangle to a destination corner, plain
+// and skipping the key colour; both stay within the two surfaces.
+void SoftBlitRect(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
+                  i32 destLeft, i32 destTop, i32 destRight, i32 destBottom);
+void SoftBlitRectKeyed(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
+                       i32 destLeft, i32 destTop, i32 destRight, i32 destBottom, u16 key);
 
-// The picture library and its fixed-cell fonts.
+// The picture library, its fixed-cell fonts and the proportional fonts.
 struct QmtFontType;
+struct PFontType;
+i32 PFontStringWidth(PFontType* font, const char* text);
+void PFontPrintfSurface(PFontType* font, HostSurfaceType* surface, i32 x, i32 y, const char* text, i32 colour);
 int qmtInit();
 void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
@@ -46,6 +71,12 @@ void ShutdownRouteTest();
 int LoadCursors(MouseType* mouseRecord, const char* folder);
 void FreeCursors();
 void SetCursorType(MouseType* mouseRecord, i32 type);
+void ReadMouse(MouseType* mouseRecord);
+// Draws the cursor into the back buffer (toFront 0) or the front buffer,
+// saving what it covers for that page (1 or 2) first; the restore puts
+// the page's saved background back.
+void AnimCursor(MouseType* mouseRecord, i32 toFront, i32 page);
+void RestoreCursor(MouseType* mouseRecord, i32 toFront, i32 page);
 
 // The developer console's status-line table.
 struct StatusVariableType {
@@ -74,6 +105,9 @@ void LoadSoundLibraries();
 void FreeSoundLibraries();
 void InitAmbientSounds();
 void FreeAmbientSounds();
+void RemoveAllAmbientSounds();
+void StartMissionAmbientSound();
+void UpdateAmbientSounds();
 
 // The front end's options and menu state.
 extern i32 menuFrame;
