@@ -41,6 +41,7 @@ void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinati
 
 void FlipScreen()
 {
+    HostWaitForVerticalBlank();
     std::swap(frontBuffer, backBuffer);
 }
 

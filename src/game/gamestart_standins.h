@@ -10,7 +10,8 @@
 #include <atomic>
 
 // The display: pictures cannot be loaded yet, so nothing is blitted from
-// one; a flip exchanges the two buffers of the flipping chain.
+// one; a flip waits for the vertical blank and exchanges the two buffers
+// of the flipping chain.
 HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context);
 void releaseSurface(HostSurfaceType* surface);
 void vbkBltSurface(HostSurfaceType* destination, HostSurfaceType* source, i32 x, i32 y);
