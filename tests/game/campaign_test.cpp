@@ -70,7 +70,7 @@ TEST(CampaignTest, TheEndOfAGameMovesTheCampaignOnOrGoesBackToTheMenu)
         {SIDE_MACHINE, 5, 0, 0, 1, GAMEMODE_BEGINGAME, 5, "previous"},
         // A network game always ends in the menu.
         {SIDE_HUMAN, 3, 1, 2, 0, GAMEMODE_MAINMENU, 3, "previous"},
-        {SIDE_HUMAN, 3, 0, 4, 1, GAMEMODE_BEGINGAME, 3, "previous"},
+        {SIDE_MACHINE, 2, 0, 4, 0, GAMEMODE_MAINMENU, 2, "previous"},
     };
     for (const EndGameCase& c : cases) {
         StartCampaignGame(c);
