@@ -7,9 +7,7 @@
 #include "game/players.h"
 #include "game/startup.h"
 #include "game/window.h"
-#include "host/clock.h"
-#include "logged_root.h"
-#include "mkdata/mkdata.h"
+#include "demo_root.h"
 #include "render/engine.h"
 #include "world/level.h"
 #include "world/units.h"
@@ -20,16 +18,11 @@ namespace {
 
 // Start-up runs on the manual clock, so its pictures take no time; the
 // game itself runs on the real one.
-struct GameplayTest : LoggedRootTest {
-    std::string commandLine;
+struct GameplayTest : DemoRootTest {
     void SetUp() override
     {
-        ASSERT_EQ(WriteDemoGameText(root.path), 1);
-        ASSERT_EQ(WriteDemoMaps(root.path), 1);
-        ASSERT_EQ(WriteDemoSound(root.path), 1);
+        DemoRootTest::SetUp();
         ASSERT_EQ(WriteDemoFolders(root.path), 1);
-        commandLine = "whereami " + root.path + " debug";
-        HostSetManualClock(1);
     }
     void StartUp()
     {
