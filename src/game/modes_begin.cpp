@@ -135,7 +135,7 @@ static void ResetGameInterface()
 
 static void EmptySpeechChannels()
 {
-    ResetSpeechChannels();
+    ResetSpeechLines();
     for (i32& line : speechHandOver)
         line = -1;
 }

@@ -1,14 +1,20 @@
+#include "frontend/debrief.h"
+#include "frontend/menu.h"
 #include "game/gamesave.h"
+#include "game/gamestart_standins.h"
 #include "game/gamestart.h"
 #include "game/gamethread.h"
 #include "game/globals.h"
+#include "game/handover.h"
 #include "game/mode.h"
 #include "game/modes_game.h"
 #include "game/players.h"
+#include "game/speech.h"
 #include "game/startup.h"
 #include "game/window.h"
 #include "demo_root.h"
 #include "render/engine.h"
+#include "ui/chat.h"
 #include "world/level.h"
 #include "world/units.h"
 
@@ -167,6 +173,37 @@ TEST_F(GameplayTest, OnlyTheFirstRunningFrameSinceStartDrawsNoView)
         EndRunningGame();
         EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     }
+    ShutDown();
+}
+
+TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
+{
+    StartUp();
+    gameMode = GAMEMODE_MAINMENU;
+    Idle_MainMenu(1);
+    players[1].armourLevel = players[2].firepowerLevel = 2;
+    players[1].upgradeProgress[1] = 40;
+    debriefStats[3].unitsLost = 9;
+    victoryOffered = alliancePanelOpen = chatOpen = restartRequest = 1;
+    CopyString(chatText, "hello", sizeof(chatText));
+    speechPending[2] = speechHandOver[1] = 170;
+    startFrame = 77;
+    interfaceShown = 0;
+    menuPage = MENU_OPTIONS;
+    EXPECT_EQ(Idle_BeginGame(1), 0u);
+    EXPECT_EQ(gameMode, GAMEMODE_RUNNING);
+    EXPECT_EQ(gameThreadRunning, 1u);
+    EXPECT_EQ(players[1].armourLevel | players[2].firepowerLevel | players[1].upgradeProgress[1], 0);
+    EXPECT_EQ(debriefStats[3].unitsLost, 0);
+    EXPECT_EQ(victoryOffered | alliancePanelOpen | chatOpen | restartRequest, 0);
+    EXPECT_STREQ(chatText, "");
+    EXPECT_EQ(speechPending[2], -1);
+    EXPECT_EQ(speechHandOver[1], -1);
+    EXPECT_EQ(startFrame, 0);
+    EXPECT_EQ(interfaceShown, 1);
+    EXPECT_EQ(menuPage, MENU_MAIN);
+    EXPECT_EQ(level.width, 32);
+    EndRunningGame();
     ShutDown();
 }
 
