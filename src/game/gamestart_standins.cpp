@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <utility>
 
 static void LogStandIn(const char* name)
 {
@@ -23,16 +22,6 @@ HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (
     return nullptr;
 }
 
-void releaseSurface(HostSurfaceType* surface)
-{
-    (void)surface;
-}
-
-void vbkBltSurface(HostSurfaceType* destination, HostSurfaceType* source, i32 x, i32 y)
-{
-    (void)destination, (void)source, (void)x, (void)y;
-}
-
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
                      const HostRectType* sourceRect)
 {
@@ -41,20 +30,12 @@ void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinati
 
 void FlipScreen()
 {
-    HostWaitForVerticalBlank();
-    std::swap(frontBuffer, backBuffer);
+    HostFlip(frontBuffer, HDDFLIP_WAIT);
 }
 
-i32 HostBlt(HostSurfaceType* dest, const HostRectType* destRect, HostSurfaceType* source,
-            const HostRectType* sourceRect, u32 flags, const HostBltFxType* fx)
+static u16* PixelAt(const HostSurfaceDescType& locked, i32 x, i32 y)
 {
-    (void)dest, (void)destRect, (void)source, (void)sourceRect, (void)flags, (void)fx;
-    return HDDERR_UNSUPPORTED;
-}
-
-static u16* PixelAt(HostSurfaceType* surface, i32 x, i32 y)
-{
-    return (u16*)((u8*)surface->pixels + (std::ptrdiff_t)y * surface->pitch) + x;
+    return (u16*)((u8*)locked.surface + (std::ptrdiff_t)y * locked.pitch) + x;
 }
 
 // The part of the copy that lies inside both surfaces.
@@ -69,18 +50,32 @@ static int ClipCopy(const HostSurfaceType* source, const HostSurfaceType* dest, 
     return from->right > from->left && from->bottom > from->top;
 }
 
+static void CopyLockedPixels(const HostSurfaceDescType& in, const HostSurfaceDescType& out, HostRectType from,
+                             i32 toX, i32 toY, const u16* key)
+{
+    for (i32 y = from.top; y < from.bottom; y++) {
+        const u16* source = PixelAt(in, from.left, y);
+        u16* dest = PixelAt(out, toX, toY + y - from.top);
+        for (i32 x = 0; x < from.right - from.left; x++)
+            if (!key || source[x] != *key)
+                dest[x] = source[x];
+    }
+}
+
 static void CopyPixels(HostSurfaceType* source, HostSurfaceType* dest, HostRectType from, i32 toX, i32 toY,
                        const u16* key)
 {
-    if (!source || !dest || !ClipCopy(source, dest, &from, &toX, &toY))
+    if (!source || !dest || source->bpp != 16 || dest->bpp != 16 || !ClipCopy(source, dest, &from, &toX, &toY))
         return;
-    for (i32 y = from.top; y < from.bottom; y++) {
-        const u16* in = PixelAt(source, from.left, y);
-        u16* out = PixelAt(dest, toX, toY + y - from.top);
-        for (i32 x = 0; x < from.right - from.left; x++)
-            if (!key || in[x] != *key)
-                out[x] = in[x];
+    HostSurfaceDescType in = {}, out = {};
+    in.size = out.size = sizeof(in);
+    if (HostLockSurface(source, nullptr, &in, HDDLOCK_WAIT) != HDD_OK)
+        return;
+    if (HostLockSurface(dest, nullptr, &out, HDDLOCK_WAIT) == HDD_OK) {
+        CopyLockedPixels(in, out, from, toX, toY, key);
+        HostUnlockSurface(dest);
     }
+    HostUnlockSurface(source);
 }
 
 void SoftBlitRect(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
@@ -95,10 +90,6 @@ void SoftBlitRectKeyed(HostSurfaceType* source, HostSurfaceType* dest, i32 left,
 {
     (void)destRight, (void)destBottom;
     CopyPixels(source, dest, HostRectType{left, top, right, bottom}, destLeft, destTop, &key);
-}
-
-void FlipToGDISurface()
-{
 }
 
 int qmtInit()
@@ -214,32 +205,6 @@ void RestoreCursor(MouseType* mouseRecord, i32 toFront, i32 page)
 
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 i32 statusVariableCount;
-
-void InitUnitInfo()
-{
-    DebugPrintf("InitUnitInfo: only the neutral and human rows are built yet\n");
-    RunUnitInitialisers();
-}
-
-static void FreeRowObjects(UnitInfoType& row)
-{
-    if (row.flatObject) {
-        FreeMem(row.flatObject);
-        FreeMem(row.object);
-        row.flatObject = nullptr;
-        row.object = nullptr;
-    }
-    for (WeaponSystemType*& weapon : row.weaponSystems) {
-        FreeMem(weapon);
-        weapon = nullptr;
-    }
-}
-
-void FreeUnitInfo()
-{
-    for (UnitInfoType& row : unitInfo)
-        FreeRowObjects(row);
-}
 
 void PlaySmackFile(const char* name)
 {

@@ -10,30 +10,11 @@
 #include <atomic>
 
 // The display: pictures cannot be loaded yet, so nothing is blitted from
-// one; a flip waits for the vertical blank and exchanges the two buffers
-// of the flipping chain.
+// one; a flip shows the back buffer of the flipping pair.
 HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context);
-void releaseSurface(HostSurfaceType* surface);
-void vbkBltSurface(HostSurfaceType* destination, HostSurfaceType* source, i32 x, i32 y);
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
                      const HostRectType* sourceRect);
 void FlipScreen();
-void FlipToGDISurface();
-// The display's blit, which refuses every copy until the display is
-// built (callers fall back to the software copy), and the flags it takes.
-enum : u32 { HDDBLT_KEYSRCOVERRIDE = 0x10000, HDDBLT_WAIT = 0x1000000 };
-constexpr i32 HDD_OK = 0;
-constexpr i32 HDDERR_UNSUPPORTED = (i32)0x80004001;
-struct HostColourKeyType {
-    u32 low, high;
-};
-struct HostBltFxType {
-    u32 size;
-    u32 fillColour;
-    HostColourKeyType srcKeyOverride;
-};
-i32 HostBlt(HostSurfaceType* dest, const HostRectType* destRect, HostSurfaceType* source,
-            const HostRectType* sourceRect, u32 flags, const HostBltFxType* fx);
 // Software copies of a source rectangle to a destination corner, plain
 // and skipping the key colour; both stay within the two surfaces.
 void SoftBlitRect(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
@@ -87,11 +68,6 @@ struct StatusVariableType {
 enum : int { STATUS_VARIABLE_COUNT = 40 };
 extern StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 extern i32 statusVariableCount;
-
-// The unit-type table: the rows whose initialisers are built, and their
-// objects and weapon systems freed again.
-void InitUnitInfo();
-void FreeUnitInfo();
 
 // Movies.
 void PlaySmackFile(const char* name);

@@ -26,6 +26,7 @@
 #include "platform/encfile.h"
 #include "platform/mem.h"
 #include "platform/random.h"
+#include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
 #include "render/texcache.h"
 #include "ui/chat.h"
@@ -62,7 +63,8 @@ static void FreeFailedLevel(int mapLoaded)
 static u32 FailLevel(const char* logLine, const char* text, const char* title, int mapLoaded)
 {
     DebugPrintf("%s", logLine);
-    FlipToGDISurface();
+    if (directDraw)
+        HostFlipToGDISurface(directDraw);
     HostMessageBox(mainWindow, text, title, HMB_OK | HMB_ICONSTOP);
     FreeFailedLevel(mapLoaded);
     ShowLoadingScreen(LOADING_RELEASE);

@@ -4,6 +4,7 @@
 #include "game/campaign.h"
 #include "game/gamesave.h"
 #include "game/gamestart_standins.h"
+#include "platform/vbk/vbksurface.h"
 #include "game/globals.h"
 #include "game/handover.h"
 #include "game/loadscreen.h"

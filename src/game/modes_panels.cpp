@@ -3,6 +3,7 @@
 #include "frontend/debrief.h"
 #include "game/event.h"
 #include "game/gamestart_standins.h"
+#include "platform/vbk/vbksurface.h"
 #include "game/globals.h"
 #include "game/handover.h"
 #include "game/loadscreen.h"

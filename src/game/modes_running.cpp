@@ -63,7 +63,7 @@ static void ClearViewArea()
     if (viewClearFrames <= 0)
         return;
     viewClearFrames--;
-    vbkFillSurface(backBuffer, 0, 0, playAreaWidth, screenHeight, 0);
+    vbkFillSurfaceAsync(backBuffer, 0, 0, 0, playAreaWidth, screenHeight);
 }
 
 // 0 when a game against the computer ended while the view was drawn.
@@ -196,7 +196,7 @@ static void ShowLeavingScreen()
 {
     const char* text = gameText[TEXTSTR_DEBRIEF_LOAD2];
     for (int i = 0; i < LEAVING_FRAMES; i++) {
-        vbkFillSurface(backBuffer, -1, 0, 0, 0, 0);
+        vbkFillSurface(backBuffer, 0, -1, 0, 0, 0);
         if (restartRequest && text && menuLargeFont) {
             i32 x = (screenWidth - PFontStringWidth(menuLargeFont, text)) / 2;
             PFontPrintfSurface(menuLargeFont, backBuffer, x, LEAVING_TEXT_Y, text, -1);

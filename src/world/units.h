@@ -9,7 +9,10 @@ struct UnitInfoType;
 enum : u32 {
     UNIT_AUTOCONTROL = 0x8,
     UNIT_DESTROYED = 0x100,
+    UNIT_INDISGUISE = 0x1000000,  // cannot hack: its hack action becomes occupy
 };
+
+enum : int { UNIT_CARGO_SLOTS = 6 };
 
 enum : u8 { UNITTYPE_SEAMINE = 206, UNITTYPE_LANDMINE = 207 };
 
@@ -30,6 +33,10 @@ struct UnitType {
     UnitType* next;
     u32 deckGuid;     // the unit it stands on
     UnitType* deckUnit;   // display copies only: the copy of the deck unit
+    // The target's GUID; for a unit of the dummy type, the unit-type
+    // number whose model and footprint it borrows.
+    u32 targetGuid;
+    u32 cargo[UNIT_CARGO_SLOTS];  // GUIDs of the carried units, 0 for a free slot
 };
 
 extern UnitType* unitListRoot;

@@ -9,11 +9,14 @@
 #include "gameflow_fixture.h"
 #include "host/messages.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "platform/vbk/vbksurface.h"
+#include "support/testsurface.h"
 #include "ui/chat.h"
 #include "ui/input.h"
 #include "world/units.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -164,51 +167,64 @@ TEST_F(ModesTest, OnlyTheViewOnlyModeOfThePanelsTakesTheNewestGameState)
     FreeUnitList();
 }
 
-// A 4×2 source of plain and magenta pixels, copied in software onto a
-// destination whose rows are wider than its width.
-TEST(BltOrCopyTest, ABlitTheDisplayRefusesIsMadeInSoftwareKeyedOnMagentaInEitherLayout)
+void PutPixel16(HostSurfaceType* surface, int x, int y, u16 value)
+{
+    std::memcpy(surface->pixels + (std::size_t)y * surface->pitch + 2 * (std::size_t)x, &value, sizeof(value));
+}
+
+// A 4×2 source of plain and magenta pixels onto a destination whose rows
+// are wider than its width: once inside the source, which the display
+// blits, and once reaching past it, which the display refuses and the
+// software copy makes of what lies inside.
+TEST(BltOrCopyTest, ABlitIsKeyedOnMagentaInEitherLayoutAndMadeInSoftwareWhenTheDisplayRefusesIt)
 {
     for (int layout555 : {0, 1}) {
         HostSetPixelFormat555(layout555);
         rgb555 = (u8)layout555;
+        TestDisplay display;
         u16 magenta = layout555 ? 0x7C1F : 0xF81F;
         u16 otherMagenta = layout555 ? 0xF81F : 0x7C1F;
-        HostSurfaceType* source = HostCreateSurface(4, 2, 0);
-        HostSurfaceType* dest = HostCreateSurface(6, 3, 20);
+        HostSurfaceType* source = display.Make(4, 2);
+        HostSurfaceType* dest = display.Make(6, 3, 8);
         ASSERT_TRUE(source && dest);
         const u16 pixels[8] = {1, magenta, 3, otherMagenta, magenta, 6, 7, 8};
         for (int i = 0; i < 8; i++)
-            source->pixels[(i / 4) * (source->pitch / 2) + i % 4] = pixels[i];
-        for (int keyed : {0, 1}) {
-            HostFillSurface(dest, nullptr, 0x1111);
-            BltOrCopy(source, dest, 1, 0, 4, 2, 2, 1, 5, 3, keyed);
-            const u16* row1 = (const u16*)((const u8*)dest->pixels + dest->pitch);
-            const u16* row2 = (const u16*)((const u8*)dest->pixels + 2 * dest->pitch);
-            std::vector<u16> got = {row1[1], row1[2], row1[3], row1[4], row1[5], row2[2], row2[3], row2[4]};
-            std::vector<u16> expected = {0x1111, keyed ? (u16)0x1111 : magenta, 3, otherMagenta, 0x1111, 6, 7, 8};
-            EXPECT_EQ(got, expected) << layout555 << keyed;
-            EXPECT_EQ(dest->pixels[0], 0x1111);
+            PutPixel16(source, i % 4, i / 4, pixels[i]);
+        for (int pastTheSource : {0, 1}) {
+            for (int keyed : {0, 1}) {
+                vbkFillSurface(dest, 0x1111, -1, 0, 0, 0);
+                BltOrCopy(source, dest, 1, 0, 4 + pastTheSource, 2 + pastTheSource, 2, 1, 5 + pastTheSource,
+                          3 + pastTheSource, keyed);
+                std::vector<u16> got;
+                for (int y = 0; y < 3; y++)
+                    for (int x = 0; x < 6; x++)
+                        got.push_back(Pixel16(dest, x, y));
+                u16 keyedOut = keyed ? (u16)0x1111 : magenta;
+                std::vector<u16> expected = {0x1111, 0x1111, 0x1111, 0x1111, 0x1111, 0x1111,
+                                             0x1111, 0x1111, keyedOut, 3, otherMagenta, 0x1111,
+                                             0x1111, 0x1111, 6, 7, 8, 0x1111};
+                EXPECT_EQ(got, expected) << layout555 << pastTheSource << keyed;
+            }
         }
-        HostReleaseSurface(source);
-        HostReleaseSurface(dest);
     }
     HostSetPixelFormat555(0);
     rgb555 = 0;
 }
 
-TEST(BltOrCopyTest, ACopyReachingPastEitherSurfaceKeepsToBoth)
+TEST(BltOrCopyTest, ASoftwareCopyReachingPastEitherSurfaceKeepsToBoth)
 {
-    HostSurfaceType* source = HostCreateSurface(4, 4, 0);
-    HostSurfaceType* dest = HostCreateSurface(3, 3, 0);
+    TestDisplay display;
+    HostSurfaceType* source = display.Make(4, 4);
+    HostSurfaceType* dest = display.Make(3, 3);
     ASSERT_TRUE(source && dest);
-    HostFillSurface(source, nullptr, 0x2222);
-    HostFillSurface(dest, nullptr, 0);
+    vbkFillSurface(source, 0x2222, -1, 0, 0, 0);
+    vbkFillSurface(dest, 0, -1, 0, 0, 0);
     BltOrCopy(source, dest, 0, 0, 10, 10, 1, 1, 11, 11, 0);
     BltOrCopy(source, dest, -1, 0, 4, 4, -4, -1, 1, 3, 1);
-    std::vector<u16> got(dest->pixels, dest->pixels + 9);
+    std::vector<u16> got;
+    for (int i = 0; i < 9; i++)
+        got.push_back(Pixel16(dest, i % 3, i / 3));
     EXPECT_EQ(got, std::vector<u16>({0x2222, 0, 0, 0x2222, 0x2222, 0x2222, 0x2222, 0x2222, 0x2222}));
-    HostReleaseSurface(source);
-    HostReleaseSurface(dest);
 }
 
 TEST_F(ModesTest, LeavingTheMainMenuForAGameSetsThePageForTheReturnAndTheMap)
