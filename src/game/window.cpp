@@ -94,7 +94,6 @@ void HandleMenuCommand(u32 command)
     }
 }
 
-
 // Closing ends a game in progress first, whatever screen it shows, and
 // takes the game's own modules down before the window goes.
 static void CloseGame()
