@@ -15,9 +15,18 @@ HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
                      const HostRectType* sourceRect);
 void FlipScreen();
+// Software copies of a source rectangle to a destination corner, plain
+// and skipping the key colour; both stay within the two surfaces.
+void SoftBlitRect(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
+                  i32 destLeft, i32 destTop, i32 destRight, i32 destBottom);
+void SoftBlitRectKeyed(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
+                       i32 destLeft, i32 destTop, i32 destRight, i32 destBottom, u16 key);
 
-// The picture library and its fixed-cell fonts.
+// The picture library, its fixed-cell fonts and the proportional fonts.
 struct QmtFontType;
+struct PFontType;
+i32 PFontStringWidth(PFontType* font, const char* text);
+void PFontPrintfSurface(PFontType* font, HostSurfaceType* surface, i32 x, i32 y, const char* text, i32 colour);
 int qmtInit();
 void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
@@ -44,6 +53,12 @@ void ShutdownRouteTest();
 int LoadCursors(MouseType* mouseRecord, const char* folder);
 void FreeCursors();
 void SetCursorType(MouseType* mouseRecord, i32 type);
+void ReadMouse(MouseType* mouseRecord);
+// Draws the cursor into the back buffer (toFront 0) or the front buffer,
+// saving what it covers for that page (1 or 2) first; the restore puts
+// the page's saved background back.
+void AnimCursor(MouseType* mouseRecord, i32 toFront, i32 page);
+void RestoreCursor(MouseType* mouseRecord, i32 toFront, i32 page);
 
 // The developer console's status-line table.
 struct StatusVariableType {
@@ -67,6 +82,9 @@ void LoadSoundLibraries();
 void FreeSoundLibraries();
 void InitAmbientSounds();
 void FreeAmbientSounds();
+void RemoveAllAmbientSounds();
+void StartMissionAmbientSound();
+void UpdateAmbientSounds();
 
 // The front end's options and menu state.
 extern i32 menuFrame;
