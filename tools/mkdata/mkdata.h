@@ -23,6 +23,10 @@ int WriteDemoFolders(const std::string& root);
 std::vector<u8> PackFla(const std::vector<u8>& data);
 std::vector<u8> PackLzss(const u8* data, std::size_t size);
 
+// The LZ-compressed form of the Windows compression tool; lastLetter is
+// the letter its name loses.
+std::vector<u8> PackSzdd(const std::vector<u8>& data, char lastLetter);
+
 // The ".enc" form: the bytes enciphered as the game deciphers them.
 std::vector<u8> EncipherBytes(std::vector<u8> bytes);
 // Writes plain as the enciphered file relative + ".enc".
