@@ -23,6 +23,15 @@ int WriteDemoFolders(const std::string& root);
 std::vector<u8> PackFla(const std::vector<u8>& data);
 std::vector<u8> PackLzss(const u8* data, std::size_t size);
 
+// Pictures from their pixels, top row first: red, green, blue for 24 bits,
+// colour indices with a palette of 256 red, green, blue entries for 8
+// bits, 5:6:5 pixels for a 16-bit SB picture.
+std::vector<u8> MakeBmp24(i32 width, i32 height, const std::vector<u8>& rgb, bool topDown = false);
+std::vector<u8> MakeBmp8(i32 width, i32 height, const std::vector<u8>& indices, const std::vector<u8>& palette,
+                         bool topDown = false);
+std::vector<u8> MakeSb8(i32 width, i32 height, const std::vector<u8>& indices, const std::vector<u8>& palette);
+std::vector<u8> MakeSb16(i32 width, i32 height, const std::vector<u16>& pixels);
+
 // The LZ-compressed form of the Windows compression tool; lastLetter is
 // the letter its name loses.
 std::vector<u8> PackSzdd(const std::vector<u8>& data, char lastLetter);
