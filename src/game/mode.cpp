@@ -1,16 +1,91 @@
 #include "game/mode.h"
 
-#include "host/display.h"
+#include "game/gamestart.h"
+#include "game/gamestart_standins.h"
+#include "game/globals.h"
+#include "game/modes_game.h"
+#include "platform/debug.h"
+#include "platform/vbk/vbkmalloc.h"
+
+#include <csignal>
 
 i8 gameMode = GAMEMODE_STARTUP;
+i32 lastGameMode = -1;
 i32 framecount;
 u8 oddFrame;
 
-// Stand-in until the mode handlers are built: counts the display pass and
-// waits for the next display frame.
+u32 frameStartTime;
+u32 lastMeterTime;
+float frameRate;
+float frameRateSum;
+i32 frameRateSamples;
+u32 drawTime;
+
+enum : i32 { METER_FRAMES = 50, METER_SETTLE_FRAMES = 100, METER_SAMPLE_LIMIT = 100000 };
+
+u32 Idle_Dead(u32 entered)
+{
+    (void)entered;
+    return 0;
+}
+
+u32 Idle_Unused(u32 entered)
+{
+    (void)entered;
+    return 0;
+}
+
+GameModeHandlerType gameModeHandlers[GAMEMODE_COUNT] = {
+    Idle_Startup, Idle_Shutdown, Idle_Dead,      Idle_Running,  Idle_FSInfo, Idle_Unused,  Idle_MainMenu,
+    Idle_FSMap,   Idle_BeginGame, Idle_ViewOnly, Idle_EndGame, Idle_Email,  Idle_Debrief, Idle_HelpScreen,
+};
+
+// A mode outside the table has no handler: the pass ends.
+static u32 RunCurrentHandler()
+{
+    i32 mode = gameMode;
+    u32 entered = mode != lastGameMode;
+    lastGameMode = mode;
+    if (mode < 0 || mode >= GAMEMODE_COUNT)
+        return 0;
+    return gameModeHandlers[mode](entered);
+}
+
 void IdleLoop()
 {
-    framecount++;
-    oddFrame ^= 1;
-    HostWaitForVerticalBlank();
+    if (gameMode != GAMEMODE_UNUSED) {
+        framecount++;
+        oddFrame ^= 1;
+    }
+    while (RunCurrentHandler())
+        ;
+    if (testMallocs && !vbkTestMallocs()) {
+        DebugPrintf("IdleLoop: Frame #%d fails malloc test\n", framecount);
+        std::raise(SIGTRAP);
+    }
+}
+
+void ResetFrameRateMeter()
+{
+    frameStartTime = lastMeterTime = 0;
+    frameRate = frameRateSum = 0.0f;
+    frameRateSamples = 0;
+    drawTime = 0;
+}
+
+void UpdateFrameRate()
+{
+    if (framecount % METER_FRAMES != 0)
+        return;
+    u32 elapsed = frameStartTime - lastMeterTime;
+    frameRate = (float)(50000.0 / elapsed);
+    lastMeterTime = frameStartTime;
+    if (framecount < METER_SETTLE_FRAMES)
+        return;
+    frameRateSum += frameRate;
+    frameRateSamples++;
+    if (frameRateSamples >= METER_SAMPLE_LIMIT) {
+        frameRateSum = frameRate;
+        frameRateSamples = 1;
+    }
 }

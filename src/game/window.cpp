@@ -1,23 +1,176 @@
 #include "game/window.h"
 
+#include "game/gamestart.h"
+#include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/mode.h"
+#include "game/modes_game.h"
 #include "game/startup.h"
+#include "host/clock.h"
+#include "platform/cdaudio.h"
 #include "platform/debug.h"
+#include "platform/utils.h"
+#include "render/raster/pelvane.h"
+#include "ui/input.h"
 
+void* appInstance;
 HostWindowType* mainWindow;
-u8 appActive;
 const HostAcceleratorType* accelerators;
 int acceleratorCount;
+HostFontType* windowFont;
+u8 savedSystemPalette[PALETTE_COLOURS * 4];
+i32 savedMouseSpeed[MOUSE_SPEED_VALUES];
+u8 appActive;
 
-// The least of the window procedure until the window module is built:
-// activation, the hidden pointer, Alt+F4 swallowed, the menu loop pausing
-// the game, and closing and destroying the window.
-static i32 WindowProc(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
+enum : int { SIDEBAR_REDRAW_ON_ACTIVATE = 3, FIRST_MENU_PAGE = 1 };
+enum : u32 { CLOSE_WAIT_MS = 10 };
+
+void GetMouseSpeed(i32 speed[MOUSE_SPEED_VALUES])
+{
+    HostGetMouseSpeed(speed);
+}
+
+void SetMouseSpeed(const i32 speed[MOUSE_SPEED_VALUES])
+{
+    HostSetMouseSpeed(speed);
+}
+
+int InitWindows(void* instance)
+{
+    appInstance = instance;
+    windowFont = nullptr;
+    // The program has no menu and no accelerator table.
+    accelerators = nullptr;
+    acceleratorCount = 0;
+    // The window shows the display, so it has the display's own size.
+    mainWindow = HostCreateWindow("Kestrune", 640, 480, AppWndProc);
+    if (!mainWindow) {
+        DebugPrintf("CreateWindowEx failed\n");
+        return 0;
+    }
+    DebugPrintf("Display is %dbpp\n", HostGetScreenDepth());
+    // A true-colour display has no system palette: the saved one stays black.
+    windowFont = HostCreateFont(14, 400, HFONT_VARIABLE_PITCH, "Arial");
+    appActive = 1;
+    GetMouseSpeed(savedMouseSpeed);
+    DebugPrintf("Mouse speed = %d,%d,%d\n", savedMouseSpeed[0], savedMouseSpeed[1], savedMouseSpeed[2]);
+    return 1;
+}
+
+void ShutdownWindows()
+{
+    if (windowFont) {
+        HostDeleteFont(windowFont);
+        windowFont = nullptr;
+    }
+    SetMouseSpeed(savedMouseSpeed);
+    HostShutdownMessages();
+    mainWindow = nullptr;
+}
+
+static void ToggleSwitch(u8* renderSwitch)
+{
+    *renderSwitch = !*renderSwitch;
+}
+
+void HandleMenuCommand(u32 command)
+{
+    switch (command) {
+    case MENU_GOURAUD:
+        ToggleSwitch(&gouraud);
+        break;
+    case MENU_WIREFRAME:
+        ToggleSwitch(&wireframe);
+        break;
+    case MENU_TEXTURES:
+        ToggleSwitch(&textures);
+        break;
+    case MENU_EXIT:
+        gameMode = GAMEMODE_SHUTDOWN;
+        break;
+    default:
+        // The About box has no dialog in the program's resources.
+        break;
+    }
+}
+
+// Stops the game thread and waits for its end, counting display frames
+// meanwhile as the modules that pace themselves by them expect.
+static void StopGameThreadAndWait()
+{
+    StopGameThread();
+    while (gameThreadAlive) {
+        framecount++;
+        HostSleep(CLOSE_WAIT_MS);
+    }
+}
+
+// Closing ends a game in progress first, whatever screen it shows, and
+// takes the game's own modules down before the window goes.
+static void CloseGame()
+{
+    DebugPrintf("received WM_CLOSE\n");
+    int gameOn = gameThreadAlive || gameMode == GAMEMODE_RUNNING;
+    if (gameThreadAlive)
+        StopGameThreadAndWait();
+    if (gameOn)
+        Idle_EndGame(1);
+    gameMode = GAMEMODE_SHUTDOWN;
+    ShutdownGameModules();
+}
+
+static void Activate(u32 active)
+{
+    appActive = (u8)active;
+    if (!appActive) {
+        PauseCDaudio();
+        return;
+    }
+    sidebarRedrawFrames = SIDEBAR_REDRAW_ON_ACTIVATE;
+    if (gameMode == GAMEMODE_MAINMENU) {
+        menuFrame = -1;
+        menuPage = FIRST_MENU_PAGE;
+        menuNextMode = GAMEMODE_MAINMENU;
+    }
+}
+
+static int IsMouseMessage(u32 message)
 {
     switch (message) {
+    case HMSG_MOUSEMOVE:
+    case HMSG_LBUTTONDOWN:
+    case HMSG_LBUTTONUP:
+    case HMSG_RBUTTONDOWN:
+    case HMSG_RBUTTONUP:
+    case HMSG_MBUTTONDOWN:
+    case HMSG_MBUTTONUP:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+i32 AppWndProc(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
+{
+    if (IsMouseMessage(message)) {
+        if (MouseHandler(message, wParam, lParam))
+            return 1;
+        return HostDefWindowProc(window, message, wParam, lParam);
+    }
+    switch (message) {
+    case HMSG_DESTROY:
+        DebugPrintf("received WM_DESTROY\n");
+        mainWindow = nullptr;
+        ShutdownGame();
+        break;
+    case HMSG_MOVE:
+    case HMSG_SIZE:
+        return 0;
+    case HMSG_CLOSE:
+        CloseGame();
+        break;
     case HMSG_ACTIVATEAPP:
-        appActive = (u8)wParam;
+        Activate(wParam);
         break;
     case HMSG_SETCURSOR:
         if (appActive && !appPaused) {
@@ -25,6 +178,17 @@ static i32 WindowProc(HostWindowType* window, u32 message, u32 wParam, i32 lPara
             return 1;
         }
         break;
+    case HMSG_KEYDOWN:
+    case HMSG_KEYUP:
+        if (UpdateKeyState(message, wParam, lParam))
+            return 0;
+        break;
+    case HMSG_CHAR:
+        PushKey(wParam);
+        break;
+    case HMSG_COMMAND:
+        HandleMenuCommand(wParam & 0xFFFF);
+        return 0;
     case HMSG_SYSCOMMAND:
         if ((wParam & 0xFFF0) == HSC_CLOSE)
             return 0;
@@ -35,14 +199,11 @@ static i32 WindowProc(HostWindowType* window, u32 message, u32 wParam, i32 lPara
     case HMSG_EXITMENULOOP:
         SetAppPaused(0);
         break;
-    case HMSG_CLOSE:
-        DebugPrintf("received WM_CLOSE\n");
-        gameMode = GAMEMODE_SHUTDOWN;
-        break;
-    case HMSG_DESTROY:
-        DebugPrintf("received WM_DESTROY\n");
-        mainWindow = nullptr;
-        ShutdownGame();
+    case HMSG_CDNOTIFY:
+        if (appActive) {
+            DebugPrintf("CD audio MM_MCINOTIFY message received\n");
+            PlayCDaudio(-1);
+        }
         break;
     default:
         break;
@@ -50,20 +211,28 @@ static i32 WindowProc(HostWindowType* window, u32 message, u32 wParam, i32 lPara
     return HostDefWindowProc(window, message, wParam, lParam);
 }
 
-int InitWindows(void* instance)
+static u8 ScaleComponent(u8 value, i32 scale)
 {
-    (void)instance;
-    mainWindow = HostCreateWindow("Kestrune", 640, 480, WindowProc);
-    if (!mainWindow) {
-        DebugPrintf("InitWindows: Could not create the window\n");
-        return 0;
-    }
-    HostShowCursor(0);
-    return 1;
+    i32 scaled = value * scale / 16;
+    return (u8)(scaled > 255 ? 255 : scaled < 0 ? 0 : scaled);
 }
 
-void ShutdownWindows()
+static void AdjustColourHSV(u8* rgb, i32 hueScale, i32 saturationScale, i32 valueScale)
 {
-    HostShutdownMessages();
-    mainWindow = nullptr;
+    u8 hue, saturation, value;
+    RGBToHSV(rgb[0], rgb[1], rgb[2], &hue, &saturation, &value);
+    HSVToRGB(ScaleComponent(hue, hueScale), ScaleComponent(saturation, saturationScale),
+             ScaleComponent(value, valueScale), &rgb[0], &rgb[1], &rgb[2]);
+}
+
+void AdjustPaletteHSV(u8 palette[PALETTE_COLOURS * 3], i32 hueScale, i32 saturationScale, i32 valueScale,
+                      u16* shadeTable, u8 red, u8 green, u8 blue)
+{
+    u8 base[3] = {red, green, blue};
+    AdjustColourHSV(base, hueScale, saturationScale, valueScale);
+    u8 adjusted[PALETTE_COLOURS * 3];
+    std::memcpy(adjusted, palette, sizeof(adjusted));
+    for (int i = 0; i < PALETTE_COLOURS; i++)
+        AdjustColourHSV(&adjusted[i * 3], hueScale, saturationScale, valueScale);
+    buildShadeTable(adjusted, shadeTable, base[0], base[1], base[2]);
 }

@@ -1,12 +1,36 @@
-// The application window and its procedure.
+// The application window, its procedure and the palette tint routine.
 #pragma once
 
 #include "host/messages.h"
+#include "host/systext.h"
 
+enum : int { MOUSE_SPEED_VALUES = 3, PALETTE_COLOURS = 256 };
+
+// Menu commands (the window has no menu, so none of them arrive).
+enum : u32 {
+    MENU_GOURAUD = 40001,
+    MENU_ABOUT = 40004,
+    MENU_EXIT = 40005,
+    MENU_WIREFRAME = 40006,
+    MENU_TEXTURES = 40007,
+};
+
+extern void* appInstance;
 extern HostWindowType* mainWindow;
-extern u8 appActive;
 extern const HostAcceleratorType* accelerators;
 extern int acceleratorCount;
+extern HostFontType* windowFont;
+extern u8 savedSystemPalette[PALETTE_COLOURS * 4];
+extern i32 savedMouseSpeed[MOUSE_SPEED_VALUES];
+extern u8 appActive;
 
 int InitWindows(void* instance);
 void ShutdownWindows();
+void GetMouseSpeed(i32 speed[MOUSE_SPEED_VALUES]);
+void SetMouseSpeed(const i32 speed[MOUSE_SPEED_VALUES]);
+i32 AppWndProc(HostWindowType* window, u32 message, u32 wParam, i32 lParam);
+void HandleMenuCommand(u32 command);
+// Tints a palette and builds the shade table from it; the scales are in
+// sixteenths (16 leaves a component as it is).
+void AdjustPaletteHSV(u8 palette[PALETTE_COLOURS * 3], i32 hueScale, i32 saturationScale, i32 valueScale,
+                      u16* shadeTable, u8 red, u8 green, u8 blue);

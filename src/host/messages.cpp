@@ -386,3 +386,39 @@ void HostShowCursor(int show)
     if (sdlVideoUp)
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
+
+i16 HostGetAsyncKeyState(u32 virtualKey)
+{
+    if (!sdlVideoUp)
+        return 0;
+    SDL_PumpEvents();
+    u32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    u32 mask = 0;
+    if (virtualKey == VKEY_LBUTTON)
+        mask = SDL_BUTTON_LMASK;
+    else if (virtualKey == VKEY_RBUTTON)
+        mask = SDL_BUTTON_RMASK;
+    else if (virtualKey == VKEY_MBUTTON)
+        mask = SDL_BUTTON_MMASK;
+    return (buttons & mask) ? (i16)0x8000 : 0;
+}
+
+static i32 mouseSpeed[3] = {6, 10, 1};
+
+void HostGetMouseSpeed(i32 speed[3])
+{
+    std::copy(mouseSpeed, mouseSpeed + 3, speed);
+}
+
+void HostSetMouseSpeed(const i32 speed[3])
+{
+    std::copy(speed, speed + 3, mouseSpeed);
+}
+
+int HostGetScreenDepth()
+{
+    SDL_DisplayMode mode;
+    if (!sdlVideoUp || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return 0;
+    return (int)SDL_BITSPERPIXEL(mode.format);
+}

@@ -50,6 +50,7 @@ enum : u32 { HMK_LBUTTON = 0x01, HMK_RBUTTON = 0x02, HMK_SHIFT = 0x04, HMK_CONTR
 // Virtual key codes in wParam of the key messages. Letters and digits are
 // their upper-case ASCII codes.
 enum : u32 {
+    VKEY_LBUTTON = 0x01, VKEY_RBUTTON = 0x02, VKEY_MBUTTON = 0x04,
     VKEY_BACK = 0x08, VKEY_TAB = 0x09, VKEY_RETURN = 0x0D, VKEY_SHIFT = 0x10, VKEY_CONTROL = 0x11,
     VKEY_MENU = 0x12, VKEY_PAUSE = 0x13, VKEY_CAPITAL = 0x14, VKEY_ESCAPE = 0x1B, VKEY_SPACE = 0x20,
     VKEY_PRIOR = 0x21, VKEY_NEXT = 0x22, VKEY_END = 0x23, VKEY_HOME = 0x24, VKEY_LEFT = 0x25,
@@ -114,3 +115,15 @@ i32 HostDefWindowProc(HostWindowType* window, u32 message, u32 wParam, i32 lPara
 
 // Shows or hides the system pointer over the window.
 void HostShowCursor(int show);
+
+// The state of a key or mouse button now: bit 15 set while it is down.
+// Only the mouse buttons are known (VKEY_LBUTTON, VKEY_RBUTTON, VKEY_MBUTTON).
+i16 HostGetAsyncKeyState(u32 virtualKey);
+
+// The system's mouse thresholds and acceleration; the host keeps them
+// for the whole run, starting from the usual defaults.
+void HostGetMouseSpeed(i32 speed[3]);
+void HostSetMouseSpeed(const i32 speed[3]);
+
+// Bits per pixel of the desktop display; 0 when there is none.
+int HostGetScreenDepth();

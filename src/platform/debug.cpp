@@ -7,11 +7,14 @@
 #include "host/systext.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
+#include "render/raster/pelvane.h"
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <cstdint>
 #include <string>
 
 static std::mutex debugLogMutex;
@@ -192,4 +195,39 @@ void FreeLoadingFont()
 {
     HostDeleteFont(loadingFont);
     loadingFont = nullptr;
+}
+
+static void RaiseFaceListBreak()
+{
+    std::raise(SIGTRAP);
+}
+
+void (*faceListBreak)() = RaiseFaceListBreak;
+
+static int IsFaceRecord(const RasterFaceType* face)
+{
+    std::uintptr_t base = (std::uintptr_t)getFaceQueueBase();
+    std::uintptr_t at = (std::uintptr_t)face;
+    if (!base || at < base || (at - base) % sizeof(RasterFaceType))
+        return 0;
+    return (at - base) / sizeof(RasterFaceType) < (std::uintptr_t)getFaceQueueSize();
+}
+
+void CheckFaceList()
+{
+    RasterFaceType* first = getFirstFace();
+    if (!first)
+        return;
+    // A damaged list may never come back to the first face.
+    i32 stepsLeft = getFaceQueueSize();
+    for (RasterFaceType* face = first->next; face != first && stepsLeft > 0; stepsLeft--) {
+        int nextIsRecord = IsFaceRecord(face->next);
+        if (!nextIsRecord || !IsFaceRecord(face->prev)) {
+            DebugPrintf("Face list integrity breakpoint\n");
+            faceListBreak();
+        }
+        if (!nextIsRecord)
+            return;
+        face = face->next;
+    }
 }

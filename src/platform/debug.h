@@ -22,3 +22,9 @@ void ShowLoadingTitle(const char* format, ...) __attribute__((format(printf, 1, 
 void ResetLoadingText();
 void LoadingPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void FreeLoadingFont();
+
+// A developer check of the rasteriser's face list: every record passed
+// must link into the face storage. Nothing calls it in play.
+void CheckFaceList();
+// The stop raised for a damaged face record; replaceable for tests.
+extern void (*faceListBreak)();

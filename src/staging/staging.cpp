@@ -1,6 +1,15 @@
 #include "staging/staging.h"
 
-// Stand-in until staging is built: there is no staging data to save.
+// Stand-ins until staging is built: there is no staging data to set up,
+// load or save.
+void InitStagingData()
+{
+}
+
+void LoadStagingArea()
+{
+}
+
 void SaveStagingArea()
 {
 }

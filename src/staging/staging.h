@@ -1,4 +1,6 @@
 // Multiplayer staging.
 #pragma once
 
+void InitStagingData();
+void LoadStagingArea();
 void SaveStagingArea();

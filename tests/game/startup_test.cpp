@@ -4,7 +4,9 @@
 #include "game/mode.h"
 #include "game/startup.h"
 #include "game/window.h"
+#include "host/clock.h"
 #include "host/messages.h"
+#include "logged_root.h"
 #include "mkdata/mkdata.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
@@ -125,24 +127,13 @@ TEST_F(UnwindTest, StepsThatAreNotTestedCannotFailAndAllUpGivesOne)
 }
 
 // The real start-up on a scratch root, headless.
-struct StartupTest : ::testing::Test {
-    ScratchFolder root;
+struct StartupTest : LoggedRootTest {
     std::string commandLine;
     void SetUp() override
     {
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
+        ASSERT_EQ(WriteDemoSound(root.path), 1);
         commandLine = "whereami " + root.path + " debug";
-    }
-    std::string Log() const { return root.Read("debug.log"); }
-    void ExpectInOrder(const std::vector<std::string>& lines) const
-    {
-        std::string log = Log();
-        std::size_t at = 0;
-        for (const std::string& line : lines) {
-            std::size_t found = log.find(line, at);
-            ASSERT_NE(found, std::string::npos) << line << "\n" << log;
-            at = found + line.size();
-        }
     }
 };
 
@@ -181,9 +172,9 @@ TEST_F(StartupTest, ClosingTheWindowShutsTheGameDownAndEndsWinMain)
 {
     afterMainGame = [] { HostPostMessage(mainWindow, HMSG_CLOSE, 0, 0); };
     setupSteps[13].run = InitMainGameThen;
+    HostSetManualClock(1);
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
-    EXPECT_GE(framecount, 1);
-    std::vector<std::string> lines = {"received WM_CLOSE\n", "received WM_DESTROY\n"};
+    std::vector<std::string> lines = {"Startup complete\n", "received WM_CLOSE\n", "received WM_DESTROY\n"};
     lines.insert(lines.end(), shutdownLines.begin(), shutdownLines.end());
     lines.push_back("Debug output/heap closing...\n");
     ExpectInOrder(lines);

@@ -6,7 +6,10 @@
 
 static const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
+    {"pictures", WriteDemoPictures},
+    {"maps", WriteDemoMaps},
     {"game text", WriteDemoGameText},
+    {"sound samples and CD tracks", WriteDemoSound},
 };
 
 int main(int argc, char** argv)

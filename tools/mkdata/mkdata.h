@@ -4,6 +4,7 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,3 +49,19 @@ int FormatGameText(const std::vector<std::string>& texts, std::string& out);
 // A readable stand-in text made from a key name ("TEXTSTR_BUTTON_NEW" gives "Button New").
 std::string PlaceholderText(const char* key);
 int WriteDemoGameText(const std::string& root);
+
+struct DemoColourType {
+    std::uint8_t red, green, blue;
+};
+// A 24-bit bitmap whose pixels come from the function; 1 on success.
+int WriteDemoBitmap24(const std::string& root, const std::string& relative, int width, int height,
+                      DemoColourType (*colourAt)(int x, int y, int seed), int seed);
+// The start-up, loading and closing pictures.
+int WriteDemoPictures(const std::string& root);
+
+// A map file of a header and its end marker, with the title cut to its 32 bytes.
+std::vector<std::uint8_t> DemoMapHeader(const char* title, std::uint16_t width);
+// A few maps in each of the three map folders.
+int WriteDemoMaps(const std::string& root);
+
+int WriteDemoSound(const std::string& root);

@@ -1,0 +1,3 @@
+#include "ai/ai.h"
+
+i32 baseAttackDelay, underAttackDelay;

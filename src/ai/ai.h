@@ -1,0 +1,8 @@
+// The computer opponent.
+#pragma once
+
+#include "platform/types.h"
+
+// Hold-offs of the under-attack warnings in game frames, from the rules
+// values "base_attack_delay" and "under_attack_delay"; 0 until set.
+extern i32 baseAttackDelay, underAttackDelay;

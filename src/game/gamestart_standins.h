@@ -1,0 +1,92 @@
+// Stand-ins for the modules that the game's start-up, its shutdown, the
+// window and the status overlay call before those modules are built. Each
+// logs what it stands in for, does nothing else and succeeds; each goes
+// when its module lands.
+#pragma once
+
+#include "host/display.h"
+#include "platform/types.h"
+
+#include <atomic>
+
+// The display: pictures cannot be loaded yet, so nothing is blitted from
+// one; a flip exchanges the two buffers of the flipping chain.
+HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context);
+void releaseSurface(HostSurfaceType* surface);
+void vbkBltSurface(HostSurfaceType* destination, HostSurfaceType* source, i32 x, i32 y);
+void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
+                     const HostRectType* sourceRect);
+void FlipScreen();
+
+// The picture library and its fixed-cell fonts.
+struct QmtFontType;
+void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// The engine.
+extern QmtFontType* debugFont;
+int SelectRenderingDevice(i32 device);
+int SetupEngine();
+void ShutdownEngine();
+
+// The full-screen panels, the route tester, the cursors and the sidebar.
+struct MouseType {
+    i32 x, y;
+    u8 cursorType;
+};
+extern MouseType mouse;
+extern i32 sidebarRedrawFrames;
+int InitFSInfo();
+int InitFSMap();
+int InitRouteTest();
+void ShutdownFSInfo();
+void ShutdownFSMap();
+void ShutdownRouteTest();
+int LoadCursors(MouseType* mouseRecord, const char* folder);
+void FreeCursors();
+void SetCursorType(MouseType* mouseRecord, i32 type);
+
+// The developer console's status-line table.
+struct StatusVariableType {
+    void (*format)(char* line);
+    i32 enabled;
+};
+enum : int { STATUS_VARIABLE_COUNT = 40 };
+extern StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
+extern i32 statusVariableCount;
+
+// The unit-type table: the rows whose initialisers are built, and their
+// objects and weapon systems freed again.
+void InitUnitInfo();
+void FreeUnitInfo();
+
+// Movies.
+void PlaySmackFile(const char* name);
+
+// Weapons, hacking and the world's sounds.
+int InitWeaponSystems();
+void FreeWeaponSystems();
+int InitHacking();
+void ShutdownHacking();
+void InitActionNames();
+void LoadSoundLibraries();
+void FreeSoundLibraries();
+void InitAmbientSounds();
+void FreeAmbientSounds();
+
+// The front end's options and menu state.
+extern i32 menuFrame;
+extern i32 menuPage;
+extern i8 menuNextMode;
+void ApplyOption(i32 option);
+
+// The game thread, the message queue and the display hand-over.
+extern std::atomic<u32> gameThreadRunning;
+extern std::atomic<u32> gameThreadAlive;
+void StopGameThread();
+void ShutdownNetwork();
+void ShutdownDisplayState();
+
+// Game recording.
+void StopRecording();
+void FreeRecordBuffer();

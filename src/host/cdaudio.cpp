@@ -1,0 +1,406 @@
+#include "host/cdaudio.h"
+
+#include "host/files.h"
+#include "host/messages.h"
+#include "host/sound.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+enum : u32 { CD_DEVICE = 1, CD_LINE = 1, CD_VOLUME_CONTROL = 1 };
+
+// One track being decoded into interleaved stereo floats at the mix rate.
+struct TrackDecoderType {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwrContext* resampler = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream = -1;
+    bool flushed = false;
+    std::vector<float> samples;
+    std::size_t next = 0;
+};
+
+// Guards the drive; the mixer takes it for each block it mixes.
+static std::mutex cdMutex;
+static int cdOpen;
+static std::string trackFiles[CD_TRACK_LIMIT + 1];
+static u32 trackCount;
+static TrackDecoderType* decoder;
+static u32 playingTrack, endTrack;
+static HostWindowType* notifyWindow;
+static std::atomic<u32> cdLineVolume{0xFFFF};
+
+static void CloseTrack(TrackDecoderType* track)
+{
+    if (!track)
+        return;
+    av_frame_free(&track->frame);
+    av_packet_free(&track->packet);
+    swr_free(&track->resampler);
+    avcodec_free_context(&track->codec);
+    avformat_close_input(&track->format);
+    delete track;
+}
+
+static bool OpenCodec(TrackDecoderType* track)
+{
+    const AVCodec* codec = nullptr;
+    track->stream = av_find_best_stream(track->format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (track->stream < 0 || !codec)
+        return false;
+    track->codec = avcodec_alloc_context3(codec);
+    return track->codec
+        && avcodec_parameters_to_context(track->codec, track->format->streams[track->stream]->codecpar) >= 0
+        && avcodec_open2(track->codec, codec, nullptr) >= 0;
+}
+
+static bool OpenResampler(TrackDecoderType* track)
+{
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    AVChannelLayout input;
+    if (track->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&input, track->codec->ch_layout.nb_channels);
+    else if (av_channel_layout_copy(&input, &track->codec->ch_layout) < 0)
+        return false;
+    int result = swr_alloc_set_opts2(&track->resampler, &stereo, AV_SAMPLE_FMT_FLT, HSOUND_MIX_RATE, &input,
+                                     track->codec->sample_fmt, track->codec->sample_rate, 0, nullptr);
+    bool mono = input.nb_channels == 1;
+    av_channel_layout_uninit(&input);
+    if (result < 0)
+        return false;
+    // A mono track goes to both channels at its full level.
+    const double bothChannels[2] = {1.0, 1.0};
+    if (mono && swr_set_matrix(track->resampler, bothChannels, 1) < 0)
+        return false;
+    return swr_init(track->resampler) >= 0;
+}
+
+static TrackDecoderType* OpenTrack(const std::string& path)
+{
+    TrackDecoderType* track = new TrackDecoderType;
+    bool opened = avformat_open_input(&track->format, path.c_str(), nullptr, nullptr) >= 0
+        && avformat_find_stream_info(track->format, nullptr) >= 0 && OpenCodec(track) && OpenResampler(track);
+    track->packet = av_packet_alloc();
+    track->frame = av_frame_alloc();
+    if (!opened || !track->packet || !track->frame) {
+        CloseTrack(track);
+        return nullptr;
+    }
+    return track;
+}
+
+// Converts a decoded frame, or with none what the resampler still holds.
+static void Resample(TrackDecoderType* track, const AVFrame* frame)
+{
+    track->samples.erase(track->samples.begin(), track->samples.begin() + (std::ptrdiff_t)track->next);
+    track->next = 0;
+    int inputCount = frame ? frame->nb_samples : 0;
+    int room = swr_get_out_samples(track->resampler, inputCount);
+    if (room <= 0)
+        return;
+    std::size_t old = track->samples.size();
+    track->samples.resize(old + (std::size_t)room * 2);
+    u8* out = (u8*)(track->samples.data() + old);
+    int made = swr_convert(track->resampler, &out, room, frame ? (const u8**)frame->extended_data : nullptr,
+                           inputCount);
+    track->samples.resize(old + (std::size_t)std::max(made, 0) * 2);
+}
+
+// Decodes until there are more samples; false at the end of the track.
+static bool DecodeMore(TrackDecoderType* track)
+{
+    for (;;) {
+        int result = avcodec_receive_frame(track->codec, track->frame);
+        if (result == 0) {
+            Resample(track, track->frame);
+            av_frame_unref(track->frame);
+            return true;
+        }
+        if (result != AVERROR(EAGAIN)) {
+            Resample(track, nullptr);
+            return track->next < track->samples.size();
+        }
+        if (av_read_frame(track->format, track->packet) < 0) {
+            if (track->flushed)
+                return false;
+            track->flushed = true;
+            avcodec_send_packet(track->codec, nullptr);
+            continue;
+        }
+        if (track->packet->stream_index == track->stream)
+            avcodec_send_packet(track->codec, track->packet);
+        av_packet_unref(track->packet);
+    }
+}
+
+static void StopPlaying()
+{
+    CloseTrack(decoder);
+    decoder = nullptr;
+}
+
+// Opens the first track from first on that has a file, before endTrack.
+static bool StartTrackFrom(u32 first)
+{
+    for (u32 track = first; track < endTrack; track++) {
+        if (trackFiles[track].empty())
+            continue;
+        decoder = OpenTrack(trackFiles[track]);
+        playingTrack = track;
+        return decoder != nullptr;
+    }
+    return false;
+}
+
+// Mixes the playing tracks into the sound output (the CD line).
+static void MixCdLine(float* stereo, u32 frames)
+{
+    std::lock_guard<std::mutex> hold(cdMutex);
+    float gain = (float)cdLineVolume / 65535.0f;
+    std::size_t wanted = (std::size_t)frames * 2, done = 0;
+    while (decoder && done < wanted) {
+        if (decoder->next == decoder->samples.size() && !DecodeMore(decoder)) {
+            StopPlaying();
+            if (!StartTrackFrom(playingTrack + 1)) {
+                StopPlaying();
+                if (notifyWindow)
+                    HostPostMessage(notifyWindow, HMSG_CDNOTIFY, HCD_NOTIFY_SUCCESSFUL, CD_DEVICE);
+            }
+            continue;
+        }
+        std::size_t count = std::min(wanted - done, decoder->samples.size() - decoder->next);
+        for (std::size_t i = 0; i < count; i++)
+            stereo[done + i] += decoder->samples[decoder->next + i] * gain;
+        decoder->next += count;
+        done += count;
+    }
+}
+
+// The track number of a file name: an optional "track", separators, digits
+// and an extension; 0 when the name is not one of a track.
+static u32 TrackNumberOf(const std::string& fileName)
+{
+    std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return 0;
+    std::string stem = fileName.substr(0, dot);
+    for (char& c : stem)
+        c = (char)std::tolower((unsigned char)c);
+    std::size_t at = stem.rfind("track", 0) == 0 ? 5 : 0;
+    while (at < stem.size() && (stem[at] == ' ' || stem[at] == '_' || stem[at] == '-' || stem[at] == '.'))
+        at++;
+    if (at == stem.size() || stem.size() - at > 2)
+        return 0;
+    u32 number = 0;
+    for (; at < stem.size(); at++) {
+        if (!std::isdigit((unsigned char)stem[at]))
+            return 0;
+        number = number * 10 + (u32)(stem[at] - '0');
+    }
+    return number;
+}
+
+static void FindTrackFiles()
+{
+    trackCount = 0;
+    for (std::string& file : trackFiles)
+        file.clear();
+    char folder[1024];
+    if (!HostResolvePath("cdaudio", folder, sizeof(folder)))
+        return;
+    std::error_code error;
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file(error))
+            names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    for (const std::filesystem::path& path : names) {
+        u32 track = TrackNumberOf(path.filename().string());
+        if (track == 0 || !trackFiles[track].empty())
+            continue;
+        trackFiles[track] = path.string();
+        trackCount = std::max(trackCount, track);
+    }
+}
+
+u32 HostCdOpen(u32* device)
+{
+    *device = 0;
+    std::lock_guard<std::mutex> hold(cdMutex);
+    if (cdOpen)
+        return HCDERR_DEVICE_OPEN;
+    FindTrackFiles();
+    if (trackCount == 0)
+        return HCDERR_DEVICE_NOT_READY;
+    if (!HostSoundOpenOutput())
+        return HCDERR_HARDWARE;
+    av_log_set_level(AV_LOG_ERROR);
+    cdOpen = 1;
+    HostSoundSetLineInput(MixCdLine);
+    *device = CD_DEVICE;
+    return HCD_OK;
+}
+
+static bool IsOpenDevice(u32 device)
+{
+    return cdOpen && device == CD_DEVICE;
+}
+
+u32 HostCdClose(u32 device)
+{
+    {
+        std::lock_guard<std::mutex> hold(cdMutex);
+        if (!IsOpenDevice(device))
+            return HCDERR_INVALID_DEVICE_ID;
+        StopPlaying();
+        cdOpen = 0;
+        notifyWindow = nullptr;
+    }
+    HostSoundSetLineInput(nullptr);
+    HostSoundCloseOutput();
+    return HCD_OK;
+}
+
+u32 HostCdGetTrackCount(u32 device, u32* count)
+{
+    std::lock_guard<std::mutex> hold(cdMutex);
+    if (!IsOpenDevice(device))
+        return HCDERR_INVALID_DEVICE_ID;
+    *count = trackCount;
+    return HCD_OK;
+}
+
+u32 HostCdPlay(u32 device, u32 from, u32 to, HostWindowType* notify)
+{
+    std::lock_guard<std::mutex> hold(cdMutex);
+    if (!IsOpenDevice(device))
+        return HCDERR_INVALID_DEVICE_ID;
+    if (from < 1 || from > trackCount || (to != 0 && (to <= from || to > trackCount + 1)))
+        return HCDERR_OUTOFRANGE;
+    if (trackFiles[from].empty())
+        return HCDERR_OUTOFRANGE;
+    StopPlaying();
+    endTrack = to ? to : trackCount + 1;
+    notifyWindow = notify;
+    if (!StartTrackFrom(from))
+        return HCDERR_HARDWARE;
+    return HCD_OK;
+}
+
+u32 HostCdStop(u32 device)
+{
+    std::lock_guard<std::mutex> hold(cdMutex);
+    if (!IsOpenDevice(device))
+        return HCDERR_INVALID_DEVICE_ID;
+    StopPlaying();
+    return HCD_OK;
+}
+
+void HostCdGetErrorText(u32 error, char* text, std::size_t size)
+{
+    const char* message;
+    switch (error) {
+    case HCD_OK:
+        message = "The command completed successfully.";
+        break;
+    case HCDERR_INVALID_DEVICE_ID:
+        message = "The CD audio device is not open.";
+        break;
+    case HCDERR_HARDWARE:
+        message = "The audio track file could not be played.";
+        break;
+    case HCDERR_DEVICE_OPEN:
+        message = "The CD audio device is already open.";
+        break;
+    case HCDERR_DEVICE_NOT_READY:
+        message = "There are no audio tracks in the cdaudio folder.";
+        break;
+    case HCDERR_OUTOFRANGE:
+        message = "There is no audio track of that number.";
+        break;
+    default:
+        message = "Unknown CD audio error.";
+        break;
+    }
+    CopyString(text, message, size);
+}
+
+u32 HostMixerGetDeviceCount()
+{
+    return 1;
+}
+
+u32 HostMixerGetCaps(u32 mixer, HostMixerCapsType* caps)
+{
+    if (mixer != 0)
+        return HMIXERR_BADDEVICEID;
+    CopyString(caps->name, "Kestrune mixer", sizeof(caps->name));
+    caps->destinations = 1;
+    return HMIXER_OK;
+}
+
+u32 HostMixerGetSourceLine(u32 mixer, u32 componentType, HostMixerLineType* line)
+{
+    if (mixer != 0)
+        return HMIXERR_BADDEVICEID;
+    if (componentType != HMIXER_LINE_COMPACTDISC)
+        return HMIXERR_INVALLINE;
+    line->lineId = CD_LINE;
+    line->componentType = componentType;
+    line->channels = 2;
+    CopyString(line->shortName, "CD", sizeof(line->shortName));
+    CopyString(line->name, "CD Audio", sizeof(line->name));
+    CopyString(line->productName, "Kestrune mixer", sizeof(line->productName));
+    return HMIXER_OK;
+}
+
+u32 HostMixerGetVolumeControl(u32 mixer, u32 lineId, HostMixerControlType* control)
+{
+    if (mixer != 0)
+        return HMIXERR_BADDEVICEID;
+    if (lineId != CD_LINE)
+        return HMIXERR_INVALLINE;
+    control->controlId = CD_VOLUME_CONTROL;
+    CopyString(control->shortName, "CD Volume", sizeof(control->shortName));
+    CopyString(control->name, "CD Audio Volume", sizeof(control->name));
+    control->minimum = 0;
+    control->maximum = 0xFFFF;
+    return HMIXER_OK;
+}
+
+u32 HostMixerGetControlValue(u32 mixer, u32 controlId, u32* value)
+{
+    if (mixer != 0)
+        return HMIXERR_BADDEVICEID;
+    if (controlId != CD_VOLUME_CONTROL)
+        return HMIXERR_INVALCONTROL;
+    *value = cdLineVolume;
+    return HMIXER_OK;
+}
+
+u32 HostMixerSetControlValue(u32 mixer, u32 controlId, u32 value)
+{
+    if (mixer != 0)
+        return HMIXERR_BADDEVICEID;
+    if (controlId != CD_VOLUME_CONTROL)
+        return HMIXERR_INVALCONTROL;
+    if (value > 0xFFFF)
+        return HMIXERR_INVALPARAM;
+    cdLineVolume = value;
+    return HMIXER_OK;
+}

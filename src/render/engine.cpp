@@ -1,0 +1,18 @@
+#include "render/engine.h"
+
+#include "platform/debug.h"
+#include "platform/vbk/vbkdisplay.h"
+#include "render/raster/pelvane.h"
+
+enum : int { ENGINE_FACE_COUNT = 4000 };
+
+int SetupRasterLib()
+{
+    DebugPrintf("This graphics card supports RGB %s format\n", rgb555 ? "5:5:5" : "5:6:5");
+    u32 flags = rgb555 ? RASTERLIB_16BIT | RASTERLIB_555 : RASTERLIB_16BIT;
+    if (!setupFaceQueue(ENGINE_FACE_COUNT, flags, 0)) {
+        DebugPrintf("SetupRasterLib: setupFaceQueue failed\n");
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,20 @@
+#include "ui/input.h"
+
+// Stand-ins until the interface is built: no key or mouse message is
+// taken, so the window's default handling applies.
+int UpdateKeyState(u32 message, u32 virtualKey, i32 lParam)
+{
+    (void)message, (void)virtualKey, (void)lParam;
+    return 0;
+}
+
+void PushKey(u32 character)
+{
+    (void)character;
+}
+
+int MouseHandler(u32 message, u32 wParam, i32 lParam)
+{
+    (void)message, (void)wParam, (void)lParam;
+    return 0;
+}

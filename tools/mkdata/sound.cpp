@@ -1,0 +1,34 @@
+#include "mkdata.h"
+#include "soundfiles.h"
+
+// A few short tones and noises for the numbered in-game samples.
+static int WriteInGameLibrary(const std::string& root)
+{
+    HostWaveFormatType format = PcmFormat(11025, 1, 8);
+    std::vector<SfxSampleType> samples = {
+        {"a01a01.wav", format, MakeTone(format, 660, 0.25, 0.5), 0},
+        {"a01a02.wav", format, MakeTone(format, 880, 0.25, 0.5), 0},
+        {"d01.wav", format, MakeTone(format, 440, 0.15, 0.4), 0},
+        {"e01.wav", format, MakeTone(format, 0, 0.4, 0.3), 0},
+        {"m01a01.wav", format, MakeTone(format, 520, 0.6, 0.5), 0},
+        {"ohmygod.wav", format, MakeTone(format, 330, 0.5, 0.5), 0},
+    };
+    std::vector<u8> library = BuildSfxLibrary(samples);
+    return WriteDemoFile(root, "qdata/english/ingame.sfx", library.data(), library.size());
+}
+
+// The menu's music: track 2 of the disc, a soft four-second chord.
+static int WriteCdTrack(const std::string& root)
+{
+    HostWaveFormatType format = PcmFormat(22050, 1, 8);
+    std::vector<u8> root_tone = MakeTone(format, 220, 4, 0.2), fifth = MakeTone(format, 330, 4, 0.15);
+    for (std::size_t i = 0; i < root_tone.size(); i++)
+        root_tone[i] = (u8)(root_tone[i] + fifth[i] - 128);
+    std::vector<u8> wav = BuildWavFile(format, root_tone);
+    return WriteDemoFile(root, "cdaudio/track02.wav", wav.data(), wav.size());
+}
+
+int WriteDemoSound(const std::string& root)
+{
+    return WriteInGameLibrary(root) && WriteCdTrack(root);
+}
