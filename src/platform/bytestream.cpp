@@ -77,6 +77,15 @@ int SkipBytes(ByteStreamType* stream, u32 count)
     return 1;
 }
 
+int ReadLittle16s(ByteStreamType* stream, u16* dest, u32 count)
+{
+    if ((u64)count * 2 > BytesLeft(stream) || !ReadBytes(stream, dest, count * 2))
+        return 0;
+    for (u32 i = 0; i < count; i++)
+        dest[i] = ReadLittle16((const u8*)&dest[i]);
+    return 1;
+}
+
 u32 ReadLittle32(const u8* bytes)
 {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | (u32)bytes[3] << 24;

@@ -30,6 +30,8 @@ ByteStreamType MemoryByteStream(const u8* data, u64 size);
 int ReadBytes(ByteStreamType* stream, void* dest, u32 size);
 int SkipBytes(ByteStreamType* stream, u32 count);
 u64 BytesLeft(const ByteStreamType* stream);
+// count little-endian 16-bit values; 1 when all were read.
+int ReadLittle16s(ByteStreamType* stream, u16* dest, u32 count);
 
 // A little-endian value from bytes.
 u32 ReadLittle32(const u8* bytes);

@@ -33,6 +33,14 @@ std::vector<u8> MakeBmp8(i32 width, i32 height, const std::vector<u8>& indices, 
 std::vector<u8> MakeSb8(i32 width, i32 height, const std::vector<u8>& indices, const std::vector<u8>& palette);
 std::vector<u8> MakeSb16(i32 width, i32 height, const std::vector<u16>& pixels);
 
+// A proportional font (".pfo") of glyphs in character-set order, each
+// width x height 5:6:5 pixels.
+struct DemoGlyphType {
+    u32 width;
+    std::vector<u16> pixels;
+};
+std::vector<u8> MakePFont(u32 height, u16 mask, const std::vector<DemoGlyphType>& glyphs);
+
 // The LZ-compressed form of the Windows compression tool; lastLetter is
 // the letter its name loses.
 std::vector<u8> PackSzdd(const std::vector<u8>& data, char lastLetter);

@@ -286,13 +286,6 @@ int qmtLoadBMPBuffer(const char* name, void** pixels, i32* width, i32* height, u
     return depth;
 }
 
-// The 16-bit pixels as read from the file's little-endian words.
-static void FromLittleEndian(u16* pixels, u64 count)
-{
-    for (u64 i = 0; i < count; i++)
-        pixels[i] = ReadLittle16((const u8*)&pixels[i]);
-}
-
 static int ReadSbPixels(ByteStreamType* stream, const SbHeaderType* header, u8* palette, int magenta, void** pixels)
 {
     u64 count = (u64)header->width * header->height;
@@ -301,17 +294,15 @@ static int ReadSbPixels(ByteStreamType* stream, const SbHeaderType* header, u8* 
     if (!buffer)
         return -1;
     int whole = header->bpp == 8 ? ReadBytes(stream, palette, PALETTE_SIZE) && ReadBytes(stream, buffer, (u32)bytes)
-                                 : ReadBytes(stream, buffer, (u32)bytes);
+                                 : ReadLittle16s(stream, (u16*)buffer, (u32)count);
     if (!whole) {
         FreeMem(buffer);
         return 0;
     }
     if (header->bpp == 8 && magenta)
         ClearMagentaPixels((u8*)buffer, count, palette);
-    if (header->bpp == 16) {
-        FromLittleEndian((u16*)buffer, count);
+    if (header->bpp == 16)
         ConvertForDisplay((u16*)buffer, count);
-    }
     *pixels = buffer;
     return 1;
 }
