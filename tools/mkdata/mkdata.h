@@ -41,6 +41,10 @@ struct DemoGlyphType {
 };
 std::vector<u8> MakePFont(u32 height, u16 mask, const std::vector<DemoGlyphType>& glyphs);
 
+// The fixed-cell font pictures and the proportional fonts of the front end
+// and the interface.
+int WriteDemoFonts(const std::string& root);
+
 // The LZ-compressed form of the Windows compression tool; lastLetter is
 // the letter its name loses.
 std::vector<u8> PackSzdd(const std::vector<u8>& data, char lastLetter);
