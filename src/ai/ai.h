@@ -6,3 +6,12 @@
 // Hold-offs of the under-attack warnings in game frames, from the rules
 // values "base_attack_delay" and "under_attack_delay"; 0 until set.
 extern i32 baseAttackDelay, underAttackDelay;
+
+// GUIDs that computer players' aircraft and submarines go after.
+extern u32 aiSubmarineTarget;
+extern u32 aiGunshipTarget;
+// Frames between two recomputations of the DEFCON level (AI rules).
+extern i32 defconFrequency;
+
+void PollAI();
+void UpdateDefconLevel();

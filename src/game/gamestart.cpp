@@ -1,7 +1,10 @@
 #include "game/gamestart.h"
 
 #include "game/event.h"
+#include "game/gamemsg.h"
 #include "game/gamestart_standins.h"
+#include "game/gamethread.h"
+#include "game/handover.h"
 #include "game/globals.h"
 #include "game/loadscreen.h"
 #include "game/mode.h"
@@ -73,9 +76,9 @@ static void WaitSince(u32 start, u32 milliseconds, u32 step)
 
 static void ClearScreen()
 {
-    vbkFillSurface(backBuffer, -1, 0, 0, 0, 0);
+    vbkFillSurface(backBuffer, 0, -1, 0, 0, 0);
     FlipScreen();
-    vbkFillSurface(backBuffer, -1, 0, 0, 0, 0);
+    vbkFillSurface(backBuffer, 0, -1, 0, 0, 0);
 }
 
 // The libraries, the object store, the first splash picture and the

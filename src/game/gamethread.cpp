@@ -1,3 +1,161 @@
 #include "game/gamethread.h"
 
+#include "ai/ai.h"
+#include "frontend/options.h"
+#include "game/dispatch.h"
+#include "game/dx_play.h"
+#include "game/gametick.h"
+#include "game/globals.h"
+#include "game/handover.h"
+#include "game/lockstep.h"
+#include "game/mode.h"
+#include "game/players.h"
+#include "game/record.h"
+#include "game/speech.h"
+#include "host/clock.h"
+#include "platform/debug.h"
+#include "staging/staging.h"
+#include "world/mission.h"
+
+#include <system_error>
+#include <thread>
+
+std::atomic<u32> gameThreadRunning;
+std::atomic<u32> gameThreadAlive;
+u32 pauseRequest;
+u32 paused;
 i32 gframecount;
+i32 startFrame;
+MissionEventType* missionEventCursor;
+i32 victoryOffered;
+i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
+
+// The display frame at which play-back last played a recorded frame.
+static i32 playbackFramecount;
+
+static void ResetGameThreadState()
+{
+    leavingGame = 0;
+    victoryOffered = 0;
+    aiSubmarineTarget = aiGunshipTarget = 0;
+    pauseRequest = paused = 0;
+    frameSleepTime = totalWorkTime = 0;
+    gframecount = startFrame;
+}
+
+void InitGameThread()
+{
+    InitMessageHandlers();
+    ResetChatAssembly();
+    ResetGameThreadState();
+    gameThreadAlive = 1;
+    gameThreadRunning = 1;
+    try {
+        std::thread(GameThread, nullptr).detach();
+    } catch (const std::system_error& error) {
+        DebugPrintf("InitGameThread: Could not start the game thread '%s'\n", error.what());
+        gameThreadRunning = 0;
+        gameThreadAlive = 0;
+    }
+}
+
+void StopGameThread()
+{
+    gameThreadRunning = 0;
+    SignalDPlayMessageEvent();
+}
+
+void BeginGameThread()
+{
+    missionEventCursor = missionEventRoot ? missionEventRoot->next : nullptr;
+    totalSleepTime = timedFrames = 0;
+    if (recordMode == RECORD_PLAYBACK) {
+        playbackFramecount = framecount;
+        PlaybackFrame();
+    }
+}
+
+// In a network game the players whose leave frame has come are out; 0
+// when the local player is one of them.
+static int RemoveLeavingPlayers()
+{
+    for (i32 i = 1; i < playerCount; i++) {
+        PlayerType* player = &players[i];
+        if (player->leaveFrame != gframecount)
+            continue;
+        player->inGame = 0;
+        ShowPlayerNotice(player, TEXTSTR_PLAYERLEFTGAME);
+        DebugPrintf("Player %d '%s' has left the game\n", i, player->fullName);
+    }
+    if (localPlayerRecord && localPlayerRecord->leaveFrame == gframecount) {
+        gameThreadRunning = 0;
+        DebugPrintf("Local player has quit\n");
+        return 0;
+    }
+    return 1;
+}
+
+// Play-back runs one game frame per drawn display frame.
+static void WaitForDisplayFrame()
+{
+    while (framecount == playbackFramecount && gameThreadRunning)
+        HostSleep(1);
+    playbackFramecount = framecount;
+    PlaybackFrame();
+}
+
+static void TimeFrame(u32 start)
+{
+    frameWorkTime = (i32)(HostGetTicks() - start);
+    totalWorkTime += frameWorkTime;
+    frameSleepTime = GAME_FRAME_MS - frameWorkTime;
+    if (frameSleepTime > MIN_FRAME_SLEEP_MS && recordMode != RECORD_PLAYBACK)
+        HostSleep((u32)frameSleepTime);
+    totalSleepTime += frameSleepTime;
+    timedFrames++;
+}
+
+int RunGameFrame()
+{
+    u32 start = HostGetTicks();
+    if (recordMode == RECORD_RECORD)
+        RecordFrameStart();
+    if (!modalPanel) {
+        DispatchFrameMessages(GatherFrameMessages());
+        if (!IsComputerGame() && !RemoveLeavingPlayers())
+            return 0;
+        if (!paused) {
+            GameTick();
+            gframecount++;
+        }
+    }
+    SnapshotDisplayState();
+    ServeSpeechChannels();
+    if (recordMode == RECORD_RECORD)
+        RecordFrameEnd();
+    if (recordMode == RECORD_PLAYBACK) {
+        WaitForDisplayFrame();
+        if (!interfaceShown)
+            return 1;
+    }
+    paused = pauseRequest;
+    TimeFrame(start);
+    return 1;
+}
+
+void EndGameThread()
+{
+    PostFrameMarker();
+    if (!IsComputerGame())
+        CloseSession();
+    gameThreadAlive = 0;
+}
+
+void GameThread(void* unused)
+{
+    (void)unused;
+    BeginGameThread();
+    while (gameThreadRunning && RunGameFrame()) {
+    }
+    EndGameThread();
+}

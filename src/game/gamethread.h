@@ -1,7 +1,41 @@
-// The game thread.
+// The game thread: one game frame every 50 ms, in lockstep with the other
+// machines.
 #pragma once
 
 #include "platform/types.h"
 
+#include <atomic>
+
+struct MissionEventType;
+
+enum : i32 { GAME_FRAME_MS = 50, MIN_FRAME_SLEEP_MS = 2 };
+
+// 1 while the thread is to go on; cleared to stop it.
+extern std::atomic<u32> gameThreadRunning;
+// 1 from just before the thread starts until its last act.
+extern std::atomic<u32> gameThreadAlive;
+extern u32 pauseRequest;
+extern u32 paused;
 // The number of the current game frame (20 a second).
 extern i32 gframecount;
+// The frame a game starts at: 0, or a loaded game's saved frame.
+extern i32 startFrame;
+extern MissionEventType* missionEventCursor;
+// The claim-victory panel has been offered in this network game.
+extern i32 victoryOffered;
+
+// Timing of the frames, for the developer status lines.
+extern i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
+
+// Resets the per-game state and starts the thread; gameThreadRunning stays
+// 0 when it could not be started.
+void InitGameThread();
+// Asks the thread to stop after its current frame; wait for gameThreadAlive to drop.
+void StopGameThread();
+void GameThread(void* unused);
+
+// The thread's parts, for driving frames one by one.
+void BeginGameThread();
+// One game frame; 0 when the thread is to end at once.
+int RunGameFrame();
+void EndGameThread();

@@ -2,6 +2,7 @@
 
 #include "game/gamestart.h"
 #include "game/gamestart_standins.h"
+#include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "game/modes_game.h"

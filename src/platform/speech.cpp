@@ -24,9 +24,15 @@ static bool StillPlaying(HostSoundBufferType* buffer)
     return HostSoundBufferGetStatus(buffer, &status) == HSOUND_OK && (status & HSBSTATUS_PLAYING);
 }
 
-static bool SamePriority(i32 sample, i32 playing, const u8* priorities)
+static bool IsSampleNumber(i32 sample)
 {
-    return sample >= 0 && sample < SAMPLE_COUNT && playing >= 0 && priorities[sample] == priorities[playing] && priorities[sample] != SPEECH_PRIORITY_ALWAYS;
+    return sample >= 0 && sample < SAMPLE_COUNT;
+}
+
+int IsSpeechLineDropped(i32 sample, i32 playing, const u8* priorities)
+{
+    return IsSampleNumber(sample) && IsSampleNumber(playing) && priorities[sample] == priorities[playing]
+        && priorities[sample] != SPEECH_PRIORITY_ALWAYS;
 }
 
 void StartSpeechLine(int channel, i32 sample, const u8* priorities)
@@ -34,7 +40,7 @@ void StartSpeechLine(int channel, i32 sample, const u8* priorities)
     std::lock_guard<std::recursive_mutex> hold(sfxCacheMutex);
     if (HostSoundBufferType* buffer = speechBuffers[channel]) {
         if (StillPlaying(buffer)) {
-            if (SamePriority(sample, speechPlaying[channel], priorities))
+            if (IsSpeechLineDropped(sample, speechPlaying[channel], priorities))
                 return;
             HostSoundBufferStop(buffer);
         }

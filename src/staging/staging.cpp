@@ -1,5 +1,7 @@
 #include "staging/staging.h"
 
+#include "game/dx_play.h"
+
 // Stand-ins until staging is built: there is no staging data to set up,
 // load or save.
 void InitStagingData()
@@ -12,4 +14,10 @@ void LoadStagingArea()
 
 void SaveStagingArea()
 {
+}
+
+// Stand-in until staging is built: forgets the session's transport.
+void CloseSession()
+{
+    netTransport = nullptr;
 }

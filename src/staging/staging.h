@@ -4,3 +4,6 @@
 void InitStagingData();
 void LoadStagingArea();
 void SaveStagingArea();
+
+// Closes the network session; the transport is gone with it.
+void CloseSession();

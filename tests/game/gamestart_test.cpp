@@ -1,6 +1,7 @@
 #include "game/event.h"
 #include "game/gamestart.h"
 #include "game/gamestart_standins.h"
+#include "game/gamethread.h"
 #include "game/maplist.h"
 #include "game/mode.h"
 #include "game/startup.h"

@@ -1,0 +1,24 @@
+// Execution of game messages: the pause filter, chat assembly and the
+// handler table.
+#pragma once
+
+#include "game/gamemsg.h"
+
+enum : u32 { CHAT_ALL_CHUNKS = (1u << CHAT_CHUNKS) - 1 };
+
+extern GameMessageHandlerType gameMessageHandlers[GAME_MESSAGE_IDS];
+
+// Chat lines being assembled, one per sending player: the line's frame
+// stamp (-1 none), the chunks arrived, and the line record (byte 0 the
+// sender, then the text).
+extern i32 chatLineFrame[MAX_CHAT_SENDERS];
+extern u32 chatChunkMask[MAX_CHAT_SENDERS];
+extern u8 chatLines[MAX_CHAT_SENDERS][CHAT_LINE_SIZE];
+// A completed line until the display hand-over takes it; sender 0 = none.
+extern u8 pendingChat[CHAT_LINE_SIZE];
+
+void InitMessageHandlers();
+void ResetChatAssembly();
+void DispatchGameMessage(GameMessageType* message, i32* result, u32 isLocal);
+// Dispatches count records of the inbox, markers left out, as remote messages.
+void DispatchFrameMessages(i32 count);

@@ -1,0 +1,265 @@
+#include "game/handover.h"
+
+#include "game/dispatch.h"
+#include "game/globals.h"
+#include "game/gamethread.h"
+#include "game/players.h"
+#include "platform/debug.h"
+#include "platform/dx_sound.h"
+#include "ui/message.h"
+#include "ui/selection.h"
+
+#include <mutex>
+
+// Unit types the minimap marks.
+enum : u8 {
+    UNITTYPE_MOBILE_RADAR = 9,
+    UNITTYPE_SENTINEL = 55,
+    UNITTYPE_RADAR_STATION = 44,
+    UNITTYPE_LISTENING_POST = 89,
+    UNITTYPE_MOLE = 12,
+    UNITTYPE_CRUISE_MISSILE = 91,
+};
+
+struct StagedDisplayType {
+    UnitType units[MAX_DISPLAY_UNITS];
+    i32 unitCount;
+    GlobalEffectType globalEffects[MAX_GLOBAL_EFFECTS];
+    i32 globalEffectCount;
+    AnimFXType animFX[MAX_ANIM_FX];
+    i32 animFXCount;
+    MissileType missiles[MAX_MISSILES];
+    i32 missileCount;
+    u32 viewEvents;
+    u32 sidebarEvents;
+    u32 paused;
+    u8 chat[CHAT_LINE_SIZE];
+};
+
+u32 viewEvents;
+u32 sidebarEvents;
+i32 speechHandOver[SPEECH_CHANNELS] = {-1, -1, -1};
+
+UnitType displayUnits[MAX_DISPLAY_UNITS];
+i32 displayUnitCount;
+GlobalEffectType displayGlobalEffects[MAX_GLOBAL_EFFECTS];
+i32 displayGlobalEffectCount;
+AnimFXType animFXDisplayCopy[MAX_ANIM_FX];
+i32 animFXDisplayCount;
+MissileType missileDisplayCopy[MAX_MISSILES];
+i32 missileDisplayCount;
+u32 displayViewEvents;
+u32 displaySidebarEvents;
+u32 displayPaused;
+u8 displayChat[CHAT_LINE_SIZE];
+
+UnitType* radarUnits[MAX_RADAR_UNITS];
+i32 radarUnitCount;
+UnitType* radarStations[MAX_RADAR_STATIONS];
+i32 radarStationCount;
+UnitType* markedUnits[MAX_MARKED_UNITS];
+i32 markedUnitCount;
+
+static std::mutex displayMutex;
+static StagedDisplayType staged;
+
+void InitDisplayState()
+{
+    std::lock_guard<std::mutex> lock(displayMutex);
+    staged.unitCount = displayUnitCount = 0;
+    staged.paused = displayPaused = 0;
+    viewEvents = staged.viewEvents = displayViewEvents = 0;
+    staged.animFXCount = animFXDisplayCount = 0;
+    staged.missileCount = missileDisplayCount = 0;
+    for (i32& request : speechHandOver)
+        request = -1;
+}
+
+// The copies point into records the game ends with; none is left behind.
+void ShutdownDisplayState()
+{
+    std::lock_guard<std::mutex> lock(displayMutex);
+    staged.unitCount = displayUnitCount = 0;
+    staged.globalEffectCount = displayGlobalEffectCount = 0;
+    staged.animFXCount = animFXDisplayCount = 0;
+    staged.missileCount = missileDisplayCount = 0;
+    radarUnitCount = radarStationCount = markedUnitCount = 0;
+}
+
+static void StageGlobalEffects()
+{
+    staged.globalEffectCount = 0;
+    if (!globalEffectList)
+        return;
+    for (GlobalEffectType* effect = globalEffectList->next;
+         effect != globalEffectList && staged.globalEffectCount < MAX_GLOBAL_EFFECTS; effect = effect->next)
+        staged.globalEffects[staged.globalEffectCount++] = *effect;
+}
+
+static void TakeSpeechHandOver()
+{
+    for (int channel = 0; channel < SPEECH_CHANNELS; channel++) {
+        if (speechHandOver[channel] == -1)
+            continue;
+        speechPending[channel] = speechHandOver[channel];
+        speechHandOver[channel] = -1;
+    }
+}
+
+// Units beyond the copy's room are not displayed.
+static void StageUnits()
+{
+    staged.unitCount = 0;
+    if (!unitListRoot)
+        return;
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot && staged.unitCount < MAX_DISPLAY_UNITS;
+         unit = unit->next)
+        staged.units[staged.unitCount++] = *unit;
+}
+
+template <typename RecordType>
+static i32 CopyLiveList(const RecordType* head, RecordType* copies, i32 room)
+{
+    i32 count = 0;
+    if (!head)
+        return 0;
+    for (const RecordType* record = head->next; record && count < room; record = record->next)
+        copies[count++] = *record;
+    return count;
+}
+
+void SnapshotDisplayState()
+{
+    std::lock_guard<std::mutex> lock(displayMutex);
+    StageGlobalEffects();
+    TakeSpeechHandOver();
+    StageUnits();
+    staged.viewEvents |= viewEvents;
+    viewEvents = 0;
+    staged.sidebarEvents |= sidebarEvents;
+    sidebarEvents = 0;
+    staged.paused = paused;
+    if (pendingChat[0]) {
+        std::memcpy(staged.chat, pendingChat, CHAT_LINE_SIZE);
+        std::memset(pendingChat, 0, CHAT_LINE_SIZE);
+    }
+    staged.animFXCount = CopyLiveList(animFXListHead, staged.animFX, MAX_ANIM_FX);
+    staged.missileCount = CopyLiveList(missileListHead, staged.missiles, MAX_MISSILES);
+}
+
+static void HandOverSpeechRequests()
+{
+    for (int channel = 0; channel < SPEECH_CHANNELS; channel++) {
+        if (speechRequests[channel] != -1)
+            speechHandOver[channel] = speechRequests[channel];
+        speechRequests[channel] = -1;
+    }
+}
+
+static void TakeStagedCopies()
+{
+    if (staged.globalEffectCount)
+        std::memcpy(displayGlobalEffects, staged.globalEffects, staged.globalEffectCount * sizeof(GlobalEffectType));
+    displayGlobalEffectCount = staged.globalEffectCount;
+    HandOverSpeechRequests();
+    std::memcpy(displayUnits, staged.units, staged.unitCount * sizeof(UnitType));
+    displayUnitCount = staged.unitCount;
+    displayViewEvents = staged.viewEvents;
+    staged.viewEvents = 0;
+    displaySidebarEvents = staged.sidebarEvents;
+    staged.sidebarEvents = 0;
+    displayPaused = staged.paused;
+    std::memcpy(displayChat, staged.chat, CHAT_LINE_SIZE);
+    std::memset(staged.chat, 0, CHAT_LINE_SIZE);
+    std::memcpy(animFXDisplayCopy, staged.animFX, staged.animFXCount * sizeof(AnimFXType));
+    animFXDisplayCount = staged.animFXCount;
+    std::memcpy(missileDisplayCopy, staged.missiles, staged.missileCount * sizeof(MissileType));
+    missileDisplayCount = staged.missileCount;
+}
+
+// The copies' links and unit pointers lead into the game thread's records:
+// cleared, so that display code cannot follow them.
+static void DetachDisplayCopies()
+{
+    for (i32 i = 0; i < displayUnitCount; i++)
+        displayUnits[i].prev = displayUnits[i].next = nullptr;
+    for (i32 i = 0; i < displayGlobalEffectCount; i++)
+        displayGlobalEffects[i].prev = displayGlobalEffects[i].next = nullptr;
+    for (i32 i = 0; i < animFXDisplayCount; i++)
+        animFXDisplayCopy[i].next = nullptr;
+    for (i32 i = 0; i < missileDisplayCount; i++) {
+        MissileType* missile = &missileDisplayCopy[i];
+        missile->next = nullptr;
+        missile->launcher = missile->target = nullptr;
+    }
+}
+
+static void LinkDeckUnit(UnitType* unit)
+{
+    unit->deckUnit = nullptr;
+    if (!unit->deckGuid)
+        return;
+    unit->deckUnit = FindDisplayUnit(unit->deckGuid);
+    if (!unit->deckUnit)
+        DebugPrintf("Couldn't find bridge unit for '%s'\n", GetUnitName(unit));
+}
+
+template <int Room>
+static void AddToList(UnitType* (&list)[Room], i32* count, UnitType* unit)
+{
+    if (*count < Room)
+        list[(*count)++] = unit;
+}
+
+static void ListForMinimap(UnitType* unit)
+{
+    if (unit->hitPoints <= 0)
+        return;
+    if (unit->type == UNITTYPE_MOBILE_RADAR || unit->type == UNITTYPE_SENTINEL)
+        AddToList(radarUnits, &radarUnitCount, unit);
+    else if (unit->type == UNITTYPE_RADAR_STATION || unit->type == UNITTYPE_LISTENING_POST)
+        AddToList(radarStations, &radarStationCount, unit);
+    else if (unit->selected && (unit->type == UNITTYPE_MOLE || unit->type == UNITTYPE_CRUISE_MISSILE))
+        AddToList(markedUnits, &markedUnitCount, unit);
+}
+
+static void RebuildDerivedData()
+{
+    radarUnitCount = radarStationCount = markedUnitCount = 0;
+    for (i32 i = 0; i < displayUnitCount; i++) {
+        UnitType* unit = &displayUnits[i];
+        if (numSelectedUnits)
+            unit->selected = (u8)IsUnitSelected(unit->guid);
+        LinkDeckUnit(unit);
+        ListForMinimap(unit);
+    }
+}
+
+static void ShowChatLine()
+{
+    u8 sender = displayChat[0];
+    if (!sender || sender >= MAX_PLAYERS)
+        return;
+    ShowMessage("%s :\n%s", players[sender].fullName, (const char*)&displayChat[1]);
+    PlaySoundEffect(CHAT_SAMPLE, 0, 100, SOUND_UNPLACED, 0, CHAT_SAMPLE_FREQUENCY);
+}
+
+void PublishDisplayState()
+{
+    {
+        std::lock_guard<std::mutex> lock(displayMutex);
+        TakeStagedCopies();
+    }
+    DetachDisplayCopies();
+    if (recordMode != RECORD_PLAYBACK)
+        RebuildDerivedData();
+    ShowChatLine();
+}
+
+UnitType* FindDisplayUnit(u32 guid)
+{
+    for (i32 i = 0; i < displayUnitCount; i++)
+        if (displayUnits[i].guid == guid)
+            return &displayUnits[i];
+    return nullptr;
+}

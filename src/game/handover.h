@@ -1,0 +1,57 @@
+// The display-state hand-over: once per game frame the game thread copies
+// what the display needs into a staging copy; once per drawn frame the
+// window thread moves it into its own display copies. The display reads
+// only these copies.
+#pragma once
+
+#include "game/gamemsg.h"
+#include "game/speech.h"
+#include "orders/units.h"
+#include "weapons/animfx.h"
+#include "weapons/missiles.h"
+#include "world/units.h"
+
+enum : int {
+    MAX_DISPLAY_UNITS = 900,
+    MAX_RADAR_UNITS = 32,
+    MAX_RADAR_STATIONS = 16,
+    MAX_MARKED_UNITS = 32,
+    CHAT_SAMPLE = 134,
+    CHAT_SAMPLE_FREQUENCY = 7000,
+};
+
+// Game thread: event bits collected since the last snapshot.
+extern u32 viewEvents;
+extern u32 sidebarEvents;
+// Speech lines on their way from the display side to the game thread.
+extern i32 speechHandOver[SPEECH_CHANNELS];
+
+// The display copies (window thread only).
+extern UnitType displayUnits[MAX_DISPLAY_UNITS];
+extern i32 displayUnitCount;
+extern GlobalEffectType displayGlobalEffects[MAX_GLOBAL_EFFECTS];
+extern i32 displayGlobalEffectCount;
+extern AnimFXType animFXDisplayCopy[MAX_ANIM_FX];
+extern i32 animFXDisplayCount;
+extern MissileType missileDisplayCopy[MAX_MISSILES];
+extern i32 missileDisplayCount;
+extern u32 displayViewEvents;
+extern u32 displaySidebarEvents;
+extern u32 displayPaused;
+extern u8 displayChat[CHAT_LINE_SIZE];
+
+// Pointers into displayUnits, for the minimap.
+extern UnitType* radarUnits[MAX_RADAR_UNITS];
+extern i32 radarUnitCount;
+extern UnitType* radarStations[MAX_RADAR_STATIONS];
+extern i32 radarStationCount;
+extern UnitType* markedUnits[MAX_MARKED_UNITS];
+extern i32 markedUnitCount;
+
+void InitDisplayState();
+void ShutdownDisplayState();
+// Game thread, once per game frame.
+void SnapshotDisplayState();
+// Window thread, once per drawn frame.
+void PublishDisplayState();
+UnitType* FindDisplayUnit(u32 guid);

@@ -1,0 +1,20 @@
+// The lockstep frame exchange: every machine executes, at the same game
+// frame, every player's messages up to that player's end-of-frame marker,
+// in player order.
+#pragma once
+
+#include "game/gamemsg.h"
+
+enum : u32 { MESSAGE_WAIT_MS = 3000 };
+
+// The tick of the last remote message taken or time-out reported.
+extern u32 lastMessageTick;
+extern u8 lastMessageTickSet;
+
+// Closes the local player's frame.
+void PostFrameMarker();
+// Gathers the frame's messages of every player into the inbox; the number
+// of records (markers included), or 0 when the run flag dropped.
+i32 GatherFrameMessages();
+// The record at the read position, which then moves on by one.
+GameMessageType* NextFrameMessage();

@@ -1,0 +1,23 @@
+#include "game/speech.h"
+
+#include "orders/speech.h"
+
+i32 speechPending[SPEECH_CHANNELS] = {-1, -1, -1};
+i32 speechRequests[SPEECH_CHANNELS] = {-1, -1, -1};
+
+void ResetSpeechLines()
+{
+    for (int channel = 0; channel < SPEECH_CHANNELS; channel++)
+        speechPending[channel] = speechRequests[channel] = -1;
+    ResetSpeechChannels();
+}
+
+void ServeSpeechChannels()
+{
+    for (int channel = SPEECH_CHANNELS - 1; channel >= 0; channel--) {
+        if (speechPending[channel] == -1)
+            continue;
+        StartSpeechLine(channel, speechPending[channel], speechGroups);
+        speechPending[channel] = -1;
+    }
+}

@@ -1,0 +1,21 @@
+// The per-frame unit poll and the global effects of hacking.
+#pragma once
+
+#include "platform/types.h"
+
+enum : int { GLOBAL_EFFECT_PARAMS = 328, MAX_GLOBAL_EFFECTS = 48 };
+
+struct GlobalEffectType {
+    u8 kind;
+    u8 params[GLOBAL_EFFECT_PARAMS];
+    GlobalEffectType* next;
+    GlobalEffectType* prev;
+};
+
+// The circular list of live global effects behind a dummy head; null
+// while the hacking system is not set up.
+extern GlobalEffectType* globalEffectList;
+extern i32 globalEffectCount;
+
+void PollUnits();
+void PollGlobalEffects();

@@ -1,0 +1,8 @@
+#include "weapons/animfx.h"
+
+AnimFXType* animFXListHead;
+
+// Stand-in until the effects are built.
+void PollAnimFX()
+{
+}

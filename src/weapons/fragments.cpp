@@ -1,0 +1,10 @@
+#include "weapons/fragments.h"
+
+// Stand-ins until the effects are built.
+void PollFragments()
+{
+}
+
+void PollParticles()
+{
+}

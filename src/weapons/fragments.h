@@ -1,0 +1,5 @@
+// Debris fragments and particles.
+#pragma once
+
+void PollFragments();
+void PollParticles();

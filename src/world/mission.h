@@ -1,0 +1,39 @@
+// Mission conditions, objectives and scripted events.
+#pragma once
+
+#include "game/players.h"
+
+enum ConditionKind : u32 { CONDITION_LEAF, CONDITION_AND, CONDITION_OR, CONDITION_XOR, CONDITION_NOT };
+
+struct MissionConditionType {
+    u32 kind;
+    u32 method;
+    u32 args[4];
+    MissionConditionType* children[2];
+};
+
+struct MissionEventType {
+    MissionConditionType* condition;
+    u32 method;
+    u32 args[5];
+    MissionEventType* next;
+    MissionEventType* prev;
+};
+
+// The objective conditions of one player.
+struct MissionPlayerType {
+    MissionConditionType* success;
+    MissionConditionType* secondary;
+    MissionConditionType* fail;
+};
+
+// The circular event list; its root's method is 0. Null without a level.
+extern MissionEventType* missionEventRoot;
+extern i32 missionEventCount;
+extern MissionPlayerType missionPlayers[MAX_PLAYERS];
+
+// 0 or 1; a null tree is false.
+int EvalCondition(const MissionConditionType* condition);
+// 1 when the event fired: its method is set and its condition holds; it
+// fires once.
+int ProcessMissionEvent(MissionEventType* event);

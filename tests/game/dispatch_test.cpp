@@ -1,0 +1,157 @@
+#include "gameflow_fixture.h"
+
+#include "game/dispatch.h"
+#include "game/gamethread.h"
+
+namespace {
+
+struct Counting {
+    static inline std::vector<i32> handled;
+    static u32 Count(GameMessageType* message, i32* result, u32 isLocal)
+    {
+        (void)result, (void)isLocal;
+        handled.push_back(message->id);
+        return 1;
+    }
+};
+
+struct DispatchTest : GameFlowTest {
+    void SetUp() override
+    {
+        GameFlowTest::SetUp();
+        SetupNetworkPlayers(3, 2);
+        InitMessageHandlers();
+        ResetChatAssembly();
+    }
+    void Dispatch(i32 id, u32 a = 0, u32 b = 0, u32 c = 0, u32 d = 0)
+    {
+        GameMessageType message = {id, {a, b, c, d}};
+        i32 result = 0;
+        DispatchGameMessage(&message, &result, 0);
+    }
+    void DispatchChunk(u32 chunk, u32 sender, u32 stamp, u32 destination, const char* text12)
+    {
+        u32 words[3] = {};
+        std::memcpy(words, text12, std::min<size_t>(std::strlen(text12), CHAT_CHUNK_BYTES));
+        Dispatch(KRMSG_CHAT, chunk | sender << 8 | stamp << 16 | destination << 28, words[0], words[1], words[2]);
+    }
+    std::string PendingText() const { return std::string((const char*)pendingChat + 1); }
+};
+
+TEST_F(DispatchTest, TheTableHasTheHandlersOfItsIds)
+{
+    EXPECT_EQ(gameMessageHandlers[0], nullptr);
+    EXPECT_EQ(gameMessageHandlers[KRMSG_MOVE], gameMessageHandlers[KRMSG_MOVEQ]);
+    EXPECT_NE(gameMessageHandlers[KRMSG_MOVE], gameMessageHandlers[KRMSG_STOP]);
+    for (i32 id : {16, 18, 24, 29})
+        EXPECT_EQ(gameMessageHandlers[id], gameMessageHandlers[16]) << id;
+    for (i32 id : {1, 2, 17, 19, 26})
+        EXPECT_NE(gameMessageHandlers[id], gameMessageHandlers[16]) << id;
+}
+
+TEST_F(DispatchTest, PauseDropsOrdersUntilUnpause)
+{
+    for (i32 id = 1; id < GAME_MESSAGE_IDS; id++)
+        if (id != KRMSG_PAUSE && id != KRMSG_QUIT)
+            gameMessageHandlers[id] = Counting::Count;
+    Dispatch(KRMSG_PAUSE);
+    EXPECT_EQ(pauseRequest, 1u);
+    // The pause takes effect from the next frame: this order still runs.
+    Dispatch(KRMSG_STOP, 5);
+    EXPECT_EQ(Counting::handled.size(), 1u);
+
+    paused = pauseRequest;
+    gframecount = 70;
+    Dispatch(KRMSG_MOVE, 1, 2, 3);
+    Dispatch(KRMSG_CHAT, 0 | 1 << 8, 0, 0, 0);
+    EXPECT_EQ(Counting::handled.size(), 1u);
+    EXPECT_EQ(chatChunkMask[1], 0u);
+    Dispatch(KRMSG_UNPAUSE);
+    EXPECT_EQ(pauseRequest, 0u);
+    EXPECT_TRUE(Logged("70: KRMSG_UNPAUSE received\n"));
+    EXPECT_EQ(Counting::handled.size(), 1u);
+
+    // Unpausing while not paused reaches the unsupported handler.
+    paused = 0;
+    messageLog = 1;
+    InitMessageHandlers();
+    Dispatch(KRMSG_UNPAUSE);
+    EXPECT_TRUE(Logged("NetMsg@70: Unsupported message 18"));
+    EXPECT_EQ(pauseRequest, 0u);
+}
+
+TEST_F(DispatchTest, QuitGetsThroughAPause)
+{
+    gameThreadRunning = 1;
+    paused = pauseRequest = 1;
+    Dispatch(KRMSG_QUIT);
+    EXPECT_EQ(gameThreadRunning.load(), 0u);
+}
+
+TEST_F(DispatchTest, ChatChunksAssembleAcrossFrames)
+{
+    const char* chunks[] = {"Hold the bri", "dge at all c", "osts until t", "he relief co", "lumn arrives", ""};
+    // Out of order, with a duplicate; the line is complete only with the sixth.
+    int order[] = {3, 0, 5, 0, 1, 4};
+    for (int chunk : order)
+        DispatchChunk((u32)chunk, 3, 100, 0, chunks[chunk]);
+    EXPECT_EQ(pendingChat[0], 0);
+    EXPECT_EQ(chatChunkMask[3], 0x3Bu);
+    // A chunk of an older line arriving late is merged into the current one.
+    DispatchChunk(2, 3, 99, 0, chunks[2]);
+    EXPECT_EQ(pendingChat[0], 3);
+    EXPECT_EQ(PendingText(), "Hold the bridge at all costs until the relief column arrives");
+    EXPECT_EQ(chatLineFrame[3], -1);
+}
+
+TEST_F(DispatchTest, ANewerStampStartsTheLineAgain)
+{
+    for (u32 chunk = 0; chunk < 3; chunk++)
+        DispatchChunk(chunk, 1, 10, 2, "old old old ");
+    DispatchChunk(0, 1, 11, 2, "new");
+    EXPECT_EQ(chatLineFrame[1], 11);
+    EXPECT_EQ(chatChunkMask[1], 1u);
+}
+
+TEST_F(DispatchTest, ChatForAnotherPlayerOrOutsideTheTablesIsIgnored)
+{
+    struct {
+        u32 chunk, sender, destination;
+    } cases[] = {
+        {0, 1, 3},     // for player 3, this machine is player 2
+        {6, 1, 0},     // no seventh chunk
+        {255, 1, 0},
+        {0, 5, 0},     // no sixth sender
+        {0, 255, 0},
+    };
+    for (const auto& c : cases)
+        DispatchChunk(c.chunk, c.sender, 1, c.destination, "xxxxxxxxxxxx");
+    for (int sender = 0; sender < MAX_CHAT_SENDERS; sender++)
+        EXPECT_EQ(chatChunkMask[sender], 0u) << sender;
+    EXPECT_EQ(CountLogged("DispatchGameMessage: Bad chat chunk"), 4);
+}
+
+TEST_F(DispatchTest, IdsOutsideTheTableNeverIndexIt)
+{
+    for (i32 id : {-1, 0, 30, -2, 0x7FFFFFFF, (i32)0x80000000})
+        Dispatch(id, 1, 2, 3, 4);
+    EXPECT_EQ(CountLogged("DispatchGameMessage: No message"), 4);
+}
+
+TEST_F(DispatchTest, SystemMessages)
+{
+    Dispatch(KRMSG_SYSTEM, SYSMSG_ALLIANCE, 2, 3, 1);
+    EXPECT_EQ(players[2].allies[3], 1);
+    Dispatch(KRMSG_SYSTEM, SYSMSG_LEAVE, 3, 513);
+    EXPECT_EQ(players[3].leaveFrame, 513);
+    Dispatch(KRMSG_SYSTEM, SYSMSG_FINISHED, 1);
+    EXPECT_EQ(players[1].finished, 1);
+    Dispatch(KRMSG_SYSTEM, SYSMSG_ELIMINATED, 3);
+    EXPECT_EQ(players[3].eliminated, 1);
+    // Player numbers from a peer stay inside the table.
+    Dispatch(KRMSG_SYSTEM, SYSMSG_LEAVE, 5, 1);
+    Dispatch(KRMSG_SYSTEM, SYSMSG_ALLIANCE, 1, 9, 1);
+    EXPECT_TRUE(Logged("MessageExHandler_System: No player #5\n"));
+}
+
+} // namespace

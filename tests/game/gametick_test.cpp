@@ -1,0 +1,173 @@
+#include "gameflow_fixture.h"
+
+#include "ai/ai.h"
+#include "frontend/options.h"
+#include "game/gamethread.h"
+#include "game/gametick.h"
+#include "ui/message.h"
+#include "world/mission.h"
+#include "world/units.h"
+
+namespace {
+
+struct GameTickTest : GameFlowTest {
+    MissionConditionType leaf = {CONDITION_LEAF, 0, {}, {}};
+    MissionConditionType holds = {CONDITION_NOT, 0, {}, {&leaf, nullptr}};
+    void SetUp() override
+    {
+        GameFlowTest::SetUp();
+        ASSERT_EQ(InitUnitList(), 1);
+    }
+    void TearDown() override
+    {
+        FreeUnitList();
+        GameFlowTest::TearDown();
+    }
+    void GiveUnits(i32 player)
+    {
+        AddUnit(0x40000000u + (u32)unitCount, 1, (u8)player, 0, 0, 0, 0, 0, 0);
+    }
+    void TickAt(i32 frame)
+    {
+        gframecount = frame;
+        GameTick();
+    }
+};
+
+TEST_F(GameTickTest, MissionEventsAreExaminedFourFramesOutOfSixteen)
+{
+    MissionEventType root = {};
+    std::vector<MissionEventType> events(40);
+    MissionEventType* previous = &root;
+    for (MissionEventType& event : events) {
+        event.method = 1;
+        event.condition = &holds;
+        previous->next = &event;
+        previous = &event;
+    }
+    previous->next = &root;
+    missionEventRoot = &root;
+    BeginGameThread();
+    std::vector<i32> fired;
+    for (i32 frame = 0; frame < 40; frame++) {
+        int before = CountLogged("EVENT TRIGGERED\n");
+        TickAt(frame);
+        if (CountLogged("EVENT TRIGGERED\n") > before)
+            fired.push_back(frame);
+    }
+    EXPECT_EQ(fired, (std::vector<i32>{0, 1, 2, 3, 16, 17, 18, 19, 32, 33, 34, 35}));
+    EXPECT_EQ(events[11].method, 0u);
+    EXPECT_EQ(events[12].method, 1u);
+}
+
+TEST_F(GameTickTest, AgainstTheComputerEachJudgementTakesTheNextPlayer)
+{
+    networkGame = 0;
+    SetupComputerGamePlayers("Me", "Me", SIDE_HUMAN);
+    GiveUnits(1);
+    GiveUnits(2);
+    missionPlayers[2].success = &holds;
+    // Frames 0, 16, 32, 48 judge players 1, 2, 1, 2; frames in between judge nobody.
+    for (i32 frame = 0; frame < 64; frame++)
+        TickAt(frame);
+    EXPECT_EQ(CountLogged("Success triggered : 2:1\n"), 2);
+    EXPECT_EQ(players[2].complete, 1);
+    EXPECT_EQ(players[1].complete, 0);
+    EXPECT_EQ(players[1].framesPlayed, 64);
+}
+
+TEST_F(GameTickTest, InATwoPlayerNetworkGamePlayerOneIsJudgedEveryFourthFrame)
+{
+    SetupNetworkPlayers(2, 2);
+    GiveUnits(1);
+    GiveUnits(2);
+    missionPlayers[1].fail = &holds;
+    TickAt(4);
+    EXPECT_EQ(CountLogged("Failure triggered : 1, 1:1\n"), 1);
+    EXPECT_EQ(players[1].lost, 1);
+    EXPECT_EQ(players[1].failed, 1);
+    EXPECT_EQ(players[1].present, 0);
+    EXPECT_EQ(std::string(onScreenMessage), "Ann ");
+    TickAt(5);
+    TickAt(8);
+    EXPECT_EQ(CountLogged("Failure triggered : 1, 1:1\n"), 2);
+    // Player 1 is out, so the local player 2 is the last one standing.
+    EXPECT_EQ(players[2].complete, 1);
+}
+
+TEST_F(GameTickTest, APlayerWithoutUnitsFailsAndComputerFailureIsPlayerOnesWin)
+{
+    networkGame = 0;
+    SetupComputerGamePlayers("Me", "Me", SIDE_HUMAN);
+    GiveUnits(1);
+    objectiveMessages = 1;
+    TickAt(16);
+    EXPECT_TRUE(Logged("Failure triggered : 0, 2:0\n"));
+    EXPECT_EQ(players[2].failed, 1);
+    EXPECT_EQ(players[2].lost, 0);
+    EXPECT_EQ(players[1].complete, 1);
+    EXPECT_EQ(std::string(onScreenMessage), "Player 2's fail condition has been met\n");
+}
+
+TEST_F(GameTickTest, NoEliminationNoticeWhileLeavingOrForAnEliminatedPlayer)
+{
+    for (int leaving : {0, 1}) {
+        SetupNetworkPlayers(3, 3);
+        leavingGame = (u32)leaving;
+        players[2].eliminated = 1 - leaving;
+        onScreenMessage[0] = 0;
+        TickAt(16 + 4 * 1);   // (20 >> 4) % 2 + 1 = 2
+        EXPECT_TRUE(Logged("Failure triggered : 0, 2:0\n"));
+        EXPECT_STREQ(onScreenMessage, "");
+        EXPECT_EQ(players[2].lost, leaving);
+    }
+}
+
+TEST_F(GameTickTest, JammingCountsDownAndUnitlessPlayersLosePresence)
+{
+    networkGame = 0;
+    SetupComputerGamePlayers("Me", "Me", SIDE_HUMAN);
+    GiveUnits(1);
+    players[1].noofunitsiown = 1;
+    players[1].emJam = 600;
+    players[2].emJam = 10;
+    TickAt(32);
+    EXPECT_EQ(players[1].emJam, 584);
+    EXPECT_EQ(players[2].emJam, 0);
+    EXPECT_EQ(players[1].present, 1);
+    EXPECT_EQ(players[0].present, 0);
+    TickAt(33);
+    EXPECT_EQ(players[1].emJam, 584);
+}
+
+TEST_F(GameTickTest, ADefconFrequencyOfZeroNeverDivides)
+{
+    networkGame = 0;
+    SetupComputerGamePlayers("Me", "Me", SIDE_HUMAN);
+    defconFrequency = 0;
+    for (i32 frame = 0; frame < 20; frame++)
+        TickAt(frame);
+    defconFrequency = 7;
+    TickAt(14);
+    EXPECT_EQ(players[1].framesPlayed, 21);
+}
+
+TEST_F(GameTickTest, DestroyingAPlayersUnitsTakesItsMinesToo)
+{
+    SetupNetworkPlayers(2, 1);
+    UnitType* own = AddUnit(1, 3, 2, 0, 0, 0, 0, 0, 0);
+    UnitType* mine = AddUnit(2, UNITTYPE_LANDMINE, 0, 0, 0, 0, 0, 0, 0);
+    mine->fuel = 2;
+    UnitType* otherMine = AddUnit(3, UNITTYPE_SEAMINE, 0, 0, 0, 0, 0, 0, 0);
+    otherMine->fuel = 1;
+    UnitType* neutral = AddUnit(4, 100, 0, 0, 0, 0, 0, 0, 0);
+    DestroyPlayerUnits(2);
+    EXPECT_TRUE(own->flags & UNIT_DESTROYED);
+    EXPECT_TRUE(mine->flags & UNIT_DESTROYED);
+    EXPECT_FALSE(otherMine->flags & UNIT_DESTROYED);
+    EXPECT_FALSE(neutral->flags & UNIT_DESTROYED);
+    EXPECT_EQ(FindUnitByGuid(2), mine);
+    EXPECT_EQ(FindUnitByGuid(9), nullptr);
+}
+
+} // namespace
