@@ -13,13 +13,6 @@ static void LogStandIn(const char* name)
     DebugPrintf("%s: not built yet, nothing done\n", name);
 }
 
-HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context)
-{
-    (void)videoMemory, (void)caps, (void)restore, (void)context;
-    DebugPrintf("LoadSurface: could not open file '%s'\n", name);
-    return nullptr;
-}
-
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
                      const HostRectType* sourceRect)
 {
@@ -29,11 +22,6 @@ void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinati
 void FlipScreen()
 {
     HostFlip(frontBuffer, HDDFLIP_WAIT);
-}
-
-void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
-{
-    (void)font, (void)ignored, (void)x, (void)y, (void)format;
 }
 
 QmtFontType* debugFont;

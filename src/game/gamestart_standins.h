@@ -9,19 +9,13 @@
 
 #include <atomic>
 
-// The display: pictures cannot be loaded yet, so nothing is blitted from
-// one; a flip shows the back buffer of the flipping pair.
-HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context);
+// The display: a flip shows the back buffer of the flipping pair.
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
                      const HostRectType* sourceRect);
 void FlipScreen();
 
-// The picture library and its fixed-cell fonts.
-struct QmtFontType;
-void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
-
 // The engine.
+struct QmtFontType;
 extern QmtFontType* debugFont;
 int SelectRenderingDevice(i32 device);
 int SetupEngine();

@@ -4,6 +4,8 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/qmt/qmtpicture.h"
+#include "platform/qmt/qmtsurface.h"
+#include "platform/vbk/vbkerror.h"
 
 #include <algorithm>
 #include <cstring>
@@ -177,4 +179,16 @@ i32 PFontStringWidth(const PFontType* font, const char* text)
         }
     }
     return (i32)std::min<i64>(std::max(widest, line), 0x7FFFFFFF);
+}
+
+void PFontPrintfSurface(PFontType* font, HostSurfaceType* surface, i32 x, i32 y, const char* text, i32 colour)
+{
+    (void)colour;
+    LockedSurfaceType locked;
+    if (qmtLockSurface(surface, 1, &locked) != HDD_OK) {
+        DebugPrintf("PFontPrintfSurface: Could not lock surface '%s'\n", vbkErrorString(vbkResult));
+        return;
+    }
+    PFontDrawText(font, (u16*)locked.pixels, locked.pitch / 2, locked.width, locked.height, x, y, text);
+    qmtUnlockSurface(&locked);
 }

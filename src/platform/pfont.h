@@ -9,6 +9,7 @@
 // height pixels row after row.
 #pragma once
 
+#include "host/display.h"
 #include "platform/bytestream.h"
 
 enum : u32 { PFONT_GLYPH_LIMIT = 128, PFONT_HEADER_SIZE = 16, PFONT_SPACE_WIDTH = 5 };
@@ -44,3 +45,6 @@ void PFontDrawText(const PFontType* font, u16* pixels, i32 pitch, i32 width, i32
                    const char* text);
 // The widest line's width in pixels, its last gap included; 1 for null.
 i32 PFontStringWidth(const PFontType* font, const char* text);
+// Locks the surface and draws the text on it as given (no formatting);
+// the colour is not used: the font's pixels carry their colours.
+void PFontPrintfSurface(PFontType* font, HostSurfaceType* surface, i32 x, i32 y, const char* text, i32 colour);

@@ -1,6 +1,9 @@
 #include "platform/qmt/qmtdraw.h"
 
+#include "platform/qmt/qmtsurface.h"
+#include "platform/vbk/vbkdebug.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "platform/vbk/vbkerror.h"
 #include "render/raster/pixels.h"
 
 #include <algorithm>
@@ -95,4 +98,77 @@ void qmtDrawClippedRect(void* pixels, i32 pitch, i32 left, i32 top, i32 right, i
         drawVRun(PixelAt(pixels, pitch, cr, ct), pitch, colour, cb - ct, 0);
     if (Within(bottom, clip->top, clip->bottom))
         drawHRun(PixelAt(pixels, pitch, cl, cb), pitch, colour, cr - cl + 1, 0);
+}
+
+void qmtSwapColourArea(HostSurfaceType* surface, i32 x, i32 y, i32 width, i32 height, u32 oldColour, u32 newColour)
+{
+    LockedSurfaceType locked;
+    if (qmtLockSurface(surface, 1, &locked) != HDD_OK) {
+        vbkPrintf("qmtSwapColourArea: Lock returned '%s'\n", vbkErrorString(vbkResult));
+        return;
+    }
+    i64 left = std::max<i64>(x, 0), right = std::min<i64>((i64)x + width, locked.width);
+    i64 top = std::max<i64>(y, 0), bottom = std::min<i64>((i64)y + height, locked.height);
+    for (i64 row = top; row < bottom; row++) {
+        u16* line = PixelAt(locked.pixels, locked.pitch, 0, (i32)row);
+        for (i64 column = left; column < right; column++)
+            if (line[column] == (u16)oldColour)
+                line[column] = (u16)newColour;
+    }
+    qmtUnlockSurface(&locked);
+}
+
+void GrafSprite(const QmtSpriteType* sprite, i32 x, i32 y, double scaleX, double scaleY, i32 angle, i32 alpha,
+                i32 flags)
+{
+    (void)angle, (void)alpha;
+    HostRectType source = {sprite->left, sprite->top, sprite->left + sprite->width, sprite->top + sprite->height};
+    i32 width = sprite->width, height = sprite->height;
+    if (flags & SPRITE_SCALED) {
+        width = (i32)(sprite->width * scaleX);
+        height = (i32)(sprite->height * scaleY);
+    }
+    HostRectType dest = {x, y, x + width, y + height};
+    u32 bltFlags = HDDBLT_WAIT;
+    HostBltFxType fx = {sizeof(HostBltFxType), 0, {0, 0}};
+    if (flags & SPRITE_KEYED)
+        bltFlags |= HDDBLT_KEYSRCOVERRIDE;
+    if (flags & SPRITE_ROTATED)
+        bltFlags |= QMT_BLT_ROTATIONANGLE;
+    if (flags & SPRITE_BLENDED)
+        bltFlags |= QMT_BLT_ALPHASRC | QMT_BLT_ALPHASRCCONSTOVERRIDE | QMT_BLT_ALPHADEST | QMT_BLT_ALPHADESTCONSTOVERRIDE;
+    vbkResult = HostBlt(backBuffer, &dest, sprite->surface, &source, bltFlags, &fx);
+    if (vbkResult == (i32)VBKERR_NOROTATIONHW)
+        vbkPrintf("GrafSprite(): Rotation emulation unsupported\n");
+    else if (vbkResult == (i32)VBKERR_NOSTRETCHHW)
+        vbkPrintf("GrafSprite(): Scaling emulation unsupported\n");
+    else if (vbkResult != HDD_OK)
+        vbkPrintf("GrafSprite(): Blit failed '%s'\n", vbkErrorString(vbkResult));
+}
+
+// Values k of the 32 steps, each 3 pixels wide, on four rows two apart.
+static void DrawRamp(const LockedSurfaceType* locked, i32 firstRow, int shift)
+{
+    for (i32 row = firstRow; row < firstRow + 8; row += 2)
+        for (i32 k = 0; k < 32; k++)
+            for (i32 i = 0; i < 3; i++)
+                PixelAt(locked->pixels, locked->pitch, 500 + 3 * k + i, row)[0] = (u16)(k << shift);
+}
+
+void qmtShowPalette()
+{
+    LockedSurfaceType locked;
+    if (qmtLockSurface(backBuffer, 1, &locked) != HDD_OK) {
+        vbkPrintf("ShowPalette: Lock returned '%s'\n", vbkErrorString(vbkResult));
+        return;
+    }
+    if (locked.width >= 596 && locked.height >= 131) {
+        for (i32 row = 0; row < 64; row++)
+            for (i32 x = 0; x < 512; x++)
+                PixelAt(locked.pixels, locked.pitch, x, row)[0] = (u16)(0x8000 + row * 512 + x);
+        DrawRamp(&locked, 100, 0);
+        DrawRamp(&locked, 112, 6);
+        DrawRamp(&locked, 124, 11);
+    }
+    qmtUnlockSurface(&locked);
 }
