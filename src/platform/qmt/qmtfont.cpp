@@ -92,10 +92,15 @@ static void DrawCell(const QmtFontType* font, const LockedSurfaceType* picture, 
     transparentBlit16(from, picture->pitch, to, target->pitch, (i32)(lastX - firstX), (i32)(lastY - firstY));
 }
 
-static void FormatText(char* text, const char* format, va_list args)
-{
-    std::vsnprintf(text, QMT_TEXT_SIZE, format, args);
-}
+// Declares text and formats the variadic arguments after format into it.
+#define FORMAT_TEXT(text, format)                                                                                    \
+    char text[QMT_TEXT_SIZE];                                                                                          \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, format);                                                                                        \
+        std::vsnprintf(text, sizeof(text), format, args);                                                              \
+        va_end(args);                                                                                                  \
+    }
 
 static void PrintOnSurface(HostSurfaceType* surface, QmtFontType* font, i32 x, i32 y, const char* text)
 {
@@ -123,21 +128,13 @@ static void PrintOnSurface(HostSurfaceType* surface, QmtFontType* font, i32 x, i
 void qmtPrintfSurface(HostSurfaceType* surface, QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
 {
     (void)ignored;
-    char text[QMT_TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    FormatText(text, format, args);
-    va_end(args);
+    FORMAT_TEXT(text, format);
     PrintOnSurface(surface, font, x, y, text);
 }
 
 void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
 {
-    char text[QMT_TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    FormatText(text, format, args);
-    va_end(args);
+    FORMAT_TEXT(text, format);
     qmtPrintfSurface(backBuffer, font, ignored, x, y, "%s", text);
 }
 
@@ -145,11 +142,7 @@ void qmtPrintfBuffer(void* pixel, i32 pitch, QmtFontType* font, i32 ignored1, i3
                      const char* format, ...)
 {
     (void)ignored1, (void)ignored2, (void)ignored3;
-    char text[QMT_TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    FormatText(text, format, args);
-    va_end(args);
+    FORMAT_TEXT(text, format);
     LockedSurfaceType picture;
     if (!font || qmtLockSurface(font->surface, 1, &picture) != HDD_OK)
         return;
@@ -181,21 +174,13 @@ static void DrawSystemText(HostSurfaceType* surface, u32 colour, i32 transparent
 
 void GrafText(u32 colour, i32 transparent, i32 x, i32 y, HostFontType* font, const char* format, ...)
 {
-    char text[QMT_TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    FormatText(text, format, args);
-    va_end(args);
+    FORMAT_TEXT(text, format);
     DrawSystemText(backBuffer, colour, transparent, x, y, font, text, "GetDC for backbuffer failed '%s'\n");
 }
 
 void GrafTextSurface(HostSurfaceType* surface, u32 colour, i32 transparent, i32 x, i32 y, HostFontType* font,
                      const char* format, ...)
 {
-    char text[QMT_TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    FormatText(text, format, args);
-    va_end(args);
+    FORMAT_TEXT(text, format);
     DrawSystemText(surface, colour, transparent, x, y, font, text, "GrafTextSurface: GetDC for surface failed '%s'\n");
 }

@@ -16,6 +16,14 @@ int qmtInit()
     return 1;
 }
 
+std::FILE* qmtOpenPicture(const char* name, const char* failure)
+{
+    std::FILE* file = FileFOpen(name, "rb");
+    if (!file && failure)
+        vbkPrintf(failure, name);
+    return file;
+}
+
 int ReadBmpHeader(ByteStreamType* stream, BmpHeaderType* header)
 {
     u8 bytes[BMP_HEADER_SIZE];
@@ -274,12 +282,9 @@ int qmtLoadBMPBuffer(const char* name, void** pixels, i32* width, i32* height, u
                      int verbose)
 {
     *pixels = nullptr;
-    std::FILE* file = FileFOpen(name, "rb");
-    if (!file) {
-        if (verbose)
-            vbkPrintf("LoadBMPBuffer: Could not open file '%s'\n", name);
+    std::FILE* file = qmtOpenPicture(name, verbose ? "LoadBMPBuffer: Could not open file '%s'\n" : nullptr);
+    if (!file)
         return 0;
-    }
     ByteStreamType stream = StdioByteStream(file);
     int depth = qmtReadBMPBuffer(&stream, name, pixels, width, height, palette, magenta, dither);
     std::fclose(file);
@@ -336,11 +341,9 @@ int qmtReadSBBuffer(ByteStreamType* stream, const char* name, void** pixels, i32
 int qmtLoadSBBuffer(const char* name, void** pixels, i32* width, i32* height, u8* palette, int magenta)
 {
     *pixels = nullptr;
-    std::FILE* file = FileFOpen(name, "rb");
-    if (!file) {
-        vbkPrintf("LoadSBBuffer: Could not open file '%s'\n", name);
+    std::FILE* file = qmtOpenPicture(name, "LoadSBBuffer: Could not open file '%s'\n");
+    if (!file)
         return 0;
-    }
     ByteStreamType stream = StdioByteStream(file);
     int result = qmtReadSBBuffer(&stream, name, pixels, width, height, palette, magenta);
     std::fclose(file);

@@ -42,6 +42,10 @@ typedef void (*PictureReportType)(const char* format, ...);
 
 int qmtInit();
 
+// The data file opened for binary reading; null after the failure line
+// (a format taking the name), or silently when failure is null.
+std::FILE* qmtOpenPicture(const char* name, const char* failure);
+
 // Reads the 54 header bytes; 0 when the stream ends first.
 int ReadBmpHeader(ByteStreamType* stream, BmpHeaderType* header);
 // 1 when the picture's sizes are positive and its colour table and rows

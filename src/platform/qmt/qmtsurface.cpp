@@ -167,11 +167,9 @@ HostSurfaceType* LoadBmpSurface(ByteStreamType* stream, const char* name, i32 vi
 HostSurfaceType* qmtLoadSurface(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore,
                                 u32 context)
 {
-    std::FILE* file = FileFOpen(name, "rb");
-    if (!file) {
-        vbkPrintf("LoadSurface: could not open file '%s'\n", name);
+    std::FILE* file = qmtOpenPicture(name, "LoadSurface: could not open file '%s'\n");
+    if (!file)
         return nullptr;
-    }
     ByteStreamType stream = StdioByteStream(file);
     HostSurfaceType* surface = LoadBmpSurface(&stream, name, videoMemory, caps, restore, context, vbkPrintf, nullptr);
     std::fclose(file);
@@ -200,11 +198,9 @@ static int ReadRawRows(ByteStreamType* stream, const LockedSurfaceType* locked, 
 HostSurfaceType* vbkLoadSurfaceSB(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore,
                                   u32 context)
 {
-    std::FILE* file = FileFOpen(name, "rb");
-    if (!file) {
-        vbkPrintf("LoadSurface: could not open file '%s'\n", name);
+    std::FILE* file = qmtOpenPicture(name, "LoadSurface: could not open file '%s'\n");
+    if (!file)
         return nullptr;
-    }
     ByteStreamType stream = StdioByteStream(file);
     SbHeaderType header;
     HostSurfaceType* surface = nullptr;
@@ -268,11 +264,9 @@ static int DrawBmpIntoSurface(ByteStreamType* stream, const char* name, HostSurf
 
 int LoadBMPIntoSurface(const char* name, HostSurfaceType* surface, i32 x, i32 y)
 {
-    std::FILE* file = FileFOpen(name, "rb");
-    if (!file) {
-        vbkPrintf("LoadBMPIntoSurface: Could not open file '%s'\n", name);
+    std::FILE* file = qmtOpenPicture(name, "LoadBMPIntoSurface: Could not open file '%s'\n");
+    if (!file)
         return 0;
-    }
     ByteStreamType stream = StdioByteStream(file);
     int result = DrawBmpIntoSurface(&stream, name, surface, x, y, 0, "LoadBMPIntoSurface");
     std::fclose(file);
