@@ -9,29 +9,13 @@
 
 #include <atomic>
 
-// The display: pictures cannot be loaded yet, so nothing is blitted from
-// one; a flip shows the back buffer of the flipping pair.
-HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context);
+// The display: a flip shows the back buffer of the flipping pair.
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
                      const HostRectType* sourceRect);
 void FlipScreen();
-// Software copies of a source rectangle to a destination corner, plain
-// and skipping the key colour; both stay within the two surfaces.
-void SoftBlitRect(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
-                  i32 destLeft, i32 destTop, i32 destRight, i32 destBottom);
-void SoftBlitRectKeyed(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
-                       i32 destLeft, i32 destTop, i32 destRight, i32 destBottom, u16 key);
-
-// The picture library, its fixed-cell fonts and the proportional fonts.
-struct QmtFontType;
-struct PFontType;
-i32 PFontStringWidth(PFontType* font, const char* text);
-void PFontPrintfSurface(PFontType* font, HostSurfaceType* surface, i32 x, i32 y, const char* text, i32 colour);
-int qmtInit();
-void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
 
 // The engine.
+struct QmtFontType;
 extern QmtFontType* debugFont;
 int SelectRenderingDevice(i32 device);
 int SetupEngine();

@@ -4,6 +4,7 @@
 #include "game/gamestart_standins.h"
 #include "game/mode.h"
 #include "host/clock.h"
+#include "platform/utils_surface.h"
 #include "platform/vbk/vbkdisplay.h"
 
 enum : u32 { THREAD_END_POLL_MS = 10 };

@@ -16,6 +16,7 @@
 #include "host/messages.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
+#include "platform/pfont.h"
 #include "platform/textstr.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
