@@ -13,3 +13,18 @@ void PollAI()
 void UpdateDefconLevel()
 {
 }
+
+int InitAI(i32 loadingSavedGame)
+{
+    (void)loadingSavedGame;
+    return 1;
+}
+
+void ShutdownAI(i32 flag)
+{
+    (void)flag;
+}
+
+void SetupAITeams()
+{
+}

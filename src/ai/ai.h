@@ -15,3 +15,9 @@ extern i32 defconFrequency;
 
 void PollAI();
 void UpdateDefconLevel();
+
+// Per game: the AI unit lists and teams (from the map unless a saved game
+// is loaded), and their release.
+int InitAI(i32 loadingSavedGame);
+void ShutdownAI(i32 flag);
+void SetupAITeams();

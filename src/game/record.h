@@ -10,3 +10,7 @@ void RecordFrameStart();
 void RecordFrameEnd();
 void RecordMessage(const GameMessageType* message);
 void PlaybackFrame();
+// The begin-game mode starts recording; the main menu starts play-back,
+// which gives the recorded mission and side.
+void StartRecording();
+void StartPlayback(u8* mission, u8* side);

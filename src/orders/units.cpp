@@ -2,6 +2,7 @@
 
 GlobalEffectType* globalEffectList;
 i32 globalEffectCount;
+i32 globalEffectFrame;
 
 // Stand-ins until the unit orders are built.
 void PollUnits()
@@ -9,5 +10,9 @@ void PollUnits()
 }
 
 void PollGlobalEffects()
+{
+}
+
+void DeleteAllGlobalEffects()
 {
 }

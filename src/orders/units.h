@@ -19,3 +19,8 @@ extern i32 globalEffectCount;
 
 void PollUnits();
 void PollGlobalEffects();
+
+// The global effects' frame counter, cleared when a game begins.
+extern i32 globalEffectFrame;
+
+void DeleteAllGlobalEffects();

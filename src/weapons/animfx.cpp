@@ -6,3 +6,12 @@ AnimFXType* animFXListHead;
 void PollAnimFX()
 {
 }
+
+// Stand-ins until the effects are built: no effect is ever live.
+void InitAnimFX()
+{
+}
+
+void FreeAnimFX()
+{
+}

@@ -18,3 +18,7 @@ struct AnimFXType {
 extern AnimFXType* animFXListHead;
 
 void PollAnimFX();
+
+// Per game: the effect animations and their pool.
+void InitAnimFX();
+void FreeAnimFX();

@@ -10,3 +10,7 @@ void UpdateMissiles()
 void PollWeaponSystems()
 {
 }
+
+void ResetMissileList()
+{
+}

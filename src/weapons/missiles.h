@@ -23,3 +23,6 @@ extern MissileType* missileListHead;
 
 void UpdateMissiles();
 void PollWeaponSystems();
+
+// Empties the missile list at the end of a game.
+void ResetMissileList();

@@ -7,6 +7,8 @@
 
 UnitType* unitListRoot;
 i32 unitCount;
+// The GUID of the next unit made during play.
+static u32 unitGuidCounter = FIRST_UNIT_GUID;
 
 enum : i32 { UNIT_LIST_WARNING = 900 };
 
@@ -108,4 +110,9 @@ const char* GetUnitName(const UnitType* unit)
 {
     (void)unit;
     return "<unknown>";
+}
+
+void ResetUnitGuid()
+{
+    unitGuidCounter = FIRST_UNIT_GUID;
 }

@@ -42,6 +42,8 @@ struct UnitType {
 extern UnitType* unitListRoot;
 extern i32 unitCount;
 
+enum : u32 { FIRST_UNIT_GUID = 0x40000000 };
+
 int InitUnitList();
 void FreeUnitList();
 UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading);
@@ -51,3 +53,5 @@ void DestroyUnit(UnitType* unit);
 void RecountPlayerUnits();
 // The display name of the unit's type.
 const char* GetUnitName(const UnitType* unit);
+// Restarts the GUIDs of units made during play, for a new game.
+void ResetUnitGuid();

@@ -1,0 +1,31 @@
+// The level: the map of one battle, loaded by the begin-game mode and
+// freed by the end-game mode.
+#pragma once
+
+#include "platform/types.h"
+
+struct TextureType;
+
+enum : int { LEVEL_NAME_SIZE = 12, LEVEL_MAP_PATH_SIZE = 32, TILE_TEXTURE_SLOTS = 1024 };
+
+struct LevelType {
+    char name[LEVEL_NAME_SIZE];
+    char mapPath[LEVEL_MAP_PATH_SIZE];
+    i32 width, height;
+    i32 widthShift;
+    i32 terrainType;
+};
+
+extern LevelType level;
+// The textures the map's tiles use, by the tile's texture number.
+extern TextureType* tileTextures[TILE_TEXTURE_SLOTS];
+
+int InitLevel(LevelType* record);
+// Loads a map file (its packed form when there is one); 1 when the level
+// is ready to play. It reports its own failures and draws the loading
+// screen up to 60 %.
+int LoadKRM(const char* mapName);
+void FreeLevel(LevelType* record);
+void EndLevel();
+// Services the playing voice-mail streams, once per drawn frame.
+void PollVoiceMail();
