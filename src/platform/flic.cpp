@@ -1,5 +1,6 @@
 #include "platform/flic.h"
 
+#include "platform/byteorder.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -8,28 +9,6 @@
 #include <cstring>
 
 enum : i32 { FLIC_DIMENSION_LIMIT = 0x7FFF };
-
-static u16 Get16(const u8* p)
-{
-    return (u16)(p[0] | p[1] << 8);
-}
-
-static u32 Get32(const u8* p)
-{
-    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
-}
-
-static void Put16(u8* p, u32 value)
-{
-    p[0] = (u8)value;
-    p[1] = (u8)(value >> 8);
-}
-
-static void Put32(u8* p, u32 value)
-{
-    Put16(p, value);
-    Put16(p + 2, value >> 16);
-}
 
 static bool SeekTo(std::FILE* file, u32 offset)
 {
@@ -69,11 +48,11 @@ static u32 SizeOfFile(std::FILE* file)
 // an animation that fits the file.
 static bool ReadHeader(FlicType* flic, const u8* header)
 {
-    u32 frames = Get16(header + 6), width = Get16(header + 8), height = Get16(header + 10);
+    u32 frames = GetU16(header + 6), width = GetU16(header + 8), height = GetU16(header + 10);
     if (frames == 0 || width == 0 || height == 0 || frames >= FLIC_DIMENSION_LIMIT || width > FLIC_DIMENSION_LIMIT
         || height > FLIC_DIMENSION_LIMIT)
         return false;
-    u32 first = Get16(header + 4) == FLI_MAGIC ? FLIC_HEADER_SIZE : Get32(header + 80);
+    u32 first = GetU16(header + 4) == FLI_MAGIC ? FLIC_HEADER_SIZE : GetU32(header + 80);
     if (first < FLIC_HEADER_SIZE || first >= flic->fileSize)
         return false;
     flic->frames = (i16)frames;
@@ -162,7 +141,7 @@ static bool ReadWord(ChunkReaderType* reader, u16* value)
     u8 bytes[2];
     if (!ReadBytes(reader, bytes, 2))
         return false;
-    *value = Get16(bytes);
+    *value = GetU16(bytes);
     return true;
 }
 
@@ -304,41 +283,43 @@ static bool DecodeCopy(FlicType* flic, ChunkReaderType* reader, u8* frameBuffer)
     return ReadBytes(reader, frameBuffer, (u32)flic->frameSize);
 }
 
-enum ChunkResult { CHUNK_DONE, CHUNK_DAMAGED, CHUNK_UNKNOWN };
-
-static ChunkResult DecodeChunk(FlicType* flic, ChunkReaderType* reader, u16 type, u8* frameBuffer)
+static bool DecodePalette256(FlicType* flic, ChunkReaderType* reader, u8*)
 {
-    bool done;
-    switch (type) {
-    case FLIC_CHUNK_PALETTE256:
-        done = DecodePalette(flic, reader, 0);
-        break;
-    case FLIC_CHUNK_PALETTE64:
-        done = DecodePalette(flic, reader, 2);
-        break;
-    case FLIC_CHUNK_LINE_DELTA:
-        done = DecodeLineDelta(flic, reader, frameBuffer);
-        break;
-    case FLIC_CHUNK_BYTE_RUN:
-        done = DecodeByteRun(flic, reader, frameBuffer);
-        break;
-    case FLIC_CHUNK_WORD_DELTA:
-        done = DecodeWordDelta(flic, reader, frameBuffer);
-        break;
-    case FLIC_CHUNK_COPY:
-        done = DecodeCopy(flic, reader, frameBuffer);
-        break;
-    case FLIC_CHUNK_BLACK:
-    case FLIC_CHUNK_STAMP:
-        done = true;
-        break;
-    default:
-        return CHUNK_UNKNOWN;
-    }
-    return done ? CHUNK_DONE : CHUNK_DAMAGED;
+    return DecodePalette(flic, reader, 0);
 }
 
-// Decodes the chunks of the frame at start, which ends at end.
+static bool DecodePalette64(FlicType* flic, ChunkReaderType* reader, u8*)
+{
+    return DecodePalette(flic, reader, 2);
+}
+
+// Black and postage-stamp chunks leave the frame as it was.
+static bool SkipChunk(FlicType*, ChunkReaderType*, u8*)
+{
+    return true;
+}
+
+typedef bool (*ChunkDecoderType)(FlicType* flic, ChunkReaderType* reader, u8* frameBuffer);
+
+static const struct {
+    u16 type;
+    ChunkDecoderType decode;
+} chunkDecoders[] = {
+    {FLIC_CHUNK_PALETTE256, DecodePalette256}, {FLIC_CHUNK_WORD_DELTA, DecodeWordDelta},
+    {FLIC_CHUNK_PALETTE64, DecodePalette64},   {FLIC_CHUNK_LINE_DELTA, DecodeLineDelta},
+    {FLIC_CHUNK_BLACK, SkipChunk},             {FLIC_CHUNK_BYTE_RUN, DecodeByteRun},
+    {FLIC_CHUNK_COPY, DecodeCopy},             {FLIC_CHUNK_STAMP, SkipChunk},
+};
+
+static ChunkDecoderType FindChunkDecoder(u16 type)
+{
+    for (const auto& entry : chunkDecoders)
+        if (entry.type == type)
+            return entry.decode;
+    return nullptr;
+}
+
+// Decodes the chunks of a frame, from position up to end.
 static bool DecodeChunks(FlicType* flic, u8* frameBuffer, u32 position, u32 end, u32 chunks)
 {
     for (u32 c = 0; c < chunks; c++) {
@@ -348,18 +329,15 @@ static bool DecodeChunks(FlicType* flic, u8* frameBuffer, u32 position, u32 end,
             DebugPrintf("DecodeFlicFrame: Damaged frame %d\n", flic->currentFrame);
             return false;
         }
-        u32 size = Get32(header);
-        u16 type = Get16(header + 4);
-        ChunkResult result = CHUNK_DAMAGED;
-        if (size >= FLIC_CHUNK_HEADER_SIZE && size <= end - position) {
-            ChunkReaderType reader = {flic->file, flic->readBuffer, 0, 0, size - FLIC_CHUNK_HEADER_SIZE};
-            result = DecodeChunk(flic, &reader, type, frameBuffer);
-        }
-        if (result == CHUNK_UNKNOWN) {
+        u32 size = GetU32(header);
+        u16 type = GetU16(header + 4);
+        ChunkDecoderType decode = FindChunkDecoder(type);
+        if (!decode) {
             DebugPrintf("DecodeFlicFrame: Unsupported chunk type %d in frame %d\n", type, flic->currentFrame);
             return false;
         }
-        if (result == CHUNK_DAMAGED) {
+        ChunkReaderType reader = {flic->file, flic->readBuffer, 0, 0, size - FLIC_CHUNK_HEADER_SIZE};
+        if (size < FLIC_CHUNK_HEADER_SIZE || size > end - position || !decode(flic, &reader, frameBuffer)) {
             DebugPrintf("DecodeFlicFrame: Damaged chunk type %d in frame %d\n", type, flic->currentFrame);
             return false;
         }
@@ -390,13 +368,13 @@ i32 DecodeFlicFrame(FlicType* flic, u8* frameBuffer)
     flic->changes = FLIC_CHANGED_NOTHING;
     u8 header[FLIC_FRAME_HEADER_SIZE];
     bool read = SeekTo(flic->file, start) && std::fread(header, 1, sizeof(header), flic->file) == sizeof(header);
-    u32 size = read ? Get32(header) : 0;
+    u32 size = read ? GetU32(header) : 0;
     if (!read || size < FLIC_FRAME_HEADER_SIZE || size > flic->fileSize - start) {
         DebugPrintf("DecodeFlicFrame: Damaged frame %d\n", flic->currentFrame);
         flic->currentFrame = flic->frames;
         return -1;
     }
-    if (!DecodeChunks(flic, frameBuffer, start + FLIC_FRAME_HEADER_SIZE, start + size, Get16(header + 6))) {
+    if (!DecodeChunks(flic, frameBuffer, start + FLIC_FRAME_HEADER_SIZE, start + size, GetU16(header + 6))) {
         flic->currentFrame = flic->frames;
         return -1;
     }
@@ -413,18 +391,18 @@ bool CreateFlicFile(FlicType* flic, const char* path)
     }
     u8 header[FLIC_HEADER_SIZE] = {};
     static const u8 serial[4] = {0x42, 0x49, 0x4C, 0x46};
-    Put16(header + 4, FLC_MAGIC);
-    Put16(header + 6, (u16)flic->frames);
-    Put16(header + 8, (u16)flic->width);
-    Put16(header + 10, (u16)flic->height);
-    Put16(header + 12, 8);
-    Put16(header + 14, 3);
-    Put32(header + 16, 40);
+    PutU16(header + 4, FLC_MAGIC);
+    PutU16(header + 6, (u16)flic->frames);
+    PutU16(header + 8, (u16)flic->width);
+    PutU16(header + 10, (u16)flic->height);
+    PutU16(header + 12, 8);
+    PutU16(header + 14, 3);
+    PutU32(header + 16, 40);
     std::memcpy(header + 26, serial, 4);
     std::memcpy(header + 34, serial, 4);
-    Put16(header + 38, (u16)(flic->width / 10));
-    Put16(header + 40, (u16)(flic->height / 10));
-    Put32(header + 80, FLIC_HEADER_SIZE);
+    PutU16(header + 38, (u16)(flic->width / 10));
+    PutU16(header + 40, (u16)(flic->height / 10));
+    PutU32(header + 80, FLIC_HEADER_SIZE);
     std::fwrite(header, 1, sizeof(header), flic->file);
     flic->currentFrame = 0;
     return true;
@@ -434,8 +412,8 @@ bool CreateFlicFile(FlicType* flic, const char* path)
 static void AppendChunk(u8* frame, u32* used, u16 type, const u8* data, u32 size, const u8* prefix, u32 prefixSize)
 {
     u8* chunk = frame + *used;
-    Put32(chunk, FLIC_CHUNK_HEADER_SIZE + prefixSize + size);
-    Put16(chunk + 4, type);
+    PutU32(chunk, FLIC_CHUNK_HEADER_SIZE + prefixSize + size);
+    PutU16(chunk + 4, type);
     if (prefixSize)
         std::memcpy(chunk + FLIC_CHUNK_HEADER_SIZE, prefix, prefixSize);
     std::memcpy(chunk + FLIC_CHUNK_HEADER_SIZE + prefixSize, data, size);
@@ -457,9 +435,9 @@ void WriteFlicFrame(FlicType* flic, const u8* pixels)
         chunks = 2;
     }
     AppendChunk(frame, &used, FLIC_CHUNK_COPY, pixels, pixelBytes, nullptr, 0);
-    Put32(frame, used);
-    Put16(frame + 4, FLIC_FRAME_TYPE);
-    Put16(frame + 6, chunks);
+    PutU32(frame, used);
+    PutU16(frame + 4, FLIC_FRAME_TYPE);
+    PutU16(frame + 6, chunks);
     std::fwrite(frame, 1, used, flic->file);
     delete[] frame;
     flic->currentFrame++;
@@ -469,7 +447,7 @@ void CloseFlicFile(FlicType* flic)
 {
     long size = std::ftell(flic->file);
     u8 bytes[4];
-    Put32(bytes, (u32)std::max(size, 0L));
+    PutU32(bytes, (u32)std::max(size, 0L));
     SeekTo(flic->file, 0);
     std::fwrite(bytes, 1, 4, flic->file);
     std::fclose(flic->file);
