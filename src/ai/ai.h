@@ -15,3 +15,10 @@ extern i32 defconFrequency;
 
 void PollAI();
 void UpdateDefconLevel();
+
+// The AI unit lists and the teams (not from the map when loading a saved
+// game); 0 on failure.
+int InitAI(int loadingSavedGame);
+void ShutdownAI(int loadingSavedGame);
+// Sorts every unit into the AI lists.
+void AddAllUnitsToAIFreeList(int first);

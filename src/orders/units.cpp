@@ -2,6 +2,7 @@
 
 GlobalEffectType* globalEffectList;
 i32 globalEffectCount;
+u8 playerEffectCounts[5][5];
 
 // Stand-ins until the unit orders are built.
 void PollUnits()

@@ -1,0 +1,3 @@
+#include "frontend/debrief.h"
+
+DebriefStatsType debriefStats[MAX_PLAYERS];

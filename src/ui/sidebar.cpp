@@ -1,0 +1,4 @@
+#include "ui/sidebar.h"
+
+i32 defconLevel;
+i32 sidebarState[SIDEBAR_STATE_WORDS];
