@@ -76,9 +76,9 @@ static void WaitSince(u32 start, u32 milliseconds, u32 step)
 
 static void ClearScreen()
 {
-    vbkFillSurface(backBuffer, -1, 0, 0, 0, 0);
+    vbkFillSurface(backBuffer, 0, -1, 0, 0, 0);
     FlipScreen();
-    vbkFillSurface(backBuffer, -1, 0, 0, 0, 0);
+    vbkFillSurface(backBuffer, 0, -1, 0, 0, 0);
 }
 
 // The libraries, the object store, the first splash picture and the

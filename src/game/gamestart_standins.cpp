@@ -7,7 +7,6 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "render/raster/pelvane.h"
 
-#include <utility>
 
 static void LogStandIn(const char* name)
 {
@@ -21,16 +20,6 @@ HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (
     return nullptr;
 }
 
-void releaseSurface(HostSurfaceType* surface)
-{
-    (void)surface;
-}
-
-void vbkBltSurface(HostSurfaceType* destination, HostSurfaceType* source, i32 x, i32 y)
-{
-    (void)destination, (void)source, (void)x, (void)y;
-}
-
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
                      const HostRectType* sourceRect)
 {
@@ -39,7 +28,7 @@ void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinati
 
 void FlipScreen()
 {
-    std::swap(frontBuffer, backBuffer);
+    HostFlip(frontBuffer, HDDFLIP_WAIT);
 }
 
 int qmtInit()
@@ -129,32 +118,6 @@ void SetCursorType(MouseType* mouseRecord, i32 type)
 
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 i32 statusVariableCount;
-
-void InitUnitInfo()
-{
-    DebugPrintf("InitUnitInfo: only the neutral and human rows are built yet\n");
-    RunUnitInitialisers();
-}
-
-static void FreeRowObjects(UnitInfoType& row)
-{
-    if (row.flatObject) {
-        FreeMem(row.flatObject);
-        FreeMem(row.object);
-        row.flatObject = nullptr;
-        row.object = nullptr;
-    }
-    for (WeaponSystemType*& weapon : row.weaponSystems) {
-        FreeMem(weapon);
-        weapon = nullptr;
-    }
-}
-
-void FreeUnitInfo()
-{
-    for (UnitInfoType& row : unitInfo)
-        FreeRowObjects(row);
-}
 
 void PlaySmackFile(const char* name)
 {

@@ -10,10 +10,8 @@
 #include <atomic>
 
 // The display: pictures cannot be loaded yet, so nothing is blitted from
-// one; a flip exchanges the two buffers of the flipping chain.
+// one; a flip shows the back buffer of the flipping pair.
 HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context);
-void releaseSurface(HostSurfaceType* surface);
-void vbkBltSurface(HostSurfaceType* destination, HostSurfaceType* source, i32 x, i32 y);
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
                      const HostRectType* sourceRect);
 void FlipScreen();
@@ -55,11 +53,6 @@ struct StatusVariableType {
 enum : int { STATUS_VARIABLE_COUNT = 40 };
 extern StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 extern i32 statusVariableCount;
-
-// The unit-type table: the rows whose initialisers are built, and their
-// objects and weapon systems freed again.
-void InitUnitInfo();
-void FreeUnitInfo();
 
 // Movies.
 void PlaySmackFile(const char* name);

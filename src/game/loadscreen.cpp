@@ -41,9 +41,9 @@ void ShowCentredSurface(HostSurfaceType* surface, i32 width, i32 height)
     destination.right = destination.left + width;
     destination.bottom = destination.top + height;
     HostRectType source = {0, 0, width, height};
-    vbkFillSurface(backBuffer, -1, 0, 0, 0, 0);
+    vbkFillSurface(backBuffer, 0, -1, 0, 0, 0);
     HostWaitForVerticalBlank();
-    vbkFillSurface(frontBuffer, -1, 0, 0, 0, 0);
+    vbkFillSurface(frontBuffer, 0, -1, 0, 0, 0);
     HostWaitForVerticalBlank();
     if (!surface)
         return;
@@ -65,8 +65,8 @@ static void DrawBar(HostSurfaceType* bar, i32 left, i32 top, i32 width, const u1
 {
     HostRectType destination = {left, top, left + width, top + BAR_HEIGHT};
     if (!bar) {
-        vbkFillSurface(backBuffer, destination.left, destination.top, destination.right, destination.bottom,
-                       fillColours[rgb555 ? 1 : 0]);
+        vbkFillSurface(backBuffer, fillColours[rgb555 ? 1 : 0], destination.left, destination.top, destination.right,
+                       destination.bottom);
         return;
     }
     HostRectType source = {0, 0, width, BAR_HEIGHT};
@@ -106,6 +106,6 @@ void ShowLoadingBar(i32 percent)
         return;
     if (percent == LOADING_LOAD)
         loadGraphSurface = LoadPicture("qdata\\loadgraph.bmp");
-    vbkFillSurface(backBuffer, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 0);
+    vbkFillSurface(backBuffer, 0, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
     DrawBar(loadGraphSurface, BOX_LEFT + 1, BOX_TOP + 1, BarWidth(percent), boxBarColour);
 }

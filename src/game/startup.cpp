@@ -16,6 +16,7 @@
 #include "platform/gametext.h"
 #include "platform/mem.h"
 #include "platform/utils.h"
+#include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkmalloc.h"
 #include "render/renddevs.h"
 #include "staging/staging.h"
@@ -179,8 +180,12 @@ void ShutdownGame()
     HostPostQuitMessage(0);
 }
 
+// A paused game shows the window system's surface, so that a menu or a
+// dialog over the display can be seen.
 void SetAppPaused(int flag)
 {
+    if (flag && directDraw)
+        HostFlipToGDISurface(directDraw);
     appPaused = (u8)flag;
 }
 

@@ -23,3 +23,60 @@ int HostHasWindowSystem();
 
 // Shows the box and returns the button chosen (HID_*).
 int HostMessageBox(HostWindowType* owner, const char* text, const char* title, u32 flags);
+
+// Dialog boxes, made from a template and run by a dialog procedure that
+// gets HMSG_INITDIALOG and then HMSG_COMMAND with the control chosen. Where
+// a window system exists each list of the dialog is asked as a message box
+// with one button per entry (Return takes the selected entry, Escape the
+// dialog's Cancel button); without one the selections stand and the
+// default button is pressed, and the choice goes to stderr and the log.
+enum : u32 { HMSG_INITDIALOG = 0x0110 };
+// Notification codes in the high word of HMSG_COMMAND's wParam.
+enum : u32 { HLBN_DBLCLK = 2 };
+enum HostControlKind : u8 { HCTRL_PUSHBUTTON, HCTRL_DEFPUSHBUTTON, HCTRL_GROUPBOX, HCTRL_LISTBOX, HCTRL_COMBOBOX };
+
+// Places and sizes in dialog units.
+struct HostControlTemplateType {
+    u16 id;
+    u8 kind;
+    i16 x, y, width, height;
+    const char* text;
+};
+
+struct HostDialogTemplateType {
+    const char* caption;
+    i16 width, height;
+    const HostControlTemplateType* controls;
+    int controlCount;
+};
+
+struct HostDialogType;
+typedef i32 (*HostDialogProcType)(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam);
+// Answers dialogs in place of a person (tests): it may change selections
+// and returns the wParam of the HMSG_COMMAND to send.
+typedef u32 (*HostDialogResponderType)(HostDialogType* dialog);
+void HostSetDialogResponder(HostDialogResponderType responder);
+
+// The value given to HostEndDialog, or -1 when the procedure never ended it.
+i32 HostDialogBox(HostWindowType* owner, const HostDialogTemplateType* dialogTemplate, HostDialogProcType proc);
+void HostEndDialog(HostDialogType* dialog, i32 result);
+
+void HostSetDialogCaption(HostDialogType* dialog, const char* text);
+const char* HostGetDialogCaption(HostDialogType* dialog);
+// 1 on success, 0 when the dialog has no such control.
+int HostSetDialogItemText(HostDialogType* dialog, u16 id, const char* text);
+const char* HostGetDialogItemText(HostDialogType* dialog, u16 id);
+// List boxes and combo boxes: the new entry's index, or -1.
+int HostAddListEntry(HostDialogType* dialog, u16 id, const char* text);
+int HostGetListCount(HostDialogType* dialog, u16 id);
+// The entry's text, or null.
+const char* HostGetListEntry(HostDialogType* dialog, u16 id, int index);
+void HostSetListSelection(HostDialogType* dialog, u16 id, int index);
+// The selected entry, or -1 when none is.
+int HostGetListSelection(HostDialogType* dialog, u16 id);
+
+// Sizes and places in pixels.
+void HostGetScreenSize(i32* width, i32* height);
+void HostGetDialogSize(HostDialogType* dialog, i32* width, i32* height);
+void HostMoveDialog(HostDialogType* dialog, i32 x, i32 y);
+void HostGetDialogPosition(HostDialogType* dialog, i32* x, i32* y);

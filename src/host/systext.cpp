@@ -74,7 +74,7 @@ void HostDeleteFont(HostFontType* font)
 
 HostDCType* HostGetDC(HostSurfaceType* surface)
 {
-    if (!surface)
+    if (!surface || surface->bpp != 16 || surface->lost)
         return nullptr;
     return new HostDCType{surface, nullptr, nullptr, HOST_RGB(0, 0, 0), HOST_RGB(255, 255, 255), HBK_OPAQUE};
 }
@@ -152,21 +152,22 @@ int HostTextOut(HostDCType* dc, i32 x, i32 y, const char* text)
     if (!glyphs)
         return 0;
     HostSurfaceType* surface = dc->surface;
-    if (dc->bkMode == HBK_OPAQUE) {
-        HostRectType cell = {x, y, x + glyphs->w, y + glyphs->h};
-        HostFillSurface(surface, &cell, SurfaceColourOf(surface, dc->bkColour));
-    }
     u16 ink = SurfaceColourOf(surface, dc->textColour);
+    u16 paper = SurfaceColourOf(surface, dc->bkColour);
     for (int row = 0; row < glyphs->h; row++) {
         i32 ty = y + row;
         if (ty < 0 || ty >= surface->height)
             continue;
         const u8* source = (const u8*)glyphs->pixels + (std::size_t)row * glyphs->pitch;
-        u16* target = surface->pixels + (std::size_t)ty * (surface->pitch / 2);
+        u16* target = reinterpret_cast<u16*>(surface->pixels + (std::size_t)ty * (std::size_t)surface->pitch);
         for (int column = 0; column < glyphs->w; column++) {
             i32 tx = x + column;
-            if (source[column] && tx >= 0 && tx < surface->width)
+            if (tx < 0 || tx >= surface->width)
+                continue;
+            if (source[column])
                 target[tx] = ink;
+            else if (dc->bkMode == HBK_OPAQUE)
+                target[tx] = paper;
         }
     }
     SDL_FreeSurface(glyphs);

@@ -20,7 +20,8 @@ enum : int { HBK_TRANSPARENT = 1, HBK_OPAQUE = 2 };
 HostFontType* HostCreateFont(i32 height, i32 weight, u8 pitch, const char* face);
 void HostDeleteFont(HostFontType* font);
 
-// A drawing context on a surface, with the default font selected.
+// A drawing context on a 16-bit surface, with the default font selected;
+// null for other depths and for a lost surface.
 struct HostDCType;
 HostDCType* HostGetDC(HostSurfaceType* surface);
 void HostReleaseDC(HostDCType* dc);

@@ -132,7 +132,7 @@ static HostDCType* OpenLoadingContext()
 
 static void DrawLoadingTitle(const char* title)
 {
-    vbkFillSurface(frontBuffer, -1, 0, 0, 0, 0);
+    vbkFillSurface(frontBuffer, 0, -1, 0, 0, 0);
     HostDCType* dc = OpenLoadingContext();
     if (!dc)
         return;

@@ -39,3 +39,8 @@ void FreeAnimatedComponents()
 void SelectCycledTextureFrame(UnitType*)
 {
 }
+
+i32 CheckWeaponMountPoly(i32, UnitType*)
+{
+    return 0;
+}

@@ -28,3 +28,7 @@ void FreeAnimatedComponents();
 // A row's draw callback for models with cycled textures. Stand-in: the
 // texture frames are not chosen yet.
 void SelectCycledTextureFrame(UnitType* unit);
+// A row's polygon callback for walkers whose weapon mounts show their
+// rockets only while loaded: -1 hides the polygon. Stand-in: every polygon
+// is shown.
+i32 CheckWeaponMountPoly(i32 polygon, UnitType* unit);

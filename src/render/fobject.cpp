@@ -48,3 +48,9 @@ QmtObjectType* MakeFakeObject(const FlatObjectType* flat)
     object->planRadius = object->radius;
     return object;
 }
+
+void FreeFlatObject(FlatObjectType* flat, QmtObjectType* fake)
+{
+    FreeMem(fake);
+    FreeMem(flat);
+}

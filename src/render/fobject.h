@@ -17,3 +17,5 @@ struct FlatObjectType {
 // texture library loads yet, so every animation is missing.
 FlatObjectType* loadDivazAnim(const char* name, i32 width, i32 height);
 QmtObjectType* MakeFakeObject(const FlatObjectType* flat);
+// Frees a flat object and the box-only object made from it (or null).
+void FreeFlatObject(FlatObjectType* flat, QmtObjectType* fake);

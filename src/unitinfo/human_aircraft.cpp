@@ -1,16 +1,9 @@
 // The human side's aircraft, rows 19 to 24, and its cargo aircraft, row 211.
-#include "unitinfo/unitsetup.h"
+#include "unitinfo/actionlists.h"
 
 #include "render/anim.h"
 
-// Action lists, shared by rows whose lists are identical.
-// Row 19 ("ansubh")
-static const ActionGroupType eagleGroups[] = {
-    {"0-17, 19-34, 36-45, 47-62, 64-79, 81-92, 209", "RETURN STOP"},
-    {"18, 63", "ATTACK RETURN STOP"},
-    {"35, 80", "OCCUPY RETURN STOP"},
-    {"210", "MOVE MOVESLOW STOP PATROL RETURN"},
-};
+// Action lists of this side alone (the shared ones are in actionlists.cpp).
 // Row 20 ("gunshp")
 static const ActionGroupType gunshipGroups[] = {
     {"0-34, 36-45, 47-79, 81-92, 209", "ATTACK PROTECT RETURN STOP"},
@@ -18,13 +11,6 @@ static const ActionGroupType gunshipGroups[] = {
     {"93-181, 201, 208", "ATTACK PROTECT STOP RETURN"},
     {"182-197", "ATTACK PROTECT STOP"},
     {"210", "MOVE MOVESLOW STOP PATROL RETURN"},
-};
-// Row 21 ("trnhel")
-static const ActionGroupType transportChopperGroups[] = {
-    {"0-24, 33-34, 36-45, 47-69, 78-79, 81-92, 209", "EVACUATE RETURN STOP"},
-    {"25-32, 70-77", "PICKUP EVACUATE RETURN STOP"},
-    {"35, 80", "OCCUPY EVACUATE RETURN STOP"},
-    {"210", "MOVE MOVESLOW STOP PATROL EVACUATE RETURN"},
 };
 // Row 22 ("gratar")
 static const ActionGroupType avengerGroups[] = {
@@ -34,12 +20,6 @@ static const ActionGroupType avengerGroups[] = {
     {"182-197", "ATTACK STOP"},
     {"210", ""},
 };
-// Row 23 ("spypnl")
-static const ActionGroupType spyPlaneGroups[] = {
-    {"0-34, 36-45, 47-79, 81-92, 209", "RETURN"},
-    {"35, 80", "OCCUPY RETURN"},
-    {"210", "MOVE RETURN"},
-};
 // Row 24 ("stlbmb")
 static const ActionGroupType stealthBomberGroups[] = {
     {"0-18, 25-34, 36-45, 47-63, 70-79, 81-197, 201, 208-209", "ATTACK RETURN"},
@@ -47,21 +27,18 @@ static const ActionGroupType stealthBomberGroups[] = {
     {"35, 80", "OCCUPY ATTACK RETURN"},
 };
 
-static const ActionListType eagleActions = ACTION_LIST(eagleGroups);
 static const ActionListType gunshipActions = ACTION_LIST(gunshipGroups);
-static const ActionListType transportChopperActions = ACTION_LIST(transportChopperGroups);
 static const ActionListType avengerActions = ACTION_LIST(avengerGroups);
-static const ActionListType spyPlaneActions = ACTION_LIST(spyPlaneGroups);
 static const ActionListType stealthBomberActions = ACTION_LIST(stealthBomberGroups);
 
 static const UnitRowType rows[] = {
     // row, movement class, entry point x, y, part order, other object, draw callback, actions
-    {19, 0, 0, 0, {PART_ORDER_END}, nullptr, SelectCycledTextureFrame, &eagleActions},
+    {19, 0, 0, 0, {PART_ORDER_END}, nullptr, SelectCycledTextureFrame, &submarineHunterActions},
     {20, 0, 0, 0, {PART_ORDER_END}, nullptr, SelectCycledTextureFrame, &gunshipActions},
-    {21, 0, -5200, 0, {PART_ORDER_END}, nullptr, SelectCycledTextureFrame, &transportChopperActions},
+    {21, 0, -5200, 0, {PART_ORDER_END}, nullptr, SelectCycledTextureFrame, &transportAircraftActions},
     {211, 0, 0, 0, {PART_ORDER_END}, nullptr, SelectCycledTextureFrame, nullptr},
     {22, 0, 0, 0, {PART_ORDER_END}, nullptr, nullptr, &avengerActions},
-    {23, 0, 0, 0, {PART_ORDER_END}, nullptr, nullptr, &spyPlaneActions},
+    {23, 0, 0, 0, {PART_ORDER_END}, nullptr, nullptr, &reconAircraftActions},
     {24, 0, 0, 0, {PART_ORDER_END}, nullptr, nullptr, &stealthBomberActions},
 };
 

@@ -1,22 +1,8 @@
 // The human side's buildings, rows 33 to 40 and 43 to 45. Rows 41 and 42
 // are left as they are. Buildings have no shadow object.
-#include "unitinfo/unitsetup.h"
+#include "unitinfo/actionlists.h"
 
-// Action lists, shared by rows whose lists are identical.
-// Rows 33, 43 and 45 ("cloning", "comctr", "repdep")
-static const ActionGroupType commandBuildingGroups[] = {
-    {"0-45, 47-92, 209", "EVACUATE"},
-    {"210", ""},
-};
-// Rows 34, 35, 37 and 44 ("helpad", "airfld", "advhpad", "radstab")
-static const ActionGroupType padGroups[] = {
-    {"0-45, 47-92, 209-210", ""},
-};
-// Row 36 ("harbor")
-static const ActionGroupType harbourGroups[] = {
-    {"0-12, 19-45, 47-57, 64-92, 209-210", ""},
-    {"13-18, 58-63", "REPAIR"},
-};
+// Action lists of this side alone (the shared ones are in actionlists.cpp).
 // Row 38 ("guatwr")
 static const ActionGroupType guardTowerGroups[] = {
     {"0-18, 25-45, 47-63, 70-197, 201, 208-209", "ATTACK EVACUATE STOP"},
@@ -35,26 +21,23 @@ static const ActionGroupType antiMissileGroups[] = {
     {"19-24, 64-69", "ATTACK STOP"},
 };
 
-static const ActionListType commandBuildingActions = ACTION_LIST(commandBuildingGroups);
-static const ActionListType padActions = ACTION_LIST(padGroups);
-static const ActionListType harbourActions = ACTION_LIST(harbourGroups);
 static const ActionListType guardTowerActions = ACTION_LIST(guardTowerGroups);
 static const ActionListType laserOutpostActions = ACTION_LIST(laserOutpostGroups);
 static const ActionListType antiMissileActions = ACTION_LIST(antiMissileGroups);
 
 static const UnitRowType rows[] = {
     // row, movement class, entry point x, y, part order, other object, draw callback, actions
-    {33, 0, 0, 5400, {7, PART_ORDER_END}, nullptr, nullptr, &commandBuildingActions},
-    {34, 0, 0, 0, {6, 7, PART_ORDER_END}, nullptr, nullptr, &padActions},
-    {35, 0, 0, 0, {7, PART_ORDER_END}, nullptr, nullptr, &padActions},
-    {36, 0, 0, -14000, {7, PART_ORDER_END}, nullptr, nullptr, &harbourActions},
-    {37, 0, 0, 0, {7, PART_ORDER_END}, nullptr, nullptr, &padActions},
+    {33, 0, 0, 5400, {7, PART_ORDER_END}, nullptr, nullptr, &releasingBuildingActions},
+    {34, 0, 0, 0, {6, 7, PART_ORDER_END}, nullptr, nullptr, &inertBuildingActions},
+    {35, 0, 0, 0, {7, PART_ORDER_END}, nullptr, nullptr, &inertBuildingActions},
+    {36, 0, 0, -14000, {7, PART_ORDER_END}, nullptr, nullptr, &shipRepairActions},
+    {37, 0, 0, 0, {7, PART_ORDER_END}, nullptr, nullptr, &inertBuildingActions},
     {38, 0, 0, 0, {7, PART_ORDER_END}, nullptr, nullptr, &guardTowerActions},
     {39, 0, 0, 0, {0, PART_ORDER_END}, nullptr, nullptr, &laserOutpostActions},
     {40, 0, 0, 0, {0, PART_ORDER_END}, nullptr, nullptr, &antiMissileActions},
-    {43, 0, -9000, 0, {7, PART_ORDER_END}, nullptr, nullptr, &commandBuildingActions},
-    {44, 0, 0, 0, {6, 7, PART_ORDER_END}, nullptr, nullptr, &padActions},
-    {45, 0, 5800, 7000, {7, PART_ORDER_END}, nullptr, nullptr, &commandBuildingActions},
+    {43, 0, -9000, 0, {7, PART_ORDER_END}, nullptr, nullptr, &releasingBuildingActions},
+    {44, 0, 0, 0, {6, 7, PART_ORDER_END}, nullptr, nullptr, &inertBuildingActions},
+    {45, 0, 5800, 7000, {7, PART_ORDER_END}, nullptr, nullptr, &releasingBuildingActions},
 };
 
 static const WeaponRowType weapons[] = {

@@ -1,25 +1,7 @@
 // The human side's ships, rows 13 to 18. Ships have no shadow object.
-#include "unitinfo/unitsetup.h"
+#include "unitinfo/actionlists.h"
 
-// Action lists, shared by rows whose lists are identical.
-// Row 13 ("landcr")
-static const ActionGroupType landingCraftGroups[] = {
-    {"0-12, 25-32, 47-57, 70-77", "PICKUP EVACUATE STOP RETURN"},
-    {"13-24, 33-45, 58-69, 78-92, 209", "EVACUATE STOP RETURN"},
-    {"210", "MOVE MOVESLOW STOP PATROL EVACUATE RETURN"},
-};
-// Rows 14, 16 and 18 (identical lists)
-static const ActionGroupType combatShipGroups[] = {
-    {"0-18, 25-45, 47-63, 70-197, 201, 208-209", "ATTACK PROTECT STOP RETURN"},
-    {"19-24, 64-69", "PROTECT STOP RETURN"},
-    {"210", "MOVE MOVESLOW STOP PATROL RETURN"},
-};
-// Row 15 ("destyrb")
-static const ActionGroupType destroyerGroups[] = {
-    {"0-22, 24-45, 47-67, 69-197, 201, 208-209", "ATTACK PROTECT STOP RETURN"},
-    {"23, 68", "PROTECT STOP RETURN"},
-    {"210", "MOVE MOVESLOW STOP PATROL RETURN"},
-};
+// Action lists of this side alone (the shared ones are in actionlists.cpp).
 // Row 17 ("minesw")
 static const ActionGroupType minesweeperGroups[] = {
     {"0-17, 19-45, 47-62, 64-92, 209", "LAYMINE STOP RETURN"},
@@ -28,19 +10,16 @@ static const ActionGroupType minesweeperGroups[] = {
     {"210", "MOVE MOVESLOW STOP PATROL LAYMINE CLEARMINE RETURN"},
 };
 
-static const ActionListType landingCraftActions = ACTION_LIST(landingCraftGroups);
-static const ActionListType combatShipActions = ACTION_LIST(combatShipGroups);
-static const ActionListType destroyerActions = ACTION_LIST(destroyerGroups);
 static const ActionListType minesweeperActions = ACTION_LIST(minesweeperGroups);
 
 static const UnitRowType rows[] = {
     // row, movement class, entry point x, y, part order, other object, draw callback, actions
-    {13, MOVEMENT_LANDING_CRAFT, 0, 8000, {PART_ORDER_END}, nullptr, nullptr, &landingCraftActions},
-    {14, MOVEMENT_BOAT, 0, 0, {PART_ORDER_END}, nullptr, nullptr, &combatShipActions},
-    {15, MOVEMENT_SHIP, 0, 0, {0, 7, 6, 1, PART_ORDER_END}, nullptr, nullptr, &destroyerActions},
-    {16, MOVEMENT_SHIP, 0, 0, {2, 0, 7, 6, 4, PART_ORDER_END}, nullptr, nullptr, &combatShipActions},
+    {13, MOVEMENT_LANDING_CRAFT, 0, 8000, {PART_ORDER_END}, nullptr, nullptr, &shipTransportActions},
+    {14, MOVEMENT_BOAT, 0, 0, {PART_ORDER_END}, nullptr, nullptr, &gunShipActions},
+    {15, MOVEMENT_SHIP, 0, 0, {0, 7, 6, 1, PART_ORDER_END}, nullptr, nullptr, &antiAirShipActions},
+    {16, MOVEMENT_SHIP, 0, 0, {2, 0, 7, 6, 4, PART_ORDER_END}, nullptr, nullptr, &gunShipActions},
     {17, MOVEMENT_SHIP, 0, 0, {PART_ORDER_END}, nullptr, nullptr, &minesweeperActions},
-    {18, MOVEMENT_SHIP, 0, 0, {PART_ORDER_END}, "submars", nullptr, &combatShipActions},
+    {18, MOVEMENT_SHIP, 0, 0, {PART_ORDER_END}, "submars", nullptr, &gunShipActions},
 };
 
 static const WeaponRowType weapons[] = {

@@ -78,17 +78,7 @@ static const u8 windmillPartOrder[] = {6, PART_ORDER_END};
 void SetNeutralDefaults(int row)
 {
     UnitInfoType& info = unitInfo[row];
-    info.object = qmtFindObject(info.modelName);
-    info.maxhealth = 330;
-    info.maxspeed = 0;
-    info.acceleration = 0;
-    info.turnrate = 90;
-    info.visibility = 4;
-    info.cost = 0;
-    info.altitude = 0;
-    info.flags = 0;
-    info.category = CATEGORY_BUILDING;
-    info.cancontain = 0;
+    SetStandingStructure(info, qmtFindObject(info.modelName), 330, 0);
     info.minRange = 0;
     SetUnitActions(row, neutralDefaultActions);
 }

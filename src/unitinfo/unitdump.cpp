@@ -13,13 +13,13 @@ static const char* ObjectName(const QmtObjectType* object)
     return object ? object->name : "-";
 }
 
-static const char* DrawCallbackName(UnitDrawCallback callback)
+// The name of a row's draw or polygon callback, of which one is known.
+template <typename Callback>
+static const char* RowCallbackName(Callback callback, Callback known, const char* name)
 {
     if (!callback)
         return "-";
-    if (callback == SelectCycledTextureFrame)
-        return "SelectCycledTextureFrame";
-    return "?";
+    return callback == known ? name : "?";
 }
 
 static const char* Text(const char* text)
@@ -43,8 +43,11 @@ static void DumpRowLine(std::FILE* out, int row)
     std::fprintf(out, " entry (%d,%d) parts [", info.entryPoint.x, info.entryPoint.y);
     for (int i = 0; i < info.partCount; i++)
         std::fprintf(out, i ? " %d" : "%d", info.partOrder[i]);
-    std::fprintf(out, "] draw %s polygon %s\n", DrawCallbackName(info.drawCallback),
-                 info.polygonCallback ? "?" : "-");
+    std::fprintf(out, "] draw %s polygon %s\n",
+                 RowCallbackName<UnitDrawCallback>(info.drawCallback, SelectCycledTextureFrame,
+                                                   "SelectCycledTextureFrame"),
+                 RowCallbackName<UnitPolygonCallback>(info.polygonCallback, CheckWeaponMountPoly,
+                                                      "CheckWeaponMountPoly"));
 }
 
 template <typename Callback>

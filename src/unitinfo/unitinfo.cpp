@@ -63,4 +63,10 @@ void RunUnitInitialisers()
     InitHumanAircraft();
     InitHumanTroops();
     InitHumanBuildings();
+    InitQornWalkers();
+    InitQornShips();
+    InitQornAircraft();
+    InitQornAndroids();
+    InitQornBuildings();
+    InitDummyUnitType();
 }

@@ -139,6 +139,7 @@ struct UnitInfoType {
     u8 ordercategory;
     u8 weaponCount;
     EntryPointType entryPoint;  // world units from the centre
+    i16 hotSpotX, hotSpotY;     // read from the reference files, used nowhere
     UnitDrawCallback drawCallback;
     UnitPolygonCallback polygonCallback;
     u8 partOrder[PART_ORDER_SIZE];  // 0-5 weapon slot turrets, 6 and 7 the components
@@ -158,9 +159,29 @@ void InitHumanShips();
 void InitHumanAircraft();
 void InitHumanTroops();
 void InitHumanBuildings();
+void InitQornWalkers();
+void InitQornShips();
+void InitQornAircraft();
+void InitQornAndroids();
+void InitQornBuildings();
+// The dummy row 209 and the ground's name in row 210.
+void InitDummyUnitType();
 // Runs every initialiser above in that order.
 void RunUnitInitialisers();
 
 // Neutral structure defaults: object, hit points, speeds, category and the
 // evacuate and stop actions.
 void SetNeutralDefaults(int row);
+
+// The display name of each action code.
+extern const char* actionCodeNames[ACTION_CODE_COUNT];
+
+// Builds the whole table once at start-up, after SetUnitInfoNames, the 3D
+// objects and the weapon systems: names, initialisers, the reference
+// files, then the footprints, damage vertices, mine entries, weapon counts,
+// ranges and derived flags. A reference file that fails is reported in a
+// message box and the table keeps what was read.
+void InitUnitInfo();
+// Frees what the rows own: each flat object with the object made from it,
+// and the weapon systems. The components go with FreeAnimatedComponents.
+void FreeUnitInfo();

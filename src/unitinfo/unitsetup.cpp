@@ -213,6 +213,21 @@ void SetUnitListBytes(int row, const u8* values)
     info.partCount = (u8)count;
 }
 
+void SetStandingStructure(UnitInfoType& info, QmtObjectType* object, u16 maxHealth, u8 capacity)
+{
+    info.object = object;
+    info.maxhealth = maxHealth;
+    info.maxspeed = 0;
+    info.acceleration = 0;
+    info.turnrate = 90;
+    info.visibility = 4;
+    info.cost = 0;
+    info.altitude = 0;
+    info.flags = 0;
+    info.category = CATEGORY_BUILDING;
+    info.cancontain = capacity;
+}
+
 void CreateRowWeapons(int row, const WeaponRowType* weapons, int count)
 {
     for (int i = 0; i < count; i++) {

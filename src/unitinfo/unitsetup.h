@@ -48,6 +48,10 @@ enum : u8 { PART_ORDER_END = 255 };
 // Stores the sub-part drawing order up to PART_ORDER_END.
 void SetUnitListBytes(int row, const u8* values);
 
+// A structure that stands still: its object, hit points and capacity, no
+// speed, turn rate 90, poor sight, no cost, category building, no flags.
+void SetStandingStructure(UnitInfoType& info, QmtObjectType* object, u16 maxHealth, u8 capacity);
+
 // How a class of rows gets its models.
 enum : u8 {
     MODELS_HULL = 0,             // object by model name

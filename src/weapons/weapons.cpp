@@ -47,6 +47,11 @@ WeaponSystemType* CreateWeaponSystem(i32 unitType, i32 slot, u8 targetClass, u8 
     return system;
 }
 
+void FreeWeaponSystem(WeaponSystemType* system)
+{
+    FreeMem(system);
+}
+
 // Stand-ins for the kinds' callbacks until the weapon kinds are written:
 // they do nothing, make no missile and do no damage.
 #define STANDIN_WEAPON_DAMAGE(K) \

@@ -64,26 +64,39 @@ WeaponSystemType* CreateWeaponSystem(i32 unitType, i32 slot, u8 targetClass, u8 
                                      i32 turretX, i32 turretY, i32 turretZ, u8 creationByte, u8 aimMode,
                                      u16 restHeading, const WeaponCallbacksType& callbacks);
 
+void FreeWeaponSystem(WeaponSystemType* system);
+
 // Model units to world units, truncated toward zero.
 inline i32 ModelToWorld(i32 value) { return value * 16 / 10; }
 
 // The weapon kinds of each callback family.
 #define WEAPON_DAMAGE_KINDS(X)                                                                          \
-    X(JEEP) X(DRAGOON) X(SLAYER) X(HOVERTANK) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER) X(DESTROYER) \
-    X(BATTLE) X(MINESWEEPER) X(SUBMARINE) X(EAGLE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(BAZOOKATROOP)     \
-    X(GRENADIER) X(EMTROOP) X(SPECIALFORCES) X(ROBOTURRET) X(ANTIMISSILE) X(SEABASE) X(GUNTUR)
+    X(JEEP) X(DRAGOON) X(SLAYER) X(HOVERTANK) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER)               \
+    X(DESTROYER) X(BATTLE) X(MINESWEEPER) X(SUBMARINE) X(EAGLE) X(GUNSHIP) X(GATTACK) X(STBOMB)         \
+    X(BAZOOKATROOP) X(GRENADIER) X(EMTROOP) X(SPECIALFORCES) X(ROBOTURRET) X(ANTIMISSILE) X(SEABASE)    \
+    X(GUNTUR) X(MK1WALKER) X(ATTACKDRONE) X(MK3WALKER) X(ASSAULTLASER) X(BANSHEE) X(DREADNOUGHT)        \
+    X(HUNTER) X(HUNTERKILLER) X(BIRDOFPREY) X(PHOENIX) X(DEVASTATOR) X(BATTLEDROID) X(HEAVYDROID)       \
+    X(INFERNODROID) X(ELIMINATOR) X(LASERTURRET) X(SAMTURRET) X(MISSILESILO)
 #define WEAPON_FIRE_KINDS(X)                                                                            \
     X(JEEP) X(DRAGOON) X(SLAYER) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER) X(DESTROYER) X(BATTLE)     \
     X(MINESWEEPER) X(SUBMARINE) X(EAGLE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(INFANTRY) X(BAZOOKATROOP)    \
-    X(GRENADIER) X(EMTROOP) X(SPECIALFORCES) X(ROBOTURRET) X(ANTIMISSILE) X(SEABASE) X(GUNTUR)
+    X(GRENADIER) X(EMTROOP) X(SPECIALFORCES) X(ROBOTURRET) X(ANTIMISSILE) X(SEABASE) X(GUNTUR)          \
+    X(QORNTRACER) X(MK3WALKER) X(ASSAULTLASER) X(BANSHEE) X(DREADNOUGHT) X(HUNTER) X(HUNTERKILLER)      \
+    X(BIRDOFPREY) X(PHOENIX) X(HEAVYDROID) X(INFERNODROID) X(ELIMINATOR) X(LASERTURRET) X(SAMTURRET)    \
+    X(MISSILESILO)
 #define MISSILE_UPDATE_KINDS(X)                                                                         \
     X(JEEP) X(DRAGOON) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER) X(DESTROYER) X(MINESWEEPER)          \
     X(SUBMARINE) X(EAGLE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(BAZOOKATROOP) X(GRENADIER) X(EMTROOP)       \
-    X(SPECIALFORCES) X(ROBOTURRET) X(ANTIMISSILE) X(MK3WALKER) X(SEABASE) X(MISSILESILO) X(GUNTUR)
+    X(SPECIALFORCES) X(ROBOTURRET) X(ANTIMISSILE) X(MK3WALKER) X(SEABASE) X(MISSILESILO) X(GUNTUR)      \
+    X(ASSAULTLASER) X(BANSHEE) X(DREADNOUGHT) X(HUNTER) X(HUNTERKILLER) X(PHOENIX) X(DEVASTATOR)        \
+    X(BATTLEDROID) X(HEAVYDROID) X(INFERNODROID) X(ELIMINATOR) X(LASERTURRET) X(SAMTURRET)
 #define MISSILE_DRAW_KINDS(X)                                                                           \
-    X(JEEP) X(DRAGOON) X(SLAYER) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER) X(BATTLE) X(MINESWEEPER)   \
-    X(SUBMARINE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(GRENADIER) X(EMTROOP) X(SPECIALFORCES)               \
-    X(ROBOTURRET) X(ANTIMISSILE) X(SEABASE) X(GUNTUR)
+    X(JEEP) X(DRAGOON) X(SLAYER) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER) X(BATTLE)                  \
+    X(MINESWEEPER) X(SUBMARINE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(GRENADIER) X(EMTROOP)                 \
+    X(SPECIALFORCES) X(ROBOTURRET) X(ANTIMISSILE) X(SEABASE) X(GUNTUR) X(QORNTRACER) X(MK4WALKER)       \
+    X(MK3WALKER) X(ASSAULTLASER) X(BANSHEE) X(DREADNOUGHT) X(HUNTER) X(HUNTERKILLER) X(BIRDOFPREY)      \
+    X(PHOENIX) X(DEVASTATOR) X(BATTLEDROID) X(INFERNODROID) X(ELIMINATOR) X(LASERTURRET)                \
+    X(SAMTURRET) X(MISSILESILO)
 #define LAUNCHER_DRAW_KINDS(X) X(SLAYER) X(MOBSAM)
 #define LAUNCHER_PANEL_DRAW_KINDS(X) X(MOBSAM)
 
@@ -102,6 +115,8 @@ LAUNCHER_PANEL_DRAW_KINDS(DECLARE_LAUNCHER_PANEL_DRAW)
 
 // The four callbacks of one kind, without launcher callbacks.
 #define WEAPON_KIND(K) WeaponCallbacksType{WeaponDamage_##K, WeaponFire_##K, MissileUpdate_##K, MissileDraw_##K, nullptr, nullptr}
+// The damage, fire, missile-update and missile-draw callbacks of four kinds.
+#define WEAPON_KINDS(D, F, U, M) WeaponCallbacksType{WeaponDamage_##D, WeaponFire_##F, MissileUpdate_##U, MissileDraw_##M, nullptr, nullptr}
 
 // The name of a registered callback ("WeaponFire_JEEP"), or null.
 const char* WeaponCallbackName(void (*callback)());

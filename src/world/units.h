@@ -11,6 +11,7 @@ enum : u32 {
     UNIT_AUTOCONTROL = 0x8,
     UNIT_DESTROYED = 0x100,
     UNIT_BUILDING = 0x40000,
+    UNIT_INDISGUISE = 0x1000000,  // cannot hack: its hack action becomes occupy
 };
 
 enum : u8 { UNITTYPE_EMPTY_ROW = 46, UNITTYPE_SEAMINE = 206, UNITTYPE_LANDMINE = 207, UNITTYPE_SECOND_EMPTY_ROW = 210 };
@@ -43,7 +44,7 @@ struct UnitType {
     i32 pitch, roll, heading;
     i32 drawDepth;
     i32 speed;
-    u32 cargo[UNIT_CARGO_SLOTS];
+    u32 cargo[UNIT_CARGO_SLOTS];  // GUIDs of the carried units, 0 for a free slot
     i32 screenBox[4];
     i16 hitPoints;
     u8 animFrame;
@@ -59,6 +60,8 @@ struct UnitType {
     u8 aiList;
     u8 padBits;
     i8 padSlot;
+    // The target's GUID; for a unit of the dummy type, the unit-type
+    // number whose model and footprint it borrows.
     u32 targetGuid;
     UnitType* target;
     u8 params[UNIT_PARAM_BYTES];

@@ -1,6 +1,7 @@
 #include "game/loadscreen.h"
 
 #include "platform/vbk/vbkdisplay.h"
+#include "support/testsurface.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,20 @@ struct LoadScreenTest : ::testing::TestWithParam<int> {
     void SetUp() override
     {
         HostSetPixelFormat555(GetParam());
-        rgb555 = (u8)GetParam();
-        frontBuffer = HostCreateSurface(640, 480, 1400);
-        backBuffer = HostCreateSurface(640, 480, 1400);
+        rgb555 = GetParam();
+        display.MakePrimaryPair(120);
         ASSERT_NE(frontBuffer, nullptr);
         ASSERT_NE(backBuffer, nullptr);
-        HostFillSurface(frontBuffer, nullptr, 0x1111);
-        HostFillSurface(backBuffer, nullptr, 0x1111);
+        Clear(frontBuffer);
+        Clear(backBuffer);
     }
-    void TearDown() override
+    TestDisplay display;
+    static void Clear(HostSurfaceType* surface)
     {
-        HostReleaseSurface(frontBuffer);
-        HostReleaseSurface(backBuffer);
-        frontBuffer = backBuffer = nullptr;
+        HostBltFxType fx = {sizeof(fx), 0x1111, {}};
+        HostBlt(surface, nullptr, nullptr, nullptr, HDDBLT_COLORFILL, &fx);
     }
-    static u16 Pixel(const HostSurfaceType* surface, int x, int y)
-    {
-        return surface->pixels[y * surface->pitch / 2 + x];
-    }
+    static u16 Pixel(const HostSurfaceType* surface, int x, int y) { return Pixel16(surface, x, y); }
     // Every pixel of the surface: inside the rectangle the colour, outside other.
     static void ExpectOnly(const HostSurfaceType* surface, HostRectType rect, u16 colour, u16 other)
     {
@@ -50,8 +47,8 @@ TEST_P(LoadScreenTest, WithoutItsPictureTheScreenBarIsAGreyFillInBothBuffers)
         i32 width;
     } cases[] = {{50, 99}, {1, 1}, {100, 198}, {0, 0}};
     for (const auto& c : cases) {
-        HostFillSurface(frontBuffer, nullptr, 0x1111);
-        HostFillSurface(backBuffer, nullptr, 0x1111);
+        Clear(frontBuffer);
+        Clear(backBuffer);
         ShowLoadingScreen(c.percent);
         HostRectType bar = {231, 416, 231 + c.width, 454};
         ExpectOnly(frontBuffer, bar, grey, 0x1111);
@@ -83,8 +80,8 @@ TEST_P(LoadScreenTest, APercentBeyondTheBarIsHeldToItsEnds)
     const u16 grey = GetParam() ? 0x318C : 0x632C;
     ShowLoadingScreen(250);
     ExpectOnly(backBuffer, {231, 416, 231 + 198, 454}, grey, 0x1111);
-    HostFillSurface(frontBuffer, nullptr, 0x1111);
-    HostFillSurface(backBuffer, nullptr, 0x1111);
+    Clear(frontBuffer);
+    Clear(backBuffer);
     ShowLoadingScreen(-7);
     ExpectOnly(frontBuffer, {0, 0, 0, 0}, 0, 0x1111);
     ExpectOnly(backBuffer, {0, 0, 0, 0}, 0, 0x1111);

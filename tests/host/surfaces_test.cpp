@@ -2,21 +2,24 @@
 #include "host/display.h"
 #include "host/systext.h"
 
+#include "support/testsurface.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 struct TextTest : ::testing::TestWithParam<int> {
+    TestDisplay display;
     HostSurfaceType* surface = nullptr;
     void SetUp() override
     {
         HostSetPixelFormat555(GetParam());
-        surface = HostCreateSurface(120, 40, 300);
+        surface = display.Make(120, 40, 60);
         ASSERT_NE(surface, nullptr);
-        HostFillSurface(surface, nullptr, 0x0101);
+        HostBltFxType fx = {sizeof(fx), 0x0101, {}};
+        HostBlt(surface, nullptr, nullptr, nullptr, HDDBLT_COLORFILL, &fx);
     }
-    void TearDown() override { HostReleaseSurface(surface); }
-    u16 Pixel(int x, int y) const { return surface->pixels[y * surface->pitch / 2 + x]; }
+    u16 Pixel(int x, int y) const { return Pixel16(surface, x, y); }
     int Count(u16 colour, int left, int top, int right, int bottom) const
     {
         int count = 0;
@@ -67,25 +70,6 @@ TEST_P(TextTest, OpaqueTextFillsItsCellAndClipsAtTheEdges)
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelLayouts, TextTest, ::testing::Values(0, 1));
-
-TEST(Surfaces, FillsAreClippedAndBadSizesRefused)
-{
-    HostSetPixelFormat555(0);
-    EXPECT_EQ(HostCreateSurface(0, 10, 0), nullptr);
-    EXPECT_EQ(HostCreateSurface(10, 10, 15), nullptr);
-    HostSurfaceType* surface = HostCreateSurface(10, 4, 24);
-    ASSERT_NE(surface, nullptr);
-    HostRectType rect = {-5, 1, 3, 99};
-    HostFillSurface(surface, &rect, 0xFFFF);
-    EXPECT_EQ(surface->pixels[0], 0);
-    EXPECT_EQ(surface->pixels[12], 0xFFFF);
-    EXPECT_EQ(surface->pixels[14], 0xFFFF);
-    EXPECT_EQ(surface->pixels[15], 0);
-    // The bytes past each row's width are not part of the surface.
-    EXPECT_EQ(surface->pixels[12 + 10], 0);
-    EXPECT_EQ(surface->pixels[3 * 12 + 2], 0xFFFF);
-    HostReleaseSurface(surface);
-}
 
 TEST(Clock, TheManualClockMovesOnlyWhenTold)
 {

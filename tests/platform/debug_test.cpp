@@ -5,6 +5,7 @@
 #include "platform/debug.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "support/scratch.h"
+#include "support/testsurface.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -121,16 +122,18 @@ struct LoadingTextTest : DebugTest, ::testing::WithParamInterface<int> {
         DebugTest::SetUp();
         HostSetManualClock(1);
         HostSetPixelFormat555(GetParam());
-        frontBuffer = HostCreateSurface(640, 480, 1400);
-        HostFillSurface(frontBuffer, nullptr, 0x1234);
+        frontBuffer = display.Make(640, 480, 120);
+        ASSERT_NE(frontBuffer, nullptr);
+        HostBltFxType fx = {sizeof(fx), 0x1234, {}};
+        HostBlt(frontBuffer, nullptr, nullptr, nullptr, HDDBLT_COLORFILL, &fx);
     }
     void TearDown() override
     {
         FreeLoadingFont();
-        HostReleaseSurface(frontBuffer);
         frontBuffer = nullptr;
     }
-    u16 Pixel(int x, int y) const { return frontBuffer->pixels[y * frontBuffer->pitch / 2 + x]; }
+    TestDisplay display;
+    u16 Pixel(int x, int y) const { return Pixel16(frontBuffer, x, y); }
     // The columns of the band of rows that hold pixels of this colour.
     void InkSpan(u16 colour, int top, int bottom, int* left, int* right) const
     {

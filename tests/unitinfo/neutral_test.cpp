@@ -67,7 +67,7 @@ TEST_F(NeutralTest, HitPointsAreMultiplesOfTheDefaultOrSetOutright)
 TEST_F(NeutralTest, CapacitiesAreWrittenForTheRowsThatHoldUnits)
 {
     const int holding[] = {92, 99, 102, 108, 116, 119, 134, 135, 144, 148, 149,
-                           154, 155, 157, 159, 161, 171, 184, 185, 186, 208};
+                           154, 155, 157, 159, 161, 171, 184, 185, 186, 208, UTYPE_DUMMY};
     for (int row = 92; row < UNIT_TYPE_COUNT; row++) {
         u8 expected = 0;
         for (int h : holding)

@@ -10,6 +10,7 @@ static const DemoWriterType demoWriters[] = {
     {"maps", WriteDemoMaps},
     {"game text", WriteDemoGameText},
     {"sound samples and CD tracks", WriteDemoSound},
+    {"unit reference files", WriteDemoUnitRefs},
 };
 
 int main(int argc, char** argv)

@@ -52,3 +52,34 @@ std::vector<std::uint8_t> DemoMapHeader(const char* title, std::uint16_t width);
 int WriteDemoMaps(const std::string& root);
 
 int WriteDemoSound(const std::string& root);
+
+// One unit type's balance values, written as the keywords of the unit
+// reference files; the words are those of the keywords.
+struct UnitBalanceType {
+    const char* model;
+    u16 maxHealth;
+    u32 maxSpeed;
+    u16 acceleration;
+    u16 turnRate;
+    u8 numInPack;
+    u16 cost;
+    const char* visibility;
+    u16 orderSeconds;
+    const char* altitude;  // "none", "hover" or a height
+    u8 maxFuel;
+    const char* flags;
+    const char* category;
+    u8 canContain;
+    u8 groundFirepower, airFirepower, seaFirepower, defensiveValue;
+    const char* orderCategory;
+};
+extern const UnitBalanceType unitBalance[];
+extern const int unitBalanceCount;
+
+// The reference file of one side (0 human, 1 machine, 2 neutral): a block
+// for each of its rows in the balance table, with the keywords of the
+// weapon systems that the built unit-type table gives the row.
+std::string FormatUnitRefFile(int side);
+// Builds the unit-type table (in a pool of its own when none is set up)
+// and writes "human.ref", "qorn.ref" and "neutral.ref" enciphered.
+int WriteDemoUnitRefs(const std::string& root);

@@ -1,0 +1,330 @@
+#include "host/device3d.h"
+#include "host/dialogs.h"
+#include "host/debugout.h"
+#include "host/display.h"
+#include "support/testsurface.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Surfaces in either pixel layout, with rows wider than their pixels.
+struct SurfaceTest : ::testing::TestWithParam<int> {
+    TestDisplay display;
+    void SetUp() override { HostSetPixelFormat555(GetParam()); }
+    static void Fill(HostSurfaceType* surface, const HostRectType* rect, u32 colour)
+    {
+        HostBltFxType fx = {sizeof(fx), colour, {}};
+        ASSERT_EQ(HostBlt(surface, rect, nullptr, nullptr, HDDBLT_COLORFILL, &fx), HDD_OK);
+    }
+    static void Put(HostSurfaceType* surface, int x, int y, u16 value)
+    {
+        std::memcpy(surface->pixels + (std::size_t)y * surface->pitch + 2 * x, &value, 2);
+    }
+};
+
+TEST_P(SurfaceTest, DescriptionsGiveTheLayoutsMasksAndAPaddedPitch)
+{
+    HostSurfaceType* surface = display.Make(5, 3, 22);
+    ASSERT_NE(surface, nullptr);
+    HostSurfaceDescType desc = {};
+    ASSERT_EQ(HostGetSurfaceDesc(surface, &desc), HDD_OK);
+    EXPECT_EQ(desc.width, 5u);
+    EXPECT_EQ(desc.height, 3u);
+    EXPECT_EQ(desc.pitch, 12 + 22);
+    EXPECT_EQ(desc.pixelFormat.rgbBitCount, 16u);
+    EXPECT_EQ(desc.pixelFormat.flags, HDDPF_RGB);
+    EXPECT_EQ(desc.pixelFormat.rBitMask, GetParam() ? 0x7C00u : 0xF800u);
+    EXPECT_EQ(desc.pixelFormat.gBitMask, GetParam() ? 0x03E0u : 0x07E0u);
+    EXPECT_EQ(desc.pixelFormat.bBitMask, 0x001Fu);
+    EXPECT_EQ(desc.caps, HDDSCAPS_OFFSCREENPLAIN | HDDSCAPS_SYSTEMMEMORY);
+    EXPECT_EQ(HostColourOf(surface, 255, 255, 255), GetParam() ? 0x7FFF : 0xFFFF);
+}
+
+TEST_P(SurfaceTest, LockGivesTheRectanglesFirstPixelAndIsExclusive)
+{
+    HostSurfaceType* surface = display.Make(8, 6, 10);
+    HostRectType rect = {2, 3, 5, 6};
+    HostSurfaceDescType desc = {};
+    ASSERT_EQ(HostLockSurface(surface, &rect, &desc, HDDLOCK_WAIT), HDD_OK);
+    EXPECT_EQ(desc.surface, surface->pixels + 3 * surface->pitch + 4);
+    EXPECT_EQ(desc.pitch, surface->pitch);
+    EXPECT_EQ(HostLockSurface(surface, nullptr, &desc, HDDLOCK_WAIT), HDDERR_SURFACEBUSY);
+    HostBltFxType fx = {sizeof(fx), 1, {}};
+    EXPECT_EQ(HostBlt(surface, nullptr, nullptr, nullptr, HDDBLT_COLORFILL, &fx), HDDERR_SURFACEBUSY);
+    EXPECT_EQ(HostUnlockSurface(surface), HDD_OK);
+    EXPECT_EQ(HostUnlockSurface(surface), HDDERR_NOTLOCKED);
+    HostRectType outside = {4, 4, 9, 6};
+    EXPECT_EQ(HostLockSurface(surface, &outside, &desc, 0), HDDERR_INVALIDRECT);
+}
+
+TEST_P(SurfaceTest, FillsStayInsideTheirRectangleAndRowsNotBeyondTheWidth)
+{
+    HostSurfaceType* surface = display.Make(10, 4, 24);
+    HostRectType rect = {1, 1, 3, 4};
+    Fill(surface, &rect, 0xABCD);
+    int filled = 0;
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 10; x++)
+            filled += Pixel16(surface, x, y) == 0xABCD;
+    EXPECT_EQ(filled, 6);
+    EXPECT_EQ(Pixel16(surface, 2, 3), 0xABCD);
+    // The padding after each row is not part of the surface.
+    for (int i = 20; i < surface->pitch; i++)
+        EXPECT_EQ(surface->pixels[surface->pitch + i], 0) << i;
+}
+
+TEST_P(SurfaceTest, ARectangleOffTheSurfaceIsRefusedUnlessAClipperClipsIt)
+{
+    HostSurfaceType* surface = display.Make(10, 4);
+    HostBltFxType fx = {sizeof(fx), 0x1111, {}};
+    HostRectType wide = {-5, 1, 3, 99};
+    EXPECT_EQ(HostBlt(surface, &wide, nullptr, nullptr, HDDBLT_COLORFILL, &fx), HDDERR_INVALIDRECT);
+    EXPECT_EQ(Pixel16(surface, 0, 1), 0);
+    HostClipperType* clipper = nullptr;
+    ASSERT_EQ(HostCreateClipper(display.object, 0, &clipper), HDD_OK);
+    HostRectType clip = {0, 0, 2, 3};
+    HostRegionType region = {32, HRDH_RECTANGLES, 1, 16, clip, &clip};
+    ASSERT_EQ(HostSetClipList(clipper, &region, 0), HDD_OK);
+    HostSetClipper(surface, clipper);
+    EXPECT_EQ(HostBlt(surface, &wide, nullptr, nullptr, HDDBLT_COLORFILL, &fx), HDD_OK);
+    EXPECT_EQ(Pixel16(surface, 0, 1), 0x1111);
+    EXPECT_EQ(Pixel16(surface, 1, 2), 0x1111);
+    EXPECT_EQ(Pixel16(surface, 2, 1), 0) << "outside the clip list";
+    EXPECT_EQ(Pixel16(surface, 0, 3), 0) << "outside the clip list";
+    HostReleaseClipper(clipper);
+    EXPECT_EQ(surface->clipper, nullptr);
+}
+
+TEST_P(SurfaceTest, StretchedBlitsTakeTheNearestPixelAndKeysSkipTheirRange)
+{
+    HostSurfaceType* source = display.Make(2, 2, 6);
+    HostSurfaceType* dest = display.Make(4, 4, 2);
+    Put(source, 0, 0, 10);
+    Put(source, 1, 0, 20);
+    Put(source, 0, 1, 30);
+    Put(source, 1, 1, 5);
+    ASSERT_EQ(HostBlt(dest, nullptr, source, nullptr, HDDBLT_WAIT, nullptr), HDD_OK);
+    const u16 stretched[4][4] = {{10, 10, 20, 20}, {10, 10, 20, 20}, {30, 30, 5, 5}, {30, 30, 5, 5}};
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++)
+            EXPECT_EQ(Pixel16(dest, x, y), stretched[y][x]) << x << "," << y;
+
+    Fill(dest, nullptr, 99);
+    HostBltFxType fx = {sizeof(fx), 0, {5, 10}};
+    HostRectType to = {1, 1, 3, 3};
+    ASSERT_EQ(HostBlt(dest, &to, source, nullptr, HDDBLT_KEYSRCOVERRIDE, &fx), HDD_OK);
+    EXPECT_EQ(Pixel16(dest, 1, 1), 99);
+    EXPECT_EQ(Pixel16(dest, 2, 1), 20);
+    EXPECT_EQ(Pixel16(dest, 1, 2), 30);
+    EXPECT_EQ(Pixel16(dest, 2, 2), 99);
+
+    HostColourKeyType key = {30, 30};
+    ASSERT_EQ(HostSetColourKey(source, HDDCKEY_SRCBLT, &key), HDD_OK);
+    Fill(dest, nullptr, 99);
+    ASSERT_EQ(HostBlt(dest, &to, source, nullptr, HDDBLT_KEYSRC, nullptr), HDD_OK);
+    EXPECT_EQ(Pixel16(dest, 1, 1), 10);
+    EXPECT_EQ(Pixel16(dest, 1, 2), 99);
+}
+
+TEST_P(SurfaceTest, ASurfaceCanBeBlittedOntoItself)
+{
+    HostSurfaceType* surface = display.Make(4, 1);
+    for (int x = 0; x < 4; x++)
+        Put(surface, x, 0, (u16)(x + 1));
+    HostRectType from = {0, 0, 3, 1}, to = {1, 0, 4, 1};
+    ASSERT_EQ(HostBlt(surface, &to, surface, &from, 0, nullptr), HDD_OK);
+    const u16 expected[] = {1, 1, 2, 3};
+    for (int x = 0; x < 4; x++)
+        EXPECT_EQ(Pixel16(surface, x, 0), expected[x]);
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelLayouts, SurfaceTest, ::testing::Values(0, 1));
+
+TEST(Surfaces, OtherDepthsAndBadDescriptions)
+{
+    TestDisplay display;
+    HostSurfaceType* indexed = display.Make(5, 2, 0, 8);
+    ASSERT_NE(indexed, nullptr);
+    EXPECT_EQ(indexed->pitch, 8);
+    HostSurfaceType* nibbles = display.Make(5, 2, 0, 4);
+    ASSERT_NE(nibbles, nullptr);
+    EXPECT_EQ(nibbles->pitch, 4);
+    EXPECT_EQ(display.Make(5, 2, 0, 12), nullptr);
+    EXPECT_EQ(display.Make(0, 2), nullptr);
+    EXPECT_EQ(display.Make(100000, 100000), nullptr);
+    EXPECT_EQ(HostBlt(indexed, nullptr, display.Make(5, 2), nullptr, 0, nullptr), HDDERR_INVALIDPIXELFORMAT);
+}
+
+TEST(Surfaces, VideoMemoryIsCountedAndCanRunOut)
+{
+    TestDisplay display;
+    u32 total = 0, free = 0;
+    ASSERT_EQ(HostGetAvailableVidMem(display.object, HDDSCAPS_VIDEOMEMORY, &total, &free), HDD_OK);
+    EXPECT_EQ(free, total);
+    HostSurfaceDescType desc = {};
+    desc.flags = HDDSD_CAPS | HDDSD_WIDTH | HDDSD_HEIGHT;
+    desc.width = 256;
+    desc.height = 256;
+    desc.caps = HDDSCAPS_OFFSCREENPLAIN | HDDSCAPS_VIDEOMEMORY;
+    HostSurfaceType* surface = nullptr;
+    ASSERT_EQ(HostCreateSurface(display.object, &desc, &surface), HDD_OK);
+    HostGetAvailableVidMem(display.object, HDDSCAPS_VIDEOMEMORY, &total, &free);
+    EXPECT_EQ(total - free, 256u * 512u);
+    desc.width = desc.height = 4096;
+    HostSurfaceType* huge = nullptr;
+    EXPECT_EQ(HostCreateSurface(display.object, &desc, &huge), HDDERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(huge, nullptr);
+    HostReleaseSurface(surface);
+    HostGetAvailableVidMem(display.object, HDDSCAPS_VIDEOMEMORY, &total, &free);
+    EXPECT_EQ(free, total);
+}
+
+TEST(Surfaces, FlippingSwapsTheMemoryAndTheWindowSystemGetsItsOwnBack)
+{
+    TestDisplay display;
+    HostSurfaceType* front = nullptr;
+    HostSurfaceType* back = nullptr;
+    HostSurfaceDescType desc = {};
+    desc.flags = HDDSD_CAPS | HDDSD_BACKBUFFERCOUNT;
+    desc.caps = HDDSCAPS_PRIMARYSURFACE | HDDSCAPS_FLIP | HDDSCAPS_COMPLEX;
+    desc.backBufferCount = 1;
+    ASSERT_EQ(HostCreateSurface(display.object, &desc, &front), HDD_OK);
+    ASSERT_EQ(HostGetAttachedSurface(front, HDDSCAPS_BACKBUFFER, &back), HDD_OK);
+    EXPECT_EQ(front->width, 640);
+    EXPECT_TRUE(back->caps & HDDSCAPS_BACKBUFFER);
+    u8* gdiMemory = front->pixels;
+    ASSERT_EQ(HostFlip(front, HDDFLIP_WAIT), HDD_OK);
+    EXPECT_EQ(back->pixels, gdiMemory);
+    ASSERT_EQ(HostFlipToGDISurface(display.object), HDD_OK);
+    EXPECT_EQ(front->pixels, gdiMemory);
+    ASSERT_EQ(HostFlipToGDISurface(display.object), HDD_OK);
+    EXPECT_EQ(front->pixels, gdiMemory) << "already the window system's surface";
+    HostSurfaceType* plain = display.Make(4, 4);
+    EXPECT_EQ(HostFlip(plain, 0), HDDERR_NOTFLIPPABLE);
+    HostReleaseSurface(front);
+}
+
+TEST(Surfaces, LostSurfacesRefuseWorkUntilRestored)
+{
+    TestDisplay display;
+    HostSurfaceType* surface = display.Make(4, 4);
+    EXPECT_EQ(HostIsLost(surface), HDD_OK);
+    HostLoseSurfaces();
+    EXPECT_EQ(HostIsLost(surface), HDDERR_SURFACELOST);
+    HostSurfaceDescType desc = {};
+    EXPECT_EQ(HostLockSurface(surface, nullptr, &desc, 0), HDDERR_SURFACELOST);
+    HostBltFxType fx = {sizeof(fx), 1, {}};
+    EXPECT_EQ(HostBlt(surface, nullptr, nullptr, nullptr, HDDBLT_COLORFILL, &fx), HDDERR_SURFACELOST);
+    EXPECT_EQ(HostRestoreSurface(surface), HDD_OK);
+    EXPECT_EQ(HostIsLost(surface), HDD_OK);
+}
+
+TEST(Display, ModesDriversAndThe3DDevice)
+{
+    TestDisplay display;
+    std::vector<std::string> modes;
+    HostEnumDisplayModes(display.object, &modes, [](const HostSurfaceDescType* mode, void* context) {
+        auto* seen = (std::vector<std::string>*)context;
+        seen->push_back(std::to_string(mode->width) + "x" + std::to_string(mode->height) + "x"
+                        + std::to_string(mode->pixelFormat.rgbBitCount) + ((mode->caps & HDDSCAPS_MODEX) ? "X" : ""));
+        return 1;
+    });
+    EXPECT_NE(std::find(modes.begin(), modes.end(), "640x480x16"), modes.end());
+    EXPECT_NE(std::find(modes.begin(), modes.end(), "320x240x8X"), modes.end());
+    EXPECT_EQ(HostSetDisplayMode(display.object, 641, 480, 16), HDDERR_INVALIDMODE);
+    EXPECT_EQ(HostSetDisplayMode(display.object, 800, 600, 16), HDD_OK);
+
+    for (int available : {1, 0}) {
+        HostSetDevice3DAvailable(available);
+        HostDDCapsType caps = {};
+        ASSERT_EQ(HostGetCaps(display.object, &caps, nullptr), HDD_OK);
+        EXPECT_EQ((caps.caps & HDDCAPS_3D) != 0, available == 1);
+    }
+    HostGuidType unknown = {1, 2, 3, {4}};
+    HostDirectDrawType* object = nullptr;
+    EXPECT_EQ(HostCreateDirectDraw(&unknown, &object), HDDERR_INVALIDDIRECTDRAWGUID);
+    EXPECT_EQ(object, nullptr);
+}
+
+TEST(ExecuteBuffers, LockAndExecuteDataAreExclusive)
+{
+    HostExecuteBufferType* buffer = HostCreateExecuteBuffer(64);
+    ASSERT_NE(buffer, nullptr);
+    HostExecuteDataType data = {48, 0, 2, 64, 8, 0};
+    ASSERT_EQ(HostSetExecuteData(buffer, &data), HD3D_OK);
+    HostExecuteBufferDescType desc = {};
+    ASSERT_EQ(HostLockExecuteBuffer(buffer, &desc), HD3D_OK);
+    EXPECT_EQ(desc.bufferSize, 64u);
+    EXPECT_EQ(HostLockExecuteBuffer(buffer, &desc), HD3DERR_EXECUTE_LOCKED);
+    HostExecuteDataType read = {};
+    EXPECT_EQ(HostGetExecuteData(buffer, &read), HD3DERR_EXECUTE_LOCKED);
+    ASSERT_EQ(HostUnlockExecuteBuffer(buffer), HD3D_OK);
+    ASSERT_EQ(HostGetExecuteData(buffer, &read), HD3D_OK);
+    EXPECT_EQ(read.instructionOffset, 64u);
+    HostReleaseExecuteBuffer(buffer);
+    EXPECT_EQ(HostCreateExecuteBuffer(0), nullptr);
+}
+
+// A dialog of two lists that records what its procedure was sent.
+const HostControlTemplateType listControls[] = {
+    {HID_OK, HCTRL_DEFPUSHBUTTON, 0, 0, 10, 10, "OK"},
+    {HID_CANCEL, HCTRL_PUSHBUTTON, 0, 0, 10, 10, "Cancel"},
+    {10, HCTRL_GROUPBOX, 0, 0, 10, 10, "Fruit :"},
+    {11, HCTRL_LISTBOX, 0, 0, 10, 10, ""},
+};
+const HostDialogTemplateType listDialog = {"Pick", 100, 80, listControls, 4};
+std::vector<u32> commands;
+
+i32 ListProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam)
+{
+    (void)lParam;
+    if (message == HMSG_INITDIALOG) {
+        HostAddListEntry(dialog, 11, "Apple");
+        HostAddListEntry(dialog, 11, "Pear");
+        HostSetListSelection(dialog, 11, 1);
+        return 1;
+    }
+    if (message == HMSG_COMMAND) {
+        commands.push_back(wParam);
+        if (wParam == HID_OK)
+            HostEndDialog(dialog, 100 + HostGetListSelection(dialog, 11));
+    }
+    return 0;
+}
+
+TEST(DialogBoxes, WithoutAWindowSystemTheDefaultButtonIsPressedAndTheChoiceLogged)
+{
+    static std::string logged;
+    HostSetLogSink([](const char* text) { logged += text; });
+    EXPECT_EQ(HostDialogBox(nullptr, &listDialog, ListProc), 101);
+    EXPECT_EQ(commands, std::vector<u32>{HID_OK});
+    EXPECT_EQ(logged, "[Pick] Fruit : Pear\n");
+    HostSetLogSink(nullptr);
+}
+
+TEST(DialogBoxes, AResponderAnswersAndADialogNeverEndedGivesMinusOne)
+{
+    HostSetDialogResponder([](HostDialogType* dialog) -> u32 {
+        HostSetListSelection(dialog, 11, 0);
+        EXPECT_EQ(HostGetListCount(dialog, 11), 2);
+        EXPECT_STREQ(HostGetListEntry(dialog, 11, 1), "Pear");
+        EXPECT_EQ(HostGetListEntry(dialog, 11, 2), nullptr);
+        EXPECT_STREQ(HostGetDialogCaption(dialog), "Pick");
+        EXPECT_EQ(HostAddListEntry(dialog, 10, "not a list"), -1);
+        HostSetListSelection(dialog, 11, 7);
+        EXPECT_EQ(HostGetListSelection(dialog, 11), -1) << "no such entry";
+        HostSetListSelection(dialog, 11, 0);
+        return HID_OK;
+    });
+    EXPECT_EQ(HostDialogBox(nullptr, &listDialog, ListProc), 100);
+    HostSetDialogResponder([](HostDialogType*) -> u32 { return HID_CANCEL; });
+    EXPECT_EQ(HostDialogBox(nullptr, &listDialog, ListProc), -1);
+    HostSetDialogResponder(nullptr);
+}
+
+} // namespace

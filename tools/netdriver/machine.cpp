@@ -1,0 +1,207 @@
+#include "machine.h"
+
+#include "game/dispatch.h"
+#include "game/dx_play.h"
+#include "game/gamemsg.h"
+#include "game/gamethread.h"
+#include "game/globals.h"
+#include "game/handover.h"
+#include "game/players.h"
+#include "host/clock.h"
+#include "host/files.h"
+#include "platform/debug.h"
+#include "platform/mem.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+enum : u32 { SET_UP_LIMIT_MS = 20000, LINGER_LIMIT_MS = 8000, RESEND_EVERY_MS = 500, SETTLE_MS = 300 };
+
+static std::vector<u32> frameChecksums;
+static std::vector<i32> frameTimes;
+static u32 runningChecksum = 2166136261u;
+
+static void Fold(u32 word)
+{
+    for (int i = 0; i < 4; i++)
+        runningChecksum = (runningChecksum ^ ((word >> (8 * i)) & 0xFF)) * 16777619u;
+}
+
+static u32 RecordExecuted(GameMessageType* message, i32* result, u32 isLocal)
+{
+    (void)result, (void)isLocal;
+    Fold((u32)gframecount);
+    Fold((u32)message->id);
+    for (u32 word : message->data)
+        Fold(word);
+    return 1;
+}
+
+static int WaitFor(int (*done)(), u32 limitMs)
+{
+    u32 start = HostGetTicks();
+    while (!done())
+        if (HostGetTicks() - start > limitMs)
+            return 0;
+        else
+            HostSleep(10);
+    return 1;
+}
+
+static u32 wantedPlayers;
+
+static int AllPlayersListed()
+{
+    return EnumDPlayPlayers() && (u32)dplayPlayerCount == wantedPlayers;
+}
+
+static int SessionFound()
+{
+    return EnumDPlaySessions() && dplaySessions;
+}
+
+// The TCP/IP provider's address with the host's address added.
+static int ConnectTo(u32 port)
+{
+    DPlayServiceType* service = FindDPlayConnection(DPLAY_KIND_TCPIP);
+    if (!service)
+        return 0;
+    std::string inet = "127.0.0.1:" + std::to_string(port);
+    HostNetAddressElementType element = { hostNetAddressInet, (u32)inet.size() + 1, inet.c_str() };
+    std::vector<u8> address(service->addressSize + 256);
+    u32 size = (u32)address.size() - service->addressSize;
+    std::memcpy(address.data(), service->address, service->addressSize);
+    HostNetCreateCompoundAddress(&element, 1, address.data() + service->addressSize, &size);
+    directPlay = HostNetCreate();
+    return HostNetInitializeConnection(directPlay, address.data(), service->addressSize + size, 0) == HNET_OK;
+}
+
+static int OpenSession(const DriverOptionsType* options)
+{
+    const char* name = OptionText(options, "name", "Player");
+    if (OptionNumber(options, "host", 0))
+        return NewDPlaySession(4, "Driver", name, name);
+    return WaitFor(SessionFound, SET_UP_LIMIT_MS) && JoinDPlaySession(0, name, name);
+}
+
+static void SetUpPlayers()
+{
+    networkGame = dplayPlayerCount;
+    ResetPlayers();
+    AddPlayer("Neutral", "Neutral player", 0, SIDE_NEUTRAL, 0, 3, 0);
+    i32 index = 1;
+    for (DPlayPlayerType* player = dplayPlayers; player; player = player->next, index++) {
+        AddPlayer(player->shortName, player->longName, 0, (u8)(index & 1), 10000, (u8)(index - 1), 0);
+        if (player->isLocal)
+            SetLocalPlayer(index);
+    }
+}
+
+static void PlayFrames(i32 frames)
+{
+    InitNetwork();
+    InitDisplayState();
+    InitMessageHandlers();
+    ResetChatAssembly();
+    for (GameMessageHandlerType& handler : gameMessageHandlers)
+        handler = RecordExecuted;
+    BeginGameThread();
+    while (gameThreadRunning && gframecount < frames) {
+        i32 frame = gframecount;
+        if (!RunGameFrame())
+            break;
+        frameTimes.push_back(frameWorkTime);
+        frameChecksums.resize((size_t)frame + 1, runningChecksum);
+    }
+    gameThreadRunning = 0;
+    EndGameThread();
+}
+
+// Orders posted from this thread while the game thread plays, as the window thread would.
+static void PostScriptedOrders(i32 frames)
+{
+    i32 seen = -1;
+    while (gameThreadAlive && gframecount < frames) {
+        i32 frame = gframecount;
+        if (frame != seen && (frame * 7 + localPlayer) % 5 == 0)
+            PostGameMessage(KRMSG_MOVE, (u32)(localPlayer * 100000 + frame), (u32)frame * 1024u, (u32)localPlayer);
+        seen = frame;
+        HostSleep(3);
+    }
+}
+
+static int AllLastMarkersIn(i32 frames, std::vector<int>* done)
+{
+    int all = 1;
+    for (i32 slot = 1; slot < playerCount; slot++) {
+        u8 payload[DPLAY_MAX_PAYLOAD];
+        while (slot != localPlayer && !(*done)[slot] && ReceiveDPlayPacket(slot, payload, sizeof payload)) {
+            GameMessageType message;
+            DecodeGameMessage(payload, &message);
+            (*done)[slot] = message.id == KRMSG_ENDFRAME && (i32)message.data[0] >= frames;
+        }
+        all &= slot == localPlayer || (*done)[slot];
+    }
+    return all;
+}
+
+// Stays in the session, sending its last frames again, until every other
+// machine has closed its last frame too, so that none waits for a lost packet.
+static void Linger(i32 frames)
+{
+    std::vector<int> done(MAX_PLAYERS, 0);
+    u32 start = HostGetTicks(), lastResend = start;
+    while (!AllLastMarkersIn(frames, &done) && HostGetTicks() - start < LINGER_LIMIT_MS) {
+        if (HostGetTicks() - lastResend >= RESEND_EVERY_MS) {
+            ResendDPlayPackets(localPlayer, 0);
+            lastResend = HostGetTicks();
+        }
+        HostSleep(5);
+    }
+    ResendDPlayPackets(localPlayer, 0);
+}
+
+static void WriteResults(const char* root)
+{
+    std::FILE* checksums = std::fopen((std::string(root) + "/checksums.txt").c_str(), "w");
+    std::FILE* times = std::fopen((std::string(root) + "/frametimes.txt").c_str(), "w");
+    if (!checksums || !times)
+        return;
+    for (size_t frame = 0; frame < frameChecksums.size(); frame++)
+        std::fprintf(checksums, "%zu %08x\n", frame, frameChecksums[frame]);
+    for (i32 time : frameTimes)
+        std::fprintf(times, "%d\n", time);
+    std::fclose(checksums);
+    std::fclose(times);
+}
+
+int RunMachine(const DriverOptionsType* options)
+{
+    const char* root = OptionText(options, "root", ".");
+    CopyString(rootDirectory, root, ROOT_DIRECTORY_SIZE);
+    HostSetFileRoot(rootDirectory);
+    debugLog = 1;
+    InitDebug();
+    wantedPlayers = OptionNumber(options, "players", 2);
+    i32 frames = (i32)OptionNumber(options, "frames", 100);
+    if (!InitMem(0x400000) || !InitDPlay() || !ConnectTo(OptionNumber(options, "port", HNET_DEFAULT_PORT))
+        || !OpenSession(options) || !WaitFor(AllPlayersListed, SET_UP_LIMIT_MS)) {
+        std::fprintf(stderr, "machine: could not open the session of %u players\n", wantedPlayers);
+        return 1;
+    }
+    HostSleep(SETTLE_MS);
+    SetUpPlayers();
+    gameThreadRunning = gameThreadAlive = 1;
+    std::thread gameThread(PlayFrames, frames);
+    PostScriptedOrders(frames);
+    gameThread.join();
+    Linger(frames);
+    WriteResults(root);
+    std::printf(
+        "machine: player %d played %zu frames, checksum %08x\n", localPlayer, frameChecksums.size(), runningChecksum);
+    ShutdownDPlay();
+    return frameChecksums.size() == (size_t)frames ? 0 : 1;
+}
