@@ -92,8 +92,8 @@ static void ShowGameSaveNotice(i32 textNumber)
 {
     for (int buffer = 0; buffer < 2; buffer++) {
         if (backBuffer)
-            vbkFillSurface(backBuffer, NOTICE_LEFT, NOTICE_TOP, NOTICE_RIGHT, NOTICE_BOTTOM,
-                           rgb555 ? NOTICE_RED_555 : NOTICE_RED_565);
+            vbkFillSurface(backBuffer, rgb555 ? NOTICE_RED_555 : NOTICE_RED_565, NOTICE_LEFT, NOTICE_TOP, NOTICE_RIGHT,
+                           NOTICE_BOTTOM);
         DrawNoticeText(gameText[textNumber]);
         FlipScreen();
     }

@@ -1,12 +1,15 @@
 #include "game/record.h"
 
 #include "game/dispatch.h"
+#include "game/gamestart_standins.h"
 #include "game/gamesave.h"
 #include "game/globals.h"
 #include "game/players.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "ui/camera.h"
+#include "ui/selection.h"
 
 #include <bit>
 #include <cstdio>
@@ -65,6 +68,39 @@ void DecodeViewRecord(const u8* in, ViewRecordType* view)
     view->cursorType = in[52];
     view->unusedByte = in[53];
     view->interfaceByte = in[54];
+}
+
+void FillViewRecord(RecordedViewType* record)
+{
+    ViewRecordType* view = &record->view;
+    view->mouseMapX = cursorMapPoint.x, view->mouseMapY = cursorMapPoint.y, view->mouseMapZ = cursorMapPoint.height;
+    view->cameraX = cameraX, view->cameraY = cameraY, view->cameraZ = cameraZ;
+    view->cameraZoom = cameraZoom;
+    view->cameraYaw = cameraYaw;
+    view->unusedWord = -1;
+    view->cameraPitch = cameraPitch;
+    view->bandLeft = bandRect[0], view->bandTop = bandRect[1], view->bandRight = bandRect[2], view->bandBottom = bandRect[3];
+    view->mouseX = (i16)mouse.x, view->mouseY = (i16)mouse.y;
+    view->cursorType = mouse.cursorType;
+    view->unusedByte = 255;
+    view->interfaceByte = 0;
+    i32 count = numSelectedUnits < (i32)RECORD_SELECTION_LIMIT ? numSelectedUnits : (i32)RECORD_SELECTION_LIMIT;
+    record->selectionCount = count > 0 ? (u32)count : 0;
+    for (u32 i = 0; i < record->selectionCount; i++)
+        record->selection[i] = selectedUnits[i];
+}
+
+void ApplyViewRecord(const RecordedViewType* record)
+{
+    const ViewRecordType* view = &record->view;
+    cursorMapPoint = {view->mouseMapX, view->mouseMapY, view->mouseMapZ};
+    cameraX = view->cameraX, cameraY = view->cameraY, cameraZ = view->cameraZ;
+    cameraZoom = view->cameraZoom;
+    cameraYaw = view->cameraYaw;
+    cameraPitch = view->cameraPitch;
+    bandRect[0] = view->bandLeft, bandRect[1] = view->bandTop, bandRect[2] = view->bandRight, bandRect[3] = view->bandBottom;
+    mouse.x = view->mouseX, mouse.y = view->mouseY;
+    mouse.cursorType = view->cursorType;
 }
 
 int HasRecordBuffer()

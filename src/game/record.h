@@ -61,5 +61,11 @@ void FreeRecordBuffer();
 // 1 while a recording is being written or played.
 int HasRecordBuffer();
 
+// Window thread, when the display state is published: the view and the
+// first 100 selected units into the record, or the record's view onto the
+// camera, the mouse and the cursor.
+void FillViewRecord(RecordedViewType* record);
+void ApplyViewRecord(const RecordedViewType* record);
+
 void EncodeViewRecord(const ViewRecordType* view, u8* out);
 void DecodeViewRecord(const u8* in, ViewRecordType* view);

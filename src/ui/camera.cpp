@@ -9,5 +9,6 @@ i32 cameraZoom;
 i32 cameraMovedFrame;
 float cameraPitch;
 i32 zoomTarget;
+MapPointType cursorMapPoint;
 CameraBookmarkType cameraBookmarks[CAMERA_BOOKMARKS];
 u8 cameraBookmarkSet[CAMERA_BOOKMARKS];

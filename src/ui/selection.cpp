@@ -4,6 +4,7 @@
 
 i32 numSelectedUnits;
 u32 selectedUnits[MAX_SELECTED_UNITS];
+i16 bandRect[4];
 
 int IsUnitSelected(u32 guid)
 {

@@ -11,6 +11,9 @@ extern u32 selectedUnits[MAX_SELECTED_UNITS];
 
 int IsUnitSelected(u32 guid);
 
+// The rubber band being dragged: left, top, right, bottom.
+extern i16 bandRect[4];
+
 // One node of a unit group: a GUID and the next node.
 struct SelectedUnitType {
     u32 guid;
