@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
-    i32 mission = 0, side = 0;
+    u8 mission = 0, side = 0;
     StartPlayback(&mission, &side);
     for (size_t frame = 0; HasRecordBuffer(); frame++) {
         if (frame > size)

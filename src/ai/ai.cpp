@@ -17,21 +17,25 @@ void UpdateDefconLevel()
 }
 
 // Stand-ins until the computer opponent is built: only the teams and the
-// generation points exist.
-int InitAI(int loadingSavedGame)
+// generation points exist, and the map makes none.
+int InitAI(i32 loadingSavedGame)
 {
     (void)loadingSavedGame;
     return InitAITeams();
 }
 
-void ShutdownAI(int loadingSavedGame)
+void ShutdownAI(i32 flag)
 {
-    (void)loadingSavedGame;
+    (void)flag;
     FreeAITeams();
     FreeGenPoints();
 }
 
-void AddAllUnitsToAIFreeList(int first)
+void SetupAITeams()
+{
+}
+
+void AddAllUnitsToAIFreeList(i32 first)
 {
     (void)first;
 }

@@ -16,9 +16,10 @@ extern i32 defconFrequency;
 void PollAI();
 void UpdateDefconLevel();
 
-// The AI unit lists and the teams (not from the map when loading a saved
-// game); 0 on failure.
-int InitAI(int loadingSavedGame);
-void ShutdownAI(int loadingSavedGame);
+// Per game: the AI unit lists and teams (from the map unless a saved game
+// is loaded), and their release.
+int InitAI(i32 loadingSavedGame);
+void ShutdownAI(i32 flag);
+void SetupAITeams();
 // Sorts every unit into the AI lists.
-void AddAllUnitsToAIFreeList(int first);
+void AddAllUnitsToAIFreeList(i32 first);

@@ -26,6 +26,7 @@ static AITeamMemberType* NewMemberRoot()
 
 int InitAITeams()
 {
+    FreeAITeams();
     aiTeamList = (AITeamType*)AllocMem(sizeof(AITeamType), "AI Team root", __FILE__, __LINE__);
     if (!aiTeamList) {
         DebugPrintf("InitAITeams: Out of memory\n");

@@ -1,19 +1,25 @@
-// The debriefing's statistics of the five players.
+// The debriefing: the statistics of the players at the end of a game.
 #pragma once
 
 #include "game/players.h"
 
 struct DebriefStatsType {
-    i32 unitslost;
-    i32 unitsordered;
+    i32 unitsLost;
+    i32 unitsOrdered;
     i32 unitsRemaining;
-    i32 buildingslost;
-    i32 buildingsconstructed;
+    i32 buildingsLost;
+    i32 buildingsConstructed;
     i32 buildingsRemaining;
-    i32 cashspent;
+    i32 cashSpent;
     i32 moneyRemaining;
     i32 cashEarned;
     i32 unitsDestroyed;
 };
 
 extern DebriefStatsType debriefStats[MAX_PLAYERS];
+extern i32 debriefFrame;
+
+void ClearDebriefStats();
+void StartDebrief();
+// One frame of the debriefing; leaving it selects the end-game mode.
+void ShowDebriefStats();

@@ -1,9 +1,23 @@
 #include "frontend/menu.h"
 
+#include "game/campaign.h"
+#include "game/gamesave.h"
+#include "game/gamestart_standins.h"
+#include "game/globals.h"
+#include "game/mode.h"
+#include "game/players.h"
+
 #include <cstring>
 
 u8 menuState[MENU_STATE_SIZE];
 u8 menuPageState[MENU_PAGE_STATE_SIZE];
+char campaignMapName[CAMPAIGN_MAP_NAME_SIZE];
+i32 missionIndex;
+PFontType* menuLargeFont;
+HostSurfaceType* mainMenuSurface;
+HostSurfaceType* mainButtonsSurface;
+HostSurfaceType* mainOverlaySurface;
+HostSurfaceType* menuBackdrop[MENU_BACKDROP_FRAMES];
 
 void ClearMenuState()
 {
@@ -18,5 +32,29 @@ int InitMainGame()
 
 // Stand-in until the menu is built: it has no background picture yet.
 void ShutdownMainGame()
+{
+}
+
+// Stand-in until the menu is built: its first page starts a new campaign
+// on the human side at once, as its first button would.
+void MenuFrame()
+{
+    if (menuPage == MENU_MAIN) {
+        SetupComputerGamePlayers(gameSave.name, gameSave.fullName, SIDE_HUMAN);
+        networkGame = 0;
+        FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), SIDE_HUMAN, 1);
+        missionIndex = 0;
+        gameSave.currLevel = 1;
+        menuNextMode = GAMEMODE_BEGINGAME;
+    }
+    menuFrame++;
+    gameMode = menuNextMode;
+}
+
+void UnloadMenuObjects()
+{
+}
+
+void LeaveMenuPage()
 {
 }

@@ -1,9 +1,12 @@
 // The front end's main menu.
 #pragma once
 
+#include "host/display.h"
 #include "platform/types.h"
 
-enum : int { MENU_STATE_SIZE = 4456, MENU_PAGE_STATE_SIZE = 264 };
+enum : int { MENU_STATE_SIZE = 4456, MENU_PAGE_STATE_SIZE = 264, CAMPAIGN_MAP_NAME_SIZE = 260, MENU_BACKDROP_FRAMES = 5 };
+// Menu pages.
+enum : i32 { MENU_MAIN = 1, MENU_OPTIONS = 7, MENU_AFTER_GAME = 9 };
 
 extern u8 menuState[MENU_STATE_SIZE];
 extern u8 menuPageState[MENU_PAGE_STATE_SIZE];
@@ -14,3 +17,23 @@ void ClearMenuState();
 int InitMainGame();
 // Releases the main menu's background picture.
 void ShutdownMainGame();
+
+// The map of the game the menu starts, and the row of its mission in the
+// fog table.
+extern char campaignMapName[CAMPAIGN_MAP_NAME_SIZE];
+extern i32 missionIndex;
+
+struct PFontType;
+// The menu's large font, while a page has it loaded.
+extern PFontType* menuLargeFont;
+
+// The main menu's pictures.
+extern HostSurfaceType* mainMenuSurface;
+extern HostSurfaceType* mainButtonsSurface;
+extern HostSurfaceType* mainOverlaySurface;
+extern HostSurfaceType* menuBackdrop[MENU_BACKDROP_FRAMES];
+
+// One frame of the menu; it ends by setting gameMode to menuNextMode.
+void MenuFrame();
+void UnloadMenuObjects();
+void LeaveMenuPage();

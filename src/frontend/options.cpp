@@ -1,5 +1,23 @@
 #include "frontend/options.h"
 
+#include "game/gamestart_standins.h"
+#include "platform/vbk/vbksurface.h"
+
 u32 leavingGame;
-u32 restartRequest;
-u32 quitRequest;
+HostSurfaceType* optionsBitmap;
+i32 selectedOption;
+
+// Stand-in until the options page is built: it draws nothing and changes
+// no setting.
+void DrawOptionsPage(i32 x, i32 y)
+{
+    (void)x, (void)y;
+}
+
+void ReleaseOptionsBitmap()
+{
+    if (!optionsBitmap)
+        return;
+    releaseSurface(optionsBitmap);
+    optionsBitmap = nullptr;
+}

@@ -1,11 +1,19 @@
 // The in-game options page.
 #pragma once
 
+#include "host/display.h"
 #include "platform/types.h"
 
 // Set when the local player chooses to leave a network game.
 extern u32 leavingGame;
-// Set by the in-game options page (and a pre-loaded save) to restart the
-// mission or to leave it.
-extern u32 restartRequest;
-extern u32 quitRequest;
+
+enum : i32 { OPTION_CLAIMVICTORY = 12 };
+
+// The page's background picture while it is open, and its chosen button.
+extern HostSurfaceType* optionsBitmap;
+extern i32 selectedOption;
+
+// One frame of the page with its origin at (x, y), on the back buffer.
+void DrawOptionsPage(i32 x, i32 y);
+// Releases the background picture when it is loaded.
+void ReleaseOptionsBitmap();

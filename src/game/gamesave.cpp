@@ -3,15 +3,17 @@
 #include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/savesections.h"
-#include "frontend/options.h"
+#include "frontend/menu.h"
+#include "game/campaign.h"
+#include "game/modes_game.h"
 #include "host/clock.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
+#include "platform/pfont.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "ui/message.h"
-#include "world/level.h"
 
 #include <cstdio>
 
@@ -19,7 +21,6 @@ GameSaveType gameSave;
 GameSaveType preloadGameSave;
 PlayerType preloadPlayers[SAVED_PLAYERS];
 char saveSlotNames[SAVE_SLOT_COUNT][SAVE_SLOT_NAME_SIZE];
-char mapNameBuffer[MAP_NAME_SIZE];
 
 enum : u32 {
     SAVE_NOTICE_MS = 3000,
@@ -31,7 +32,18 @@ enum : u32 {
     GAME_SAVE_RECORD_SIZE = 112,
 };
 
-enum : i32 { NOTICE_LEFT = 89, NOTICE_TOP = 86, NOTICE_RIGHT = 397, NOTICE_BOTTOM = 374 };
+// The fog table's rows of the machine side's missions follow the human side's.
+enum : i32 { MACHINE_MISSION_OFFSET = 14 };
+
+enum : i32 {
+    NOTICE_LEFT = 89,
+    NOTICE_TOP = 86,
+    NOTICE_RIGHT = 397,
+    NOTICE_BOTTOM = 374,
+    NOTICE_TEXT_LEFT = 83,
+    NOTICE_TEXT_WIDTH = 320,
+    NOTICE_TEXT_TOP = 233,
+};
 
 int InitGameSave()
 {
@@ -59,7 +71,7 @@ void ReadSaveSlotNames()
     std::memset(saveSlotNames, 0, sizeof(saveSlotNames));
     DebugPrintf("Reading save game slots...\n");
     for (i32 slot = 0; slot < SAVE_SLOT_COUNT; slot++) {
-        char path[MAP_NAME_SIZE];
+        char path[SAVE_PATH_SIZE];
         SaveSlotFileName(slot, path, sizeof(path));
         DebugPrintf("Looking for slot '%s'...\n", path);
         std::FILE* file = HostFileOpen(path, "rb");
@@ -75,16 +87,18 @@ void ReadSaveSlotNames()
 
 int DeleteSaveSlot(i32 slot)
 {
-    char path[MAP_NAME_SIZE];
+    char path[SAVE_PATH_SIZE];
     SaveSlotFileName(slot, path, sizeof(path));
     return HostFileRemove(path) ? 0 : -1;
 }
 
-// Stand-in until the front end's proportional font is loaded: the
-// notice's text is not printed, only its box.
+// Centred in the box with the front end's large font, while it is loaded.
 static void DrawNoticeText(const char* text)
 {
-    (void)text;
+    if (!menuLargeFont || !backBuffer || !text)
+        return;
+    i32 x = NOTICE_TEXT_LEFT + (NOTICE_TEXT_WIDTH - PFontStringWidth(menuLargeFont, text)) / 2;
+    PFontPrintfSurface(menuLargeFont, backBuffer, x, NOTICE_TEXT_TOP, text, -1);
 }
 
 // The notice box with its text on both buffers.
@@ -124,7 +138,7 @@ void BuildSaveImage(const char* description, SaveWriterType* file)
 // is whole, so a failed save leaves the old slot as it was.
 static int WriteSaveImage(i32 slot, const SaveWriterType* image)
 {
-    char path[MAP_NAME_SIZE], temp[MAP_NAME_SIZE];
+    char path[SAVE_PATH_SIZE], temp[SAVE_PATH_SIZE];
     SaveSlotFileName(slot, path, sizeof(path));
     SaveSlotTempName(slot, temp, sizeof(temp));
     std::FILE* file = HostFileOpen(temp, "wb");
@@ -146,7 +160,7 @@ int SaveMidGamePosition(i32 slot, const char* description)
 {
     ShowGameSaveNotice(TEXTSTR_SAVINGGAME);
     u32 start = HostGetTicks();
-    char path[MAP_NAME_SIZE];
+    char path[SAVE_PATH_SIZE];
     SaveSlotFileName(slot, path, sizeof(path));
     DebugPrintf("Saving mid-game position to slot %d, file '%s', name '%s'...\n", slot, path, description);
     SaveWriterType image;
@@ -211,7 +225,7 @@ int LoadMidGamePosition(i32 slot, i32 quiet)
     DebugPrintf("Trying to pre-load slot %d...\n", slot);
     if (!quiet)
         ShowGameSaveNotice(TEXTSTR_LOADINGGAME);
-    char path[MAP_NAME_SIZE];
+    char path[SAVE_PATH_SIZE];
     SaveSlotFileName(slot, path, sizeof(path));
     std::vector<u8> bytes;
     if (slot < 0 || slot >= SAVE_SLOT_COUNT || !ReadSaveFile(path, &bytes)) {
@@ -240,13 +254,9 @@ void CopyMidGameSave()
     networkAwarePlayers = 0;
     playerCount = SAVED_PLAYERS;
     SetLocalPlayer(1);
-    if (gameSave.hardwareType == SIDE_HUMAN) {
-        std::snprintf(mapNameBuffer, sizeof(mapNameBuffer), "Maps\\Human\\hMiss%02d.krm", gameSave.currLevel);
-        missionColourIndex = gameSave.currLevel - 1;
-    } else {
-        std::snprintf(mapNameBuffer, sizeof(mapNameBuffer), "Maps\\QORN\\qMiss%02d.krm", gameSave.currLevel);
-        missionColourIndex = gameSave.currLevel + 14;
-    }
+    FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), gameSave.hardwareType, gameSave.currLevel);
+    mapName = campaignMapName;
+    missionIndex = gameSave.currLevel + (gameSave.hardwareType == SIDE_HUMAN ? -1 : MACHINE_MISSION_OFFSET);
 }
 
 int LoadGameSave(const char* name)
@@ -271,8 +281,8 @@ int LoadGameSave(const char* name)
     gameSave.fullName[GAME_SAVE_FULL_NAME_SIZE - 1] = 0;
     gameSave.hardwareType = (i16)ReadSaveU16(&record);
     gameSave.currLevel = (i16)ReadSaveU16(&record);
-    ReadSaveBytes(&record, gameSave.primaryObj, CAMPAIGN_MISSIONS);
-    ReadSaveBytes(&record, gameSave.secondaryObj, CAMPAIGN_MISSIONS);
+    ReadSaveBytes(&record, gameSave.primaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
+    ReadSaveBytes(&record, gameSave.secondaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
     return 1;
 }
 

@@ -14,9 +14,9 @@ enum : int {
     SAVE_SLOT_NAME_SIZE = 64,
     GAME_SAVE_NAME_SIZE = 24,
     GAME_SAVE_FULL_NAME_SIZE = 40,
-    CAMPAIGN_MISSIONS = 20,
+    CAMPAIGN_OBJECTIVE_SLOTS = 20,
     SAVED_PLAYERS = 3,
-    MAP_NAME_SIZE = 256,
+    SAVE_PATH_SIZE = 256,
 };
 
 // "KRS1" as a little-endian tag.
@@ -28,8 +28,8 @@ struct GameSaveType {
     char fullName[GAME_SAVE_FULL_NAME_SIZE];
     i16 hardwareType;
     i16 currLevel;
-    u8 primaryObj[CAMPAIGN_MISSIONS];
-    u8 secondaryObj[CAMPAIGN_MISSIONS];
+    u8 primaryObj[CAMPAIGN_OBJECTIVE_SLOTS];
+    u8 secondaryObj[CAMPAIGN_OBJECTIVE_SLOTS];
 };
 
 extern GameSaveType gameSave;
@@ -37,8 +37,6 @@ extern GameSaveType gameSave;
 extern GameSaveType preloadGameSave;
 extern PlayerType preloadPlayers[SAVED_PLAYERS];
 extern char saveSlotNames[SAVE_SLOT_COUNT][SAVE_SLOT_NAME_SIZE];
-// The map chosen for a game start.
-extern char mapNameBuffer[MAP_NAME_SIZE];
 
 // The campaign record's defaults; returns 1.
 int InitGameSave();
@@ -52,7 +50,8 @@ int SaveMidGamePosition(i32 slot, const char* description);
 // 1 pre-loaded (loadSlotPending is set), 0 when the file is not readable
 // or damaged.
 int LoadMidGamePosition(i32 slot, i32 quiet);
-// Makes the pre-loaded state current and chooses the saved mission's map.
+// Makes the pre-loaded state current and chooses the saved mission's map
+// (mapName, missionIndex).
 void CopyMidGameSave();
 int LoadGameSave(const char* name);
 int WriteGameSave();

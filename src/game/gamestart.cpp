@@ -18,6 +18,7 @@
 #include "platform/debug.h"
 #include "platform/textstr.h"
 #include "platform/gametext.h"
+#include "platform/qmt/qmtpicture.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/anim.h"

@@ -7,17 +7,12 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "render/raster/pelvane.h"
 
+#include <algorithm>
+#include <cstddef>
 
 static void LogStandIn(const char* name)
 {
     DebugPrintf("%s: not built yet, nothing done\n", name);
-}
-
-HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context)
-{
-    (void)videoMemory, (void)caps, (void)restore, (void)context;
-    DebugPrintf("LoadSurface: could not open file '%s'\n", name);
-    return nullptr;
 }
 
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
@@ -29,17 +24,6 @@ void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinati
 void FlipScreen()
 {
     HostFlip(frontBuffer, HDDFLIP_WAIT);
-}
-
-int qmtInit()
-{
-    LogStandIn("qmtInit");
-    return 1;
-}
-
-void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
-{
-    (void)font, (void)ignored, (void)x, (void)y, (void)format;
 }
 
 QmtFontType* debugFont;
@@ -116,6 +100,21 @@ void SetCursorType(MouseType* mouseRecord, i32 type)
     mouseRecord->cursorType = (u8)type;
 }
 
+void ReadMouse(MouseType* mouseRecord)
+{
+    (void)mouseRecord;
+}
+
+void AnimCursor(MouseType* mouseRecord, i32 toFront, i32 page)
+{
+    (void)mouseRecord, (void)toFront, (void)page;
+}
+
+void RestoreCursor(MouseType* mouseRecord, i32 toFront, i32 page)
+{
+    (void)mouseRecord, (void)toFront, (void)page;
+}
+
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 i32 statusVariableCount;
 
@@ -170,6 +169,18 @@ void InitAmbientSounds()
 void FreeAmbientSounds()
 {
     LogStandIn("FreeAmbientSounds");
+}
+
+void RemoveAllAmbientSounds()
+{
+}
+
+void StartMissionAmbientSound()
+{
+}
+
+void UpdateAmbientSounds()
+{
 }
 
 i32 menuFrame;

@@ -9,20 +9,13 @@
 
 #include <atomic>
 
-// The display: pictures cannot be loaded yet, so nothing is blitted from
-// one; a flip shows the back buffer of the flipping pair.
-HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, void (*restore)(void*), void* context);
+// The display: a flip shows the back buffer of the flipping pair.
 void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
                      const HostRectType* sourceRect);
 void FlipScreen();
 
-// The picture library and its fixed-cell fonts.
-struct QmtFontType;
-int qmtInit();
-void qmtPrintf(QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
-
 // The engine.
+struct QmtFontType;
 extern QmtFontType* debugFont;
 int SelectRenderingDevice(i32 device);
 int SetupEngine();
@@ -44,6 +37,12 @@ void ShutdownRouteTest();
 int LoadCursors(MouseType* mouseRecord, const char* folder);
 void FreeCursors();
 void SetCursorType(MouseType* mouseRecord, i32 type);
+void ReadMouse(MouseType* mouseRecord);
+// Draws the cursor into the back buffer (toFront 0) or the front buffer,
+// saving what it covers for that page (1 or 2) first; the restore puts
+// the page's saved background back.
+void AnimCursor(MouseType* mouseRecord, i32 toFront, i32 page);
+void RestoreCursor(MouseType* mouseRecord, i32 toFront, i32 page);
 
 // The developer console's status-line table.
 struct StatusVariableType {
@@ -67,6 +66,9 @@ void LoadSoundLibraries();
 void FreeSoundLibraries();
 void InitAmbientSounds();
 void FreeAmbientSounds();
+void RemoveAllAmbientSounds();
+void StartMissionAmbientSound();
+void UpdateAmbientSounds();
 
 // The front end's options and menu state.
 extern i32 menuFrame;

@@ -116,7 +116,7 @@ int LoadMidGamePositionPost(i32 slot)
     DebugPrintf("Trying to post-load slot %d...\n", slot);
     CopyPreloadedRecords();
     ResetWorld();
-    char path[MAP_NAME_SIZE];
+    char path[SAVE_PATH_SIZE];
     SaveSlotFileName(slot, path, sizeof(path));
     std::vector<u8> bytes;
     if (!ReadSaveFile(path, &bytes)) {

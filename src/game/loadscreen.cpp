@@ -2,6 +2,7 @@
 
 #include "game/gamestart_standins.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "platform/utils_surface.h"
 #include "platform/vbk/vbksurface.h"
 
 HostSurfaceType* loadScreenSurface;
@@ -26,7 +27,7 @@ static const u16 boxBarColour[2] = {0x0334, 0x0194};
 
 HostSurfaceType* LoadPicture(const char* name)
 {
-    return LoadSurface(name, 0, 0, nullptr, nullptr);
+    return LoadSurface(name, 0, 0, nullptr, 0);
 }
 
 static void ReleasePicture(HostSurfaceType** surface)

@@ -213,7 +213,7 @@ static long RecordingFileSize(std::FILE* file)
     return size;
 }
 
-void StartPlayback(i32* mission, i32* side)
+void StartPlayback(u8* mission, u8* side)
 {
     FreeRecordBuffer();
     std::FILE* file = HostFileOpen(recordFileName, "rb");

@@ -54,7 +54,7 @@ void FlushRecording();
 
 // Reads the recording whole and gives its mission and side; without a
 // readable file there is no recorded input.
-void StartPlayback(i32* mission, i32* side);
+void StartPlayback(u8* mission, u8* side);
 // Plays one recorded frame: its messages, then its view and selection.
 void PlaybackFrame();
 void FreeRecordBuffer();

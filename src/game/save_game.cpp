@@ -38,7 +38,7 @@ static void ReadSaveText(SaveReaderType* file, char* text, u32 size)
 static int CountMarked(const u8* missions)
 {
     int count = 0;
-    for (int i = 0; i < CAMPAIGN_MISSIONS; i++)
+    for (int i = 0; i < CAMPAIGN_OBJECTIVE_SLOTS; i++)
         count += missions[i] != 0;
     return count;
 }
@@ -51,8 +51,8 @@ void Save_OldGameSaveBlock(SaveWriterType* file)
     WriteSaveBytes(file, gameSave.fullName, GAME_SAVE_FULL_NAME_SIZE);
     WriteSaveU16(file, (u16)gameSave.hardwareType);
     WriteSaveU16(file, (u16)gameSave.currLevel);
-    WriteSaveBytes(file, gameSave.primaryObj, CAMPAIGN_MISSIONS);
-    WriteSaveBytes(file, gameSave.secondaryObj, CAMPAIGN_MISSIONS);
+    WriteSaveBytes(file, gameSave.primaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
+    WriteSaveBytes(file, gameSave.secondaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
     EndSaveSection(position, file);
 }
 
@@ -66,8 +66,8 @@ int Load_OldGameSaveBlock(SaveReaderType* file, u32 version)
     ReadSaveText(file, record->fullName, GAME_SAVE_FULL_NAME_SIZE);
     record->hardwareType = (i16)ReadSaveU16(file);
     record->currLevel = (i16)ReadSaveU16(file);
-    ReadSaveBytes(file, record->primaryObj, CAMPAIGN_MISSIONS);
-    ReadSaveBytes(file, record->secondaryObj, CAMPAIGN_MISSIONS);
+    ReadSaveBytes(file, record->primaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
+    ReadSaveBytes(file, record->secondaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
     DebugPrintf("\tversion %d\n", (i32)record->version);
     DebugPrintf("\tname '%s'\n", record->name);
     DebugPrintf("\tfullName '%s'\n", record->fullName);
@@ -75,7 +75,7 @@ int Load_OldGameSaveBlock(SaveReaderType* file, u32 version)
     DebugPrintf("\tcurrLevel %d\n", record->currLevel);
     DebugPrintf("\tprimaryObj %d\n", CountMarked(record->primaryObj));
     DebugPrintf("\tsecondaryObj %d\n", CountMarked(record->secondaryObj));
-    if (!file->failed && (record->currLevel < 1 || record->currLevel >= CAMPAIGN_MISSIONS || record->hardwareType < 0 ||
+    if (!file->failed && (record->currLevel < 1 || record->currLevel >= CAMPAIGN_OBJECTIVE_SLOTS || record->hardwareType < 0 ||
                           record->hardwareType > SIDE_MACHINE))
         FailSaveRead(file, "Load_OldGameSaveBlock: Bad mission %d of side %d\n", record->currLevel, record->hardwareType);
     return !file->failed;

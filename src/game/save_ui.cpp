@@ -183,15 +183,15 @@ int Load_Emails(SaveReaderType* file, u32 version)
 static void LogDebriefStats(const char* side, i32 player, const DebriefStatsType* stats)
 {
     DebugPrintf("%s #%d : unitslost %d, unitsordered %d, buildingslost %d, buildingsconstructed %d, cashspent %d\n",
-                side, player, stats->unitslost, stats->unitsordered, stats->buildingslost,
-                stats->buildingsconstructed, stats->cashspent);
+                side, player, stats->unitsLost, stats->unitsOrdered, stats->buildingsLost,
+                stats->buildingsConstructed, stats->cashSpent);
 }
 
 static void DebriefWords(DebriefStatsType* stats, i32** words)
 {
-    i32* fields[] = {&stats->unitslost,    &stats->unitsordered,        &stats->unitsRemaining,
-                     &stats->buildingslost, &stats->buildingsconstructed, &stats->buildingsRemaining,
-                     &stats->cashspent,    &stats->moneyRemaining};
+    i32* fields[] = {&stats->unitsLost,    &stats->unitsOrdered,        &stats->unitsRemaining,
+                     &stats->buildingsLost, &stats->buildingsConstructed, &stats->buildingsRemaining,
+                     &stats->cashSpent,    &stats->moneyRemaining};
     std::memcpy(words, fields, sizeof(fields));
 
 }

@@ -2,6 +2,7 @@
 
 #include "game/gamestart_standins.h"
 #include "game/mode.h"
+#include "platform/qmt/qmtfont.h"
 
 void DrawDebugInfo()
 {

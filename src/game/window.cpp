@@ -24,7 +24,6 @@ i32 savedMouseSpeed[MOUSE_SPEED_VALUES];
 u8 appActive;
 
 enum : int { SIDEBAR_REDRAW_ON_ACTIVATE = 3, FIRST_MENU_PAGE = 1 };
-enum : u32 { CLOSE_WAIT_MS = 10 };
 
 void GetMouseSpeed(i32 speed[MOUSE_SPEED_VALUES])
 {
@@ -95,25 +94,16 @@ void HandleMenuCommand(u32 command)
     }
 }
 
-// Stops the game thread and waits for its end, counting display frames
-// meanwhile as the modules that pace themselves by them expect.
-static void StopGameThreadAndWait()
-{
-    StopGameThread();
-    while (gameThreadAlive) {
-        framecount++;
-        HostSleep(CLOSE_WAIT_MS);
-    }
-}
-
 // Closing ends a game in progress first, whatever screen it shows, and
 // takes the game's own modules down before the window goes.
 static void CloseGame()
 {
     DebugPrintf("received WM_CLOSE\n");
     int gameOn = gameThreadAlive || gameMode == GAMEMODE_RUNNING;
-    if (gameThreadAlive)
-        StopGameThreadAndWait();
+    if (gameThreadAlive) {
+        StopGameThread();
+        WaitForGameThreadEnd();
+    }
     if (gameOn)
         Idle_EndGame(1);
     gameMode = GAMEMODE_SHUTDOWN;

@@ -8,3 +8,6 @@ enum : u8 { SPEECH_GROUP_NONE = 255 };
 
 // One group per sample number; 255 belongs to no group.
 extern u8 speechGroups[SPEECH_GROUP_ENTRIES];
+
+// Fills the speech group of every sample number.
+void InitSpeechPriorities();

@@ -3,6 +3,7 @@
 GlobalEffectType* globalEffectList;
 i32 globalEffectCount;
 u8 playerEffectCounts[5][5];
+i32 globalEffectFrame;
 
 // Stand-ins until the unit orders are built.
 void PollUnits()
@@ -10,5 +11,9 @@ void PollUnits()
 }
 
 void PollGlobalEffects()
+{
+}
+
+void DeleteAllGlobalEffects()
 {
 }

@@ -21,3 +21,8 @@ extern u8 playerEffectCounts[5][5];
 
 void PollUnits();
 void PollGlobalEffects();
+
+// The global effects' frame counter, cleared when a game begins.
+extern i32 globalEffectFrame;
+
+void DeleteAllGlobalEffects();

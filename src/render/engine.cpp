@@ -16,3 +16,26 @@ int SetupRasterLib()
     }
     return 1;
 }
+
+MapPointType mouseMapPoint = {-1, -1, 0};
+i32 levelViewsDrawn;
+
+// Stand-ins until the engine is built: the view draws nothing.
+int PlotLevelView()
+{
+    levelViewsDrawn++;
+    return 1;
+}
+
+void ClearViewWindow(i32 fill)
+{
+    (void)fill;
+}
+
+void UpdateLevelDisplay()
+{
+}
+
+void CountUsedObjects()
+{
+}

@@ -1,5 +1,27 @@
-// The 3D engine's set-up.
+// The 3D engine's set-up and its per-frame level view.
 #pragma once
+
+#include "platform/types.h"
+
+struct MapPointType {
+    i32 x, y, height;
+};
+
+// The ground point under the mouse; x is -1 when there is none.
+extern MapPointType mouseMapPoint;
+// Stand-in: the number of views drawn, so that tests can see them while
+// nothing is drawn.
+extern i32 levelViewsDrawn;
 
 // Sets the software rasteriser up for the display's 16-bit layout; 1 on success.
 int SetupRasterLib();
+// The 3D view of one running frame into the back buffer, from the display
+// copies; returns 1.
+int PlotLevelView();
+// 1 fills the view window with the fog colour; both values black out the
+// borders around it.
+void ClearViewWindow(i32 fill);
+// The level's bookkeeping of one view-only frame.
+void UpdateLevelDisplay();
+// Logs how many objects the level uses.
+void CountUsedObjects();

@@ -83,3 +83,8 @@ int AddEMail(const char* from, const char* to, const char* subject, const char* 
     newMail++;
     return message->from && message->to && message->subject && message->text;
 }
+
+// Stand-in until the e-mail panel is built: it draws nothing.
+void RunEMailPanel()
+{
+}

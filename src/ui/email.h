@@ -22,6 +22,8 @@ extern i32 emailSelected;
 
 int InitEMail();
 int FreeEMail();
+// One frame of the e-mail panel.
+void RunEMailPanel();
 // Appends a message with copies of the four texts; 0 in a network game or
 // when out of memory.
 int AddEMail(const char* from, const char* to, const char* subject, const char* text);

@@ -20,3 +20,8 @@ void ShowMessage(const char* format, ...)
     va_end(args);
     onScreenMessageEnd = gframecount + ON_SCREEN_MESSAGE_FRAMES;
 }
+
+// Stand-in until the interface's text is built: the message is not drawn.
+void DrawMessage()
+{
+}

@@ -10,3 +10,5 @@ extern char onScreenMessage[ON_SCREEN_MESSAGE_SIZE];
 extern i32 onScreenMessageEnd;
 
 void ShowMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Draws the message while it is shown.
+void DrawMessage();

@@ -2,3 +2,21 @@
 
 i32 defconLevel;
 i32 sidebarState[SIDEBAR_STATE_WORDS];
+
+// Stand-ins until the sidebar is built: there is nothing to draw.
+void SetupSidebar()
+{
+}
+
+void SlideInSidebar(i32 flag)
+{
+    (void)flag;
+}
+
+void UpdateSidebar()
+{
+}
+
+void ShutdownSidebar()
+{
+}

@@ -1,4 +1,4 @@
-// The sidebar's state.
+// The sidebar: minimap and order panel at the right of the battle view.
 #pragma once
 
 #include "platform/types.h"
@@ -8,3 +8,9 @@ enum : int { SIDEBAR_STATE_WORDS = 16 };
 extern i32 defconLevel;
 // The sidebar words that follow the DEFCON level.
 extern i32 sidebarState[SIDEBAR_STATE_WORDS];
+
+void SetupSidebar();
+void SlideInSidebar(i32 flag);
+// Once per in-game frame; it may switch to a full-screen panel.
+void UpdateSidebar();
+void ShutdownSidebar();

@@ -8,3 +8,11 @@ void PollFragments()
 void PollParticles()
 {
 }
+
+void InitParticles()
+{
+}
+
+void FreeParticles()
+{
+}

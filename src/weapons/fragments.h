@@ -3,3 +3,7 @@
 
 void PollFragments();
 void PollParticles();
+
+// Per game: the particles.
+void InitParticles();
+void FreeParticles();

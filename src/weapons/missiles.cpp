@@ -85,3 +85,7 @@ void UpdateMissiles()
 void PollWeaponSystems()
 {
 }
+
+void ResetMissileList()
+{
+}

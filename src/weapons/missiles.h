@@ -50,3 +50,6 @@ MissileType* CreateMissile(i32 x, i32 y, i32 z, UnitType* launcher, UnitType* ta
 
 void UpdateMissiles();
 void PollWeaponSystems();
+
+// Empties the missile list at the end of a game.
+void ResetMissileList();

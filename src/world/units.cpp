@@ -10,7 +10,7 @@ UnitType* unitListRoot;
 i32 unitCount;
 NamedUnitType* namedUnitRoot;
 
-static u32 unitGuidCounter = FIRST_PLAY_GUID;
+static u32 unitGuidCounter = FIRST_UNIT_GUID;
 
 enum : i32 { UNIT_LIST_WARNING = 900 };
 
@@ -173,7 +173,7 @@ const char* GetUnitName(const UnitType* unit)
 
 void ResetUnitGuid()
 {
-    unitGuidCounter = FIRST_PLAY_GUID;
+    unitGuidCounter = FIRST_UNIT_GUID;
 }
 
 u32 GetUnitGuidCounter()

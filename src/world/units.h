@@ -26,7 +26,7 @@ enum : int {
     NAMED_UNIT_NAME_SIZE = 16,
 };
 
-enum : u32 { FIRST_PLAY_GUID = 0x40000000 };
+enum : u32 { FIRST_UNIT_GUID = 0x40000000 };
 
 struct WaypointType {
     i32 x, y;

@@ -1,6 +1,7 @@
 #include "savegame_fixture.h"
 
-#include "frontend/options.h"
+#include "frontend/menu.h"
+#include "game/modes_game.h"
 #include "host/clock.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "support/testsurface.h"
@@ -27,7 +28,7 @@ TEST_F(GameSaveFileTest, InitGameSaveSetsTheCampaignDefaults)
     EXPECT_STREQ(gameSave.fullName, "Player One");
     EXPECT_EQ(gameSave.hardwareType, 0);
     EXPECT_EQ(gameSave.currLevel, 1);
-    for (int i = 0; i < CAMPAIGN_MISSIONS; i++)
+    for (int i = 0; i < CAMPAIGN_OBJECTIVE_SLOTS; i++)
         EXPECT_EQ(gameSave.primaryObj[i] | gameSave.secondaryObj[i], 0);
 }
 
@@ -311,7 +312,7 @@ TEST_F(GameSaveFileTest, APreLoadReadsThePlayersAndTheCampaignAndMarksTheSlot)
     ResetPlayers();
     struct {
         i32 quiet;
-        u32 restart;
+        i32 restart;
     } cases[] = {{1, 0}, {0, 1}};
     for (const auto& c : cases) {
         restartRequest = 0, modalPanel = 1, loadSlotPending = 0;
@@ -359,8 +360,8 @@ TEST_F(GameSaveFileTest, CopyMidGameSaveMakesAComputerGameOnTheSavedSidesMap)
         preloadGameSave = {};
         preloadGameSave.hardwareType = c.side, preloadGameSave.currLevel = c.level;
         CopyMidGameSave();
-        EXPECT_STREQ(mapNameBuffer, c.map);
-        EXPECT_EQ(missionColourIndex, c.mission);
+        EXPECT_STREQ(mapName, c.map);
+        EXPECT_EQ(missionIndex, c.mission);
         EXPECT_EQ(gameSave.currLevel, c.level);
         EXPECT_EQ(networkGame, 0);
         EXPECT_EQ(networkAwarePlayers, 0);

@@ -7,7 +7,7 @@
 #include "game/startup.h"
 #include "game/window.h"
 #include "host/clock.h"
-#include "logged_root.h"
+#include "demo_root.h"
 #include "mkdata/mkdata.h"
 #include "platform/mem.h"
 
@@ -30,17 +30,7 @@ u32 QuitFromTheMainMenu(u32 entered)
     return 1;
 }
 
-struct GameStartTest : LoggedRootTest {
-    std::string commandLine;
-    void SetUp() override
-    {
-        ASSERT_EQ(WriteDemoGameText(root.path), 1);
-        ASSERT_EQ(WriteDemoMaps(root.path), 1);
-        ASSERT_EQ(WriteDemoSound(root.path), 1);
-        commandLine = "whereami " + root.path + " debug";
-        HostSetManualClock(1);
-    }
-};
+using GameStartTest = DemoRootTest;
 
 const std::vector<std::string> startupLines = {
     "Found maps @ '",

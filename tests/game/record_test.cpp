@@ -139,11 +139,11 @@ TEST_F(RecordTest, ARecordingFileThatCannotBeMadeIsReportedAndNothingOverruns)
 
 TEST_F(RecordTest, PlaybackOfAMissingFileLeavesTheGameWithoutRecordedInput)
 {
-    i32 mission = -1, side = -1;
+    u8 mission = 77, side = 77;
     StartPlayback(&mission, &side);
     EXPECT_TRUE(Logged("ERROR: Could not open recording file 'demo.rec' for reading!\n"));
     EXPECT_FALSE(HasRecordBuffer());
-    EXPECT_EQ(mission, -1);
+    EXPECT_EQ(mission, 77);
     PlaybackFrame();
 }
 
@@ -176,7 +176,7 @@ TEST_F(RecordTest, PlaybackPlaysEachFrameAndEndsAtTheEndTag)
     Message(bytes, KRMSG_STOP, 4);
     bytes.U8(2);
     WriteRecording(bytes);
-    i32 mission = 0, side = 0;
+    u8 mission = 0, side = 0;
     StartPlayback(&mission, &side);
     EXPECT_EQ(mission, 4);
     EXPECT_EQ(side, 1);
@@ -217,7 +217,7 @@ TEST_F(RecordTest, ADamagedRecordingEndsTheReplayCleanly)
         BytesType cut;
         cut.bytes.assign(whole.bytes.begin(), whole.bytes.begin() + c.keep);
         WriteRecording(cut);
-        i32 mission, side;
+        u8 mission, side;
         StartPlayback(&mission, &side);
         PlaybackFrame();
         EXPECT_FALSE(HasRecordBuffer()) << c.keep;
@@ -298,7 +298,7 @@ TEST_F(RecordTest, ARecordedGamePlayedBackGoesThroughTheSameStates)
         ResetChatAssembly();
         gameMessageHandlers[KRMSG_MOVE] = RandomStep;
         interfaceShown = 1;
-        i32 mission = 0, side = -1;
+        u8 mission = 0, side = 0;
         if (pass == 0)
             StartRecording();
         else

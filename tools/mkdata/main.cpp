@@ -7,6 +7,7 @@
 static const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
     {"pictures", WriteDemoPictures},
+    {"fonts", WriteDemoFonts},
     {"maps", WriteDemoMaps},
     {"game text", WriteDemoGameText},
     {"sound samples and CD tracks", WriteDemoSound},

@@ -24,6 +24,31 @@ int WriteDemoFolders(const std::string& root);
 std::vector<u8> PackFla(const std::vector<u8>& data);
 std::vector<u8> PackLzss(const u8* data, std::size_t size);
 
+// Pictures from their pixels, top row first: red, green, blue for 24 bits,
+// colour indices with a palette of 256 red, green, blue entries for 8
+// bits, 5:6:5 pixels for a 16-bit SB picture.
+std::vector<u8> MakeBmp24(i32 width, i32 height, const std::vector<u8>& rgb, bool topDown = false);
+std::vector<u8> MakeBmp8(i32 width, i32 height, const std::vector<u8>& indices, const std::vector<u8>& palette,
+                         bool topDown = false);
+std::vector<u8> MakeSb8(i32 width, i32 height, const std::vector<u8>& indices, const std::vector<u8>& palette);
+std::vector<u8> MakeSb16(i32 width, i32 height, const std::vector<u16>& pixels);
+
+// A proportional font (".pfo") of glyphs in character-set order, each
+// width x height 5:6:5 pixels.
+struct DemoGlyphType {
+    u32 width;
+    std::vector<u16> pixels;
+};
+std::vector<u8> MakePFont(u32 height, u16 mask, const std::vector<DemoGlyphType>& glyphs);
+
+// The fixed-cell font pictures and the proportional fonts of the front end
+// and the interface.
+int WriteDemoFonts(const std::string& root);
+
+// The LZ-compressed form of the Windows compression tool; lastLetter is
+// the letter its name loses.
+std::vector<u8> PackSzdd(const std::vector<u8>& data, char lastLetter);
+
 // The ".enc" form: the bytes enciphered as the game deciphers them.
 std::vector<u8> EncipherBytes(std::vector<u8> bytes);
 // Writes plain as the enciphered file relative + ".enc".

@@ -3,46 +3,18 @@
 #include <cstdint>
 #include <vector>
 
-// A 24-bit Windows bitmap, bottom-up, rows padded to 4 bytes.
-static void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; i++)
-        out.push_back((std::uint8_t)(value >> (8 * i)));
-}
-
 int WriteDemoBitmap24(const std::string& root, const std::string& relative, int width, int height,
                       DemoColourType (*colourAt)(int x, int y, int seed), int seed)
 {
-    const std::uint32_t rowSize = ((std::uint32_t)width * 3 + 3) & ~3u;
-    const std::uint32_t pixelBytes = rowSize * (std::uint32_t)height;
-    std::vector<std::uint8_t> file;
-    file.reserve(54 + pixelBytes);
-    file.push_back('B');
-    file.push_back('M');
-    PutLE(file, 54 + pixelBytes, 4);
-    PutLE(file, 0, 4);
-    PutLE(file, 54, 4);
-    PutLE(file, 40, 4);
-    PutLE(file, (std::uint32_t)width, 4);
-    PutLE(file, (std::uint32_t)height, 4);
-    PutLE(file, 1, 2);
-    PutLE(file, 24, 2);
-    PutLE(file, 0, 4);
-    PutLE(file, pixelBytes, 4);
-    PutLE(file, 2835, 4);
-    PutLE(file, 2835, 4);
-    PutLE(file, 0, 4);
-    PutLE(file, 0, 4);
-    for (int y = height - 1; y >= 0; y--) {
-        std::size_t rowStart = file.size();
+    std::vector<u8> rgb;
+    rgb.reserve((std::size_t)width * height * 3);
+    for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
             DemoColourType colour = colourAt(x, y, seed);
-            file.push_back(colour.blue);
-            file.push_back(colour.green);
-            file.push_back(colour.red);
+            rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
         }
-        file.resize(rowStart + rowSize, 0);
     }
+    std::vector<u8> file = MakeBmp24(width, height, rgb);
     return WriteDemoFile(root, relative, file.data(), file.size());
 }
 

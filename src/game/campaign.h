@@ -1,0 +1,19 @@
+// The campaign's progression: the map, the music and the objectives of
+// each mission of the two sides.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstddef>
+
+enum : i32 { CAMPAIGN_LAST_MISSION = 15, MENU_CD_TRACK = 2 };
+
+// "Maps\Human\hMiss%02d.krm" on the human side, "Maps\QORN\qMiss%02d.krm"
+// on the machine side.
+void FormatCampaignMapName(char* name, std::size_t size, i32 side, i32 mission);
+// Tracks 3 to 6 on the human side and 7 to 10 on the machine side, in turn
+// by mission.
+i32 BattleCDTrack(i32 side, i32 mission);
+// The mission just won: its objectives go under its number, the campaign
+// moves on to the next mission, whose map goes into the menu's map name.
+void AdvanceCampaign(i32 side, u8 secondaryMet);

@@ -1,0 +1,233 @@
+#include "game/modes_game.h"
+
+#include "ai/ai.h"
+#include "frontend/briefing.h"
+#include "frontend/debrief.h"
+#include "frontend/menu.h"
+#include "game/campaign.h"
+#include "game/gamemsg.h"
+#include "game/gamesave.h"
+#include "game/loadgame.h"
+#include "game/gamestart_standins.h"
+#include "game/gamethread.h"
+#include "game/globals.h"
+#include "game/handover.h"
+#include "game/loadscreen.h"
+#include "game/mode.h"
+#include "game/players.h"
+#include "game/record.h"
+#include "game/speech.h"
+#include "game/window.h"
+#include "host/clock.h"
+#include "host/dialogs.h"
+#include "orders/speech.h"
+#include "orders/units.h"
+#include "platform/cdaudio.h"
+#include "platform/debug.h"
+#include "platform/encfile.h"
+#include "platform/mem.h"
+#include "platform/random.h"
+#include "platform/vbk/vbkdisplay.h"
+#include "render/engine.h"
+#include "render/texcache.h"
+#include "ui/chat.h"
+#include "ui/email.h"
+#include "ui/input.h"
+#include "ui/selection.h"
+#include "ui/sidebar.h"
+#include "weapons/animfx.h"
+#include "weapons/fragments.h"
+#include "world/level.h"
+#include "world/units.h"
+
+#include <cstring>
+
+enum : i32 { AI_LOADED_PERCENT = 60, TEAMS_PERCENT = 70, CACHE_PERCENT = 80, SEEDED_PERCENT = 90, DONE_PERCENT = 100 };
+enum : int { UPGRADED_PLAYERS = 3 };
+
+// What a failed start made; the AI lists and the particles exist once
+// the map has loaded.
+static void FreeFailedLevel(int mapLoaded)
+{
+    if (mapLoaded) {
+        FreeParticles();
+        ShutdownAI(0);
+    }
+    FreeUnitList();
+    FreeAnimFX();
+    FreeUnitGroups();
+    FreeEMail();
+    FreeLevel(&level);
+}
+
+// The level could not be made: the player is told and goes back to the
+// menu. The loading pictures go too, so that nothing is left behind.
+static u32 FailLevel(const char* logLine, const char* text, const char* title, int mapLoaded)
+{
+    DebugPrintf("%s", logLine);
+    if (directDraw)
+        HostFlipToGDISurface(directDraw);
+    HostMessageBox(mainWindow, text, title, HMB_OK | HMB_ICONSTOP);
+    FreeFailedLevel(mapLoaded);
+    ShowLoadingScreen(LOADING_RELEASE);
+    gameMode = GAMEMODE_MAINMENU;
+    return 1;
+}
+
+static void StartGameLists()
+{
+    InitEMail();
+    InitInput();
+    InitUnitList();
+    std::memset(tileTextures, 0, sizeof(tileTextures));
+    InitAnimFX();
+}
+
+static void ClearPlayerUpgrades()
+{
+    for (int i = 0; i < UPGRADED_PLAYERS; i++)
+        players[i].armourLevel = players[i].speedLevel = players[i].firepowerLevel = 0;
+    for (int i = 0; i < 3; i++)
+        players[1].upgradeProgress[i] = players[1].degradeProgress[i] = 0;
+}
+
+static void SetUpCaches()
+{
+    SetupAITeams();
+    ShowLoadingScreen(TEAMS_PERCENT);
+    DebugPrintf("Initialising texture cache...\n");
+    InitTileTextureCache();
+    ShowLoadingScreen(CACHE_PERCENT);
+    SeedTileTextureCache();
+    ShowLoadingScreen(SEEDED_PERCENT);
+}
+
+static void SetUpPlay()
+{
+    SetupSidebar();
+    InitDisplayState();
+    InitNetwork();
+    TouchMemPool();
+    ShowLoadingScreen(DONE_PERCENT);
+    ShowLoadingScreen(LOADING_RELEASE);
+    SlideInSidebar(1);
+    ClearKeyStates();
+    quitRequest = restartRequest = 0;
+}
+
+// The briefing path is the level's map path without its extension.
+static void RunBriefing(int savedGame)
+{
+    if (skipBriefing || savedGame || networkGame || recordMode == RECORD_PLAYBACK)
+        return;
+    char path[LEVEL_MAP_PATH_SIZE];
+    CopyString(path, level.mapPath, sizeof(path));
+    if (char* dot = std::strrchr(path, '.'))
+        *dot = 0;
+    BriefingSequence(path);
+}
+
+static void ResetGameInterface()
+{
+    loadSlotPending = 0;
+    if (recordMode != RECORD_PLAYBACK)
+        interfaceShown = 1;
+    alliancePanelOpen = 0;
+    debriefFrame = 0;
+    victoryOffered = 0;
+}
+
+static void EmptySpeechChannels()
+{
+    ResetSpeechLines();
+    for (i32& line : speechHandOver)
+        line = -1;
+}
+
+// 0 when the game thread could not start.
+static int StartBattle()
+{
+    PlayCDaudio(BattleCDTrack(localPlayerRecord->hardwareType, gameSave.currLevel));
+    if (recordMode == RECORD_RECORD)
+        StartRecording();
+    CountUsedObjects();
+    CountUsedTextures(tileTextures);
+    InitSpeechPriorities();
+    EmptySpeechChannels();
+    CloseChatEntry();
+    RecountPlayerUnits();
+    InitGameThread();
+    if (!gameThreadRunning) {
+        DebugPrintf("Idle_MainMenu: InitGameThread failure\n");
+        gameMode = GAMEMODE_SHUTDOWN;
+        return 0;
+    }
+    framecount = 0;
+    gameMode = GAMEMODE_RUNNING;
+    lastMeterTime = HostGetTicks();
+    viewClearFrames = 0;
+    return 1;
+}
+
+static void EndBeforeBattle()
+{
+    gameMode = GAMEMODE_ENDGAME;
+    DebugPrintf("_ENDGAME from begingame\n");
+    restartRequest = 0;
+    localPlayerRecord->complete = 0;
+}
+
+static void FinishBeginGame()
+{
+    ClearKeyStates();
+    if (menuPage == MENU_OPTIONS) {
+        LeaveMenuPage();
+        menuPage = MENU_MAIN;
+    }
+    if (gameMode == GAMEMODE_RUNNING) {
+        RemoveAllAmbientSounds();
+        StartMissionAmbientSound();
+    }
+    optionsViewFrames = 0;
+    globalEffectFrame = 0;
+}
+
+u32 Idle_BeginGame(u32 entered)
+{
+    (void)entered;
+    ShowLoadingScreen(LOADING_LOAD);
+    CleanFileCache();
+    ResetUnitGuid();
+    localPlayerRecord->failed = localPlayerRecord->complete = 0;
+    i32 slot = loadSlotPending ? loadSlotPending - 1 : -1;
+    if (slot >= 0)
+        CopyMidGameSave();
+    StartGameLists();
+    DebugPrintf("Loading level '%s'\n", mapName);
+    ResetGameRandom();
+    InitLevel(&level);
+    fogOfWar = 1;
+    if (!LoadKRM(mapName))
+        return FailLevel("CreateTestLevel: LoadKRM failed\n", "Error loading map file", "CreateTestLevel()", 0);
+    DebugPrintf("Initialising AI subsystem\n");
+    InitAI(0);
+    InitParticles();
+    ShowLoadingScreen(AI_LOADED_PERCENT);
+    startFrame = 0;
+    ClearPlayerUpgrades();
+    ClearDebriefStats();
+    if (slot >= 0 && !LoadMidGamePositionPost(slot))
+        return FailLevel("LoadMidGamePositionPost failed\n", "Error loading save game", "LoadMidGamePositionPost", 1);
+    SetUpCaches();
+    SetUpPlay();
+    RunBriefing(slot >= 0);
+    ResetGameInterface();
+    if (!quitRequest) {
+        if (!StartBattle())
+            return 1;
+    } else {
+        EndBeforeBattle();
+    }
+    FinishBeginGame();
+    return 0;
+}

@@ -1,0 +1,83 @@
+#include "game/modes_game.h"
+
+#include "ai/ai.h"
+#include "game/campaign.h"
+#include "game/dx_play.h"
+#include "game/gamemsg.h"
+#include "game/gamesave.h"
+#include "game/gamestart_standins.h"
+#include "game/globals.h"
+#include "game/handover.h"
+#include "game/mode.h"
+#include "game/players.h"
+#include "orders/units.h"
+#include "platform/cdaudio.h"
+#include "platform/debug.h"
+#include "render/texcache.h"
+#include "ui/chat.h"
+#include "ui/email.h"
+#include "ui/input.h"
+#include "ui/selection.h"
+#include "ui/sidebar.h"
+#include "weapons/animfx.h"
+#include "weapons/fragments.h"
+#include "weapons/missiles.h"
+#include "weapons/weather.h"
+#include "world/level.h"
+#include "world/mission.h"
+#include "world/units.h"
+
+// A campaign mission won against the computer leads straight on to the
+// next one, until the last mission is behind.
+static void MoveCampaignOn(int won)
+{
+    if (won && networkGame == 0) {
+        u8 secondaryMet = (u8)EvalCondition(missionPlayers[localPlayer].secondary);
+        AdvanceCampaign(localPlayerRecord->hardwareType, secondaryMet);
+        gameMode = GAMEMODE_BEGINGAME;
+    }
+    if (networkGame > 0 || gameSave.currLevel > CAMPAIGN_LAST_MISSION)
+        gameMode = GAMEMODE_MAINMENU;
+}
+
+static void TakeGameDown()
+{
+    StopCDaudio();
+    StopWeather();
+    ShutdownDisplayState();
+    ShutdownNetwork();
+    FreeParticles();
+    ShutdownAI(0);
+    ResetMissileList();
+    FreeUnitList();
+    FreeAnimFX();
+    FreeUnitGroups();
+    FreeEMail();
+    FreeTileTextureCache();
+    FreeLevel(&level);
+    ShutdownSidebar();
+    EndLevel();
+    FreePlayers();
+    RestartDPlay();
+}
+
+u32 Idle_EndGame(u32 entered)
+{
+    (void)entered;
+    DebugPrintf("In ENDGAME...\n");
+    alliancePanelOpen = 0;
+    FlushVRAMTextureCache();
+    RemoveAllAmbientSounds();
+    DeleteAllGlobalEffects();
+    int won = localPlayerRecord && localPlayerRecord->complete;
+    MoveCampaignOn(won);
+    TakeGameDown();
+    if (won)
+        return 0;
+    if (recordMode == RECORD_PLAYBACK) {
+        gameMode = GAMEMODE_SHUTDOWN;
+        return 1;
+    }
+    gameMode = restartRequest ? GAMEMODE_BEGINGAME : GAMEMODE_MAINMENU;
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "game/modes_game.h"
+
+#include "frontend/menu.h"
+#include "game/campaign.h"
+#include "game/gamesave.h"
+#include "game/gamestart_standins.h"
+#include "platform/vbk/vbksurface.h"
+#include "game/globals.h"
+#include "game/handover.h"
+#include "game/loadscreen.h"
+#include "game/mode.h"
+#include "game/players.h"
+#include "game/record.h"
+#include "platform/debug.h"
+#include "platform/cdaudio.h"
+#include "platform/dx_sound.h"
+
+#include <cstdio>
+
+enum : i32 { MENU_PICTURE_COUNT = 3 + MENU_BACKDROP_FRAMES, MENU_WELCOME_SAMPLE = 149 };
+
+static HostSurfaceType** const menuPictures[MENU_PICTURE_COUNT] = {
+    &mainMenuSurface, &mainButtonsSurface, &mainOverlaySurface, &menuBackdrop[0],
+    &menuBackdrop[1], &menuBackdrop[2], &menuBackdrop[3], &menuBackdrop[4],
+};
+
+static void LoadMenuPictures()
+{
+    static const char* const languagePictures[] = {"mainmenu", "mainbtns", "mainover"};
+    char name[64];
+    for (int i = 0; i < 3; i++) {
+        std::snprintf(name, sizeof(name), "qdata\\%s\\%s.bmp", languageName, languagePictures[i]);
+        *menuPictures[i] = LoadPicture(name);
+    }
+    for (int i = 0; i < MENU_BACKDROP_FRAMES; i++) {
+        std::snprintf(name, sizeof(name), "qdata\\tub%04d.bmp", i + 1);
+        menuBackdrop[i] = LoadPicture(name);
+    }
+}
+
+static void ReleaseMenuPictures()
+{
+    for (HostSurfaceType** picture : menuPictures) {
+        if (!*picture)
+            continue;
+        releaseSurface(*picture);
+        *picture = nullptr;
+    }
+}
+
+// A recorded game replays a campaign mission against the computer.
+static void StartPlaybackGame()
+{
+    u8 mission = 1;
+    u8 side = SIDE_HUMAN;
+    StartPlayback(&mission, &side);
+    ResetPlayers();
+    AddPlayer("Neutral", "Neutral player", 0, SIDE_HUMAN, 0, 3, 0);
+    AddPlayer("Demo", "Demo", 0, SIDE_HUMAN, COMPUTER_GAME_RESOURCES, 0, 0);
+    AddPlayer("Player 2 (AI)", "Player 2 (AI)", 0, SIDE_HUMAN, COMPUTER_GAME_RESOURCES, 1, 1);
+    SetLocalPlayer(1);
+    FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), side, mission);
+    mapName = campaignMapName;
+    gameSave.currLevel = mission;
+    gameMode = GAMEMODE_BEGINGAME;
+}
+
+static void EnterMainMenu()
+{
+    SetCursorType(&mouse, 0);
+    menuFrame = 0;
+    menuPage = MENU_MAIN;
+    menuNextMode = GAMEMODE_MAINMENU;
+    LoadMenuPictures();
+    displayPaused = 0;
+    ResetPlayers();
+    InitGameSave();
+    PlayCDaudio(MENU_CD_TRACK);
+    if (languageIndex == LANGUAGE_ENGLISH)
+        PlaySoundEffect(MENU_WELCOME_SAMPLE, 0, 100, SOUND_UNPLACED, 0, 0);
+}
+
+static void LeaveMainMenu()
+{
+    if (gameMode == GAMEMODE_BEGINGAME) {
+        menuFrame = 0;
+        menuPage = MENU_AFTER_GAME;
+        menuNextMode = GAMEMODE_MAINMENU;
+    }
+    UnloadMenuObjects();
+    ReleaseMenuPictures();
+    StopCDaudio();
+    if (gameMode != GAMEMODE_BEGINGAME)
+        return;
+    DebugPrintf("'%s'\n", campaignMapName);
+    mapName = campaignMapName;
+    DebugPrintf("Mapname set to '%s'...\n", mapName);
+}
+
+u32 Idle_MainMenu(u32 entered)
+{
+    if (recordMode == RECORD_PLAYBACK) {
+        StartPlaybackGame();
+        return 0;
+    }
+    if (entered)
+        EnterMainMenu();
+    displayPaused = 0;
+    MenuFrame();
+    if (gameMode != GAMEMODE_MAINMENU)
+        LeaveMainMenu();
+    return 0;
+}

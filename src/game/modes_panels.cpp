@@ -1,0 +1,136 @@
+#include "game/modes_game.h"
+
+#include "frontend/debrief.h"
+#include "game/event.h"
+#include "game/gamestart_standins.h"
+#include "platform/vbk/vbksurface.h"
+#include "game/globals.h"
+#include "game/handover.h"
+#include "game/loadscreen.h"
+#include "game/mode.h"
+#include "host/clock.h"
+#include "host/messages.h"
+#include "platform/vbk/vbkdisplay.h"
+#include "render/engine.h"
+#include "ui/email.h"
+#include "ui/fsmap.h"
+#include "ui/input.h"
+#include "ui/routetst.h"
+#include "ui/sidebar.h"
+#include "world/level.h"
+
+#include <cstdio>
+
+enum : i32 { HELP_WIDTH = 486, HELP_HEIGHT = 480 };
+
+HostSurfaceType* helpScreenSurface;
+
+static void RestoreCursorFromThirdFrame()
+{
+    if (framecount > 2)
+        RestoreCursor(&mouse, 0, oddFrame + 1);
+}
+
+// One frame of a panel that replaces the battle view; the game state on
+// screen stays as it was.
+static u32 RunPanelFrame(void (*ownStep)(), int pollVoiceMail)
+{
+    frameStartTime = HostGetTicks();
+    RestoreCursorFromThirdFrame();
+    ClearViewWindow(0);
+    ownStep();
+    UpdateSidebar();
+    UpdateFrameRate();
+    FlushEvents(EVENT_ALL_QUEUES);
+    ReadMouse(&mouse);
+    AnimCursor(&mouse, 0, oddFrame + 1);
+    if (pollVoiceMail)
+        PollVoiceMail();
+    FlipScreen();
+    return 0;
+}
+
+u32 Idle_FSInfo(u32 entered)
+{
+    (void)entered;
+    return RunPanelFrame(RunFSInfoPanel, 1);
+}
+
+u32 Idle_FSMap(u32 entered)
+{
+    (void)entered;
+    return RunPanelFrame(RunFSMapPanel, 1);
+}
+
+u32 Idle_HelpScreen(u32 entered)
+{
+    (void)entered;
+    return RunPanelFrame(RunHelpScreen, 1);
+}
+
+u32 Idle_Email(u32 entered)
+{
+    (void)entered;
+    return RunPanelFrame(RunEMailPanel, 0);
+}
+
+static void ShowViewOnlyFrame()
+{
+    PublishDisplayState();
+    ProcessNewDisplayState();
+    UpdateLevelDisplay();
+    ShowRouteTestFrame();
+}
+
+u32 Idle_ViewOnly(u32 entered)
+{
+    (void)entered;
+    return RunPanelFrame(ShowViewOnlyFrame, 0);
+}
+
+u32 Idle_Debrief(u32 entered)
+{
+    (void)entered;
+    frameStartTime = HostGetTicks();
+    RestoreCursorFromThirdFrame();
+    ShowDebriefStats();
+    ReadMouse(&mouse);
+    AnimCursor(&mouse, 0, oddFrame + 1);
+    HostWaitForVerticalBlank();
+    FlipScreen();
+    return 0;
+}
+
+void LoadHelpScreen()
+{
+    modalPanel = 1;
+    char name[64];
+    std::snprintf(name, sizeof(name), "qdata\\%s\\helpscreen.bmp", languageName);
+    helpScreenSurface = LoadPicture(name);
+}
+
+void FreeHelpScreen()
+{
+    if (helpScreenSurface) {
+        releaseSurface(helpScreenSurface);
+        helpScreenSurface = nullptr;
+    }
+    modalPanel = 0;
+}
+
+static int HelpScreenClosed()
+{
+    return keyState[VKEY_ESCAPE] == KEY_PRESSED ||
+           (keyState['H'] == KEY_PRESSED && keyState[VKEY_CONTROL] != KEY_UP);
+}
+
+void RunHelpScreen()
+{
+    if (helpScreenSurface)
+        BltOrCopy(helpScreenSurface, backBuffer, 0, 0, HELP_WIDTH, HELP_HEIGHT, 0, 0, HELP_WIDTH, HELP_HEIGHT, 0);
+    if (!HelpScreenClosed())
+        return;
+    keyState[VKEY_ESCAPE] = keyState['H'] = keyState[VKEY_CONTROL] = KEY_UP;
+    FreeHelpScreen();
+    gameMode = GAMEMODE_RUNNING;
+}

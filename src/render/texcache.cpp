@@ -1,0 +1,24 @@
+#include "render/texcache.h"
+
+// Stand-ins until the tile texture cache is built: no tile is drawn, so
+// nothing is cached.
+void InitTileTextureCache()
+{
+}
+
+void SeedTileTextureCache()
+{
+}
+
+void FreeTileTextureCache()
+{
+}
+
+void FlushVRAMTextureCache()
+{
+}
+
+void CountUsedTextures(TextureType** table)
+{
+    (void)table;
+}

@@ -1,0 +1,4 @@
+// The weather of a level: rain and snow.
+#pragma once
+
+void StopWeather();

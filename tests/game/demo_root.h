@@ -1,0 +1,20 @@
+// A scratch data root with what start-up reads (game text, maps, sound)
+// and the command line that starts the game on it with the debug log, on
+// the manual clock so that the start-up pictures take no time.
+#pragma once
+
+#include "host/clock.h"
+#include "logged_root.h"
+#include "mkdata/mkdata.h"
+
+struct DemoRootTest : LoggedRootTest {
+    std::string commandLine;
+    void SetUp() override
+    {
+        ASSERT_EQ(WriteDemoGameText(root.path), 1);
+        ASSERT_EQ(WriteDemoMaps(root.path), 1);
+        ASSERT_EQ(WriteDemoSound(root.path), 1);
+        commandLine = "whereami " + root.path + " debug";
+        HostSetManualClock(1);
+    }
+};

@@ -1,0 +1,246 @@
+#include "frontend/debrief.h"
+#include "frontend/menu.h"
+#include "game/gamesave.h"
+#include "game/gamestart_standins.h"
+#include "game/gamestart.h"
+#include "game/gamethread.h"
+#include "game/globals.h"
+#include "game/handover.h"
+#include "game/mode.h"
+#include "game/modes_game.h"
+#include "game/players.h"
+#include "game/speech.h"
+#include "game/startup.h"
+#include "game/window.h"
+#include "demo_root.h"
+#include "render/engine.h"
+#include "ui/chat.h"
+#include "world/level.h"
+#include "world/units.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Start-up runs on the manual clock, so its pictures take no time; the
+// game itself runs on the real one.
+struct GameplayTest : DemoRootTest {
+    void SetUp() override
+    {
+        DemoRootTest::SetUp();
+        ASSERT_EQ(WriteDemoFolders(root.path), 1);
+    }
+    void StartUp()
+    {
+        ASSERT_EQ(SetupGame(nullptr, 1, commandLine.c_str()), 1);
+        ASSERT_TRUE(InitGame());
+        HostSetManualClock(0);
+    }
+    // The menu chooses the first human mission; the begin-game mode makes it.
+    u32 BeginGame(const char* map = nullptr)
+    {
+        gameMode = GAMEMODE_MAINMENU;
+        Idle_MainMenu(1);
+        EXPECT_EQ(gameMode, GAMEMODE_BEGINGAME);
+        if (map)
+            mapName = map;
+        return Idle_BeginGame(1);
+    }
+    void EndRunningGame()
+    {
+        StopGameThread();
+        WaitForGameThreadEnd();
+        EXPECT_EQ(Idle_Running(0), 1u);
+        EXPECT_EQ(gameMode, GAMEMODE_ENDGAME);
+        Idle_EndGame(1);
+    }
+    void ShutDown()
+    {
+        gameMode = GAMEMODE_SHUTDOWN;
+        IdleLoop();
+        EXPECT_EQ(gameMode, GAMEMODE_DEAD);
+        EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
+        ShutdownDebug();
+    }
+};
+
+struct HeadlessRunType {
+    int menuEntries, runningFrames;
+    u32 firstFrameTicks, quitTicks;
+    i32 framesAtQuit;
+} headlessRun;
+
+// The first visit of the menu starts a game; the second quits.
+u32 MenuOnceThenQuit(u32 entered)
+{
+    headlessRun.menuEntries += entered;
+    if (headlessRun.menuEntries > 1) {
+        gameMode = GAMEMODE_SHUTDOWN;
+        return 1;
+    }
+    HostSetManualClock(0);
+    return Idle_MainMenu(entered);
+}
+
+enum : u32 { PLAY_MS = 500 };
+
+// Plays for half a second, then leaves as the options page's quit would.
+u32 PlayThenQuit(u32 entered)
+{
+    u32 now = HostGetTicks();
+    if (!headlessRun.runningFrames++)
+        headlessRun.firstFrameTicks = now;
+    if (!headlessRun.quitTicks && now - headlessRun.firstFrameTicks >= PLAY_MS) {
+        headlessRun.quitTicks = now;
+        headlessRun.framesAtQuit = gframecount;
+        quitRequest = 1;
+    }
+    return Idle_Running(entered);
+}
+
+TEST_F(GameplayTest, AHeadlessRunPlaysAGameAtTwentyFramesASecondAndComesBackToTheMenu)
+{
+    gameModeHandlers[GAMEMODE_MAINMENU] = MenuOnceThenQuit;
+    gameModeHandlers[GAMEMODE_RUNNING] = PlayThenQuit;
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
+    EXPECT_EQ(headlessRun.menuEntries, 2);
+    ASSERT_GT(headlessRun.quitTicks, 0u);
+    double perSecond = headlessRun.framesAtQuit * 1000.0 / (headlessRun.quitTicks - headlessRun.firstFrameTicks);
+    EXPECT_GE(perSecond, 12.0);
+    EXPECT_LE(perSecond, 22.0);
+    EXPECT_EQ(gameThreadAlive, 0u);
+    EXPECT_EQ(gameMode, GAMEMODE_DEAD);
+    ExpectInOrder({
+        "Mapname set to 'Maps\\Human\\hMiss01.krm'...\n",
+        "Loading level 'Maps\\Human\\hMiss01.krm'\n",
+        "Initialising AI subsystem\n",
+        "Initialising texture cache...\n",
+        "BriefingSequence: not built yet, no briefing for 'Human\\hMiss01'\n",
+        "_ENDGAME from running 1\n",
+        "In ENDGAME...\n",
+        "Killing game thread...\n",
+        "ShutdownMem...\n",
+    });
+    EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
+    EXPECT_EQ(level.width, 0);
+}
+
+TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
+{
+    root.Write("maps/human/hmiss07.krm", std::string(200, 'x'));
+    std::string badWidth = ReadWholeFile(root.path + "/maps/human/hmiss01.krm.fla");
+    StartUp();
+    const struct {
+        const char* map;
+        const char* line;
+    } cases[] = {
+        {"Maps\\Human\\hMiss09.krm", "LoadKRM: Could not open map file 'Maps\\Human\\hMiss09.krm'\n"},
+        {"Maps\\Human\\hMiss07.krm", "LoadKRM: 'Maps\\Human\\hMiss07.krm' is not a map file\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BeginGame(c.map), 1u) << c.map;
+        EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
+        EXPECT_EQ(gameThreadRunning, 0u);
+        ExpectInOrder({c.line, "CreateTestLevel: LoadKRM failed\n", "Error loading map file"});
+    }
+    ShutDown();
+}
+
+// A slot whose players and campaign pre-load but whose unit list is cut.
+std::string DamagedSlot()
+{
+    std::string file(64, '\0');
+    auto word = [&](u32 value) {
+        for (int i = 0; i < 4; i++)
+            file += (char)(value >> (8 * i));
+    };
+    word(10), word(1), word(110);
+    file += "KR" + std::string(108, '\0');
+    file[64 + 12 + 2 + 24 + 40 + 2] = 1;
+    word(1), word(1), word(3 * 167);
+    file += std::string(3 * 167, '\0');
+    word(3), word(1), word(8), word(5), word(0);
+    word(255), word(1), word(0);
+    return file;
+}
+
+TEST_F(GameplayTest, ASaveThatDoesNotLoadIsReportedWithoutABriefing)
+{
+    StartUp();
+    root.Write("saves/slot03.sav", DamagedSlot());
+    ASSERT_EQ(LoadMidGamePosition(3, 1), 1);
+    ASSERT_EQ(loadSlotPending, 4);
+    EXPECT_EQ(BeginGame(), 1u);
+    EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
+    ExpectInOrder({"Initialising AI subsystem\n", "LoadMidGamePositionPost failed\n", "Error loading save game"});
+    EXPECT_EQ(Log().find("BriefingSequence"), std::string::npos);
+    ShutDown();
+}
+
+TEST_F(GameplayTest, OnlyTheFirstRunningFrameSinceStartDrawsNoView)
+{
+    StartUp();
+    for (int game = 0; game < 2; game++) {
+        EXPECT_EQ(BeginGame(), 0u);
+        ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
+        EXPECT_EQ(gameThreadRunning, 1u);
+        EXPECT_EQ(framecount, 0);
+        levelViewsDrawn = 0;
+        Idle_Running(1);
+        EXPECT_EQ(levelViewsDrawn, game == 0 ? 0 : 1) << game;
+        Idle_Running(0);
+        EXPECT_EQ(levelViewsDrawn, game == 0 ? 1 : 2) << game;
+        EndRunningGame();
+        EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
+    }
+    ShutDown();
+}
+
+TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
+{
+    StartUp();
+    gameMode = GAMEMODE_MAINMENU;
+    Idle_MainMenu(1);
+    players[1].armourLevel = players[2].firepowerLevel = 2;
+    players[1].upgradeProgress[1] = 40;
+    debriefStats[3].unitsLost = 9;
+    victoryOffered = alliancePanelOpen = chatOpen = restartRequest = 1;
+    CopyString(chatText, "hello", sizeof(chatText));
+    speechPending[2] = speechHandOver[1] = 170;
+    startFrame = 77;
+    interfaceShown = 0;
+    menuPage = MENU_OPTIONS;
+    EXPECT_EQ(Idle_BeginGame(1), 0u);
+    EXPECT_EQ(gameMode, GAMEMODE_RUNNING);
+    EXPECT_EQ(gameThreadRunning, 1u);
+    EXPECT_EQ(players[1].armourLevel | players[2].firepowerLevel | players[1].upgradeProgress[1], 0);
+    EXPECT_EQ(debriefStats[3].unitsLost, 0);
+    EXPECT_EQ(victoryOffered | alliancePanelOpen | chatOpen | restartRequest, 0);
+    EXPECT_STREQ(chatText, "");
+    EXPECT_EQ(speechPending[2], -1);
+    EXPECT_EQ(speechHandOver[1], -1);
+    EXPECT_EQ(startFrame, 0);
+    EXPECT_EQ(interfaceShown, 1);
+    EXPECT_EQ(menuPage, MENU_MAIN);
+    EXPECT_EQ(level.width, 32);
+    EndRunningGame();
+    ShutDown();
+}
+
+TEST_F(GameplayTest, ClosingTheWindowDuringAGameEndsItBeforeEverythingGoes)
+{
+    StartUp();
+    EXPECT_EQ(BeginGame(), 0u);
+    ASSERT_EQ(gameThreadAlive, 1u);
+    Idle_Running(1);
+    HostSendMessage(mainWindow, HMSG_CLOSE, 0, 0);
+    EXPECT_EQ(gameThreadAlive, 0u);
+    EXPECT_EQ(gameMode, GAMEMODE_DEAD);
+    EXPECT_EQ(mainWindow, nullptr);
+    EXPECT_EQ(unitListRoot, nullptr);
+    ExpectInOrder({"received WM_CLOSE\n", "In ENDGAME...\n", "received WM_DESTROY\n", "ShutdownMem...\n"});
+    EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
+    ShutdownDebug();
+}
+
+} // namespace
