@@ -2,6 +2,7 @@
 
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 #include "world/mission.h"
 #include "world/units.h"
 
@@ -14,26 +15,14 @@ i32 genPointCount;
 enum : u8 { AI_LIST_TEAMS = 3 };
 enum : i32 { TEAM_IDLE_NEW = 0x7fffffff };
 
-static AITeamMemberType* NewMemberRoot()
-{
-    AITeamMemberType* root = (AITeamMemberType*)AllocMem(sizeof(AITeamMemberType), "Team member root", __FILE__, __LINE__);
-    if (!root)
-        return nullptr;
-    std::memset(root, 0, sizeof(AITeamMemberType));
-    root->next = root->prev = root;
-    return root;
-}
-
 int InitAITeams()
 {
     FreeAITeams();
-    aiTeamList = (AITeamType*)AllocMem(sizeof(AITeamType), "AI Team root", __FILE__, __LINE__);
+    aiTeamList = NewRingRoot<AITeamType>("AI Team root");
     if (!aiTeamList) {
         DebugPrintf("InitAITeams: Out of memory\n");
         return 0;
     }
-    std::memset(aiTeamList, 0, sizeof(AITeamType));
-    aiTeamList->next = aiTeamList->prev = aiTeamList;
     aiTeamCount = 0;
     nextTeamId = 1;
     return 1;
@@ -43,8 +32,7 @@ static void DeleteAITeam(AITeamType* team)
 {
     if (team->hasCondition)
         FreeCondition(team->condition);
-    team->next->prev = team->prev;
-    team->prev->next = team->next;
+    UnlinkFromRing(team);
     while (team->members->next != team->members) {
         AITeamMemberType* member = team->members->next;
         team->members->next = member->next;
@@ -73,17 +61,14 @@ AITeamType* CreateAITeam()
     if (!team)
         return nullptr;
     std::memset(team, 0, sizeof(AITeamType));
-    team->members = NewMemberRoot();
+    team->members = NewRingRoot<AITeamMemberType>("Team member root");
     if (!team->members) {
         FreeMem(team);
         return nullptr;
     }
     team->id = (u16)nextTeamId++;
     team->idleCount = TEAM_IDLE_NEW;
-    team->prev = aiTeamList->prev;
-    team->next = aiTeamList;
-    aiTeamList->prev->next = team;
-    aiTeamList->prev = team;
+    LinkAtTail(aiTeamList, team);
     aiTeamCount++;
     return team;
 }
@@ -95,10 +80,7 @@ AITeamMemberType* AddTeamMember(AITeamType* team, UnitType* unit)
         return nullptr;
     member->unit = unit;
     member->team = team;
-    member->prev = team->members->prev;
-    member->next = team->members;
-    team->members->prev->next = member;
-    team->members->prev = member;
+    LinkAtTail(team->members, member);
     team->memberCount++;
     unit->aiList = AI_LIST_TEAMS;
     return member;

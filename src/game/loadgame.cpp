@@ -6,6 +6,7 @@
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 #include "ui/email.h"
 #include "ui/selection.h"
 #include "weapons/animfx.h"
@@ -78,8 +79,7 @@ static void FreeGlobalEffects()
         return;
     while (globalEffectList->next != globalEffectList) {
         GlobalEffectType* effect = globalEffectList->next;
-        effect->next->prev = effect->prev;
-        effect->prev->next = effect->next;
+        UnlinkFromRing(effect);
         FreeMem(effect);
     }
     globalEffectCount = 0;

@@ -2,6 +2,7 @@
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
 #include "weapons/missiles.h"
@@ -242,10 +243,7 @@ void Save_SpecialEvents(SaveWriterType* file)
 {
     u32 position = BeginSaveSection(SECTION_SPECIALEVENTS, SPECIALEVENTS_VERSION, file);
     GlobalEffectType* head = globalEffectList;
-    u32 count = 0;
-    for (GlobalEffectType* effect = head ? head->next : nullptr; effect && effect != head; effect = effect->next)
-        count++;
-    WriteSaveU32(file, count);
+    WriteSaveU32(file, CountRing(head));
     for (GlobalEffectType* effect = head ? head->next : nullptr; effect && effect != head; effect = effect->next) {
         WriteSaveU8(file, effect->kind);
         for (u32 size : globalEffectBlocks)
@@ -261,10 +259,7 @@ static GlobalEffectType* AppendGlobalEffect()
     if (!effect)
         return nullptr;
     std::memset(effect, 0, sizeof(GlobalEffectType));
-    effect->prev = globalEffectList->prev;
-    effect->next = globalEffectList;
-    globalEffectList->prev->next = effect;
-    globalEffectList->prev = effect;
+    LinkAtTail(globalEffectList, effect);
     globalEffectCount++;
     return effect;
 }

@@ -2,6 +2,7 @@
 #include "game/savesections.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 #include "unitinfo/unitinfo.h"
 #include "world/destroyed.h"
 #include "world/units.h"
@@ -339,10 +340,7 @@ void RelinkLoadedUnits()
 void Save_NamedUnits(SaveWriterType* file)
 {
     u32 position = BeginSaveSection(SECTION_NAMEDUNITS, NAMEDUNITS_VERSION, file);
-    u32 count = 0;
-    for (NamedUnitType* named = namedUnitRoot->next; named != namedUnitRoot; named = named->next)
-        count++;
-    WriteSaveU32(file, count);
+    WriteSaveU32(file, CountRing(namedUnitRoot));
     for (NamedUnitType* named = namedUnitRoot->next; named != namedUnitRoot; named = named->next) {
         WriteSaveBytes(file, named->name, NAMED_UNIT_NAME_SIZE);
         WriteSaveU32(file, named->guid);
@@ -372,10 +370,7 @@ int Load_NamedUnits(SaveReaderType* file, u32 version)
 void Save_DestroyedList(SaveWriterType* file)
 {
     u32 position = BeginSaveSection(SECTION_DESTROYEDLIST, DESTROYEDLIST_VERSION, file);
-    u32 count = 0;
-    for (DestroyedUnitType* record = destroyedUnitRoot->next; record != destroyedUnitRoot; record = record->next)
-        count++;
-    WriteSaveU32(file, count);
+    WriteSaveU32(file, CountRing(destroyedUnitRoot));
     for (DestroyedUnitType* record = destroyedUnitRoot->next; record != destroyedUnitRoot; record = record->next) {
         WriteSaveU32(file, record->guid);
         WriteSaveU8(file, record->type);

@@ -1,6 +1,7 @@
 #include "game/savesections.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 #include "world/level.h"
 #include "world/mission.h"
 
@@ -90,31 +91,23 @@ int Load_MissionInfo(SaveReaderType* file, u32 version)
 }
 
 // A grid the level does not have is written as zeros and read over.
-static void SaveGrid(SaveWriterType* file, const u8* grid, u32 size)
+template <typename CellType>
+static void SaveGrid(SaveWriterType* file, const CellType* grid, u32 size)
 {
-    for (u32 i = 0; i < size; i++)
-        WriteSaveU8(file, grid ? grid[i] : 0);
-}
-
-static void LoadGrid(SaveReaderType* file, u8* grid, u32 size)
-{
-    for (u32 i = 0; i < size && !file->failed; i++) {
-        u8 value = ReadSaveU8(file);
-        if (grid)
-            grid[i] = value;
+    for (u32 i = 0; i < size; i++) {
+        u32 value = grid ? grid[i] : 0;
+        if (sizeof(CellType) == 1)
+            WriteSaveU8(file, value);
+        else
+            WriteSaveU16(file, value);
     }
 }
 
-static void SaveHeightGrid(SaveWriterType* file, const u16* grid, u32 size)
-{
-    for (u32 i = 0; i < size; i++)
-        WriteSaveU16(file, grid ? grid[i] : 0);
-}
-
-static void LoadHeightGrid(SaveReaderType* file, u16* grid, u32 size)
+template <typename CellType>
+static void LoadGrid(SaveReaderType* file, CellType* grid, u32 size)
 {
     for (u32 i = 0; i < size && !file->failed; i++) {
-        u16 value = ReadSaveU16(file);
+        CellType value = sizeof(CellType) == 1 ? ReadSaveU8(file) : ReadSaveU16(file);
         if (grid)
             grid[i] = value;
     }
@@ -157,8 +150,8 @@ void Save_Heights(SaveWriterType* file)
 {
     u32 position = BeginSaveSection(SECTION_HEIGHTS, HEIGHTS_VERSION, file);
     u32 vertices = LevelVertexCount();
-    SaveHeightGrid(file, level.heights, vertices);
-    SaveHeightGrid(file, level.baseHeights, vertices);
+    SaveGrid(file, level.heights, vertices);
+    SaveGrid(file, level.baseHeights, vertices);
     EndSaveSection(position, file);
 }
 
@@ -168,20 +161,17 @@ int Load_Heights(SaveReaderType* file, u32 version)
     u32 vertices = LevelVertexCount();
     if (!HoldsGrids(file, vertices * 4, "Load_Heights"))
         return 0;
-    LoadHeightGrid(file, level.heights, vertices);
-    LoadHeightGrid(file, level.baseHeights, vertices);
+    LoadGrid(file, level.heights, vertices);
+    LoadGrid(file, level.baseHeights, vertices);
     return !file->failed;
 }
 
 void Save_Events(SaveWriterType* file)
 {
     u32 position = BeginSaveSection(SECTION_EVENTS, EVENTS_VERSION, file);
-    MissionEventType* first = missionEventRoot ? missionEventRoot->next : nullptr;
-    u32 count = 0;
-    for (MissionEventType* event = first; event && event != missionEventRoot; event = event->next)
-        count++;
-    WriteSaveU32(file, count);
-    for (MissionEventType* event = first; event && event != missionEventRoot; event = event->next) {
+    WriteSaveU32(file, CountRing(missionEventRoot));
+    for (MissionEventType* event = missionEventRoot ? missionEventRoot->next : nullptr;
+         event && event != missionEventRoot; event = event->next) {
         Save_Condition(file, event->condition);
         WriteSaveU32(file, event->method);
         for (u32 arg : event->args)

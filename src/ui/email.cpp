@@ -2,6 +2,7 @@
 
 #include "game/globals.h"
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 
 EMailType* emailList;
 i32 emailCount;
@@ -10,13 +11,9 @@ i32 emailSelected;
 
 int InitEMail()
 {
-    emailList = (EMailType*)AllocMem(sizeof(EMailType), "Dummy E-mail", __FILE__, __LINE__);
+    emailList = NewRingRoot<EMailType>("Dummy E-mail");
     emailCount = newMail = emailSelected = 0;
-    if (!emailList)
-        return 0;
-    std::memset(emailList, 0, sizeof(EMailType));
-    emailList->next = emailList->prev = emailList;
-    return 1;
+    return emailList != nullptr;
 }
 
 static void FreeText(char* text)
@@ -52,10 +49,7 @@ EMailType* AppendEMail()
     if (!message)
         return nullptr;
     std::memset(message, 0, sizeof(EMailType));
-    message->prev = emailList->prev;
-    message->next = emailList;
-    emailList->prev->next = message;
-    emailList->prev = message;
+    LinkAtTail(emailList, message);
     emailCount++;
     return message;
 }

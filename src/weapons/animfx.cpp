@@ -2,6 +2,7 @@
 
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 
 AnimFXType* animFXListHead;
 i32 animFXCount;
@@ -17,8 +18,7 @@ int InitAnimFX()
 {
     FreeAnimFX();
     animFXPool = (AnimFXType*)AllocMem((MAX_ANIM_FX + 1) * sizeof(AnimFXType), "AnimFX list", __FILE__, __LINE__);
-    animFXGeneratorHead =
-        (AnimFXGeneratorType*)AllocMem(sizeof(AnimFXGeneratorType), "AnimFX generator list head", __FILE__, __LINE__);
+    animFXGeneratorHead = NewRingRoot<AnimFXGeneratorType>("AnimFX generator list head");
     if (!animFXPool || !animFXGeneratorHead) {
         DebugPrintf("InitAnimFX: Out of memory\n");
         FreeAnimFX();
@@ -31,8 +31,6 @@ int InitAnimFX()
     animFXListHead->prev = animFXListHead;
     animFXCount = 0;
     animFXCursor = -1;
-    std::memset(animFXGeneratorHead, 0, sizeof(AnimFXGeneratorType));
-    animFXGeneratorHead->next = animFXGeneratorHead->prev = animFXGeneratorHead;
     return 1;
 }
 
@@ -127,16 +125,12 @@ AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i3
     generator->interval = interval;
     generator->elapsed = interval;
     generator->randomX = randomX, generator->randomY = randomY, generator->randomZ = randomZ;
-    generator->prev = animFXGeneratorHead->prev;
-    generator->next = animFXGeneratorHead;
-    animFXGeneratorHead->prev->next = generator;
-    animFXGeneratorHead->prev = generator;
+    LinkAtTail(animFXGeneratorHead, generator);
     return generator;
 }
 
 void RemoveAnimFXGenerator(AnimFXGeneratorType* generator)
 {
-    generator->next->prev = generator->prev;
-    generator->prev->next = generator->next;
+    UnlinkFromRing(generator);
     FreeMem(generator);
 }

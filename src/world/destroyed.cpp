@@ -1,17 +1,14 @@
 #include "world/destroyed.h"
 
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 
 DestroyedUnitType* destroyedUnitRoot;
 
 int InitDestroyedUnitList()
 {
-    destroyedUnitRoot = (DestroyedUnitType*)AllocMem(sizeof(DestroyedUnitType), "Destroyed unit list", __FILE__, __LINE__);
-    if (!destroyedUnitRoot)
-        return 0;
-    std::memset(destroyedUnitRoot, 0, sizeof(DestroyedUnitType));
-    destroyedUnitRoot->next = destroyedUnitRoot->prev = destroyedUnitRoot;
-    return 1;
+    destroyedUnitRoot = NewRingRoot<DestroyedUnitType>("Destroyed unit list");
+    return destroyedUnitRoot != nullptr;
 }
 
 void FreeDestroyedUnitList()
@@ -37,9 +34,6 @@ DestroyedUnitType* AddDestroyedUnit(u32 guid, u8 type, u8 owner)
     record->guid = guid;
     record->type = type;
     record->owner = owner;
-    record->prev = destroyedUnitRoot->prev;
-    record->next = destroyedUnitRoot;
-    destroyedUnitRoot->prev->next = record;
-    destroyedUnitRoot->prev = record;
+    LinkAtTail(destroyedUnitRoot, record);
     return record;
 }

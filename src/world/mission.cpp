@@ -1,6 +1,7 @@
 #include "world/mission.h"
 
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 
 MissionEventType* missionEventRoot;
 i32 missionEventCount;
@@ -55,13 +56,9 @@ void FreeCondition(MissionConditionType* condition)
 
 int InitMissionEvents()
 {
-    missionEventRoot = (MissionEventType*)AllocMem(sizeof(MissionEventType), "MissionEvent root", __FILE__, __LINE__);
+    missionEventRoot = NewRingRoot<MissionEventType>("MissionEvent root");
     missionEventCount = 0;
-    if (!missionEventRoot)
-        return 0;
-    std::memset(missionEventRoot, 0, sizeof(MissionEventType));
-    missionEventRoot->next = missionEventRoot->prev = missionEventRoot;
-    return 1;
+    return missionEventRoot != nullptr;
 }
 
 void FreeMissionEvents()
@@ -87,10 +84,7 @@ MissionEventType* AddMissionEvent()
     if (!event)
         return nullptr;
     std::memset(event, 0, sizeof(MissionEventType));
-    event->prev = missionEventRoot->prev;
-    event->next = missionEventRoot;
-    missionEventRoot->prev->next = event;
-    missionEventRoot->prev = event;
+    LinkAtTail(missionEventRoot, event);
     missionEventCount++;
     return event;
 }

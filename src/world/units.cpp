@@ -3,6 +3,7 @@
 #include "game/players.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 #include "unitinfo/unitinfo.h"
 #include "world/destroyed.h"
 
@@ -14,22 +15,10 @@ static u32 unitGuidCounter = FIRST_UNIT_GUID;
 
 enum : i32 { UNIT_LIST_WARNING = 900 };
 
-// A root record linked to itself, or null.
-template <typename RecordType>
-static RecordType* NewListRoot(const char* description)
-{
-    RecordType* root = (RecordType*)AllocMem(sizeof(RecordType), description, __FILE__, __LINE__);
-    if (!root)
-        return nullptr;
-    std::memset(root, 0, sizeof(RecordType));
-    root->next = root->prev = root;
-    return root;
-}
-
 int InitUnitList()
 {
-    unitListRoot = NewListRoot<UnitType>("Unit list dummy root");
-    namedUnitRoot = NewListRoot<NamedUnitType>("Named unit root");
+    unitListRoot = NewRingRoot<UnitType>("Unit list dummy root");
+    namedUnitRoot = NewRingRoot<NamedUnitType>("Named unit root");
     unitCount = 0;
     if (!unitListRoot || !namedUnitRoot || !InitDestroyedUnitList()) {
         DebugPrintf("InitUnitList: Out of memory for the unit list roots\n");
@@ -41,8 +30,7 @@ int InitUnitList()
 
 static void RemoveUnit(UnitType* unit)
 {
-    unit->next->prev = unit->prev;
-    unit->prev->next = unit->next;
+    UnlinkFromRing(unit);
     if (unit->owner < MAX_PLAYERS)
         players[unit->owner].noofunitsiown--;
     if (unit->waypoints)
@@ -57,8 +45,7 @@ static void FreeNamedUnits()
 {
     while (namedUnitRoot->next != namedUnitRoot) {
         NamedUnitType* named = namedUnitRoot->next;
-        named->next->prev = named->prev;
-        named->prev->next = named->next;
+        UnlinkFromRing(named);
         FreeMem(named);
     }
     FreeMem(namedUnitRoot);
@@ -125,10 +112,7 @@ UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i
     unit->guid = guid;
     unit->x = x, unit->y = y, unit->z = z;
     unit->pitch = pitch, unit->roll = roll, unit->heading = heading;
-    unit->prev = unitListRoot->prev;
-    unit->next = unitListRoot;
-    unitListRoot->prev->next = unit;
-    unitListRoot->prev = unit;
+    LinkAtTail(unitListRoot, unit);
     if (owner < MAX_PLAYERS)
         players[owner].noofunitsiown++;
     if (unitCount++ > UNIT_LIST_WARNING)
@@ -196,9 +180,6 @@ NamedUnitType* AddNamedUnit(const char* name, u32 guid)
     std::memset(named, 0, sizeof(NamedUnitType));
     CopyString(named->name, name, sizeof(named->name));
     named->guid = guid;
-    named->prev = namedUnitRoot->prev;
-    named->next = namedUnitRoot;
-    namedUnitRoot->prev->next = named;
-    namedUnitRoot->prev = named;
+    LinkAtTail(namedUnitRoot, named);
     return named;
 }
