@@ -4,6 +4,7 @@
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "world/mission.h"
 
 #include <cstring>
 
@@ -149,6 +150,7 @@ int LoadKRM(const char* mapName)
 void FreeLevel(LevelType* record)
 {
     FreeLevelGrids(record);
+    FreeMissionEvents();
     std::memset(record, 0, sizeof(*record));
     EndLevel();
 }

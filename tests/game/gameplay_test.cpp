@@ -1,6 +1,7 @@
 #include "frontend/debrief.h"
 #include "frontend/menu.h"
 #include "game/gamesave.h"
+#include "host/clock.h"
 #include "game/gamestart_standins.h"
 #include "game/gamestart.h"
 #include "game/gamethread.h"
@@ -174,6 +175,34 @@ TEST_F(GameplayTest, ASaveThatDoesNotLoadIsReportedWithoutABriefing)
     EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     ExpectInOrder({"Initialising AI subsystem\n", "LoadMidGamePositionPost failed\n", "Error loading save game"});
     EXPECT_EQ(Log().find("BriefingSequence"), std::string::npos);
+    ShutDown();
+}
+
+TEST_F(GameplayTest, AGameSavedInPlayIsResumedByTheNextGameStart)
+{
+    StartUp();
+    ASSERT_EQ(BeginGame(), 0u);
+    StopGameThread();
+    WaitForGameThreadEnd();
+    HostSetManualClock(1);
+    ASSERT_NE(AddUnit(0x4000ABCD, 1, 1, 3000, 4000, 0, 0, 0, 0), nullptr);
+    gframecount = 321;
+    ASSERT_EQ(SaveMidGamePosition(2, "Resume me"), 1);
+    HostSetManualClock(0);
+    gameThreadRunning = 0;
+    EXPECT_EQ(Idle_Running(0), 1u);
+    Idle_EndGame(1);
+    ReadSaveSlotNames();
+    EXPECT_STREQ(saveSlotNames[2], "Resume me");
+    ASSERT_EQ(LoadMidGamePosition(2, 1), 1);
+    EXPECT_EQ(BeginGame(), 0u);
+    ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
+    EXPECT_EQ(loadSlotPending, 0);
+    ASSERT_NE(FindUnitByGuid(0x4000ABCD), nullptr);
+    EXPECT_EQ(FindUnitByGuid(0x4000ABCD)->y, 4000);
+    EXPECT_EQ(startFrame, 321);
+    EXPECT_EQ(Log().find("BriefingSequence", Log().find("Trying to post-load slot 2")), std::string::npos);
+    EndRunningGame();
     ShutDown();
 }
 
