@@ -1,5 +1,7 @@
 #include "ai/ai.h"
 
+#include "ai/teams.h"
+
 i32 baseAttackDelay, underAttackDelay;
 u32 aiSubmarineTarget;
 u32 aiGunshipTarget;
@@ -14,17 +16,26 @@ void UpdateDefconLevel()
 {
 }
 
+// Stand-ins until the computer opponent is built: only the teams and the
+// generation points exist, and the map makes none.
 int InitAI(i32 loadingSavedGame)
 {
     (void)loadingSavedGame;
-    return 1;
+    return InitAITeams();
 }
 
 void ShutdownAI(i32 flag)
 {
     (void)flag;
+    FreeAITeams();
+    FreeGenPoints();
 }
 
 void SetupAITeams()
 {
+}
+
+void AddAllUnitsToAIFreeList(i32 first)
+{
+    (void)first;
 }

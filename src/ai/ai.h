@@ -21,3 +21,5 @@ void UpdateDefconLevel();
 int InitAI(i32 loadingSavedGame);
 void ShutdownAI(i32 flag);
 void SetupAITeams();
+// Sorts every unit into the AI lists.
+void AddAllUnitsToAIFreeList(i32 first);

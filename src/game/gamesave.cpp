@@ -1,36 +1,292 @@
 #include "game/gamesave.h"
 
+#include "game/gamestart_standins.h"
+#include "game/globals.h"
+#include "game/savesections.h"
+#include "frontend/menu.h"
+#include "game/campaign.h"
+#include "game/modes_game.h"
+#include "host/clock.h"
+#include "host/files.h"
 #include "platform/debug.h"
+#include "platform/gametext.h"
+#include "platform/pfont.h"
+#include "platform/vbk/vbkdisplay.h"
+#include "platform/vbk/vbksurface.h"
+#include "ui/message.h"
 
-#include <cstring>
+#include <cstdio>
 
 GameSaveType gameSave;
+GameSaveType preloadGameSave;
+PlayerType preloadPlayers[SAVED_PLAYERS];
+char saveSlotNames[SAVE_SLOT_COUNT][SAVE_SLOT_NAME_SIZE];
 
-// Stand-in until save games are built: no slot names are read.
-void ReadSaveSlotNames()
-{
-}
+enum : u32 {
+    SAVE_NOTICE_MS = 3000,
+    PRELOAD_SLEEP_MS = 250,
+    SAVE_FILE_LIMIT = 64u << 20,
+    NOTICE_RED_565 = 0x4000,
+    NOTICE_RED_555 = 0x2000,
+    END_SECTION_VERSION = 1,
+    GAME_SAVE_RECORD_SIZE = 112,
+};
+
+// The fog table's rows of the machine side's missions follow the human side's.
+enum : i32 { MACHINE_MISSION_OFFSET = 14 };
+
+enum : i32 {
+    NOTICE_LEFT = 89,
+    NOTICE_TOP = 86,
+    NOTICE_RIGHT = 397,
+    NOTICE_BOTTOM = 374,
+    NOTICE_TEXT_LEFT = 83,
+    NOTICE_TEXT_WIDTH = 320,
+    NOTICE_TEXT_TOP = 233,
+};
 
 int InitGameSave()
 {
     std::memset(&gameSave, 0, sizeof(gameSave));
-    std::memcpy(&gameSave.version, "KRS1", 4);
+    gameSave.version = GAME_SAVE_TAG;
     CopyString(gameSave.name, "Player1", sizeof(gameSave.name));
     CopyString(gameSave.fullName, "Player One", sizeof(gameSave.fullName));
-    gameSave.hardwareType = 0;
+    gameSave.hardwareType = SIDE_HUMAN;
     gameSave.currLevel = 1;
     return 1;
 }
 
-// Stand-ins until save games are built: no slot can be pre-loaded, so
-// neither is ever called with one pending.
-void CopyMidGameSave()
+void SaveSlotFileName(i32 slot, char* out, u32 size)
 {
-    DebugPrintf("CopyMidGameSave: not built yet, nothing done\n");
+    std::snprintf(out, size, "%s\\saves\\slot%02d.sav", rootDirectory, slot);
 }
 
-int LoadMidGamePositionPost(i32 slot)
+static void SaveSlotTempName(i32 slot, char* out, u32 size)
 {
-    DebugPrintf("LoadMidGamePositionPost: not built yet, slot %d not loaded\n", slot);
+    std::snprintf(out, size, "%s\\saves\\slot%02d.tmp", rootDirectory, slot);
+}
+
+void ReadSaveSlotNames()
+{
+    std::memset(saveSlotNames, 0, sizeof(saveSlotNames));
+    DebugPrintf("Reading save game slots...\n");
+    for (i32 slot = 0; slot < SAVE_SLOT_COUNT; slot++) {
+        char path[SAVE_PATH_SIZE];
+        SaveSlotFileName(slot, path, sizeof(path));
+        DebugPrintf("Looking for slot '%s'...\n", path);
+        std::FILE* file = HostFileOpen(path, "rb");
+        if (!file)
+            continue;
+        if (std::fread(saveSlotNames[slot], 1, SAVE_SLOT_NAME_SIZE, file) == 0)
+            saveSlotNames[slot][0] = 0;
+        saveSlotNames[slot][SAVE_SLOT_NAME_SIZE - 1] = 0;
+        std::fclose(file);
+        DebugPrintf("Found save game '%s' in slot #%d\n", saveSlotNames[slot], slot);
+    }
+}
+
+int DeleteSaveSlot(i32 slot)
+{
+    char path[SAVE_PATH_SIZE];
+    SaveSlotFileName(slot, path, sizeof(path));
+    return HostFileRemove(path) ? 0 : -1;
+}
+
+// Centred in the box with the front end's large font, while it is loaded.
+static void DrawNoticeText(const char* text)
+{
+    if (!menuLargeFont || !backBuffer || !text)
+        return;
+    i32 x = NOTICE_TEXT_LEFT + (NOTICE_TEXT_WIDTH - PFontStringWidth(menuLargeFont, text)) / 2;
+    PFontPrintfSurface(menuLargeFont, backBuffer, x, NOTICE_TEXT_TOP, text, -1);
+}
+
+// The notice box with its text on both buffers.
+static void ShowGameSaveNotice(i32 textNumber)
+{
+    for (int buffer = 0; buffer < 2; buffer++) {
+        if (backBuffer)
+            vbkFillSurface(backBuffer, rgb555 ? NOTICE_RED_555 : NOTICE_RED_565, NOTICE_LEFT, NOTICE_TOP, NOTICE_RIGHT,
+                           NOTICE_BOTTOM);
+        DrawNoticeText(gameText[textNumber]);
+        FlipScreen();
+    }
+}
+
+void BuildSaveImage(const char* description, SaveWriterType* file)
+{
+    char header[SAVE_DESCRIPTION_SIZE] = {};
+    CopyString(header, description, sizeof(header));
+    WriteSaveBytes(file, header, SAVE_DESCRIPTION_SIZE);
+    void (*const writers[])(SaveWriterType*) = {
+        Save_OldGameSaveBlock, Save_Players,       Save_ViewParameters, Save_UnitList,  Save_NamedUnits,
+        Save_AnimFXs,          Save_AnimFXGenerators, Save_Missiles,    Save_UnitInfo,  Save_Sidebar,
+        Save_Misc,             Save_MissionInfo,   Save_Teams,          Save_GenPoints, Save_FogOfWar,
+        Save_SpecialEvents,    Save_Heights,       Save_Events,         Save_Emails,
+    };
+    for (auto writer : writers)
+        writer(file);
+    DebugPrintf("Save_DebriefStats(fp)\n");
+    Save_DebriefStats(file);
+    DebugPrintf("Save_DebriefStats(fp) END\n");
+    Save_Groups(file);
+    Save_DestroyedList(file);
+    EndSaveSection(BeginSaveSection(SAVE_SECTION_END, END_SECTION_VERSION, file), file);
+}
+
+// The image goes to a temporary file that replaces the slot only once it
+// is whole, so a failed save leaves the old slot as it was.
+static int WriteSaveImage(i32 slot, const SaveWriterType* image)
+{
+    char path[SAVE_PATH_SIZE], temp[SAVE_PATH_SIZE];
+    SaveSlotFileName(slot, path, sizeof(path));
+    SaveSlotTempName(slot, temp, sizeof(temp));
+    std::FILE* file = HostFileOpen(temp, "wb");
+    if (!file) {
+        DebugPrintf("SaveMidGamePosition: Could not write file '%s'\n", temp);
+        return 0;
+    }
+    int written = std::fwrite(image->bytes.data(), 1, image->bytes.size(), file) == image->bytes.size();
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (written && HostFileRename(temp, path))
+        return 1;
+    DebugPrintf("SaveMidGamePosition: Could not write file '%s'\n", path);
+    HostFileRemove(temp);
     return 0;
+}
+
+int SaveMidGamePosition(i32 slot, const char* description)
+{
+    ShowGameSaveNotice(TEXTSTR_SAVINGGAME);
+    u32 start = HostGetTicks();
+    char path[SAVE_PATH_SIZE];
+    SaveSlotFileName(slot, path, sizeof(path));
+    DebugPrintf("Saving mid-game position to slot %d, file '%s', name '%s'...\n", slot, path, description);
+    SaveWriterType image;
+    BuildSaveImage(description, &image);
+    int saved = slot >= 0 && slot < SAVE_SLOT_COUNT && WriteSaveImage(slot, &image);
+    if (!saved)
+        ShowMessage("The game could not be saved");
+    while (HostGetTicks() - start < SAVE_NOTICE_MS)
+        HostSleep(1);
+    return saved;
+}
+
+int ReadSaveFile(const char* path, std::vector<u8>* bytes)
+{
+    std::FILE* file = HostFileOpen(path, "rb");
+    if (!file)
+        return 0;
+    bytes->clear();
+    u8 block[4096];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof(block), file)) > 0 && bytes->size() <= SAVE_FILE_LIMIT)
+        bytes->insert(bytes->end(), block, block + got);
+    int whole = !std::ferror(file) && bytes->size() <= SAVE_FILE_LIMIT;
+    std::fclose(file);
+    return whole;
+}
+
+struct PreloadType {
+    int players;
+    int gameSave;
+};
+
+static int PreloadSection(SaveSectionType* section, void* context)
+{
+    PreloadType* found = (PreloadType*)context;
+    if (section->id == SECTION_PLAYERS) {
+        found->players = 1;
+        return Load_Players(&section->body, section->version);
+    }
+    if (section->id == SECTION_GAMESAVE) {
+        found->gameSave = 1;
+        return Load_OldGameSaveBlock(&section->body, section->version);
+    }
+    return 1;
+}
+
+int PreloadSaveImage(const u8* data, u32 size)
+{
+    std::memset(&preloadGameSave, 0, sizeof(preloadGameSave));
+    std::memset(preloadPlayers, 0, sizeof(preloadPlayers));
+    PreloadType found = {0, 0};
+    if (!WalkSaveSections(data, size, PreloadSection, &found))
+        return 0;
+    if (found.players && found.gameSave)
+        return 1;
+    DebugPrintf("PreloadSaveImage: The players or the campaign record are missing\n");
+    return 0;
+}
+
+int LoadMidGamePosition(i32 slot, i32 quiet)
+{
+    DebugPrintf("Trying to pre-load slot %d...\n", slot);
+    if (!quiet)
+        ShowGameSaveNotice(TEXTSTR_LOADINGGAME);
+    char path[SAVE_PATH_SIZE];
+    SaveSlotFileName(slot, path, sizeof(path));
+    std::vector<u8> bytes;
+    if (slot < 0 || slot >= SAVE_SLOT_COUNT || !ReadSaveFile(path, &bytes)) {
+        DebugPrintf("LoadMidGamePosition: Could not read file '%s'\n", path);
+        return 0;
+    }
+    if (!PreloadSaveImage(bytes.data(), (u32)bytes.size())) {
+        DebugPrintf("LoadMidGamePosition: Damaged file '%s'\n", path);
+        return 0;
+    }
+    if (!quiet) {
+        restartRequest = 1;
+        modalPanel = 0;
+        HostSleep(PRELOAD_SLEEP_MS);
+    }
+    loadSlotPending = (u8)(slot + 1);
+    return 1;
+}
+
+void CopyMidGameSave()
+{
+    DebugPrintf("** CopyMidGameSave...\n");
+    gameSave = preloadGameSave;
+    std::memcpy(players, preloadPlayers, sizeof(preloadPlayers));
+    networkGame = 0;
+    networkAwarePlayers = 0;
+    playerCount = SAVED_PLAYERS;
+    SetLocalPlayer(1);
+    FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), gameSave.hardwareType, gameSave.currLevel);
+    mapName = campaignMapName;
+    missionIndex = gameSave.currLevel + (gameSave.hardwareType == SIDE_HUMAN ? -1 : MACHINE_MISSION_OFFSET);
+}
+
+int LoadGameSave(const char* name)
+{
+    std::FILE* file = HostFileOpen(name, "rb");
+    if (!file) {
+        DebugPrintf("Could not read game save '%s'\n", name);
+        return 0;
+    }
+    u8 bytes[GAME_SAVE_RECORD_SIZE];
+    int read = std::fread(bytes, 1, sizeof(bytes), file) == sizeof(bytes);
+    std::fclose(file);
+    if (!read) {
+        DebugPrintf("Problem reading game save '%s'\n", name);
+        return 0;
+    }
+    SaveReaderType record = SaveReaderOf(bytes, sizeof(bytes));
+    gameSave.version = ReadSaveU32(&record);
+    ReadSaveBytes(&record, gameSave.name, GAME_SAVE_NAME_SIZE);
+    gameSave.name[GAME_SAVE_NAME_SIZE - 1] = 0;
+    ReadSaveBytes(&record, gameSave.fullName, GAME_SAVE_FULL_NAME_SIZE);
+    gameSave.fullName[GAME_SAVE_FULL_NAME_SIZE - 1] = 0;
+    gameSave.hardwareType = (i16)ReadSaveU16(&record);
+    gameSave.currLevel = (i16)ReadSaveU16(&record);
+    ReadSaveBytes(&record, gameSave.primaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
+    ReadSaveBytes(&record, gameSave.secondaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
+    return 1;
+}
+
+int WriteGameSave()
+{
+    return 1;
 }

@@ -8,6 +8,7 @@
 #include "game/globals.h"
 #include "game/loadscreen.h"
 #include "game/mode.h"
+#include "game/record.h"
 #include "game/modes_game.h"
 #include "game/startup.h"
 #include "game/window.h"

@@ -186,12 +186,3 @@ void ApplyOption(i32 option)
     (void)option;
 }
 
-void StopRecording()
-{
-    LogStandIn("StopRecording");
-}
-
-void FreeRecordBuffer()
-{
-    LogStandIn("FreeRecordBuffer");
-}

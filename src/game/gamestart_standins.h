@@ -72,7 +72,3 @@ extern i32 menuFrame;
 extern i32 menuPage;
 extern i8 menuNextMode;
 void ApplyOption(i32 option);
-
-// Game recording.
-void StopRecording();
-void FreeRecordBuffer();

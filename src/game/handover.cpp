@@ -4,6 +4,7 @@
 #include "game/globals.h"
 #include "game/gamethread.h"
 #include "game/players.h"
+#include "game/record.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "ui/message.h"
@@ -34,6 +35,7 @@ struct StagedDisplayType {
     u32 sidebarEvents;
     u32 paused;
     u8 chat[CHAT_LINE_SIZE];
+    RecordedViewType recording;
 };
 
 u32 viewEvents;
@@ -62,6 +64,8 @@ i32 markedUnitCount;
 
 static std::mutex displayMutex;
 static StagedDisplayType staged;
+// Playback: the recorded view taken at the last publish.
+static RecordedViewType playedView;
 
 void InitDisplayState()
 {
@@ -145,6 +149,10 @@ void SnapshotDisplayState()
     }
     staged.animFXCount = CopyLiveList(animFXListHead, staged.animFX, MAX_ANIM_FX);
     staged.missileCount = CopyLiveList(missileListHead, staged.missiles, MAX_MISSILES);
+    if (recordMode == RECORD_RECORD)
+        recordedView = staged.recording;
+    else if (recordMode == RECORD_PLAYBACK)
+        staged.recording = recordedView;
 }
 
 static void HandOverSpeechRequests()
@@ -175,6 +183,10 @@ static void TakeStagedCopies()
     animFXDisplayCount = staged.animFXCount;
     std::memcpy(missileDisplayCopy, staged.missiles, staged.missileCount * sizeof(MissileType));
     missileDisplayCount = staged.missileCount;
+    if (recordMode == RECORD_RECORD)
+        FillViewRecord(&staged.recording);
+    else if (recordMode == RECORD_PLAYBACK)
+        playedView = staged.recording;
 }
 
 // The copies' links and unit pointers lead into the game thread's records:
@@ -235,6 +247,19 @@ static void RebuildDerivedData()
     }
 }
 
+// Exactly the recorded units are selected.
+static void ApplyRecordedView(const RecordedViewType* record)
+{
+    ApplyViewRecord(record);
+    for (i32 i = 0; i < displayUnitCount; i++) {
+        UnitType* unit = &displayUnits[i];
+        unit->selected = 0;
+        for (u32 k = 0; k < record->selectionCount; k++)
+            if (record->selection[k] == unit->guid)
+                unit->selected = 1;
+    }
+}
+
 static void ShowChatLine()
 {
     u8 sender = displayChat[0];
@@ -251,6 +276,8 @@ void PublishDisplayState()
         TakeStagedCopies();
     }
     DetachDisplayCopies();
+    if (recordMode == RECORD_PLAYBACK && interfaceShown)
+        ApplyRecordedView(&playedView);
     if (recordMode != RECORD_PLAYBACK)
         RebuildDerivedData();
     ShowChatLine();

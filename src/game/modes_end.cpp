@@ -17,6 +17,7 @@
 #include "ui/chat.h"
 #include "ui/email.h"
 #include "ui/input.h"
+#include "ui/selection.h"
 #include "ui/sidebar.h"
 #include "weapons/animfx.h"
 #include "weapons/fragments.h"

@@ -2,11 +2,10 @@
 #pragma once
 
 #include "platform/types.h"
+#include "unitinfo/sides.h"
 
 enum : int { MAX_PLAYERS = 5, PLAYER_NAME_SIZE = 24, PLAYER_FULL_NAME_SIZE = 40, PLAYER_COLOUR_COUNT = 5 };
 
-// Sides (hardwareType).
-enum : u8 { SIDE_HUMAN = 0, SIDE_MACHINE = 1, SIDE_NEUTRAL = 2 };
 
 enum : u8 { COLOUR_INDEX_HUMAN = 0x40 };
 

@@ -178,6 +178,14 @@ int HostFileRemove(const char* name)
     return unlink(path.c_str()) == 0;
 }
 
+int HostFileRename(const char* from, const char* to)
+{
+    std::string fromPath, toPath;
+    if (!ResolveGameName(from, fromPath) || !ResolveGameName(to, toPath))
+        return 0;
+    return std::rename(fromPath.c_str(), toPath.c_str()) == 0;
+}
+
 // A mount-table field with its octal escapes (\040 for a blank) decoded.
 static std::string DecodeMountField(const std::string& field)
 {

@@ -26,6 +26,9 @@ int HostResolvePath(const char* name, char* out, std::size_t size);
 std::FILE* HostFileOpen(const char* name, const char* mode);
 // Deletes a file (not a folder) through the file layer; 1 when it was deleted.
 int HostFileRemove(const char* name);
+// Renames a file through the file layer, replacing one of the new name at
+// once; 1 when it was renamed.
+int HostFileRename(const char* from, const char* to);
 
 // Reads the mount table and writes the letters of the CD-ROM drives, in
 // order and terminated, into letters (at least 24 bytes); returns how many.

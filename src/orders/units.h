@@ -16,6 +16,8 @@ struct GlobalEffectType {
 // while the hacking system is not set up.
 extern GlobalEffectType* globalEffectList;
 extern i32 globalEffectCount;
+// Live effects of kind 0 per (first player, second player).
+extern u8 playerEffectCounts[5][5];
 
 void PollUnits();
 void PollGlobalEffects();

@@ -1,8 +1,32 @@
-// E-mail messages of a mission and their panel.
+// The e-mail messages of a single-player game: a ring in order of arrival
+// behind a dummy head.
 #pragma once
 
-// Per game: the e-mail ring made and freed.
-void InitEMail();
-void FreeEMail();
+#include "platform/types.h"
+
+struct EMailType {
+    char* from;
+    char* to;
+    char* subject;
+    char* text;
+    u32 flags;     // 1 once read
+    EMailType* prev;
+    EMailType* next;
+};
+
+// Null while no game holds messages.
+extern EMailType* emailList;
+extern i32 emailCount;
+extern i32 newMail;
+extern i32 emailSelected;
+
+int InitEMail();
+int FreeEMail();
 // One frame of the e-mail panel.
 void RunEMailPanel();
+// Appends a message with copies of the four texts; 0 in a network game or
+// when out of memory.
+int AddEMail(const char* from, const char* to, const char* subject, const char* text);
+// Links a new message without texts at the end of the ring and counts it;
+// null when out of memory or without a ring.
+EMailType* AppendEMail();

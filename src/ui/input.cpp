@@ -35,10 +35,6 @@ int InitInput()
     return 1;
 }
 
-void FreeUnitGroups()
-{
-}
-
 void ProcessInput()
 {
 }

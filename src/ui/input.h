@@ -17,9 +17,8 @@ void PushKey(u32 character);
 int MouseHandler(u32 message, u32 wParam, i32 lParam);
 void ClearKeyStates();
 
-// Per game: the input state set up, and the unit groups freed.
+// Per game: the input state set up.
 int InitInput();
-void FreeUnitGroups();
 // Once per running frame: the frame's keyboard and mouse commands.
 void ProcessInput();
 // The selection rebuilt from the newest display copies, and the camera

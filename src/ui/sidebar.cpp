@@ -1,5 +1,8 @@
 #include "ui/sidebar.h"
 
+i32 defconLevel;
+i32 sidebarState[SIDEBAR_STATE_WORDS];
+
 // Stand-ins until the sidebar is built: there is nothing to draw.
 void SetupSidebar()
 {

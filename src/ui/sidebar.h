@@ -3,6 +3,12 @@
 
 #include "platform/types.h"
 
+enum : int { SIDEBAR_STATE_WORDS = 16 };
+
+extern i32 defconLevel;
+// The sidebar words that follow the DEFCON level.
+extern i32 sidebarState[SIDEBAR_STATE_WORDS];
+
 void SetupSidebar();
 void SlideInSidebar(i32 flag);
 // Once per in-game frame; it may switch to a full-screen panel.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "unitinfo/sides.h"
 
 struct QmtObjectType;
 struct FlatObjectType;
@@ -34,7 +35,6 @@ enum : int {
     UTYPE_COMCENT2 = 213,
 };
 
-enum : u8 { SIDE_HUMAN = 0, SIDE_MACHINE = 1, SIDE_NEUTRAL = 2 };
 
 enum : u8 {
     MOVEMENT_HEAVY_GROUND = 0,

@@ -1,24 +1,62 @@
-// Effect animations.
+// Effect animations and their emitters.
 #pragma once
 
 #include "platform/types.h"
 
 enum : int { MAX_ANIM_FX = 256 };
+enum : u8 { ANIMFX_FREE = 255 };
 
 struct AnimFXType {
     i32 x, y, z;
     i32 vx, vy, vz;
-    u8 kind;
+    u8 effect;
+    u8 loops;
     u8 frame;
+    u8 tick;
+    i8 frameRate;
+    i8 widthGrowth, heightGrowth;
+    u8 flags;
+    u16 rotation;
+    i32 width, height;
     AnimFXType* next;
+    AnimFXType* prev;
 };
 
-// The dummy head of the live effect animations, linked through next; null
-// while they are not set up.
+struct AnimFXGeneratorType {
+    i32 x, y, z;
+    i32 vx, vy, vz;
+    i32 emitVX, emitVY, emitVZ;
+    u8 kind;
+    u8 effect;
+    u8 loops, frameRate, flags;
+    i32 width, height;
+    i16 count;
+    u16 interval;
+    u16 elapsed;
+    u8 randomX, randomY, randomZ;
+    u8 widthGrowth, heightGrowth;
+    AnimFXGeneratorType* next;
+    AnimFXGeneratorType* prev;
+};
+
+// The dummy head of the live effect animations, linked through next in
+// creation order and ended by null; null while they are not set up.
 extern AnimFXType* animFXListHead;
+extern i32 animFXCount;
+// The circular emitter list behind its dummy head; null while not set up.
+extern AnimFXGeneratorType* animFXGeneratorHead;
 
-void PollAnimFX();
-
-// Per game: the effect animations and their pool.
-void InitAnimFX();
+// The pool and the emitter head; 0 when out of memory.
+int InitAnimFX();
 void FreeAnimFX();
+void PollAnimFX();
+// Null when all 256 are live or the pool is not set up.
+AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height,
+                        i8 widthGrowth, i8 heightGrowth, u8 loops, i8 frameRate, u8 flags);
+void RemoveAnimFX(AnimFXType* instance);
+// Null when out of memory or without a list; count becomes count + 1.
+AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 emitVX,
+                                        i32 emitVY, i32 emitVZ, i32 width, i32 height, u8 widthGrowth,
+                                        u8 heightGrowth, u8 loops, u8 frameRate, u8 flags, i16 count,
+                                        u16 interval, u8 randomX, u8 randomY, u8 randomZ);
+void RemoveAnimFXGenerator(AnimFXGeneratorType* generator);

@@ -3,7 +3,7 @@
 
 #include "platform/types.h"
 
-enum : int { MAX_MISSILES = 256 };
+enum : int { MAX_MISSILES = 256, GLOBAL_FX_SYSTEMS = 4 };
 
 struct UnitType;
 struct WeaponSystemType;
@@ -11,15 +11,42 @@ struct WeaponSystemType;
 struct MissileType {
     i32 x, y, z;
     i32 vx, vy, vz;
+    i32 pitch, roll, heading;
+    i16 timer;
+    u16 maxFlight;
+    i16 arcSpeed;
     UnitType* launcher;
     UnitType* target;
     WeaponSystemType* weaponSystem;
+    i32 speed;
+    i32 arcPhaseStep;
+    i32 arcBaseZ;
+    i32 arcBaseStep;
+    i32 arcHeight;
+    u8 salvoIndex;
+    u8 flags;
+    u8 lightRadius;
+    u8 lightRed, lightGreen, lightBlue;
+    u16 life;
+    i16 hitPoints;
     MissileType* next;
+    MissileType* prev;
 };
 
-// The dummy head of the live missiles, linked through next; null while
-// the weapon systems are not set up.
+// The dummy head of the live missiles, linked through next in creation
+// order and ended by null; null while the weapon systems are not set up.
 extern MissileType* missileListHead;
+extern i32 missileCount;
+// Muzzle flash, second muzzle flash, debris and smoking debris.
+extern WeaponSystemType* globalFXSystems[GLOBAL_FX_SYSTEMS];
+
+// The pool of 256 missiles; 0 when out of memory.
+int InitMissilePool();
+void FreeMissilePool();
+// Frees every slot and empties the list.
+void ClearMissilePool();
+// Null when all 256 are live, without a pool or without a weapon system.
+MissileType* CreateMissile(i32 x, i32 y, i32 z, UnitType* launcher, UnitType* target, WeaponSystemType* weaponSystem);
 
 void UpdateMissiles();
 void PollWeaponSystems();

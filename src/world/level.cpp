@@ -3,11 +3,17 @@
 #include "game/loadscreen.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
+#include "platform/mem.h"
+#include "world/mission.h"
 
 #include <cstring>
 
 LevelType level;
 TextureType* tileTextures[TILE_TEXTURE_SLOTS];
+u8* fogShade;
+u8* fogState;
+u8* specialVisibility;
+u8* effectMask;
 
 enum : u32 { KRM_HEADER_SIZE = 128, KRM_WIDTH_OFFSET = 38, KRM_HEIGHT_OFFSET = 40, KRM_TERRAIN_OFFSET = 44 };
 enum : i32 { MAX_LEVEL_SIDE = 128, LOADED_PERCENT = 60 };
@@ -71,8 +77,60 @@ static int ReadMapHeader(const char* mapName, MemFileType* file)
     return 1;
 }
 
+u32 LevelVertexCount()
+{
+    if (level.width <= 0 || level.height <= 0)
+        return 0;
+    return (u32)(level.width + 1) * (u32)(level.height + 1);
+}
+
+static void* NewGrid(u32 size, const char* description)
+{
+    void* grid = AllocMem(size, description, __FILE__, __LINE__);
+    if (grid)
+        std::memset(grid, 0, size);
+    return grid;
+}
+
+static void FreeGrid(void* grid)
+{
+    if (grid)
+        FreeMem(grid);
+}
+
+static void FreeLevelGrids(LevelType* record)
+{
+    FreeGrid(record->heights);
+    FreeGrid(record->baseHeights);
+    FreeGrid(fogShade);
+    FreeGrid(fogState);
+    FreeGrid(specialVisibility);
+    FreeGrid(effectMask);
+    record->heights = record->baseHeights = nullptr;
+    fogShade = fogState = specialVisibility = effectMask = nullptr;
+}
+
+// Stand-in until the world model is built: the map reader would fill the
+// heights; here they start flat.
+int SetupLevel(LevelType* record)
+{
+    FreeLevelGrids(record);
+    u32 vertices = (u32)(record->width + 1) * (u32)(record->height + 1);
+    record->heights = (u16*)NewGrid(vertices * 2, "Heights");
+    record->baseHeights = (u16*)NewGrid(vertices * 2, "Base heights");
+    fogShade = (u8*)NewGrid(vertices + LEVEL_GRID_SLACK, "FogShade");
+    fogState = (u8*)NewGrid(vertices + LEVEL_GRID_SLACK, "FogState");
+    specialVisibility = (u8*)NewGrid(vertices + LEVEL_GRID_SLACK, "SpecialVisibility");
+    effectMask = (u8*)NewGrid(vertices * 3, "Effect mask");
+    if (record->heights && record->baseHeights && fogShade && fogState && specialVisibility && effectMask)
+        return 1;
+    DebugPrintf("SetupLevel: Out of memory for a %dx%d level\n", record->width, record->height);
+    FreeLevelGrids(record);
+    return 0;
+}
+
 // Stand-in until the world model is built: reads the map's header only,
-// so the level has its names and size and nothing on it.
+// so the level has its names, size and flat grids and nothing on it.
 int LoadKRM(const char* mapName)
 {
     MemFileType* file = FileOpenX(mapName);
@@ -82,7 +140,7 @@ int LoadKRM(const char* mapName)
     }
     int loaded = ReadMapHeader(mapName, file);
     FileCloseX(file);
-    if (!loaded)
+    if (!loaded || !SetupLevel(&level))
         return 0;
     SetLevelNames(mapName);
     ShowLoadingScreen(LOADED_PERCENT);
@@ -91,6 +149,8 @@ int LoadKRM(const char* mapName)
 
 void FreeLevel(LevelType* record)
 {
+    FreeLevelGrids(record);
+    FreeMissionEvents();
     std::memset(record, 0, sizeof(*record));
     EndLevel();
 }

@@ -1,8 +1,12 @@
 #include "world/mission.h"
 
+#include "platform/mem.h"
+#include "platform/ringlist.h"
+
 MissionEventType* missionEventRoot;
 i32 missionEventCount;
 MissionPlayerType missionPlayers[MAX_PLAYERS];
+i32 missionFlags[MISSION_FLAG_COUNT];
 
 // Stand-in until the world model is built: no leaf condition holds yet.
 static int EvalLeaf(const MissionConditionType* condition)
@@ -37,4 +41,50 @@ int ProcessMissionEvent(MissionEventType* event)
         return 0;
     event->method = 0;
     return 1;
+}
+
+void FreeCondition(MissionConditionType* condition)
+{
+    if (!condition)
+        return;
+    if (condition->kind != CONDITION_LEAF) {
+        FreeCondition(condition->children[0]);
+        FreeCondition(condition->children[1]);
+    }
+    FreeMem(condition);
+}
+
+int InitMissionEvents()
+{
+    missionEventRoot = NewRingRoot<MissionEventType>("MissionEvent root");
+    missionEventCount = 0;
+    return missionEventRoot != nullptr;
+}
+
+void FreeMissionEvents()
+{
+    if (!missionEventRoot)
+        return;
+    while (missionEventRoot->next != missionEventRoot) {
+        MissionEventType* event = missionEventRoot->next;
+        missionEventRoot->next = event->next;
+        FreeCondition(event->condition);
+        FreeMem(event);
+    }
+    FreeMem(missionEventRoot);
+    missionEventRoot = nullptr;
+    missionEventCount = 0;
+}
+
+MissionEventType* AddMissionEvent()
+{
+    if (!missionEventRoot)
+        return nullptr;
+    MissionEventType* event = (MissionEventType*)AllocMem(sizeof(MissionEventType), "MissionEvent", __FILE__, __LINE__);
+    if (!event)
+        return nullptr;
+    std::memset(event, 0, sizeof(MissionEventType));
+    LinkAtTail(missionEventRoot, event);
+    missionEventCount++;
+    return event;
 }

@@ -2,74 +2,117 @@
 
 #include "game/players.h"
 #include "platform/debug.h"
-
-#include <cstdlib>
+#include "platform/mem.h"
+#include "platform/ringlist.h"
+#include "unitinfo/unitinfo.h"
+#include "world/destroyed.h"
 
 UnitType* unitListRoot;
 i32 unitCount;
-// The GUID of the next unit made during play.
+NamedUnitType* namedUnitRoot;
+
 static u32 unitGuidCounter = FIRST_UNIT_GUID;
 
 enum : i32 { UNIT_LIST_WARNING = 900 };
 
-// A zeroed record. The pool's blocks are aligned to 4 bytes only, too
-// little for a record that holds pointers, so the stand-in takes the heap.
-static UnitType* NewUnitRecord()
-{
-    return (UnitType*)std::calloc(1, sizeof(UnitType));
-}
-
 int InitUnitList()
 {
-    unitListRoot = NewUnitRecord();
-    if (!unitListRoot) {
-        DebugPrintf("InitUnitList: Out of memory for the unit list root\n");
+    unitListRoot = NewRingRoot<UnitType>("Unit list dummy root");
+    namedUnitRoot = NewRingRoot<NamedUnitType>("Named unit root");
+    unitCount = 0;
+    if (!unitListRoot || !namedUnitRoot || !InitDestroyedUnitList()) {
+        DebugPrintf("InitUnitList: Out of memory for the unit list roots\n");
+        FreeUnitList();
         return 0;
     }
-    unitListRoot->next = unitListRoot->prev = unitListRoot;
-    unitCount = 0;
     return 1;
 }
 
 static void RemoveUnit(UnitType* unit)
 {
-    unit->next->prev = unit->prev;
-    unit->prev->next = unit->next;
+    UnlinkFromRing(unit);
     if (unit->owner < MAX_PLAYERS)
         players[unit->owner].noofunitsiown--;
-    std::free(unit);
+    if (unit->waypoints)
+        FreeMem(unit->waypoints);
+    if (unit->orderList)
+        FreeMem(unit->orderList);
+    FreeMem(unit);
     unitCount--;
+}
+
+static void FreeNamedUnits()
+{
+    while (namedUnitRoot->next != namedUnitRoot) {
+        NamedUnitType* named = namedUnitRoot->next;
+        UnlinkFromRing(named);
+        FreeMem(named);
+    }
+    FreeMem(namedUnitRoot);
+    namedUnitRoot = nullptr;
 }
 
 void FreeUnitList()
 {
-    if (!unitListRoot)
-        return;
-    while (unitListRoot->next != unitListRoot)
-        RemoveUnit(unitListRoot->next);
-    std::free(unitListRoot);
-    unitListRoot = nullptr;
+    if (unitListRoot) {
+        while (unitListRoot->next != unitListRoot)
+            RemoveUnit(unitListRoot->next);
+        FreeMem(unitListRoot);
+        unitListRoot = nullptr;
+    }
+    if (namedUnitRoot)
+        FreeNamedUnits();
+    FreeDestroyedUnitList();
 }
 
-// Stand-in until the world model is built: a zeroed record with its place
-// and one hit point, appended to the list and counted for its owner.
+static int HasOrderList(u8 type)
+{
+    return (type >= 33 && type <= 37) || (type >= 78 && type <= 82);
+}
+
+// Stand-in until the world model is built: the defaults the game flow and
+// the save loader rely on, without the unit-type row's weapons and
+// animations.
+static int InitUnit(UnitType* unit, u8 type, u8 owner)
+{
+    unit->info = type < UNIT_TYPE_COUNT ? &unitInfo[type] : nullptr;
+    unit->type = type;
+    unit->owner = owner;
+    unit->formerOwner = (i8)owner;
+    unit->framesSinceHit = 255;
+    unit->hitPoints = unit->info && unit->info->maxhealth ? (i16)unit->info->maxhealth : 1;
+    unit->waypointIndex = -1;
+    unit->aiStackTop = -1;
+    unit->animNext = 1;
+    unit->blockerFrame = -100;
+    if (unit->info && unit->info->category == 5)
+        unit->flags |= UNIT_BUILDING;
+    if (!HasOrderList(type))
+        return 1;
+    unit->orderList = (u8*)AllocMem(UNIT_ORDER_LIST_SIZE, "Unit order list", __FILE__, __LINE__);
+    if (!unit->orderList)
+        return 0;
+    std::memset(unit->orderList, 0, UNIT_ORDER_LIST_SIZE);
+    return 1;
+}
+
 UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading)
 {
-    UnitType* unit = NewUnitRecord();
+    UnitType* unit = (UnitType*)AllocMem(sizeof(UnitType), "'UnitType' Unit record", __FILE__, __LINE__);
     if (!unit) {
         DebugPrintf("AddUnit: Out of memory for unit type %d\n", type);
         return nullptr;
     }
+    std::memset(unit, 0, sizeof(UnitType));
+    if (!InitUnit(unit, type, owner)) {
+        DebugPrintf("AddUnit: Out of memory for unit type %d\n", type);
+        FreeMem(unit);
+        return nullptr;
+    }
     unit->guid = guid;
-    unit->type = type;
-    unit->owner = owner;
     unit->x = x, unit->y = y, unit->z = z;
     unit->pitch = pitch, unit->roll = roll, unit->heading = heading;
-    unit->hitPoints = 1;
-    unit->prev = unitListRoot->prev;
-    unit->next = unitListRoot;
-    unitListRoot->prev->next = unit;
-    unitListRoot->prev = unit;
+    LinkAtTail(unitListRoot, unit);
     if (owner < MAX_PLAYERS)
         players[owner].noofunitsiown++;
     if (unitCount++ > UNIT_LIST_WARNING)
@@ -115,4 +158,28 @@ const char* GetUnitName(const UnitType* unit)
 void ResetUnitGuid()
 {
     unitGuidCounter = FIRST_UNIT_GUID;
+}
+
+u32 GetUnitGuidCounter()
+{
+    return unitGuidCounter;
+}
+
+void SetUnitGuidCounter(u32 value)
+{
+    unitGuidCounter = value;
+}
+
+NamedUnitType* AddNamedUnit(const char* name, u32 guid)
+{
+    if (!namedUnitRoot)
+        return nullptr;
+    NamedUnitType* named = (NamedUnitType*)AllocMem(sizeof(NamedUnitType), "Named unit", __FILE__, __LINE__);
+    if (!named)
+        return nullptr;
+    std::memset(named, 0, sizeof(NamedUnitType));
+    CopyString(named->name, name, sizeof(named->name));
+    named->guid = guid;
+    LinkAtTail(namedUnitRoot, named);
+    return named;
 }

@@ -1,6 +1,7 @@
 #include "frontend/debrief.h"
 #include "frontend/menu.h"
 #include "game/gamesave.h"
+#include "host/clock.h"
 #include "game/gamestart_standins.h"
 #include "game/gamestart.h"
 #include "game/gamethread.h"
@@ -146,14 +147,62 @@ TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
     ShutDown();
 }
 
+// A slot whose players and campaign pre-load but whose unit list is cut.
+std::string DamagedSlot()
+{
+    std::string file(64, '\0');
+    auto word = [&](u32 value) {
+        for (int i = 0; i < 4; i++)
+            file += (char)(value >> (8 * i));
+    };
+    word(10), word(1), word(110);
+    file += "KR" + std::string(108, '\0');
+    file[64 + 12 + 2 + 24 + 40 + 2] = 1;
+    word(1), word(1), word(3 * 167);
+    file += std::string(3 * 167, '\0');
+    word(3), word(1), word(8), word(5), word(0);
+    word(255), word(1), word(0);
+    return file;
+}
+
 TEST_F(GameplayTest, ASaveThatDoesNotLoadIsReportedWithoutABriefing)
 {
     StartUp();
-    loadSlotPending = 3;
+    root.Write("saves/slot03.sav", DamagedSlot());
+    ASSERT_EQ(LoadMidGamePosition(3, 1), 1);
+    ASSERT_EQ(loadSlotPending, 4);
     EXPECT_EQ(BeginGame(), 1u);
     EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     ExpectInOrder({"Initialising AI subsystem\n", "LoadMidGamePositionPost failed\n", "Error loading save game"});
     EXPECT_EQ(Log().find("BriefingSequence"), std::string::npos);
+    ShutDown();
+}
+
+TEST_F(GameplayTest, AGameSavedInPlayIsResumedByTheNextGameStart)
+{
+    StartUp();
+    ASSERT_EQ(BeginGame(), 0u);
+    StopGameThread();
+    WaitForGameThreadEnd();
+    HostSetManualClock(1);
+    ASSERT_NE(AddUnit(0x4000ABCD, 1, 1, 3000, 4000, 0, 0, 0, 0), nullptr);
+    gframecount = 321;
+    ASSERT_EQ(SaveMidGamePosition(2, "Resume me"), 1);
+    HostSetManualClock(0);
+    gameThreadRunning = 0;
+    EXPECT_EQ(Idle_Running(0), 1u);
+    Idle_EndGame(1);
+    ReadSaveSlotNames();
+    EXPECT_STREQ(saveSlotNames[2], "Resume me");
+    ASSERT_EQ(LoadMidGamePosition(2, 1), 1);
+    EXPECT_EQ(BeginGame(), 0u);
+    ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
+    EXPECT_EQ(loadSlotPending, 0);
+    ASSERT_NE(FindUnitByGuid(0x4000ABCD), nullptr);
+    EXPECT_EQ(FindUnitByGuid(0x4000ABCD)->y, 4000);
+    EXPECT_EQ(startFrame, 321);
+    EXPECT_EQ(Log().find("BriefingSequence", Log().find("Trying to post-load slot 2")), std::string::npos);
+    EndRunningGame();
     ShutDown();
 }
 

@@ -1,0 +1,107 @@
+#include "ai/teams.h"
+
+#include "platform/debug.h"
+#include "platform/mem.h"
+#include "platform/ringlist.h"
+#include "world/mission.h"
+#include "world/units.h"
+
+AITeamType* aiTeamList;
+i32 aiTeamCount;
+u32 nextTeamId;
+GenPointType* genPoints;
+i32 genPointCount;
+
+enum : u8 { AI_LIST_TEAMS = 3 };
+enum : i32 { TEAM_IDLE_NEW = 0x7fffffff };
+
+int InitAITeams()
+{
+    FreeAITeams();
+    aiTeamList = NewRingRoot<AITeamType>("AI Team root");
+    if (!aiTeamList) {
+        DebugPrintf("InitAITeams: Out of memory\n");
+        return 0;
+    }
+    aiTeamCount = 0;
+    nextTeamId = 1;
+    return 1;
+}
+
+static void DeleteAITeam(AITeamType* team)
+{
+    if (team->hasCondition)
+        FreeCondition(team->condition);
+    UnlinkFromRing(team);
+    while (team->members->next != team->members) {
+        AITeamMemberType* member = team->members->next;
+        team->members->next = member->next;
+        FreeMem(member);
+    }
+    FreeMem(team->members);
+    FreeMem(team);
+    aiTeamCount--;
+}
+
+void FreeAITeams()
+{
+    if (!aiTeamList)
+        return;
+    while (aiTeamList->next != aiTeamList)
+        DeleteAITeam(aiTeamList->next);
+    FreeMem(aiTeamList);
+    aiTeamList = nullptr;
+}
+
+AITeamType* CreateAITeam()
+{
+    if (!aiTeamList)
+        return nullptr;
+    AITeamType* team = (AITeamType*)AllocMem(sizeof(AITeamType), "AI Team", __FILE__, __LINE__);
+    if (!team)
+        return nullptr;
+    std::memset(team, 0, sizeof(AITeamType));
+    team->members = NewRingRoot<AITeamMemberType>("Team member root");
+    if (!team->members) {
+        FreeMem(team);
+        return nullptr;
+    }
+    team->id = (u16)nextTeamId++;
+    team->idleCount = TEAM_IDLE_NEW;
+    LinkAtTail(aiTeamList, team);
+    aiTeamCount++;
+    return team;
+}
+
+AITeamMemberType* AddTeamMember(AITeamType* team, UnitType* unit)
+{
+    AITeamMemberType* member = (AITeamMemberType*)AllocMem(sizeof(AITeamMemberType), "AI Team member", __FILE__, __LINE__);
+    if (!member)
+        return nullptr;
+    member->unit = unit;
+    member->team = team;
+    LinkAtTail(team->members, member);
+    team->memberCount++;
+    unit->aiList = AI_LIST_TEAMS;
+    return member;
+}
+
+AITeamType* FindAITeam(u16 id)
+{
+    if (!aiTeamList)
+        return nullptr;
+    for (AITeamType* team = aiTeamList->next; team != aiTeamList; team = team->next)
+        if (team->id == id)
+            return team;
+    return nullptr;
+}
+
+void FreeGenPoints()
+{
+    for (i32 i = 0; genPoints && i < genPointCount; i++)
+        FreeCondition(genPoints[i].condition);
+    if (genPoints)
+        FreeMem(genPoints);
+    genPoints = nullptr;
+    genPointCount = 0;
+}
