@@ -16,6 +16,7 @@
 #include "host/dialogs.h"
 #include "platform/cdaudio.h"
 #include "platform/debug.h"
+#include "platform/movie.h"
 #include "platform/textstr.h"
 #include "platform/gametext.h"
 #include "platform/qmt/qmtpicture.h"

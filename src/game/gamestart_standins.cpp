@@ -118,12 +118,6 @@ void RestoreCursor(MouseType* mouseRecord, i32 toFront, i32 page)
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 i32 statusVariableCount;
 
-void PlaySmackFile(const char* name)
-{
-    LogStandIn("PlaySmackFile");
-    (void)name;
-}
-
 int InitWeaponSystems()
 {
     LogStandIn("InitWeaponSystems");

@@ -53,9 +53,6 @@ enum : int { STATUS_VARIABLE_COUNT = 40 };
 extern StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 extern i32 statusVariableCount;
 
-// Movies.
-void PlaySmackFile(const char* name);
-
 // Weapons, hacking and the world's sounds.
 int InitWeaponSystems();
 void FreeWeaponSystems();

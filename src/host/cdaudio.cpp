@@ -1,15 +1,9 @@
 #include "host/cdaudio.h"
 
 #include "host/files.h"
+#include "host/mediadecode.h"
 #include "host/messages.h"
 #include "host/sound.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
 
 #include <algorithm>
 #include <atomic>
@@ -24,13 +18,8 @@ enum : u32 { CD_DEVICE = 1, CD_LINE = 1, CD_VOLUME_CONTROL = 1 };
 
 // One track being decoded into interleaved stereo floats at the mix rate.
 struct TrackDecoderType {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
+    MediaDecoderType* decoder = nullptr;
     SwrContext* resampler = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    int stream = -1;
-    bool flushed = false;
     std::vector<float> samples;
     std::size_t next = 0;
 };
@@ -49,55 +38,18 @@ static void CloseTrack(TrackDecoderType* track)
 {
     if (!track)
         return;
-    av_frame_free(&track->frame);
-    av_packet_free(&track->packet);
     swr_free(&track->resampler);
-    avcodec_free_context(&track->codec);
-    avformat_close_input(&track->format);
+    CloseMediaDecoder(track->decoder);
     delete track;
-}
-
-static bool OpenCodec(TrackDecoderType* track)
-{
-    const AVCodec* codec = nullptr;
-    track->stream = av_find_best_stream(track->format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (track->stream < 0 || !codec)
-        return false;
-    track->codec = avcodec_alloc_context3(codec);
-    return track->codec
-        && avcodec_parameters_to_context(track->codec, track->format->streams[track->stream]->codecpar) >= 0
-        && avcodec_open2(track->codec, codec, nullptr) >= 0;
-}
-
-static bool OpenResampler(TrackDecoderType* track)
-{
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    AVChannelLayout input;
-    if (track->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&input, track->codec->ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&input, &track->codec->ch_layout) < 0)
-        return false;
-    int result = swr_alloc_set_opts2(&track->resampler, &stereo, AV_SAMPLE_FMT_FLT, HSOUND_MIX_RATE, &input,
-                                     track->codec->sample_fmt, track->codec->sample_rate, 0, nullptr);
-    bool mono = input.nb_channels == 1;
-    av_channel_layout_uninit(&input);
-    if (result < 0)
-        return false;
-    // A mono track goes to both channels at its full level.
-    const double bothChannels[2] = {1.0, 1.0};
-    if (mono && swr_set_matrix(track->resampler, bothChannels, 1) < 0)
-        return false;
-    return swr_init(track->resampler) >= 0;
 }
 
 static TrackDecoderType* OpenTrack(const std::string& path)
 {
     TrackDecoderType* track = new TrackDecoderType;
-    bool opened = avformat_open_input(&track->format, path.c_str(), nullptr, nullptr) >= 0
-        && avformat_find_stream_info(track->format, nullptr) >= 0 && OpenCodec(track) && OpenResampler(track);
-    track->packet = av_packet_alloc();
-    track->frame = av_frame_alloc();
-    if (!opened || !track->packet || !track->frame) {
+    track->decoder = OpenMediaDecoder(path.c_str(), AVMEDIA_TYPE_AUDIO);
+    if (track->decoder)
+        track->resampler = OpenStereoResampler(track->decoder->codec, AV_SAMPLE_FMT_FLT, HSOUND_MIX_RATE);
+    if (!track->resampler) {
         CloseTrack(track);
         return nullptr;
     }
@@ -109,43 +61,18 @@ static void Resample(TrackDecoderType* track, const AVFrame* frame)
 {
     track->samples.erase(track->samples.begin(), track->samples.begin() + (std::ptrdiff_t)track->next);
     track->next = 0;
-    int inputCount = frame ? frame->nb_samples : 0;
-    int room = swr_get_out_samples(track->resampler, inputCount);
-    if (room <= 0)
-        return;
-    std::size_t old = track->samples.size();
-    track->samples.resize(old + (std::size_t)room * 2);
-    u8* out = (u8*)(track->samples.data() + old);
-    int made = swr_convert(track->resampler, &out, room, frame ? (const u8**)frame->extended_data : nullptr,
-                           inputCount);
-    track->samples.resize(old + (std::size_t)std::max(made, 0) * 2);
+    AppendResampled(track->resampler, frame, track->samples);
 }
 
 // Decodes until there are more samples; false at the end of the track.
 static bool DecodeMore(TrackDecoderType* track)
 {
-    for (;;) {
-        int result = avcodec_receive_frame(track->codec, track->frame);
-        if (result == 0) {
-            Resample(track, track->frame);
-            av_frame_unref(track->frame);
-            return true;
-        }
-        if (result != AVERROR(EAGAIN)) {
-            Resample(track, nullptr);
-            return track->next < track->samples.size();
-        }
-        if (av_read_frame(track->format, track->packet) < 0) {
-            if (track->flushed)
-                return false;
-            track->flushed = true;
-            avcodec_send_packet(track->codec, nullptr);
-            continue;
-        }
-        if (track->packet->stream_index == track->stream)
-            avcodec_send_packet(track->codec, track->packet);
-        av_packet_unref(track->packet);
+    if (DecodeMediaFrame(track->decoder)) {
+        Resample(track, track->decoder->frame);
+        return true;
     }
+    Resample(track, nullptr);
+    return track->next < track->samples.size();
 }
 
 static void StopPlaying()
@@ -249,7 +176,6 @@ u32 HostCdOpen(u32* device)
         return HCDERR_DEVICE_NOT_READY;
     if (!HostSoundOpenOutput())
         return HCDERR_HARDWARE;
-    av_log_set_level(AV_LOG_ERROR);
     cdOpen = 1;
     HostSoundSetLineInput(MixCdLine);
     *device = CD_DEVICE;

@@ -6,6 +6,7 @@
 #include "host/messages_sdl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -104,8 +105,41 @@ i32 HostSendMessage(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
     return window->proc(window, message, wParam, lParam);
 }
 
+// Keys and buttons held, as the key and button messages posted say.
+static std::atomic<u8> keysHeld[256];
+
+static void NoteHeldKeys(u32 message, u32 wParam)
+{
+    switch (message) {
+    case HMSG_KEYDOWN:
+    case HMSG_SYSKEYDOWN:
+    case HMSG_KEYUP:
+    case HMSG_SYSKEYUP:
+        keysHeld[wParam & 0xFF] = message == HMSG_KEYDOWN || message == HMSG_SYSKEYDOWN;
+        break;
+    case HMSG_LBUTTONDOWN:
+    case HMSG_LBUTTONDBLCLK:
+    case HMSG_LBUTTONUP:
+        keysHeld[VKEY_LBUTTON] = message != HMSG_LBUTTONUP;
+        break;
+    case HMSG_RBUTTONDOWN:
+    case HMSG_RBUTTONDBLCLK:
+    case HMSG_RBUTTONUP:
+        keysHeld[VKEY_RBUTTON] = message != HMSG_RBUTTONUP;
+        break;
+    case HMSG_MBUTTONDOWN:
+    case HMSG_MBUTTONDBLCLK:
+    case HMSG_MBUTTONUP:
+        keysHeld[VKEY_MBUTTON] = message != HMSG_MBUTTONUP;
+        break;
+    default:
+        break;
+    }
+}
+
 void HostPostMessage(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
 {
+    NoteHeldKeys(message, wParam);
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         queue.push_back(HostMessageType{window, message, wParam, lParam, HostGetTicks()});
@@ -389,9 +423,11 @@ void HostShowCursor(int show)
 
 i16 HostGetAsyncKeyState(u32 virtualKey)
 {
+    PumpSDLEvents();
+    if (keysHeld[virtualKey & 0xFF])
+        return (i16)0x8000;
     if (!sdlVideoUp)
         return 0;
-    SDL_PumpEvents();
     u32 buttons = SDL_GetMouseState(nullptr, nullptr);
     u32 mask = 0;
     if (virtualKey == VKEY_LBUTTON)

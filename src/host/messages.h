@@ -116,8 +116,8 @@ i32 HostDefWindowProc(HostWindowType* window, u32 message, u32 wParam, i32 lPara
 // Shows or hides the system pointer over the window.
 void HostShowCursor(int show);
 
-// The state of a key or mouse button now: bit 15 set while it is down.
-// Only the mouse buttons are known (VKEY_LBUTTON, VKEY_RBUTTON, VKEY_MBUTTON).
+// The state of a key or mouse button now: bit 15 set while it is down, as
+// the key and button messages posted so far say (a test can post them).
 i16 HostGetAsyncKeyState(u32 virtualKey);
 
 // The system's mouse thresholds and acceleration; the host keeps them

@@ -2,6 +2,7 @@
 #include "platform/dx_draw.h"
 
 #include "host/files.h"
+#include "platform/byteorder.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/vbk/vbkdisplay.h"
@@ -49,18 +50,6 @@ static int BuildTables(int is555)
     }
     tableLayout = is555;
     return 1;
-}
-
-static void PutU16(u8* at, u32 value)
-{
-    at[0] = (u8)value;
-    at[1] = (u8)(value >> 8);
-}
-
-static void PutU32(u8* at, u32 value)
-{
-    PutU16(at, value);
-    PutU16(at + 2, value >> 16);
 }
 
 static void FillHeader(u8* header, u32 width, u32 height, u32 rowSize)

@@ -82,6 +82,17 @@ TEST_F(GameStartTest, AHeadlessRunGoesThroughStartUpToTheMenuAndOutThroughTheShu
         EXPECT_EQ(queue, nullptr);
 }
 
+TEST_F(GameStartTest, TheLogoMoviesPlayBetweenTheTwoPictures)
+{
+    ASSERT_EQ(WriteDemoMovies(root.path), 1);
+    gameModeHandlers[GAMEMODE_MAINMENU] = QuitFromTheMainMenu;
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
+    ExpectInOrder({"LoadSurface: could not open file 'data\\krScreen.bmp'\n",
+                   "Playing smack file 'video\\ovk.dat' 320x240\n", "Playing smack file 'video\\pvx.dat' 320x240\n",
+                   "Engine initialising\n", "ShutdownMem...\n"});
+    EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
+}
+
 // Stands in for the game thread: runs until told to stop, then notes
 // whether the platform was still up when it ended.
 struct FakeGameThread {

@@ -12,6 +12,8 @@ static const DemoWriterType demoWriters[] = {
     {"game text", WriteDemoGameText},
     {"sound samples and CD tracks", WriteDemoSound},
     {"unit reference files", WriteDemoUnitRefs},
+    {"FLIC animations", WriteDemoFlics},
+    {"movies", WriteDemoMovies},
 };
 
 int main(int argc, char** argv)

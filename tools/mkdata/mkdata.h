@@ -108,3 +108,8 @@ std::string FormatUnitRefFile(int side);
 // Builds the unit-type table (in a pool of its own when none is set up)
 // and writes "human.ref", "qorn.ref" and "neutral.ref" enciphered.
 int WriteDemoUnitRefs(const std::string& root);
+
+// An animated texture, "textures/demo.flc".
+int WriteDemoFlics(const std::string& root);
+// The logo movies "video/ovk.dat" and "video/pvx.dat".
+int WriteDemoMovies(const std::string& root);
