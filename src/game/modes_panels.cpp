@@ -121,7 +121,7 @@ void FreeHelpScreen()
 static int HelpScreenClosed()
 {
     return keyState[VKEY_ESCAPE] == KEY_PRESSED ||
-           (keyState['H'] == KEY_PRESSED && keyState[VKEY_CONTROL] != KEY_UP);
+           (keyState[(u32)'H'] == KEY_PRESSED && keyState[VKEY_CONTROL] != KEY_UP);
 }
 
 void RunHelpScreen()
@@ -130,7 +130,7 @@ void RunHelpScreen()
         BltOrCopy(helpScreenSurface, backBuffer, 0, 0, HELP_WIDTH, HELP_HEIGHT, 0, 0, HELP_WIDTH, HELP_HEIGHT, 0);
     if (!HelpScreenClosed())
         return;
-    keyState[VKEY_ESCAPE] = keyState['H'] = keyState[VKEY_CONTROL] = KEY_UP;
+    keyState[VKEY_ESCAPE] = keyState[(u32)'H'] = keyState[VKEY_CONTROL] = KEY_UP;
     FreeHelpScreen();
     gameMode = GAMEMODE_RUNNING;
 }
