@@ -141,8 +141,7 @@ TEST_F(CommandLineTest, LanguageDetectionTakesTheFirstFolderWithTheEncipheredTex
         ScratchFolder data;
         for (const char* file : c.files)
             data.Write(file, "x");
-        CopyString(rootDirectory, data.path.c_str(), sizeof(rootDirectory));
-        HostSetFileRoot(rootDirectory);
+        UseDataRoot(data);
         CopyString(languageName, "English", sizeof(languageName));
         languageIndex = 0;
         capture.reports.clear();

@@ -19,10 +19,7 @@ struct GameFlowTest : ::testing::Test {
     DebugCapture debugger;
     void SetUp() override
     {
-        std::strcpy(rootDirectory, root.path.c_str());
-        HostSetFileRoot(rootDirectory);
-        debugLog = 1;
-        InitDebug();
+        UseLoggedRoot(root);
         LoadGameText();
         ASSERT_EQ(InitMem(0x100000), 1);
     }

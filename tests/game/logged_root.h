@@ -15,10 +15,7 @@ struct LoggedRootTest : ::testing::Test {
     ScratchFolder root;
     void StartLog()
     {
-        std::strcpy(rootDirectory, root.path.c_str());
-        HostSetFileRoot(rootDirectory);
-        debugLog = 1;
-        InitDebug();
+        UseLoggedRoot(root);
     }
     std::string Log() const { return root.Read("debug.log"); }
     // Each line is found after the one before it.

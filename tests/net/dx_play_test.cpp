@@ -48,8 +48,7 @@ struct DPlayTest : ::testing::Test {
 
     void SetUp() override
     {
-        std::strcpy(rootDirectory, root.path.c_str());
-        HostSetFileRoot(rootDirectory);
+        UseDataRoot(root);
         debugLog = 1;
         ASSERT_EQ(InitMem(0x100000), 1);
         HostNetSetLoopback(&switches);

@@ -129,8 +129,7 @@ TEST_F(DataFileTest, ThePackedFormWinsAndTheTagIsJudgedOnContent)
     };
     for (const auto& c : cases) {
         ScratchFolder fresh;
-        std::strcpy(rootDirectory, fresh.path.c_str());
-        HostSetFileRoot(rootDirectory);
+        UseDataRoot(fresh);
         if (c.plainFile)
             fresh.Write("maps/m.krm", c.pack && !c.packedFile ? Packed(c.plainFile) : c.plainFile);
         if (c.packedFile)

@@ -16,10 +16,7 @@ struct DataRootTest : ::testing::Test {
     DebugCapture capture;
     void SetUp() override
     {
-        std::strcpy(rootDirectory, root.path.c_str());
-        HostSetFileRoot(rootDirectory);
-        debugLog = 1;
-        InitDebug();
+        UseLoggedRoot(root);
         ASSERT_EQ(InitMem(0x400000), 1);
         capture.reports.clear();
     }

@@ -17,8 +17,7 @@ struct DebugTest : ::testing::Test {
     ScratchFolder root;
     void SetUp() override
     {
-        std::strcpy(rootDirectory, root.path.c_str());
-        HostSetFileRoot(rootDirectory);
+        UseDataRoot(root);
     }
     std::string Log() const { return root.Read("debug.log"); }
 };

@@ -68,10 +68,7 @@ struct DisplaySetupTest : ::testing::Test {
         seen = DialogSeenType{};
         answerDevice = answerProfile = -1;
         answerCommand = HID_OK;
-        std::strcpy(rootDirectory, root.path.c_str());
-        HostSetFileRoot(rootDirectory);
-        debugLog = 1;
-        InitDebug();
+        UseLoggedRoot(root);
     }
     void TearDown() override
     {

@@ -19,10 +19,7 @@ struct MemTest : ::testing::Test {
     ScratchFolder root;
     void SetUp() override
     {
-        std::strcpy(rootDirectory, root.path.c_str());
-        HostSetFileRoot(rootDirectory);
-        debugLog = 1;
-        InitDebug();
+        UseLoggedRoot(root);
         ASSERT_EQ(InitMem(POOL), 1);
     }
     void TearDown() override { ShutdownMem(); }

@@ -20,11 +20,8 @@ struct SoundRoot : ::testing::Test {
     DebugCapture capture;
     void SetUp() override
     {
-        CopyString(rootDirectory, root.path.c_str(), sizeof(rootDirectory));
-        HostSetFileRoot(rootDirectory);
+        UseLoggedRoot(root);
         CopyString(languageName, "English", sizeof(languageName));
-        debugLog = 1;
-        InitDebug();
         ASSERT_EQ(InitMem(MEM_SOFTWARE_POOL), 1);
         HostSoundSetManualMix(1);
     }

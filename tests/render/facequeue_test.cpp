@@ -273,8 +273,7 @@ void CountFaceListBreak()
 TEST_F(FaceQueueTest, TheFaceListCheckStopsAtALinkOutsideTheStore)
 {
     ScratchFolder root;
-    std::strcpy(rootDirectory, root.path.c_str());
-    HostSetFileRoot(rootDirectory);
+    UseDataRoot(root);
     faceListBreak = CountFaceListBreak;
     debugLog = 1;
     DebugCapture capture;

@@ -1,6 +1,9 @@
 #include "support/scratch.h"
 
+#include "game/globals.h"
 #include "host/debugout.h"
+#include "host/files.h"
+#include "platform/debug.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,4 +75,17 @@ std::string DebugCapture::Joined() const
     for (const std::string& report : reports)
         all += report;
     return all;
+}
+
+void UseDataRoot(const ScratchFolder& folder)
+{
+    CopyString(rootDirectory, folder.path.c_str(), sizeof(rootDirectory));
+    HostSetFileRoot(rootDirectory);
+}
+
+void UseLoggedRoot(const ScratchFolder& folder)
+{
+    UseDataRoot(folder);
+    debugLog = 1;
+    InitDebug();
 }

@@ -27,3 +27,8 @@ struct DebugCapture {
 };
 
 std::string ReadWholeFile(const std::string& path);
+
+// Makes the folder the game's data root.
+void UseDataRoot(const ScratchFolder& folder);
+// The same, with the debug log switched on and started in it.
+void UseLoggedRoot(const ScratchFolder& folder);

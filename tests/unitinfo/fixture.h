@@ -18,10 +18,7 @@ struct UnitTableTest : ::testing::Test {
     ScratchFolder root;
     void SetUp() override
     {
-        std::strcpy(rootDirectory, root.path.c_str());
-        HostSetFileRoot(rootDirectory);
-        debugLog = 1;
-        InitDebug();
+        UseLoggedRoot(root);
         ASSERT_EQ(InitMem(MEM_SOFTWARE_POOL), 1);
         ASSERT_EQ(qmtInitObjects(), 1);
     }
