@@ -1,8 +1,20 @@
 #include "game/statusoverlay.h"
 
 #include "game/gamestart_standins.h"
+#include "game/globals.h"
 #include "game/mode.h"
+#include "game/players.h"
 #include "platform/qmt/qmtfont.h"
+
+// The resources of every player record in use, below the status lines.
+static void DrawResourceLines(i32 y)
+{
+    qmtPrintf(debugFont, 1, 0, y + 4, "Resources");
+    qmtPrintf(debugFont, 1, 0, y + 12, "---------");
+    for (i32 i = 0; i < playerCount && i < MAX_PLAYERS; i++)
+        qmtPrintf(debugFont, 1, 0, y + 20 + STATUS_LINE_SPACING * i, "Player %d (%s): %d", i, players[i].name,
+                  players[i].resources);
+}
 
 void DrawDebugInfo()
 {
@@ -19,4 +31,6 @@ void DrawDebugInfo()
         qmtPrintf(debugFont, 1, 0, y, "%s", line);
         y += STATUS_LINE_SPACING;
     }
+    if (showResources)
+        DrawResourceLines(y);
 }

@@ -1,6 +1,12 @@
 #include "game/gamestart_standins.h"
+#include "game/globals.h"
+#include "game/players.h"
 #include "game/mode.h"
 #include "game/statusoverlay.h"
+#include "mkdata/mkdata.h"
+#include "platform/qmt/qmtfont.h"
+#include "platform/qmt_canvas.h"
+#include "platform/qmt_display.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -42,5 +48,52 @@ TEST(StatusOverlayTest, ACountBeyondTheTableIsHeldToIt)
     DrawDebugInfo();
     EXPECT_EQ(formatted.size(), (std::size_t)STATUS_VARIABLE_COUNT);
 }
+
+
+
+// The overlay drawn with the demo's 8 x 8 font on the real back buffer.
+struct ResourceLinesTest : DisplayPictureTest {
+    void SetUp() override
+    {
+        DisplayPictureTest::SetUp();
+        ASSERT_EQ(WriteDemoFonts(root.path), 1);
+        debugFont = qmtLoadFont("data\\deffont.bmp", 8, 8);
+        ASSERT_NE(debugFont, nullptr);
+        vbkFillSurface(backBuffer, 0, -1, 0, 0, 0);
+        statusVariableCount = 0;
+        ResetPlayers();
+        AddPlayer("Neutral", "Neutral", 0, 2, 0, 0, 0);
+        AddPlayer("Ann", "Ann Example", 0, 0, 1234, 0, 0);
+    }
+    void TearDown() override
+    {
+        qmtFreeFont(debugFont);
+        debugFont = nullptr;
+        DisplayPictureTest::TearDown();
+    }
+    static bool InkBetween(i32 top, i32 bottom)
+    {
+        for (i32 y = top; y < bottom; y++)
+            for (i32 x = 0; x < 200; x++)
+                if (Pixel16(backBuffer, x, y) != 0)
+                    return true;
+        return false;
+    }
+};
+
+TEST_P(ResourceLinesTest, EachPlayerInUseGetsALineBelowTheHeading)
+{
+    DrawDebugInfo();
+    EXPECT_FALSE(InkBetween(0, 100));
+    showResources = 1;
+    DrawDebugInfo();
+    ASSERT_EQ(playerCount, 2);
+    for (i32 top : {4, 12, 20, 28})
+        EXPECT_TRUE(InkBetween(top, top + 8)) << top;
+    EXPECT_FALSE(InkBetween(0, 4));
+    EXPECT_FALSE(InkBetween(36, 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelLayouts, ResourceLinesTest, ::testing::Values(0, 1));
 
 } // namespace
