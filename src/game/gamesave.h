@@ -5,6 +5,7 @@
 // sections (savesections.h) in a fixed order, ended by section 255.
 #pragma once
 
+#include "game/globals.h"
 #include "game/players.h"
 
 #include <vector>
@@ -16,7 +17,8 @@ enum : int {
     GAME_SAVE_FULL_NAME_SIZE = 40,
     CAMPAIGN_OBJECTIVE_SLOTS = 20,
     SAVED_PLAYERS = 3,
-    SAVE_PATH_SIZE = 256,
+    // The root plus "\saves\slotNN.sav" always fits.
+    SAVE_PATH_SIZE = ROOT_DIRECTORY_SIZE + 32,
 };
 
 // "KRS1" as a little-endian tag.

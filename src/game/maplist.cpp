@@ -75,7 +75,8 @@ static int ReadMapTitle(const char* folder, const char* fileName, char* title)
 
 static void ListMapFolder(const char* mapsFolder, const MapFolderType& folder, int logPattern)
 {
-    char pattern[MAP_PATH_SIZE];
+    // Room for the folder, the map folder's name and the wildcard.
+    char pattern[MAP_PATH_SIZE + 32];
     std::snprintf(pattern, sizeof(pattern), "%s\\%s\\*.krm.fla", mapsFolder, folder.name);
     if (logPattern)
         DebugPrintf("Found maps @ '%s', trying '%s'\n", mapsFolder, pattern);

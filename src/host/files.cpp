@@ -109,10 +109,10 @@ static bool ResolveBelow(const std::string& base, const std::string& relative, s
         std::string found;
         if (!Exists(candidate) && FindEntryNoCase(result, component, found))
             candidate = JoinPath(result, found);
-        result = candidate;
+        result = std::move(candidate);
     }
     if (result.empty())
-        result = ".";
+        result.assign(1, '.');
     return true;
 }
 

@@ -49,6 +49,14 @@ TEST_F(GameSaveFileTest, SlotNamesComeFromTheFilesThatExistAndAreAlwaysTerminate
     EXPECT_FALSE(Logged("in slot #3\n"));
 }
 
+TEST_F(GameSaveFileTest, TheLongestRootStillNamesTheWholeSlotFile)
+{
+    std::string longest = "/" + std::string(ROOT_DIRECTORY_SIZE - 2, 'r');
+    CopyString(rootDirectory, longest.c_str(), sizeof(rootDirectory));
+    ReadSaveSlotNames();
+    EXPECT_TRUE(Logged("Looking for slot '" + longest + "\\saves\\slot15.sav'...\n"));
+}
+
 TEST_F(GameSaveFileTest, DeleteSaveSlotGivesTheFileSystemsResult)
 {
     root.Write("saves/slot04.sav", "x");
