@@ -142,14 +142,12 @@ static u32 TrackNumberOf(const std::string& fileName)
     return number;
 }
 
-static void FindTrackFiles()
+// Numbers the track files of one folder; 0 when it holds none.
+static u32 ListTrackFolder(const char* name)
 {
-    trackCount = 0;
-    for (std::string& file : trackFiles)
-        file.clear();
     char folder[1024];
-    if (!HostResolvePath("cdaudio", folder, sizeof(folder)))
-        return;
+    if (!HostResolvePath(name, folder, sizeof(folder)))
+        return 0;
     std::error_code error;
     std::vector<std::filesystem::path> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
@@ -162,6 +160,25 @@ static void FindTrackFiles()
             continue;
         trackFiles[track] = path.string();
         trackCount = std::max(trackCount, track);
+    }
+    return trackCount;
+}
+
+// The root's "cdaudio" folder, or else that of the first disc holding one.
+static void FindTrackFiles()
+{
+    trackCount = 0;
+    for (std::string& file : trackFiles)
+        file.clear();
+    if (ListTrackFolder("cdaudio"))
+        return;
+    char letters[32];
+    HostListCdRomDrives(letters);
+    for (const char* letter = letters; *letter; letter++) {
+        char folder[16];
+        std::snprintf(folder, sizeof(folder), "%c:\\cdaudio", *letter);
+        if (ListTrackFolder(folder))
+            return;
     }
 }
 

@@ -27,29 +27,46 @@ int RunAndWait(const std::vector<std::string>& arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(Program, StartsOnTheDemoRootAndShutsDownCleanlyWhenTerminated)
+// Starts the program with the debug log on a fresh demo root, waits until
+// the log holds the text, then ends it as a window system would; returns
+// the whole log, or an empty one after a failed expectation.
+std::string RunDemoUntilLogged(const ScratchFolder& root, const std::string& text)
 {
-    ScratchFolder root;
-    ASSERT_EQ(RunAndWait({KESTRUNE_MKDATA, root.path}), 0);
+    EXPECT_EQ(RunAndWait({KESTRUNE_MKDATA, root.path}), 0);
     std::string root_arg = root.path;
     const char* argv[] = {KESTRUNE_EXE, "whereami", root_arg.c_str(), "-debug", nullptr};
     pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, KESTRUNE_EXE, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-    // Wait until the start-up has gone through the display step.
+    if (posix_spawn(&pid, KESTRUNE_EXE, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        ADD_FAILURE() << "could not start " << KESTRUNE_EXE;
+        return "";
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (root.Read("debug.log").find("SOFTWARE rendering selected") == std::string::npos
-           && std::chrono::steady_clock::now() < deadline)
+    while (root.Read("debug.log").find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::string log = root.Read("debug.log");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return root.Read("debug.log");
+}
+
+TEST(Program, StartsOnTheDemoRootAndShutsDownCleanlyWhenTerminated)
+{
+    ScratchFolder root;
+    std::string log = RunDemoUntilLogged(root, "SOFTWARE rendering selected");
     EXPECT_NE(log.find("received WM_CLOSE\n"), std::string::npos) << log;
     EXPECT_NE(log.find("ShutdownGlobals...\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Debug output/heap closing...\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Memory leak"), std::string::npos) << log;
+}
+
+TEST(Program, TheDemoRootHoldsThePicturesAndSamplesOfTheMenuAndTheFirstMission)
+{
+    ScratchFolder root;
+    std::string log = RunDemoUntilLogged(root, "Loading level");
+    EXPECT_NE(log.find("Loading level 'Maps\\Human\\hMiss01.krm'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("could not open file"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Invalid sample number"), std::string::npos) << log;
 }
 
 } // namespace

@@ -83,6 +83,24 @@ TEST_F(CdDriveTest, TrackFilesAreNumberedByTheirNames)
     }
 }
 
+TEST_F(CdDriveTest, TracksComeFromTheRootOrElseFromAMountedDisc)
+{
+    ScratchFolder disc, mounts;
+    disc.Write("CDAUDIO/track04.wav", "x");
+    mounts.Write("mounts", "/dev/sr0 " + disc.path + " iso9660 ro 0 0\n");
+    HostSetMountTable((mounts.path + "/mounts").c_str());
+    u32 count = 0;
+    ASSERT_EQ(HostCdOpen(&device), HCD_OK);
+    HostCdGetTrackCount(device, &count);
+    EXPECT_EQ(count, 4u);
+    HostCdClose(device);
+    root.Write("cdaudio/track02.wav", "x");
+    ASSERT_EQ(HostCdOpen(&device), HCD_OK);
+    HostCdGetTrackCount(device, &count);
+    EXPECT_EQ(count, 2u);
+    HostSetMountTable(nullptr);
+}
+
 TEST_F(CdDriveTest, ATrackPlaysThroughTheCdLineAndNotifiesOnceAtItsEnd)
 {
     WriteTrack("track02.wav", 0.5);

@@ -38,6 +38,42 @@ static DemoColourType BarColour(int x, int y, int seed)
     return {(std::uint8_t)(edge ? 20 : 30), (std::uint8_t)(edge ? 80 : 100 + x * 155 / 198), 30};
 }
 
+// The main menu's backdrop frames: bands that move down a little each frame.
+static DemoColourType BackdropColour(int x, int y, int seed)
+{
+    int band = ((y + seed * 6) / 12) % 2;
+    return {20, (std::uint8_t)(band ? 60 : 40 + x / 16), (std::uint8_t)(band ? 90 : 70)};
+}
+
+// The pressed-button cells: one column a frame, brighter frame by frame.
+static DemoColourType ButtonColour(int x, int y, int seed)
+{
+    (void)seed;
+    int frame = x / 160, edge = x % 160 < 3 || x % 160 >= 157 || y % 91 < 3 || y % 91 >= 88;
+    std::uint8_t level = (std::uint8_t)(edge ? 230 : 90 + frame * 50);
+    return {level, level, (std::uint8_t)(level / 2)};
+}
+
+// The overlay strip, magenta where the backdrop shows through.
+static DemoColourType OverlayColour(int x, int y, int seed)
+{
+    (void)seed;
+    if (x > 4 && x < 24 && y % 40 > 4)
+        return {255, 0, 255};
+    return {110, 110, 130};
+}
+
+static int WriteDemoMenuPictures(const std::string& root)
+{
+    for (int frame = 0; frame < 5; frame++)
+        if (!WriteDemoBitmap24(root, "qdata/tub000" + std::to_string(frame + 1) + ".bmp", 492, 480, BackdropColour,
+                               frame))
+            return 0;
+    return WriteDemoBitmap24(root, "qdata/english/mainmenu.bmp", 640, 480, SplashColour, 4)
+           && WriteDemoBitmap24(root, "qdata/english/mainbtns.bmp", 480, 8 * 91, ButtonColour, 0)
+           && WriteDemoBitmap24(root, "qdata/english/mainover.bmp", 29, 466, OverlayColour, 0);
+}
+
 int WriteDemoPictures(const std::string& root)
 {
     static const char* const splashes[] = {
@@ -52,5 +88,5 @@ int WriteDemoPictures(const std::string& root)
     for (const char* name : splashes)
         if (!WriteDemoBitmap24(root, name, 640, 480, SplashColour, seed++))
             return 0;
-    return WriteDemoBitmap24(root, "qdata/loadgraph.bmp", 198, 38, BarColour, 0);
+    return WriteDemoBitmap24(root, "qdata/loadgraph.bmp", 198, 38, BarColour, 0) && WriteDemoMenuPictures(root);
 }

@@ -1,7 +1,8 @@
 #include "mkdata.h"
 #include "soundfiles.h"
 
-// A few short tones and noises for the numbered in-game samples.
+// A few short tones and noises for the numbered in-game samples, among
+// them the main menu's welcome (j04) and the chat line's chime (g02).
 static int WriteInGameLibrary(const std::string& root)
 {
     HostWaveFormatType format = PcmFormat(11025, 1, 8);
@@ -10,6 +11,8 @@ static int WriteInGameLibrary(const std::string& root)
         {"a01a02.wav", format, MakeTone(format, 880, 0.25, 0.5), 0},
         {"d01.wav", format, MakeTone(format, 440, 0.15, 0.4), 0},
         {"e01.wav", format, MakeTone(format, 0, 0.4, 0.3), 0},
+        {"g02.wav", format, MakeTone(format, 990, 0.1, 0.4), 0},
+        {"j04.wav", format, MakeTone(format, 392, 0.8, 0.5), 0},
         {"m01a01.wav", format, MakeTone(format, 520, 0.6, 0.5), 0},
         {"ohmygod.wav", format, MakeTone(format, 330, 0.5, 0.5), 0},
     };

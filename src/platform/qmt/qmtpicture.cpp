@@ -138,11 +138,12 @@ void ClearMagentaPixels(u8* pixels, u64 count, const u8* palette)
             pixels[i] = 0;
 }
 
+// A size beyond what the pool can address is refused, never cut.
 static void* AllocPictureBuffer(u64 size)
 {
-    void* block = AllocMemUntagged((u32)size);
+    void* block = size <= PICTURE_MAX_BYTES ? AllocMemUntagged((u32)size) : nullptr;
     if (!block)
-        vbkPrintf("LoadBMPBuffer: Out of memory (%d bytes)\n", (int)size);
+        vbkPrintf("LoadBMPBuffer: Out of memory (%llu bytes)\n", (unsigned long long)size);
     return block;
 }
 

@@ -85,6 +85,8 @@ static int DrawBmpRows(ByteStreamType* stream, const BmpHeaderType* header, cons
 static u8* AllocRowBuffer(const BmpHeaderType* header, const char* tag)
 {
     u64 size = ((header->stride + 1) & ~(u64)1) + (u64)header->width * 2;
+    if (size > PICTURE_MAX_BYTES)
+        return nullptr;
     return (u8*)(tag ? AllocMem((u32)size, tag, "qmtsurface", __LINE__) : AllocMemUntagged((u32)size));
 }
 
