@@ -39,6 +39,7 @@ int qmtInitObjects()
     for (int i = 0; i < QMT_OBJECT_SLOTS; i++)
         objectArray[i] = QmtObjectType{};
     objectSlotCursor = 0;
+    qmtLookups.clear();
     objectList = AllocObjectSlot();
     objectList->next = objectList;
     objectList->prev = objectList;
@@ -53,6 +54,7 @@ void qmtShutdownObjects()
     FreeMem(objectArray);
     objectArray = nullptr;
     objectList = nullptr;
+    qmtLookups.clear();
 }
 
 QmtObjectType* qmtCreateObject()

@@ -152,6 +152,7 @@ static void ReadReferenceFiles()
     if (LoadUnitRefFiles()) {
         LoadingPrintf("ERROR Reading .ref file, press RETURN to continue");
         HostMessageBox(mainWindow, "Error parsing .ref file", "InitUnitInfo()", HMB_OK | HMB_ICONSTOP);
+        return;
     }
     DebugPrintf("InitUnitInfo: .ref file read OK\n");
 }

@@ -171,7 +171,7 @@ TEST_F(CompleteTest, ABrokenReferenceFileIsReportedAndTheGameGoesOnWithWhatWasRe
     EXPECT_NE(log.find("LoadUnitRefFile: Unrecognised token 'wobble' at line 3"), std::string::npos);
     EXPECT_NE(log.find("ERROR Reading .ref file, press RETURN to continue\n"), std::string::npos);
     EXPECT_NE(log.find("Error parsing .ref file"), std::string::npos);
-    EXPECT_NE(log.find("InitUnitInfo: .ref file read OK\n"), std::string::npos);
+    EXPECT_EQ(log.find("InitUnitInfo: .ref file read OK\n"), std::string::npos);
     EXPECT_EQ(unitInfo[47].maxhealth, 555);
     EXPECT_EQ(unitInfo[48].maxhealth, 0);
     EXPECT_GT(unitInfo[0].maxhealth, 1);
