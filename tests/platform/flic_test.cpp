@@ -399,6 +399,21 @@ TEST_F(FlicTest, OnAn8BitDisplayTheFramesKeepTheirIndices)
     FreeMem(block);
 }
 
+TEST_F(FlicTest, AFirstFrameThatChangesNothingIsBlackNotWhatThePoolHeld)
+{
+    screenBpp = 8;
+    u8* stale = (u8*)AllocMem(2 * FLIC_READ_BUFFER_SIZE, "stale", "test", __LINE__);
+    ASSERT_NE(stale, nullptr);
+    std::memset(stale, 0x5A, 2 * FLIC_READ_BUFFER_SIZE);
+    FreeMem(stale);
+    Write("anim.flc", FlicFile(false, W, H, 1, {FlicFrame({})}));
+    i32 width, height, frames;
+    u8* block = qmtLoadFlicBuffer("anim.flc", &width, &height, &frames, 1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(FlicBytes(block, block + W * H), FlicBytes(W * H, 0));
+    FreeMem(block);
+}
+
 TEST_F(FlicTest, AnAnimationThatCannotBeLoadedLeavesNothingHeld)
 {
     screenBpp = 16;

@@ -67,6 +67,8 @@ u8* qmtLoadFlicBuffer(const char* path, i32* width, i32* height, i32* frames, i3
         vbkPrintf("qmtLoadFlicBuffer: Out of memory\n");
         return nullptr;
     }
+    // A first frame that changes only part of the picture starts from black.
+    std::memset(frame, 0, (std::size_t)flic.frameSize);
     bool wide = screenBpp == 16;
     u64 bytes = (u64)flic.frameSize * (u64)flic.frames * (wide ? 2 : 1);
     char description[300];
