@@ -70,6 +70,8 @@ static u32 FailLevel(const char* logLine, const char* text, const char* title, i
     HostMessageBox(mainWindow, text, title, HMB_OK | HMB_ICONSTOP);
     FreeFailedLevel(mapLoaded);
     ShowLoadingScreen(LOADING_RELEASE);
+    // The next game starts afresh rather than from the slot that failed.
+    loadSlotPending = 0;
     gameMode = GAMEMODE_MAINMENU;
     return 1;
 }

@@ -148,11 +148,10 @@ void RecountPlayerUnits()
             players[unit->owner].noofunitsiown++;
 }
 
-// Stand-in until the unit-type table is built.
 const char* GetUnitName(const UnitType* unit)
 {
-    (void)unit;
-    return "<unknown>";
+    const char* name = unit->type < UNIT_TYPE_COUNT ? unitInfo[unit->type].name : nullptr;
+    return name ? name : "<unknown>";
 }
 
 void ResetUnitGuid()

@@ -76,7 +76,7 @@ TEST_F(DispatchTest, PauseDropsOrdersUntilUnpause)
     messageLog = 1;
     InitMessageHandlers();
     Dispatch(KRMSG_UNPAUSE);
-    EXPECT_TRUE(Logged("NetMsg@70: Unsupported message 18"));
+    EXPECT_TRUE(Logged("NetMsg@70: Unsupported message 18\n"));
     EXPECT_EQ(pauseRequest, 0u);
 }
 

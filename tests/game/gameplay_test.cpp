@@ -175,6 +175,7 @@ TEST_F(GameplayTest, ASaveThatDoesNotLoadIsReportedWithoutABriefing)
     EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     ExpectInOrder({"Initialising AI subsystem\n", "LoadMidGamePositionPost failed\n", "Error loading save game"});
     EXPECT_EQ(Log().find("BriefingSequence"), std::string::npos);
+    EXPECT_EQ(loadSlotPending, 0);
     ShutDown();
 }
 

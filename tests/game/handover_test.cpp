@@ -5,6 +5,7 @@
 #include "game/handover.h"
 #include "ui/message.h"
 #include "ui/selection.h"
+#include "unitinfo/unitinfo.h"
 
 #include <atomic>
 #include <thread>
@@ -110,11 +111,12 @@ TEST_F(HandOverTest, DeckUnitsBecomePointersToTheirCopies)
     onBridge->deckGuid = 1;
     UnitType* stranded = Add(3, 3);
     stranded->deckGuid = 99;
+    unitInfo[3].name = "Marine";
     HandOver();
     EXPECT_EQ(FindDisplayUnit(2)->deckUnit, FindDisplayUnit(1));
     EXPECT_EQ(FindDisplayUnit(3)->deckUnit, nullptr);
     EXPECT_EQ(FindDisplayUnit(1)->deckUnit, nullptr);
-    EXPECT_EQ(CountLogged("Couldn't find bridge unit for '<unknown>'\n"), 1);
+    EXPECT_EQ(CountLogged("Couldn't find bridge unit for 'Marine'\n"), 1);
 }
 
 TEST_F(HandOverTest, MinimapListsAndSelection)
