@@ -15,12 +15,6 @@ static void LogStandIn(const char* name)
     DebugPrintf("%s: not built yet, nothing done\n", name);
 }
 
-void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
-                     const HostRectType* sourceRect)
-{
-    (void)destination, (void)destinationRect, (void)source, (void)sourceRect;
-}
-
 void FlipScreen()
 {
     HostFlip(frontBuffer, HDDFLIP_WAIT);

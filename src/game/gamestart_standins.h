@@ -10,8 +10,6 @@
 #include <atomic>
 
 // The display: a flip shows the back buffer of the flipping pair.
-void BlitSurfaceRect(HostSurfaceType* destination, const HostRectType* destinationRect, HostSurfaceType* source,
-                     const HostRectType* sourceRect);
 void FlipScreen();
 
 // The engine.

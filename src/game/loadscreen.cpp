@@ -48,8 +48,8 @@ void ShowCentredSurface(HostSurfaceType* surface, i32 width, i32 height)
     HostWaitForVerticalBlank();
     if (!surface)
         return;
-    BlitSurfaceRect(backBuffer, &destination, surface, &source);
-    BlitSurfaceRect(frontBuffer, &destination, surface, &source);
+    HostBlt(backBuffer, &destination, surface, &source, HDDBLT_WAIT, nullptr);
+    HostBlt(frontBuffer, &destination, surface, &source, HDDBLT_WAIT, nullptr);
 }
 
 static i32 BarWidth(i32 percent)
@@ -71,7 +71,7 @@ static void DrawBar(HostSurfaceType* bar, i32 left, i32 top, i32 width, const u1
         return;
     }
     HostRectType source = {0, 0, width, BAR_HEIGHT};
-    BlitSurfaceRect(backBuffer, &destination, bar, &source);
+    HostBlt(backBuffer, &destination, bar, &source, HDDBLT_WAIT, nullptr);
 }
 
 static void DrawLoadingScreen(i32 width)

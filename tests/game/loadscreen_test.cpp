@@ -94,6 +94,32 @@ TEST_P(LoadScreenTest, ACentredSurfaceOfNoSizeClearsBothBuffers)
     ExpectOnly(backBuffer, {0, 0, 640, 480}, 0, 0);
 }
 
+TEST_P(LoadScreenTest, ACentredSurfaceIsCopiedIntoTheMiddleOfBothBuffers)
+{
+    HostSurfaceType* picture = display.Make(100, 51, 10);
+    HostBltFxType fx = {sizeof(fx), 0x2222, {}};
+    HostBlt(picture, nullptr, nullptr, nullptr, HDDBLT_COLORFILL, &fx);
+    ShowCentredSurface(picture, 100, 51);
+    ExpectOnly(frontBuffer, {270, 215, 370, 266}, 0x2222, 0);
+    ExpectOnly(backBuffer, {270, 215, 370, 266}, 0x2222, 0);
+}
+
+TEST_P(LoadScreenTest, TheBarPictureShowsAsFarAsThePercentReaches)
+{
+    ShowLoadingScreen(0);
+    HostSurfaceType* bar = display.Make(198, 38, 10);
+    HostBltFxType fx = {sizeof(fx), 0x3333, {}};
+    HostBlt(bar, nullptr, nullptr, nullptr, HDDBLT_COLORFILL, &fx);
+    loadBarSurface = bar;
+    Clear(frontBuffer);
+    Clear(backBuffer);
+    ShowLoadingScreen(25);
+    ExpectOnly(frontBuffer, {231, 416, 231 + 49, 454}, 0x3333, 0x1111);
+    ExpectOnly(backBuffer, {231, 416, 231 + 49, 454}, 0x3333, 0x1111);
+    loadBarSurface = nullptr;
+    ShowLoadingScreen(LOADING_RELEASE);
+}
+
 INSTANTIATE_TEST_SUITE_P(PixelLayouts, LoadScreenTest, ::testing::Values(0, 1));
 
 } // namespace
