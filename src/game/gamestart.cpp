@@ -237,21 +237,13 @@ static void StopGameThreadForShutdown()
         HostSleep(THREAD_END_SLEEP_MS);
 }
 
-static void EndRecording()
-{
-    if (recordMode == RECORD_RECORD)
-        StopRecording();
-    else if (recordMode == RECORD_PLAYBACK)
-        FreeRecordBuffer();
-}
-
 u32 Idle_Shutdown(u32 entered)
 {
     (void)entered;
     DebugPrintf("Killing game thread...\n");
     StopGameThreadForShutdown();
     DebugPrintf("Closing down game...\n");
-    EndRecording();
+    EndRecordingMode();
     ShowClosingPictures();
     ShutdownGameModules();
     ShutdownGame();

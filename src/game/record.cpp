@@ -204,6 +204,14 @@ void StopRecording()
     FreeRecordBuffer();
 }
 
+void EndRecordingMode()
+{
+    if (recordMode == RECORD_RECORD)
+        StopRecording();
+    else if (recordMode == RECORD_PLAYBACK)
+        FreeRecordBuffer();
+}
+
 static long RecordingFileSize(std::FILE* file)
 {
     if (std::fseek(file, 0, SEEK_END) != 0)

@@ -49,6 +49,9 @@ void RecordFrameStart();
 void RecordMessage(const GameMessageType* message);
 void RecordFrameEnd();
 void StopRecording();
+// At the program's end: a recording is ended and written out whole, a
+// played-back one let go. Does nothing once done.
+void EndRecordingMode();
 // Appends the used part of the buffer to the file and empties it.
 void FlushRecording();
 

@@ -6,6 +6,7 @@
 #include "game/globals.h"
 #include "game/mode.h"
 #include "game/modes_game.h"
+#include "game/record.h"
 #include "game/startup.h"
 #include "host/clock.h"
 #include "platform/cdaudio.h"
@@ -107,6 +108,7 @@ static void CloseGame()
     if (gameOn)
         Idle_EndGame(1);
     gameMode = GAMEMODE_SHUTDOWN;
+    EndRecordingMode();
     ShutdownGameModules();
 }
 

@@ -8,6 +8,7 @@
 #include "game/globals.h"
 #include "game/handover.h"
 #include "game/mode.h"
+#include "game/record.h"
 #include "game/modes_game.h"
 #include "game/players.h"
 #include "game/speech.h"
@@ -271,6 +272,24 @@ TEST_F(GameplayTest, ClosingTheWindowDuringAGameEndsItBeforeEverythingGoes)
     ExpectInOrder({"received WM_CLOSE\n", "In ENDGAME...\n", "received WM_DESTROY\n", "ShutdownMem...\n"});
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
     ShutdownDebug();
+}
+
+TEST_F(GameplayTest, ClosingTheWindowWritesOutARecordingInProgress)
+{
+    StartUp();
+    recordMode = RECORD_RECORD;
+    std::strcpy(recordFileName, "closing.rec");
+    EXPECT_EQ(BeginGame(), 0u);
+    ASSERT_TRUE(HasRecordBuffer());
+    Idle_Running(1);
+    HostSendMessage(mainWindow, HMSG_CLOSE, 0, 0);
+    std::string recording = root.Read("closing.rec");
+    ASSERT_GE(recording.size(), 3u);
+    EXPECT_EQ(recording.back(), (char)RECORD_TAG_END);
+    EXPECT_FALSE(HasRecordBuffer());
+    EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
+    ShutdownDebug();
+    recordMode = RECORD_OFF;
 }
 
 } // namespace
