@@ -78,6 +78,16 @@ TEST_P(VbkSurfaceTest, ReleasingAnUnknownSurfaceChangesNothing)
     EXPECT_EQ(Names(), (std::vector<std::string>{"FrontBuffer"}));
 }
 
+TEST_P(VbkSurfaceTest, ASurfaceThatCannotBeListedIsNotKept)
+{
+    freeSurfaceList();
+    HostSurfaceType* surface = nullptr;
+    EXPECT_FALSE(MakeVanillaSurface(8, 8, &surface, "orphan", 0, 0, nullptr, 0));
+    EXPECT_EQ(surface, nullptr);
+    EXPECT_NE(capture.Joined().find("initSurface(): Unable to alloc surface entry 'orphan'\n"), std::string::npos);
+    initSurfaceList();
+}
+
 TEST_P(VbkSurfaceTest, FreeingTheListReleasesEverySurfaceAndANewListStartsEmpty)
 {
     Plain(8, 8, "a");

@@ -45,6 +45,8 @@ i32 initSurface(const HostSurfaceDescType* desc, HostSurfaceType** surface, cons
     SurfaceListEntryType* entry = surfaceList ? new (std::nothrow) SurfaceListEntryType{} : nullptr;
     if (!entry) {
         vbkPrintf("initSurface(): Unable to alloc surface entry '%s'\n", name);
+        HostReleaseSurface(*surface);
+        *surface = nullptr;
         return HDDERR_OUTOFMEMORY;
     }
     entry->surface = *surface;
