@@ -2,6 +2,10 @@
 #include "game/mode.h"
 #include "game/window.h"
 #include "logged_root.h"
+#include "render/raster/pelvane.h"
+
+#include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,30 @@ TEST_F(WindowTest, TheMouseSpeedIsGivenBackAtShutdown)
     EXPECT_EQ(now[1], savedMouseSpeed[1]);
     EXPECT_EQ(now[2], savedMouseSpeed[2]);
     ASSERT_TRUE(InitWindows(nullptr));
+}
+
+// Scales of 16 leave the palette as it was, up to the rounding of the
+// colour conversion; a value scale of 0 makes every colour black.
+TEST(PaletteHSVTest, ScalesInSixteenthsTintThePaletteBeforeItsShadeTable)
+{
+    u8 palette[PALETTE_COLOURS * 3];
+    for (int i = 0; i < PALETTE_COLOURS * 3; i++)
+        palette[i] = (u8)(i * 37 + i / 3);
+    std::vector<u16> plain(SHADE_TABLE_ENTRIES), tinted(SHADE_TABLE_ENTRIES);
+    buildShadeTable(palette, plain.data(), 40, 80, 120);
+    AdjustPaletteHSV(palette, 16, 16, 16, tinted.data(), 40, 80, 120);
+    // 5:6:5 entries: red and blue in 5 bits, green in 6.
+    const struct {
+        int shift, mask, slack;
+    } channels[] = {{11, 0x1F, 1}, {5, 0x3F, 2}, {0, 0x1F, 1}};
+    int far = 0;
+    for (int i = 0; i < SHADE_TABLE_ENTRIES; i++)
+        for (const auto& c : channels)
+            far += std::abs(((plain[i] >> c.shift) & c.mask) - ((tinted[i] >> c.shift) & c.mask)) > c.slack;
+    EXPECT_EQ(far, 0);
+    AdjustPaletteHSV(palette, 16, 16, 0, tinted.data(), 40, 80, 120);
+    for (int i = 0; i < SHADE_TABLE_ENTRIES; i++)
+        ASSERT_EQ(tinted[i], 0) << i;
 }
 
 } // namespace
