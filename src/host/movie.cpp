@@ -3,15 +3,12 @@
 #include "host/clock.h"
 #include "host/files.h"
 #include "host/mediadecode.h"
+#include "host/pixelconvert.h"
 #include "host/sound.h"
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 #include <cstring>
 
-enum : u32 { MOVIE_SIZE_LIMIT = 4096, MOVIE_SOUND_BYTES = HSOUND_MIX_RATE * 4, PICTURE_SLACK = 64 };
+enum : u32 { MOVIE_SIZE_LIMIT = 4096, MOVIE_SOUND_BYTES = HSOUND_MIX_RATE * 4 };
 constexpr double DEFAULT_FRAME_MS = 1000.0 / 15;
 
 // The sound track streamed through a looping buffer of one second.
@@ -29,7 +26,6 @@ struct MovieSoundType {
 
 struct HostMovieType {
     MediaDecoderType* video = nullptr;
-    SwsContext* scaler = nullptr;
     std::vector<u8> picture; // the current frame as 24-bit red, green, blue
     u32 pictureLine = 0;
     bool pictureCurrent = false; // the picture is the frame at position
@@ -174,7 +170,6 @@ static void FreeMovie(HostSmackType* smack)
 {
     HostMovieType* movie = smack->movie;
     CloseSound(movie->sound);
-    sws_freeContext(movie->scaler);
     CloseMediaDecoder(movie->video);
     delete movie;
     delete smack;
@@ -201,8 +196,8 @@ HostSmackType* HostSmackOpen(const char* name, u32 flags, u32 extraBuffer)
         return nullptr;
     }
     movie->frameMs = FrameMsOf(movie->video);
-    movie->pictureLine = (smack->width * 3 + 63) & ~63u;
-    movie->picture.assign((std::size_t)movie->pictureLine * smack->height + PICTURE_SLACK, 0);
+    movie->pictureLine = smack->width * 3;
+    movie->picture.assign((std::size_t)movie->pictureLine * smack->height, 0);
     if (flags & HSMACK_TRACKS)
         movie->sound = OpenSound(path);
     return smack;
@@ -227,15 +222,7 @@ static void DecodePicture(HostSmackType* smack)
     movie->pictureCurrent = true;
     if (!DecodeMediaFrame(movie->video))
         return;
-    const AVFrame* frame = movie->video->frame;
-    movie->scaler = sws_getCachedContext(movie->scaler, frame->width, frame->height, (AVPixelFormat)frame->format,
-                                         (int)smack->width, (int)smack->height, AV_PIX_FMT_RGB24, SWS_POINT,
-                                         nullptr, nullptr, nullptr);
-    if (!movie->scaler)
-        return;
-    u8* planes[1] = {movie->picture.data()};
-    int lines[1] = {(int)movie->pictureLine};
-    sws_scale(movie->scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
+    ConvertFrameToRgb24(movie->video->frame, movie->picture.data(), movie->pictureLine, smack->width, smack->height);
 }
 
 static u16 Pack16(const u8* rgb, bool rgb555)
