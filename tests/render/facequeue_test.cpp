@@ -188,12 +188,16 @@ TEST_F(FaceQueueTest, AppendedFacesGoLastWithTheHighestKey)
 
 TEST_F(FaceQueueTest, TheAfterLastModeTakesTheNextKey)
 {
-    RasterFaceType keyed = Triangle(10, 10, 7), after = Triangle(20, 10, 100);
-    ASSERT_EQ(queueFace(&keyed, FACEQUEUE_SORTED), FACEQUEUE_QUEUED);
-    RasterFaceType* record = getNextFace();
-    ASSERT_EQ(queueFace(&after, FACEQUEUE_AFTER_LAST), FACEQUEUE_QUEUED);
-    EXPECT_EQ(record->depthKey, 8);
-    EXPECT_EQ(DrawingOrder().back(), record);
+    // After the farthest key the next one stays the farthest, never wraps.
+    for (u16 key : {(u16)7, (u16)0xFFFF}) {
+        resetFaceQueue(0, 0, 100, 80);
+        RasterFaceType keyed = Triangle(10, 10, key), after = Triangle(20, 10, 100);
+        ASSERT_EQ(queueFace(&keyed, FACEQUEUE_SORTED), FACEQUEUE_QUEUED);
+        RasterFaceType* record = getNextFace();
+        ASSERT_EQ(queueFace(&after, FACEQUEUE_AFTER_LAST), FACEQUEUE_QUEUED);
+        EXPECT_EQ(record->depthKey, key == 7 ? 8 : 0xFFFF);
+        EXPECT_EQ(DrawingOrder().back(), record) << key;
+    }
 }
 
 TEST_F(FaceQueueTest, AFullStoreRefusesFacesAndIsNeverWrittenPast)

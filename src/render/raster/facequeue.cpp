@@ -265,7 +265,7 @@ static void LinkByMode(RasterFaceType* face, int mode, const QueueCursorType& la
 {
     if (!(mode & FACEQUEUE_SORTED)) {
         if (mode & FACEQUEUE_AFTER_LAST)
-            face->depthKey = (u16)(last.depthKey + 1);
+            face->depthKey = last.depthKey == 0xFFFF ? 0xFFFF : (u16)(last.depthKey + 1);
         else
             face->depthKey = 0xFFFF;
     }
