@@ -109,14 +109,14 @@ enum : int { CELLS_PER_ROW = 16 };
 
 // The largest mono face whose letters fit the cell, and how many of its top
 // rows lie above the cell: the baseline sits two rows above the cell's bottom.
-TTF_Font* OpenCellFace(const FixedFontType& spec, int* rowsAbove)
+TTF_Font* OpenCellFace(const FixedFontType& cells, int* rowsAbove)
 {
     TTF_Font* best = nullptr;
-    for (int size = spec.cellHeight; size <= 3 * spec.cellHeight; size++) {
+    for (int size = cells.cellHeight; size <= 3 * cells.cellHeight; size++) {
         TTF_Font* font = OpenFace("LiberationMono-Regular.ttf", size);
         int advance = 0;
         if (!font || TTF_GlyphMetrics(font, 'M', nullptr, nullptr, nullptr, nullptr, &advance) != 0
-            || TTF_FontAscent(font) - TTF_FontDescent(font) > spec.cellHeight + 3 || advance > spec.cellWidth) {
+            || TTF_FontAscent(font) - TTF_FontDescent(font) > cells.cellHeight + 3 || advance > cells.cellWidth) {
             if (font)
                 TTF_CloseFont(font);
             break;
@@ -126,26 +126,26 @@ TTF_Font* OpenCellFace(const FixedFontType& spec, int* rowsAbove)
         best = font;
     }
     if (best)
-        *rowsAbove = std::max(0, TTF_FontAscent(best) - (spec.cellHeight - 2));
+        *rowsAbove = std::max(0, TTF_FontAscent(best) - (cells.cellHeight - 2));
     return best;
 }
 
-int WriteFixedFont(const std::string& root, const FixedFontType& spec)
+int WriteFixedFont(const std::string& root, const FixedFontType& cells)
 {
     int rowsAbove = 0;
-    TTF_Font* font = OpenCellFace(spec, &rowsAbove);
+    TTF_Font* font = OpenCellFace(cells, &rowsAbove);
     if (!font)
         return 0;
     int rows = ((int)QMT_GLYPH_COUNT + CELLS_PER_ROW - 1) / CELLS_PER_ROW;
-    int width = CELLS_PER_ROW * spec.cellWidth, height = rows * spec.cellHeight;
+    int width = CELLS_PER_ROW * cells.cellWidth, height = rows * cells.cellHeight;
     std::vector<u8> rgb((std::size_t)width * height * 3, 0);
     for (int glyph = 0; glyph < QMT_GLYPH_COUNT; glyph++) {
         CoverageType coverage = DrawGlyph(font, qmtCharacterOf(glyph));
-        int left = glyph % CELLS_PER_ROW * spec.cellWidth, top = glyph / CELLS_PER_ROW * spec.cellHeight;
-        int shift = (coverage.width - spec.cellWidth) / 2;
-        for (int y = 0; y < spec.cellHeight; y++) {
-            for (int x = 0; x < spec.cellWidth; x++) {
-                DemoTintType colour = Shade(spec.tint, x + shift >= 0 ? coverage.At(x + shift, y + rowsAbove) : 0);
+        int left = glyph % CELLS_PER_ROW * cells.cellWidth, top = glyph / CELLS_PER_ROW * cells.cellHeight;
+        int shift = (coverage.width - cells.cellWidth) / 2;
+        for (int y = 0; y < cells.cellHeight; y++) {
+            for (int x = 0; x < cells.cellWidth; x++) {
+                DemoTintType colour = Shade(cells.tint, x + shift >= 0 ? coverage.At(x + shift, y + rowsAbove) : 0);
                 u8* pixel = &rgb[((std::size_t)(top + y) * width + left + x) * 3];
                 pixel[0] = colour.red, pixel[1] = colour.green, pixel[2] = colour.blue;
             }
@@ -153,31 +153,31 @@ int WriteFixedFont(const std::string& root, const FixedFontType& spec)
     }
     TTF_CloseFont(font);
     std::vector<u8> file = MakeBmp24(width, height, rgb);
-    return WriteDemoFile(root, spec.name, file.data(), file.size());
+    return WriteDemoFile(root, cells.name, file.data(), file.size());
 }
 
 enum : u16 { DEMO_PFONT_MASK = 0 };
 
-int WriteProportionalFont(const std::string& root, const ProportionalFontType& spec)
+int WriteProportionalFont(const std::string& root, const ProportionalFontType& cells)
 {
-    TTF_Font* font = OpenFace("LiberationSans-Regular.ttf", spec.height);
+    TTF_Font* font = OpenFace("LiberationSans-Regular.ttf", cells.height);
     if (!font)
         return 0;
     std::vector<DemoGlyphType> glyphs;
     for (const char* at = pfontCharset; *at; at++) {
         CoverageType coverage = DrawGlyph(font, (u8)*at);
         DemoGlyphType glyph = {(u32)std::max(coverage.width - 1, 1), {}};
-        for (int y = 0; y < spec.height; y++) {
+        for (int y = 0; y < cells.height; y++) {
             for (u32 x = 0; x < glyph.width; x++) {
-                DemoTintType colour = Shade(spec.tint, coverage.At((int)x, y));
+                DemoTintType colour = Shade(cells.tint, coverage.At((int)x, y));
                 glyph.pixels.push_back(RoundTo565(colour.red, colour.green, colour.blue));
             }
         }
         glyphs.push_back(glyph);
     }
     TTF_CloseFont(font);
-    std::vector<u8> file = MakePFont((u32)spec.height, DEMO_PFONT_MASK, glyphs);
-    return WriteDemoFile(root, spec.name, file.data(), file.size());
+    std::vector<u8> file = MakePFont((u32)cells.height, DEMO_PFONT_MASK, glyphs);
+    return WriteDemoFile(root, cells.name, file.data(), file.size());
 }
 
 } // namespace
@@ -187,10 +187,10 @@ int WriteDemoFonts(const std::string& root)
     if (TTF_Init() != 0)
         return 0;
     int written = 1;
-    for (const FixedFontType& spec : fixedFonts)
-        written = written && WriteFixedFont(root, spec);
-    for (const ProportionalFontType& spec : proportionalFonts)
-        written = written && WriteProportionalFont(root, spec);
+    for (const FixedFontType& cells : fixedFonts)
+        written = written && WriteFixedFont(root, cells);
+    for (const ProportionalFontType& cells : proportionalFonts)
+        written = written && WriteProportionalFont(root, cells);
     TTF_Quit();
     return written;
 }
