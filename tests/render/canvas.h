@@ -65,6 +65,16 @@ struct Canvas {
     }
 };
 
+// A translucent texel over the screen: each channel the mean of the two, rounded down.
+inline u16 Blend(u16 texel, u16 screen, bool is555)
+{
+    u32 masks555[] = {0x7C00, 0x03E0, 0x001F}, masks565[] = {0xF800, 0x07E0, 0x001F};
+    u32 result = 0;
+    for (u32 mask : is555 ? masks555 : masks565)
+        result |= (((texel & mask) + (screen & mask)) >> 1) & mask;
+    return (u16)result;
+}
+
 inline RasterVertexType Vertex(i16 x, i16 y, u16 u = 0, u16 v = 0)
 {
     RasterVertexType vertex = {};

@@ -86,6 +86,49 @@ TEST(EdgeScanTest, TexturedEdgesStepTheirCoordinatesTruncated)
     EXPECT_EQ(rows[2].vRight, 0x48000u - 2 * 0x15555u);
 }
 
+// Row k of an edge from a (the upper end) holds x = a.x + k dx / dy rounded
+// up, and u, v stepped k times by their truncated per-row steps; the rows of
+// the other side, and the rows the edge does not cross, keep what they held.
+TEST(EdgeScanTest, EveryRowOfRandomEdgesIsItsExactCrossingRoundedUp)
+{
+    const i32 ROWS = 64;
+    std::mt19937 random(1215);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 400; trial++) {
+        WorkVertexType a = {(i16)pick(-300, 900), (i16)pick(0, ROWS), (u16)pick(0, 0xFFFF), (u16)pick(0, 0xFFFF)};
+        WorkVertexType b = {(i16)pick(-300, 900), (i16)pick(0, ROWS), (u16)pick(0, 0xFFFF), (u16)pick(0, 0xFFFF)};
+        if (trial % 5 == 0)
+            b.x = (i16)(a.x + pick(-2, 2));
+        bool textured = trial & 1;
+        int side = (trial >> 1) & 1;
+        SpanRowType untouched = {-7, -9, 0xDEADBEEF, 0xFEEDFACE, 0xCAFEF00D, 0x0BADC0DE};
+        std::vector<SpanRowType> rows(ROWS, untouched);
+        SpanTableType spans = {0, (i16)ROWS, rows.data(), ROWS};
+        (textured ? scanTexturedEdge : scanFlatEdge)(&a, &b, &spans, side);
+        const WorkVertexType &upper = a.y <= b.y ? a : b, &lower = a.y <= b.y ? b : a;
+        i32 dy = lower.y - upper.y, dx = lower.x - upper.x;
+        for (i32 y = 0; y < ROWS; y++) {
+            SpanRowType expected = untouched;
+            if (y >= upper.y && y < lower.y) {
+                i64 k = y - upper.y, crossing = k * dx;
+                i32 x = (i32)(upper.x + (crossing >= 0 ? (crossing + dy - 1) / dy : -(-crossing / dy)));
+                u32 du = (u32)(((i32)lower.u - upper.u) * 256 / dy), dv = (u32)(((i32)lower.v - upper.v) * 256 / dy);
+                u32 u = ((u32)upper.u << 8) + (u32)k * du, v = ((u32)upper.v << 8) + (u32)k * dv;
+                (side ? expected.xRight : expected.xLeft) = (i16)x;
+                if (textured) {
+                    (side ? expected.uRight : expected.uLeft) = u;
+                    (side ? expected.vRight : expected.vLeft) = v;
+                }
+            }
+            const SpanRowType& row = rows[y];
+            ASSERT_TRUE(row.xLeft == expected.xLeft && row.xRight == expected.xRight && row.uLeft == expected.uLeft &&
+                        row.uRight == expected.uRight && row.vLeft == expected.vLeft && row.vRight == expected.vRight)
+                << "trial " << trial << " row " << y << ": x " << row.xLeft << ".." << row.xRight << " for "
+                << expected.xLeft << ".." << expected.xRight;
+        }
+    }
+}
+
 TEST(PolygonClipTest, CrossingsAreComputedFromTheInsideVertex)
 {
     WorkVertexType out;
@@ -228,15 +271,6 @@ struct Textures {
         indexedTexture = {1, 3, 8, 0, indexed, shades};
     }
 };
-
-u16 Blend(u16 texel, u16 screen, bool is555)
-{
-    u32 masks555[] = {0x7C00, 0x03E0, 0x001F}, masks565[] = {0xF800, 0x07E0, 0x001F};
-    u32 result = 0;
-    for (u32 mask : is555 ? masks555 : masks565)
-        result |= (((texel & mask) + (screen & mask)) >> 1) & mask;
-    return (u16)result;
-}
 
 enum TextureChoice { NO_TEXTURE, WIDE, INDEXED };
 
