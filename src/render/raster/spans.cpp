@@ -1,10 +1,11 @@
-// The span fillers: one tight loop per kind of face and screen depth.
+// The span fillers: one loop per kind of face and screen depth.
 //
 // Textured fillers step 16.16 texel coordinates across each row by
 // (right - left) / n, truncated. Without a wrap mask most of them keep v
 // with a 15-bit fraction (17.15), which is the result of the packed
 // fraction register they were designed around; with one, and in the
-// keyed 16-bit and translucent fillers, v keeps all 16 bits.
+// keyed 16-bit and translucent fillers, v keeps all 16 bits. They shade
+// four pixels at a time, working out the four texel offsets side by side.
 #include "render/raster/spans.h"
 
 #include <algorithm>
@@ -28,19 +29,25 @@ static Texel LoadTexel(const u8* texels, u32 offset)
     return texel;
 }
 
-// 16.16 to 17.15, the fraction losing its lowest bit.
+// 16.16 to 17.15: v and its step lose their lowest bit, the step rounding down.
 static u32 PackV(u32 v)
 {
-    return (v >> 16) << 15 | (v & 0xFFFF) >> 1;
+    return v >> 1;
 }
 
 static u32 PackVStep(i32 dv)
 {
-    return (u32)(dv >> 16) << 15 | ((u32)dv & 0xFFFF) >> 1;
+    return (u32)(dv >> 1);
 }
 
-template <int Addressing, typename Texel>
-static u32 TexelOffset(u32 u, u32 v, int rowShift, u32 wrapMask)
+// Four lanes of texel coordinates or offsets (a GCC and Clang vector
+// type): arithmetic on them becomes vector instructions where the
+// machine has them, and per-lane code where it has not.
+typedef u32 Lanes __attribute__((vector_size(16)));
+static const i32 LANES = 4;
+
+template <int Addressing, typename Texel, typename Coordinates>
+static Coordinates TexelOffset(Coordinates u, Coordinates v, int rowShift, u32 wrapMask)
 {
     if (Addressing == ADDRESS_PACKED)
         return ((v >> 15) << rowShift) + (u >> 16) * (u32)sizeof(Texel);
@@ -49,43 +56,113 @@ static u32 TexelOffset(u32 u, u32 v, int rowShift, u32 wrapMask)
     return ((v >> 16) << rowShift) + (u >> 16) * (u32)sizeof(Texel);
 }
 
-// Walks every row's span and hands each pixel and its texel to write.
-template <typename Pixel, typename Texel, int Addressing, typename Write>
-static void FillTexturedRows(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture, Write write)
+// Where a row starts in the texture, and its steps from one pixel to the next.
+struct TexelWalk {
+    u32 u, v, du, dv;
+};
+
+// A correctly rounded double quotient of these sizes never crosses an
+// integer, so truncating it is the integer division, and cheaper. A row
+// without pixels is divided by 1; its steps are never used.
+template <int Addressing>
+static TexelWalk RowWalk(const SpanRowType& row)
 {
-    const u8* texels = texture->texels;
-    const int rowShift = texture->sizeCode;
-    const u32 wrapMask = texture->wrapMask;
-    for (i32 y = spans->top; y < spans->bottom; y++) {
-        const SpanRowType& row = spans->rows[y - spans->top];
+    double span = std::max(row.xRight - row.xLeft, 1);
+    u32 du = (u32)(i32)((double)(i32)(row.uRight - row.uLeft) / span);
+    i32 dv = (i32)((double)(i32)(row.vRight - row.vLeft) / span);
+    if (Addressing == ADDRESS_PACKED)
+        return {row.uLeft, PackV(row.vLeft), du, PackVStep(dv)};
+    return {row.uLeft, row.vLeft, du, (u32)dv};
+}
+
+// How a filler reads its texture and lands each texel on the screen.
+template <typename PixelType, typename Texel, int Addressing, typename Shade>
+struct SpanShader {
+    using Pixel = PixelType;
+    const u8* texels;
+    int rowShift;
+    u32 wrapMask;
+    Shade shade;
+
+    void ShadePixel(Pixel* out, u32 u, u32 v) const
+    {
+        *out = shade(*out, LoadTexel<Texel>(texels, TexelOffset<Addressing, Texel>(u, v, rowShift, wrapMask)));
+    }
+
+    // Shades the four pixels from out, their texel coordinates in u and v.
+    void ShadeFour(Pixel* out, Lanes u, Lanes v) const
+    {
+        Lanes offsets = TexelOffset<Addressing, Texel>(u, v, rowShift, wrapMask);
+        for (int k = 0; k < LANES; k++)
+            out[k] = shade(out[k], LoadTexel<Texel>(texels, offsets[k]));
+    }
+};
+
+// The n >= 4 pixels of a span four at a time, the last four overlapping
+// the four before. Blending fillers shade the last four first, from the
+// screen as it was, and store them last; the others write the same pixel
+// however often they shade it, so they shade them last.
+template <bool Blends, typename Shader>
+static void ShadeFours(const Shader& shader, typename Shader::Pixel* out, i32 n, const TexelWalk& walk)
+{
+    Lanes u = {walk.u, walk.u + walk.du, walk.u + 2 * walk.du, walk.u + 3 * walk.du};
+    Lanes v = {walk.v, walk.v + walk.dv, walk.v + 2 * walk.dv, walk.v + 3 * walk.dv};
+    const u32 back = (u32)(n - LANES);
+    const Lanes lastU = u + back * walk.du, lastV = v + back * walk.dv;
+    typename Shader::Pixel last[LANES];
+    if constexpr (Blends) {
+        std::memcpy(last, out + back, sizeof last);
+        shader.ShadeFour(last, lastU, lastV);
+    }
+    for (u32 i = 0; i < back; i += LANES, u += LANES * walk.du, v += LANES * walk.dv)
+        shader.ShadeFour(out + i, u, v);
+    if constexpr (Blends)
+        std::memcpy(out + back, last, sizeof last);
+    else
+        shader.ShadeFour(out + back, lastU, lastV);
+}
+
+// Spans of fewer than four pixels one pixel at a time.
+template <bool Blends, typename Shader>
+static void ShadeSpan(const Shader& shader, typename Shader::Pixel* out, i32 n, const TexelWalk& walk)
+{
+    if (n >= LANES) {
+        ShadeFours<Blends>(shader, out, n, walk);
+        return;
+    }
+    for (i32 i = 0; i < n; i++)
+        shader.ShadePixel(out + i, walk.u + (u32)i * walk.du, walk.v + (u32)i * walk.dv);
+}
+
+// Shades every row's span from the screen and the texels.
+template <typename Pixel, typename Texel, int Addressing, bool Blends = false, typename Shade>
+static void FillTexturedRows(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture, Shade shade)
+{
+    const SpanShader<Pixel, Texel, Addressing, Shade> shader = {texture->texels, texture->sizeCode, texture->wrapMask,
+                                                                 shade};
+    const i32 top = spans->top, rows = spans->bottom - top;
+    // Each row's steps are divided out before the row above it is drawn,
+    // so the divisions are done by the time the row is reached.
+    TexelWalk next = rows > 0 ? RowWalk<Addressing>(spans->rows[0]) : TexelWalk{};
+    for (i32 r = 0; r < rows; r++) {
+        const SpanRowType& row = spans->rows[r];
+        TexelWalk walk = next;
+        if (r + 1 < rows)
+            next = RowWalk<Addressing>(spans->rows[r + 1]);
         i32 n = row.xRight - row.xLeft;
-        if (n <= 0)
-            continue;
-        Pixel* out = RowPixels<Pixel>(bits, pitch, y, row.xLeft);
-        // A correctly rounded double quotient of these sizes never crosses
-        // an integer, so truncating it is the integer division, and cheaper.
-        double span = n;
-        u32 du = (u32)(i32)((double)(i32)(row.uRight - row.uLeft) / span);
-        i32 dv = (i32)((double)(i32)(row.vRight - row.vLeft) / span);
-        u32 u = row.uLeft;
-        u32 v = Addressing == ADDRESS_PACKED ? PackV(row.vLeft) : row.vLeft;
-        u32 vStep = Addressing == ADDRESS_PACKED ? PackVStep(dv) : (u32)dv;
-        for (i32 i = 0; i < n; i++) {
-            write(out[i], LoadTexel<Texel>(texels, TexelOffset<Addressing, Texel>(u, v, rowShift, wrapMask)));
-            u += du;
-            v += vStep;
-        }
+        if (n > 0)
+            ShadeSpan<Blends>(shader, RowPixels<Pixel>(bits, pitch, top + r, row.xLeft), n, walk);
     }
 }
 
 // The packed path without a wrap mask, the wrapped path with one.
-template <typename Pixel, typename Texel, typename Write>
-static void FillWrappableRows(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture, Write write)
+template <typename Pixel, typename Texel, typename Shade>
+static void FillWrappableRows(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture, Shade shade)
 {
     if (texture->wrapMask)
-        FillTexturedRows<Pixel, Texel, ADDRESS_WRAPPED>(bits, pitch, spans, texture, write);
+        FillTexturedRows<Pixel, Texel, ADDRESS_WRAPPED>(bits, pitch, spans, texture, shade);
     else
-        FillTexturedRows<Pixel, Texel, ADDRESS_PACKED>(bits, pitch, spans, texture, write);
+        FillTexturedRows<Pixel, Texel, ADDRESS_PACKED>(bits, pitch, spans, texture, shade);
 }
 
 // Calls fill(pixels, n, row) for every non-empty span.
@@ -107,64 +184,60 @@ void fillFlatSpans16(u8* bits, i32 pitch, const SpanTableType* spans, u16 colour
 
 void fillTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
-    FillWrappableRows<u16, u16>(bits, pitch, spans, texture, [](u16& pixel, u16 texel) { pixel = texel; });
+    FillWrappableRows<u16, u16>(bits, pitch, spans, texture, [](u16, u16 texel) { return texel; });
 }
 
-static void WriteUnlessMagenta(u16& pixel, u16 texel)
+static u16 TexelUnlessMagenta(u16 pixel, u16 texel)
 {
-    if (texel != KEY_565 && texel != KEY_555)
-        pixel = texel;
+    return texel != KEY_565 && texel != KEY_555 ? texel : pixel;
 }
 
 void fillKeyedTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
     if (texture->wrapMask)
-        FillTexturedRows<u16, u16, ADDRESS_WRAPPED>(bits, pitch, spans, texture, WriteUnlessMagenta);
+        FillTexturedRows<u16, u16, ADDRESS_WRAPPED>(bits, pitch, spans, texture, TexelUnlessMagenta);
     else
-        FillTexturedRows<u16, u16, ADDRESS_DIRECT>(bits, pitch, spans, texture, WriteUnlessMagenta);
+        FillTexturedRows<u16, u16, ADDRESS_DIRECT>(bits, pitch, spans, texture, TexelUnlessMagenta);
 }
 
 void fillLitTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture,
                             const u16* table)
 {
-    FillWrappableRows<u16, u16>(bits, pitch, spans, texture, [table](u16& pixel, u16 texel) { pixel = table[texel]; });
+    FillWrappableRows<u16, u16>(bits, pitch, spans, texture, [table](u16, u16 texel) { return table[texel]; });
 }
 
 void fillPalettedTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture,
                                  const u16* table)
 {
-    FillWrappableRows<u16, u8>(bits, pitch, spans, texture, [table](u16& pixel, u8 texel) { pixel = table[texel]; });
+    FillWrappableRows<u16, u8>(bits, pitch, spans, texture, [table](u16, u8 texel) { return table[texel]; });
 }
 
 void fillKeyedPalettedTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture,
                                       const u16* table)
 {
-    FillWrappableRows<u16, u8>(bits, pitch, spans, texture, [table](u16& pixel, u8 texel) {
-        if (texel)
-            pixel = table[texel];
-    });
+    FillWrappableRows<u16, u8>(bits, pitch, spans, texture, [table](u16 pixel, u8 texel) { return texel ? table[texel] : pixel; });
 }
 
 // Each channel of the result is the mean of texel and screen, rounded down.
 template <u32 RedMask, u32 GreenMask, u16 Key>
-static void BlendUnlessKey(u16& pixel, u16 texel)
+static u16 BlendUnlessKey(u16 pixel, u16 texel)
 {
     if (texel == Key)
-        return;
+        return pixel;
     u32 sum = 0;
     for (u32 mask : {RedMask, GreenMask, 0x001Fu})
         sum |= (((texel & mask) + (pixel & mask)) >> 1) & mask;
-    pixel = (u16)sum;
+    return (u16)sum;
 }
 
 void fillTranslucentTexturedSpans555(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
-    FillTexturedRows<u16, u16, ADDRESS_DIRECT>(bits, pitch, spans, texture, BlendUnlessKey<0x7C00, 0x03E0, KEY_555>);
+    FillTexturedRows<u16, u16, ADDRESS_DIRECT, true>(bits, pitch, spans, texture, BlendUnlessKey<0x7C00, 0x03E0, KEY_555>);
 }
 
 void fillTranslucentTexturedSpans565(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
-    FillTexturedRows<u16, u16, ADDRESS_DIRECT>(bits, pitch, spans, texture, BlendUnlessKey<0xF800, 0x07E0, KEY_565>);
+    FillTexturedRows<u16, u16, ADDRESS_DIRECT, true>(bits, pitch, spans, texture, BlendUnlessKey<0xF800, 0x07E0, KEY_565>);
 }
 
 void fillTranslucentSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const u16* table)
@@ -192,11 +265,11 @@ void fillFlatSpans8(u8* bits, i32 pitch, const SpanTableType* spans, u16 colour)
 
 void fillTexturedSpans8(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
-    FillWrappableRows<u8, u8>(bits, pitch, spans, texture, [](u8& pixel, u8 texel) { pixel = texel; });
+    FillWrappableRows<u8, u8>(bits, pitch, spans, texture, [](u8, u8 texel) { return texel; });
 }
 
 void fillShadedTexturedSpans8(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture,
                               const u8* table)
 {
-    FillWrappableRows<u8, u8>(bits, pitch, spans, texture, [table](u8& pixel, u8 texel) { pixel = table[texel]; });
+    FillWrappableRows<u8, u8>(bits, pitch, spans, texture, [table](u8, u8 texel) { return table[texel]; });
 }
