@@ -187,17 +187,17 @@ void fillTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const 
     FillWrappableRows<u16, u16>(bits, pitch, spans, texture, [](u16, u16 texel) { return texel; });
 }
 
-static u16 TexelUnlessMagenta(u16 pixel, u16 texel)
-{
-    return texel != KEY_565 && texel != KEY_555 ? texel : pixel;
-}
+// Shades are function objects, so that each filler's loop has its shade inlined.
+struct TexelUnlessMagenta {
+    u16 operator()(u16 pixel, u16 texel) const { return texel != KEY_565 && texel != KEY_555 ? texel : pixel; }
+};
 
 void fillKeyedTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
     if (texture->wrapMask)
-        FillTexturedRows<u16, u16, ADDRESS_WRAPPED>(bits, pitch, spans, texture, TexelUnlessMagenta);
+        FillTexturedRows<u16, u16, ADDRESS_WRAPPED>(bits, pitch, spans, texture, TexelUnlessMagenta{});
     else
-        FillTexturedRows<u16, u16, ADDRESS_DIRECT>(bits, pitch, spans, texture, TexelUnlessMagenta);
+        FillTexturedRows<u16, u16, ADDRESS_DIRECT>(bits, pitch, spans, texture, TexelUnlessMagenta{});
 }
 
 void fillLitTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture,
@@ -218,26 +218,30 @@ void fillKeyedPalettedTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* 
     FillWrappableRows<u16, u8>(bits, pitch, spans, texture, [table](u16 pixel, u8 texel) { return texel ? table[texel] : pixel; });
 }
 
-// Each channel of the result is the mean of texel and screen, rounded down.
-template <u32 RedMask, u32 GreenMask, u16 Key>
-static u16 BlendUnlessKey(u16 pixel, u16 texel)
-{
-    if (texel == Key)
-        return pixel;
-    u32 sum = 0;
-    for (u32 mask : {RedMask, GreenMask, 0x001Fu})
-        sum |= (((texel & mask) + (pixel & mask)) >> 1) & mask;
-    return (u16)sum;
-}
+// Each channel of the result is the mean of texel and screen, rounded
+// down: the bits both have, and half the bits only one has, each
+// channel's lowest bit dropped before the halving so that it cannot
+// reach the channel below.
+template <u16 Channels, u16 LowestBits, u16 Key>
+struct BlendUnlessKey {
+    u16 operator()(u16 pixel, u16 texel) const
+    {
+        if (texel == Key)
+            return pixel;
+        return (u16)((pixel & texel & Channels) + (((pixel ^ texel) & (Channels & ~LowestBits)) >> 1));
+    }
+};
 
 void fillTranslucentTexturedSpans555(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
-    FillTexturedRows<u16, u16, ADDRESS_DIRECT, true>(bits, pitch, spans, texture, BlendUnlessKey<0x7C00, 0x03E0, KEY_555>);
+    FillTexturedRows<u16, u16, ADDRESS_DIRECT, true>(bits, pitch, spans, texture,
+                                                     BlendUnlessKey<0x7FFF, 0x0421, KEY_555>{});
 }
 
 void fillTranslucentTexturedSpans565(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
-    FillTexturedRows<u16, u16, ADDRESS_DIRECT, true>(bits, pitch, spans, texture, BlendUnlessKey<0xF800, 0x07E0, KEY_565>);
+    FillTexturedRows<u16, u16, ADDRESS_DIRECT, true>(bits, pitch, spans, texture,
+                                                     BlendUnlessKey<0xFFFF, 0x0821, KEY_565>{});
 }
 
 void fillTranslucentSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const u16* table)
