@@ -122,7 +122,7 @@ static void ShadeFours(const Shader& shader, typename Shader::Pixel* out, i32 n,
         shader.ShadeFour(out + back, lastU, lastV);
 }
 
-// Spans of fewer than four pixels one pixel at a time.
+// Four pixels at a time, or one at a time in spans shorter than four.
 template <bool Blends, typename Shader>
 static void ShadeSpan(const Shader& shader, typename Shader::Pixel* out, i32 n, const TexelWalk& walk)
 {
@@ -134,7 +134,9 @@ static void ShadeSpan(const Shader& shader, typename Shader::Pixel* out, i32 n, 
         shader.ShadePixel(out + i, walk.u + (u32)i * walk.du, walk.v + (u32)i * walk.dv);
 }
 
-// Shades every row's span from the screen and the texels.
+// Shades every row's span: shade(pixel, texel) gives each pixel anew. Shades
+// are lambdas or function objects, never function pointers, so that each
+// filler's loop has its own shade inlined.
 template <typename Pixel, typename Texel, int Addressing, bool Blends = false, typename Shade>
 static void FillTexturedRows(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture, Shade shade)
 {
@@ -187,7 +189,6 @@ void fillTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const 
     FillWrappableRows<u16, u16>(bits, pitch, spans, texture, [](u16, u16 texel) { return texel; });
 }
 
-// Shades are function objects, so that each filler's loop has its shade inlined.
 struct TexelUnlessMagenta {
     u16 operator()(u16 pixel, u16 texel) const { return texel != KEY_565 && texel != KEY_555 ? texel : pixel; }
 };
@@ -215,7 +216,8 @@ void fillPalettedTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans
 void fillKeyedPalettedTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture,
                                       const u16* table)
 {
-    FillWrappableRows<u16, u8>(bits, pitch, spans, texture, [table](u16 pixel, u8 texel) { return texel ? table[texel] : pixel; });
+    FillWrappableRows<u16, u8>(bits, pitch, spans, texture,
+                               [table](u16 pixel, u8 texel) { return texel ? table[texel] : pixel; });
 }
 
 // Each channel of the result is the mean of texel and screen, rounded
