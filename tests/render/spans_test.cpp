@@ -1,5 +1,5 @@
 // Every span filler against the per-pixel rule it is written from, on
-// random spans of every length from none to past two runs of 16 pixels,
+// random spans of every length up to 45 pixels, and empty ones,
 // at odd and even starts, over random screens and textures.
 #include "render/raster/pelvane.h"
 #include "render/raster/spans.h"
@@ -94,10 +94,14 @@ std::vector<FillerCase> Fillers(const Tables& t)
          },
          [&t](u16 screen, u16 texel, i32, i32) { return texel ? t.palette[texel] : screen; }},
         {"translucent 5:5:5", 2, 2, DIRECT, false,
-         [](u8* b, i32 p, const SpanTableType* s, const TextureType* x) { fillTranslucentTexturedSpans555(b, p, s, x); },
+         [](u8* b, i32 p, const SpanTableType* s, const TextureType* x) {
+             fillTranslucentTexturedSpans555(b, p, s, x);
+         },
          translucent(true)},
         {"translucent 5:6:5", 2, 2, DIRECT, false,
-         [](u8* b, i32 p, const SpanTableType* s, const TextureType* x) { fillTranslucentTexturedSpans565(b, p, s, x); },
+         [](u8* b, i32 p, const SpanTableType* s, const TextureType* x) {
+             fillTranslucentTexturedSpans565(b, p, s, x);
+         },
          translucent(false)},
         {"translucent flat 16-bit", 2, 0, DIRECT, false,
          [&t](u8* b, i32 p, const SpanTableType* s, const TextureType*) {
@@ -172,7 +176,8 @@ struct SpanFillerTest : ::testing::Test {
         std::vector<SpanRowType> rows(ROWS);
         for (i32 r = 0; r < ROWS; r++) {
             i16 left = (i16)Pick(0, 11);
-            rows[r] = {left, (i16)(left + lengths[r]), Pick(low, high), Pick(low, high), Pick(low, high), Pick(low, high)};
+            rows[r] = {left, (i16)(left + lengths[r]), Pick(low, high), Pick(low, high),
+                       Pick(low, high), Pick(low, high)};
             if (Pick(0, 5) == 0)
                 rows[r].uRight = rows[r].uLeft + Pick(0, 0x3000);
         }
@@ -199,7 +204,7 @@ void FillByRule(Canvas* canvas, const SpanTableType& spans, const FillerCase& fi
     }
 }
 
-// The first pixel where two canvases differ, as "x,y", or "margin".
+// The first pixel where two canvases differ, as "x,y: drawn for expected", or "margin".
 std::string FirstDifference(const Canvas& drawn, const Canvas& expected)
 {
     for (i32 y = 0; y < drawn.height; y++)

@@ -122,7 +122,7 @@ static void ShadeFours(const Shader& shader, typename Shader::Pixel* out, i32 n,
         shader.ShadeFour(out + back, lastU, lastV);
 }
 
-// Spans of fewer than four pixels one pixel at a time.
+// Four pixels at a time, or one at a time in spans shorter than four.
 template <bool Blends, typename Shader>
 static void ShadeSpan(const Shader& shader, typename Shader::Pixel* out, i32 n, const TexelWalk& walk)
 {
@@ -134,7 +134,9 @@ static void ShadeSpan(const Shader& shader, typename Shader::Pixel* out, i32 n, 
         shader.ShadePixel(out + i, walk.u + (u32)i * walk.du, walk.v + (u32)i * walk.dv);
 }
 
-// Shades every row's span from the screen and the texels.
+// Shades every row's span: shade(pixel, texel) gives each pixel anew. Shades
+// are lambdas or function objects, never function pointers, so that each
+// filler's loop has its own shade inlined.
 template <typename Pixel, typename Texel, int Addressing, bool Blends = false, typename Shade>
 static void FillTexturedRows(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture, Shade shade)
 {
@@ -187,17 +189,16 @@ void fillTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const 
     FillWrappableRows<u16, u16>(bits, pitch, spans, texture, [](u16, u16 texel) { return texel; });
 }
 
-static u16 TexelUnlessMagenta(u16 pixel, u16 texel)
-{
-    return texel != KEY_565 && texel != KEY_555 ? texel : pixel;
-}
+struct TexelUnlessMagenta {
+    u16 operator()(u16 pixel, u16 texel) const { return texel != KEY_565 && texel != KEY_555 ? texel : pixel; }
+};
 
 void fillKeyedTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
     if (texture->wrapMask)
-        FillTexturedRows<u16, u16, ADDRESS_WRAPPED>(bits, pitch, spans, texture, TexelUnlessMagenta);
+        FillTexturedRows<u16, u16, ADDRESS_WRAPPED>(bits, pitch, spans, texture, TexelUnlessMagenta{});
     else
-        FillTexturedRows<u16, u16, ADDRESS_DIRECT>(bits, pitch, spans, texture, TexelUnlessMagenta);
+        FillTexturedRows<u16, u16, ADDRESS_DIRECT>(bits, pitch, spans, texture, TexelUnlessMagenta{});
 }
 
 void fillLitTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture,
@@ -215,29 +216,34 @@ void fillPalettedTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans
 void fillKeyedPalettedTexturedSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture,
                                       const u16* table)
 {
-    FillWrappableRows<u16, u8>(bits, pitch, spans, texture, [table](u16 pixel, u8 texel) { return texel ? table[texel] : pixel; });
+    FillWrappableRows<u16, u8>(bits, pitch, spans, texture,
+                               [table](u16 pixel, u8 texel) { return texel ? table[texel] : pixel; });
 }
 
-// Each channel of the result is the mean of texel and screen, rounded down.
-template <u32 RedMask, u32 GreenMask, u16 Key>
-static u16 BlendUnlessKey(u16 pixel, u16 texel)
-{
-    if (texel == Key)
-        return pixel;
-    u32 sum = 0;
-    for (u32 mask : {RedMask, GreenMask, 0x001Fu})
-        sum |= (((texel & mask) + (pixel & mask)) >> 1) & mask;
-    return (u16)sum;
-}
+// Each channel of the result is the mean of texel and screen, rounded
+// down: the bits both have, and half the bits only one has, each
+// channel's lowest bit dropped before the halving so that it cannot
+// reach the channel below.
+template <u16 Channels, u16 LowestBits, u16 Key>
+struct BlendUnlessKey {
+    u16 operator()(u16 pixel, u16 texel) const
+    {
+        if (texel == Key)
+            return pixel;
+        return (u16)((pixel & texel & Channels) + (((pixel ^ texel) & (Channels & ~LowestBits)) >> 1));
+    }
+};
 
 void fillTranslucentTexturedSpans555(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
-    FillTexturedRows<u16, u16, ADDRESS_DIRECT, true>(bits, pitch, spans, texture, BlendUnlessKey<0x7C00, 0x03E0, KEY_555>);
+    FillTexturedRows<u16, u16, ADDRESS_DIRECT, true>(bits, pitch, spans, texture,
+                                                     BlendUnlessKey<0x7FFF, 0x0421, KEY_555>{});
 }
 
 void fillTranslucentTexturedSpans565(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture)
 {
-    FillTexturedRows<u16, u16, ADDRESS_DIRECT, true>(bits, pitch, spans, texture, BlendUnlessKey<0xF800, 0x07E0, KEY_565>);
+    FillTexturedRows<u16, u16, ADDRESS_DIRECT, true>(bits, pitch, spans, texture,
+                                                     BlendUnlessKey<0xFFFF, 0x0821, KEY_565>{});
 }
 
 void fillTranslucentSpans16(u8* bits, i32 pitch, const SpanTableType* spans, const u16* table)
