@@ -1,5 +1,6 @@
 // kestrune-mkdata <folder>: writes the demo data root that the tests share
 // and that scripts/play runs on.
+#include "demomodels.h"
 #include "mkdata.h"
 #include "texlibfiles.h"
 
@@ -11,6 +12,7 @@ static const DemoWriterType demoWriters[] = {
     {"fonts", WriteDemoFonts},
     {"maps", WriteDemoMaps},
     {"tile libraries", WriteDemoTileLibraries},
+    {"object library", WriteDemoObjectLibrary},
     {"game text", WriteDemoGameText},
     {"sound samples and CD tracks", WriteDemoSound},
     {"unit reference files", WriteDemoUnitRefs},
