@@ -15,15 +15,21 @@
 
 static std::vector<DemoModelType> demoModels;
 
-void AddDemoModel(const std::string& name, const std::vector<DemoPartType>& parts,
-                  const std::vector<std::array<float, 6>>& subBoxes,
-                  const std::vector<std::vector<DemoFrameRecordType>>& frames)
+DemoModelType MakeDemoModel(const std::string& name, const std::vector<DemoPartType>& parts)
 {
     DemoModelType model;
     model.name = name;
     for (const DemoPartType& part : parts)
         AddDemoPart(model, part);
     SortAllPolygons(model);
+    return model;
+}
+
+void AddDemoModel(const std::string& name, const std::vector<DemoPartType>& parts,
+                  const std::vector<std::array<float, 6>>& subBoxes,
+                  const std::vector<std::vector<DemoFrameRecordType>>& frames)
+{
+    DemoModelType model = MakeDemoModel(name, parts);
     model.subBoxes = subBoxes;
     model.frames = frames;
     demoModels.push_back(model);
@@ -256,9 +262,7 @@ static void AddWalkerModel(const std::string& name, int row, int frameCount)
     const i32 legs[4][2] = {{-130, 100}, {130, 100}, {-130, -100}, {130, -100}};
     for (const auto& leg : legs)
         parts.push_back(Part(DEMO_SHAPE_PRISM, leg[0], leg[1], 110, 20, 20, 110, "leg"));
-    DemoModelType posed;
-    for (const DemoPartType& part : parts)
-        AddDemoPart(posed, part);
+    DemoModelType posed = MakeDemoModel(name, parts);
     std::vector<std::vector<DemoFrameRecordType>> frames = {RestFrame(posed)};
     for (int f = 1; f < frameCount; f++) {
         std::vector<DemoFrameRecordType> frame;

@@ -7,6 +7,7 @@
 
 #include "objectfiles.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct DemoPartType {
 // Appends a part's vertices and polygons to a model.
 void AddDemoPart(DemoModelType& model, const DemoPartType& part);
 
+// A model made of the parts, every sort list in polygon order.
+DemoModelType MakeDemoModel(const std::string& name, const std::vector<DemoPartType>& parts);
+
 // Adds a model made of the parts to the demo object library; the frames,
 // when given, are its vertex animation (frame 0 the rest pose).
 void AddDemoModel(const std::string& name, const std::vector<DemoPartType>& parts,
@@ -50,3 +54,23 @@ int AddUnitTableModels();
 
 // "data/objects.jpl" from every source of models.
 int WriteDemoObjectLibrary(const std::string& root);
+
+// "data/objects.tex" and "data/objects_16.tex": the faces' textures, the
+// team textures, troop walks, build cursors and death and story animations.
+int WriteDemoObjectTextures(const std::string& root);
+
+// "qdata/menu.tex" and "qdata/menu.obl": the front end's five objects, an
+// emblem for each side, the square, the computer and the floppy disk.
+int WriteDemoMenuObjects(const std::string& root);
+
+// The colour ramps of the object palettes, 16 shades each; index 0 is the
+// transparent texel. RAMP_TEAM takes the team colour of a palette.
+enum RampType : int {
+    RAMP_GREY, RAMP_OLIVE, RAMP_STEEL, RAMP_BRICK, RAMP_SLATE, RAMP_WOOD, RAMP_CONCRETE, RAMP_GLASS,
+    RAMP_TEAM, RAMP_RED, RAMP_YELLOW, RAMP_GREEN, RAMP_CYAN, RAMP_MAGENTA, RAMP_SKIN, RAMP_WHITE,
+};
+std::vector<u8> DemoObjectPalette(RampType teamRamp);
+// The palette index of a shade (1 to 15) of a ramp.
+u8 DemoShade(RampType ramp, int shade);
+// Palette indices of a picture from a function of x and y, top row first.
+std::vector<u8> DemoPicture(int width, int height, const std::function<u8(int, int)>& texel);
