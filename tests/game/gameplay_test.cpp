@@ -15,6 +15,7 @@
 #include "game/startup.h"
 #include "game/window.h"
 #include "demo_root.h"
+#include "platform/mem.h"
 #include "render/engine.h"
 #include "ui/chat.h"
 #include "world/level.h"
@@ -145,6 +146,23 @@ TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
         EXPECT_EQ(gameThreadRunning, 0u);
         ExpectInOrder({c.line, "CreateTestLevel: LoadKRM failed\n", "Error loading map file"});
     }
+    ShutDown();
+}
+
+TEST_F(GameplayTest, AGameWithoutRoomForItsUnitListIsNotStarted)
+{
+    StartUp();
+    std::vector<void*> filler;
+    for (u32 step = 1u << 20; step >= 16; step /= 2)
+        while (void* block = AllocMem(step, "filler", __FILE__, __LINE__))
+            filler.push_back(block);
+    EXPECT_EQ(BeginGame(), 1u);
+    for (void* block : filler)
+        FreeMem(block);
+    EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
+    EXPECT_EQ(gameThreadRunning, 0u);
+    EXPECT_EQ(unitListRoot, nullptr);
+    ExpectInOrder({"InitUnitList: Out of memory", "Idle_BeginGame: No unit list\n", "Not enough memory to start the game"});
     ShutDown();
 }
 
