@@ -2,7 +2,6 @@
 // of it is decoded and mixed into the CD line until it ends.
 #include "fuzz_input_file.h"
 #include "fuzz_media.h"
-#include "fuzz_setup.h"
 #include "host/cdaudio.h"
 #include "host/sound.h"
 
@@ -12,10 +11,7 @@ enum : u32 { MIX_FRAMES = 11025, MIX_BLOCKS = 8 };
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    QuietReports();
-    QuietMediaReports();
-    HostSoundSetManualMix(1);
-    return DefaultMaxLen(argc, argv, REAL_SIZE_MAX_LEN);
+    return StartMediaTarget(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

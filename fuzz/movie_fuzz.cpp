@@ -3,7 +3,6 @@
 // into the mixer.
 #include "fuzz_input_file.h"
 #include "fuzz_media.h"
-#include "fuzz_setup.h"
 #include "host/movie.h"
 #include "host/sound.h"
 
@@ -13,10 +12,7 @@ enum : u32 { SCREEN_WIDTH = 640, SCREEN_HEIGHT = 480, DECODED_FRAMES = 6, MIX_FR
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    QuietReports();
-    QuietMediaReports();
-    HostSoundSetManualMix(1);
-    return DefaultMaxLen(argc, argv, REAL_SIZE_MAX_LEN);
+    return StartMediaTarget(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
