@@ -39,9 +39,11 @@ struct GameplayTest : DemoRootTest {
         ASSERT_TRUE(InitGame());
         HostSetManualClock(0);
     }
-    // The menu chooses the first human mission; the begin-game mode makes it.
+    // The menu chooses the first human mission, as in a fresh run; the
+    // begin-game mode makes it.
     u32 BeginGame(const char* map = nullptr)
     {
+        InitMainGame();
         gameMode = GAMEMODE_MAINMENU;
         Idle_MainMenu(1);
         EXPECT_EQ(gameMode, GAMEMODE_BEGINGAME);
@@ -163,6 +165,28 @@ TEST_F(GameplayTest, AGameWithoutRoomForItsUnitListIsNotStarted)
     EXPECT_EQ(gameThreadRunning, 0u);
     EXPECT_EQ(unitListRoot, nullptr);
     ExpectInOrder({"InitUnitList: Out of memory", "Idle_BeginGame: No unit list\n", "Not enough memory to start the game"});
+    ShutDown();
+}
+
+TEST_F(GameplayTest, TheMenuStartsItsGameOncePerRunAndThenEndsTheProgram)
+{
+    StartUp();
+    const struct {
+        const char* map;
+        i32 exitStatus;
+    } cases[] = {
+        {"Maps\\Human\\hMiss09.krm", 1}, // does not load
+        {nullptr, 0},                     // played, then left
+    };
+    for (const auto& c : cases) {
+        BeginGame(c.map);
+        if (gameMode == GAMEMODE_RUNNING)
+            EndRunningGame();
+        ASSERT_EQ(gameMode, GAMEMODE_MAINMENU);
+        Idle_MainMenu(1);
+        EXPECT_EQ(gameMode, GAMEMODE_SHUTDOWN) << (c.map ? c.map : "first mission");
+        EXPECT_EQ(programExitStatus, c.exitStatus) << (c.map ? c.map : "first mission");
+    }
     ShutDown();
 }
 
