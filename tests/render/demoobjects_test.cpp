@@ -148,6 +148,70 @@ TEST_F(DemoObjectsTest, EveryModelsTexturesResolveAndWalkersHaveTheirFrames)
     FreeMem(block);
 }
 
+TEST_F(DemoObjectsTest, AddedModelsKeepTheirPartsSubBoxesAndFrames)
+{
+    ClearDemoModels();
+    AddDemoModel("deck", {{DEMO_SHAPE_BOX, 0, 0, 20, 256, 128, 20, "deck", 1, 2, 3}}, {{-256, 256, 0, 40, -128, 128}});
+    DemoModelType door = MakeDemoModel("door", {{DEMO_SHAPE_BOX, 0, 0, 50, 10, 40, 50, "metal", 0, 0, 0}});
+    AddDemoModel("door", {{DEMO_SHAPE_BOX, 0, 0, 50, 10, 40, 50, "metal", 0, 0, 0}}, {},
+                 {RestFrame(door), {{0, 10, -40, 100}}});
+    ASSERT_EQ(DemoModels().size(), 2u);
+    WriteFile("data/added.jpl", MakeJpl(DemoModels()));
+    ClearDemoModels();
+    u8* block = LoadJPL("data\\added.jpl", Resolve);
+    ASSERT_NE(block, nullptr);
+    QmtObjectType* deck = qmtFindObject("deck");
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(deck->vertexCount, 8);
+    EXPECT_EQ(deck->polygonCount, 6);
+    EXPECT_EQ(deck->maxX, 256);
+    EXPECT_EQ(deck->maxZ, 40);
+    ASSERT_EQ(deck->subBoxCount, 1);
+    EXPECT_FLOAT_EQ(deck->subBoxes[1], 256 * 0.16f);
+    QmtObjectType* doorObject = qmtFindObject("door");
+    ASSERT_NE(doorObject, nullptr);
+    EXPECT_EQ(doorObject->frameCount, 2);
+    EXPECT_EQ(JplFrameRecord(doorObject, 1, 0).z, 100);
+    qmtDeleteAllObjects();
+    FreeMem(block);
+}
+
+TEST(DemoShapeTest, EveryFaceOfEveryShapeFacesOutwards)
+{
+    for (DemoShapeKind shape : {DEMO_SHAPE_BOX, DEMO_SHAPE_ROOF, DEMO_SHAPE_SPIRE, DEMO_SHAPE_PRISM, DEMO_SHAPE_BARREL,
+                                DEMO_SHAPE_BOW}) {
+        DemoModelType model = MakeDemoModel("shape", {{shape, 0, 0, 0, 60, 90, 40, "none", 0, 0, 0}});
+        double centre[3] = {0, 0, 0};
+        for (const DemoPointType& v : model.vertices) {
+            centre[0] += v.x;
+            centre[1] += v.y;
+            centre[2] += v.z;
+        }
+        for (double& axis : centre)
+            axis /= (double)model.vertices.size();
+        ASSERT_GE(model.polygons.size(), 4u) << shape;
+        for (const DemoPolyType& polygon : model.polygons) {
+            double normal[3] = {0, 0, 0}, middle[3] = {0, 0, 0};
+            size_t n = polygon.corners.size();
+            ASSERT_TRUE(n == 3 || n == 4) << shape;
+            for (size_t i = 0; i < n; i++) {
+                const DemoPointType& a = model.vertices[polygon.corners[i].index];
+                const DemoPointType& b = model.vertices[polygon.corners[(i + 1) % n].index];
+                normal[0] += (double)(a.y - b.y) * (a.z + b.z);
+                normal[1] += (double)(a.z - b.z) * (a.x + b.x);
+                normal[2] += (double)(a.x - b.x) * (a.y + b.y);
+                middle[0] += a.x / (double)n;
+                middle[1] += a.y / (double)n;
+                middle[2] += a.z / (double)n;
+            }
+            double outward = 0;
+            for (int axis = 0; axis < 3; axis++)
+                outward += normal[axis] * (middle[axis] - centre[axis]);
+            EXPECT_GT(outward, 0) << "shape " << shape;
+        }
+    }
+}
+
 TextureLibType* menuTextures;
 
 TextureType* ResolveMenuName(const char* name, i32* width, i32* height)

@@ -3,6 +3,7 @@
 // outside, its ends capped.
 #include "demomodels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -73,7 +74,7 @@ void AddCap(DemoModelType& model, const DemoPartType& part, const std::vector<u1
 void Sweep(DemoModelType& model, const DemoPartType& part, SweepType sweep)
 {
     if (SignedArea(sweep.ring) < 0)
-        sweep.ring.assign(sweep.ring.rbegin(), sweep.ring.rend());
+        std::reverse(sweep.ring.begin(), sweep.ring.end());
     size_t n = sweep.ring.size();
     double minU = 1e9, maxU = -1e9, minV = 1e9, maxV = -1e9;
     for (const auto& p : sweep.ring) {
