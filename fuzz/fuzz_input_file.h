@@ -2,8 +2,7 @@
 // file of a scratch data root made for the process and removed at its end.
 #pragma once
 
-#include "game/globals.h"
-#include "host/files.h"
+#include "platform/datafile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,8 +27,7 @@ inline const char* WriteFuzzInputFile(const uint8_t* data, size_t size)
             std::abort();
         fuzzRoot = folder;
         std::atexit(RemoveFuzzRoot);
-        CopyString(rootDirectory, fuzzRoot.c_str(), sizeof(rootDirectory));
-        HostSetFileRoot(rootDirectory);
+        SetRootDirectory(fuzzRoot.c_str());
     }
     std::FILE* file = std::fopen((fuzzRoot + "/input.bin").c_str(), "wb");
     if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)

@@ -17,10 +17,15 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-# configure_build <folder> <cmake options...>
-configure_build() {
+# configure <folder> <cmake options...>
+configure() {
     local folder="$1"
     shift
     cmake -S "$project_root" -B "$project_root/$folder" -G Ninja "$@" > /dev/null
-    cmake --build "$project_root/$folder" -j "$build_jobs"
+}
+
+# configure_build <folder> <cmake options...>: configures and builds every target.
+configure_build() {
+    configure "$@"
+    cmake --build "$project_root/$1" -j "$build_jobs"
 }

@@ -2,6 +2,7 @@
 
 #include "game/globals.h"
 #include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/debug.h"
 
 #include <cstdio>
@@ -66,8 +67,7 @@ static const char* TakeRootDirectory(const char* position, int* changed)
     if (position && (std::size_t)(position - start) >= sizeof(root)) {
         StartupPrintf("ProcessCommandLine: Root folder longer than %d characters ignored\n", ROOT_DIRECTORY_SIZE - 1);
     } else if (position) {
-        CopyString(rootDirectory, root, sizeof(rootDirectory));
-        HostSetFileRoot(rootDirectory);
+        SetRootDirectory(root);
         *changed = 1;
     }
     StartupPrintf("    -whereami %s\n", rootDirectory);

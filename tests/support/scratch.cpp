@@ -2,7 +2,7 @@
 
 #include "game/globals.h"
 #include "host/debugout.h"
-#include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/debug.h"
 
 #include <cstdlib>
@@ -79,8 +79,7 @@ std::string DebugCapture::Joined() const
 
 void UseDataRoot(const ScratchFolder& folder)
 {
-    CopyString(rootDirectory, folder.path.c_str(), sizeof(rootDirectory));
-    HostSetFileRoot(rootDirectory);
+    SetRootDirectory(folder.path.c_str());
 }
 
 void UseLoggedRoot(const ScratchFolder& folder)
