@@ -237,6 +237,7 @@ u32 Idle_Running(u32 entered)
     PublishDisplayState();
     ProcessNewDisplayState();
     FollowSelectedUnit();
+    HearFromCamera();
     if (framecount > 2)
         RestoreCursor(&mouse, 0, oddFrame + 1);
     ClearViewArea();

@@ -52,9 +52,14 @@ static int ReadCommandLine()
     return ProcessCommandLine(setupCommandLine);
 }
 
+static i32 GameFrame()
+{
+    return gframecount;
+}
+
 static int StartDebugLog()
 {
-    InitDebug();
+    InitDebug(GameFrame);
     char banner[64];
     GetBuildString(banner, sizeof(banner));
     DebugPrintf("%s\n", banner);

@@ -16,7 +16,6 @@
 #include "ui/input.h"
 
 void* appInstance;
-HostWindowType* mainWindow;
 const HostAcceleratorType* accelerators;
 int acceleratorCount;
 HostFontType* windowFont;

@@ -1,5 +1,6 @@
 #include "support/scratch.h"
 
+#include "game/gamethread.h"
 #include "game/globals.h"
 #include "host/debugout.h"
 #include "platform/datafile.h"
@@ -86,5 +87,5 @@ void UseLoggedRoot(const ScratchFolder& folder)
 {
     UseDataRoot(folder);
     debugLog = 1;
-    InitDebug();
+    InitDebug([] { return gframecount; });
 }
