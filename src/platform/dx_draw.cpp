@@ -193,6 +193,11 @@ void ShutdownDDraw()
     vbkShutdown();
 }
 
+void FlipScreen()
+{
+    HostFlip(frontBuffer, HDDFLIP_WAIT);
+}
+
 int InitDInput()
 {
     return 1;

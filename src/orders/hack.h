@@ -1,0 +1,5 @@
+// Hacking: the actions by which units take over enemy installations.
+#pragma once
+
+int InitHacking();
+void ShutdownHacking();
