@@ -17,15 +17,18 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-# configure <folder> <cmake options...>
-configure() {
-    local folder="$1"
-    shift
-    cmake -S "$project_root" -B "$project_root/$folder" -G Ninja "$@" > /dev/null
-}
-
-# configure_build <folder> <cmake options...>: configures and builds every target.
+# configure_build <folder> <cmake options...> [-- <targets...>]
+# Builds the targets given, or everything.
 configure_build() {
-    configure "$@"
-    cmake --build "$project_root/$1" -j "$build_jobs"
+    local folder="$1" options=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        options+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake -S "$project_root" -B "$project_root/$folder" -G Ninja "${options[@]}" > /dev/null
+    cmake --build "$project_root/$folder" -j "$build_jobs" "${targets[@]}"
 }
