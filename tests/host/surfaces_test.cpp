@@ -97,9 +97,17 @@ TEST(Clock, FlipsThatWaitEndAtTheNextRefresh)
     struct Case {
         u32 offset, flags, ends;
     } cases[] = {
-        {0, HDDFLIP_WAIT, 17},   {1, HDDFLIP_WAIT, 17},    {16, HDDFLIP_WAIT, 17}, {17, HDDFLIP_WAIT, 34},
-        {33, HDDFLIP_WAIT, 34},  {34, HDDFLIP_WAIT, 50},   {50, HDDFLIP_WAIT, 67}, {983, HDDFLIP_WAIT, 984}, {984, HDDFLIP_WAIT, 1000},
-        {999, HDDFLIP_WAIT, 1000}, {5, 0, 5},
+        {0, HDDFLIP_WAIT, 17},
+        {1, HDDFLIP_WAIT, 17},
+        {16, HDDFLIP_WAIT, 17},
+        {17, HDDFLIP_WAIT, 34},
+        {33, HDDFLIP_WAIT, 34},
+        {34, HDDFLIP_WAIT, 50},
+        {50, HDDFLIP_WAIT, 67},
+        {983, HDDFLIP_WAIT, 984},
+        {984, HDDFLIP_WAIT, 1000},
+        {999, HDDFLIP_WAIT, 1000},
+        {5, 0, 5},
     };
     HostSetManualClock(1);
     for (const Case& c : cases) {
