@@ -6,6 +6,7 @@
 #include "host/present.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -285,7 +286,8 @@ u16 HostColourOf(const HostSurfaceType* surface, u8 red, u8 green, u8 blue)
     return (u16)(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
 }
 
-static u32 shownFrames;
+// Counted on whichever thread shows the primary.
+static std::atomic<u32> shownFrames;
 
 void HostShowPrimary()
 {
