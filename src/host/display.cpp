@@ -313,7 +313,7 @@ void HostSleepToNextRefresh()
 
 void HostWaitForVerticalBlank()
 {
-    if (!HostPresentWaitsForRefresh())
+    if (!HostPresentWaitsForRefresh(hostDisplay.primary))
         HostSleepToNextRefresh();
     HostShowPrimary();
 }

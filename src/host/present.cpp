@@ -29,9 +29,14 @@ void HostShutdownPresent()
     rendererSynced = 0;
 }
 
-int HostPresentWaitsForRefresh()
+static int CanPresent(const HostSurfaceType* surface)
 {
-    return rendererSynced;
+    return surface && !surface->lost && surface->bpp == 16 && HostHasWindowSystem();
+}
+
+int HostPresentWaitsForRefresh(const HostSurfaceType* surface)
+{
+    return rendererSynced && CanPresent(surface);
 }
 
 int HostRefreshRate(HostWindowType* window)
@@ -39,7 +44,8 @@ int HostRefreshRate(HostWindowType* window)
     enum : int { DEFAULT_REFRESH_RATE = 60 };
     SDL_Window* sdl = HostGetSDLWindow(window);
     SDL_DisplayMode mode = {};
-    if (!sdl || !HostHasWindowSystem() || SDL_GetWindowDisplayMode(sdl, &mode) != 0 || mode.refresh_rate <= 0)
+    if (!sdl || !HostHasWindowSystem() || SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(sdl), &mode) != 0
+        || mode.refresh_rate <= 0)
         return DEFAULT_REFRESH_RATE;
     return mode.refresh_rate;
 }
@@ -85,7 +91,7 @@ static void FitToWindow(i32 width, i32 height)
 void HostPresentSurface(HostWindowType* window, const HostSurfaceType* surface)
 {
     SDL_Window* sdl = HostGetSDLWindow(window);
-    if (!sdl || !surface || surface->bpp != 16 || !HostHasWindowSystem())
+    if (!sdl || !CanPresent(surface))
         return;
     if (!OpenRenderer(sdl))
         return;
