@@ -1,5 +1,10 @@
-// Hacking: the actions by which units take over enemy installations.
+// Hacking actions.
 #pragma once
+
+struct UnitType;
 
 int InitHacking();
 void ShutdownHacking();
+// Ends the hacker's running hack. Least form: the hacker only stops; the
+// hacked building and player are not released.
+void StopHackAction(UnitType* hacker);
