@@ -154,6 +154,16 @@ const char* GetUnitName(const UnitType* unit)
     return name ? name : "<unknown>";
 }
 
+UnitInfoType* GetModelInfo(const UnitType* unit)
+{
+    if (unit->type != UTYPE_DUMMY)
+        return &unitInfo[unit->type];
+    u32 borrowed = unit->targetGuid;
+    if (borrowed >= UNIT_TYPE_COUNT || borrowed == UTYPE_DUMMY)
+        return nullptr;
+    return &unitInfo[borrowed];
+}
+
 void ResetUnitGuid()
 {
     unitGuidCounter = FIRST_UNIT_GUID;

@@ -121,6 +121,11 @@ void DestroyUnit(UnitType* unit);
 void RecountPlayerUnits();
 // The display name of the unit's type.
 const char* GetUnitName(const UnitType* unit);
+// The unit-type row whose 3D model and footprint the unit has: its own
+// row, or for a dummy unit the row of the type held in its targetGuid.
+// Null for a dummy that stands for no type (a number outside the table,
+// or the dummy type itself): such a unit has no model.
+UnitInfoType* GetModelInfo(const UnitType* unit);
 
 void ResetUnitGuid();
 u32 GetUnitGuidCounter();
