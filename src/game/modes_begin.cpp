@@ -78,13 +78,15 @@ static u32 FailLevel(const char* logLine, const char* text, const char* title, i
     return 1;
 }
 
-static void StartGameLists()
+// 0 when the unit list cannot be made.
+static int StartGameLists()
 {
     InitEMail();
     InitInput();
-    InitUnitList();
+    int made = InitUnitList();
     std::memset(tileTextures, 0, sizeof(tileTextures));
     InitAnimFX();
+    return made;
 }
 
 static void ClearPlayerUpgrades()
@@ -206,7 +208,8 @@ u32 Idle_BeginGame(u32 entered)
     i32 slot = loadSlotPending ? loadSlotPending - 1 : -1;
     if (slot >= 0)
         CopyMidGameSave();
-    StartGameLists();
+    if (!StartGameLists())
+        return FailLevel("Idle_BeginGame: No unit list\n", "Not enough memory to start the game", "Idle_BeginGame()", 0);
     DebugPrintf("Loading level '%s'\n", mapName);
     ResetGameRandom();
     InitLevel(&level);
