@@ -1,6 +1,7 @@
 #include "world/map_fixture.h"
 
 #include "render/raster/pelvane.h"
+#include "mkdata/soundfiles.h"
 #include "ui/camera.h"
 #include "world/mapunits.h"
 
@@ -277,6 +278,23 @@ TEST_F(MapTest, TwoLoadsAfterTheReseedGiveTheSameUnitsAndMoney)
     }
     EXPECT_EQ(loads[0], loads[1]);
     EXPECT_FALSE(loads[0].empty());
+}
+
+TEST_F(MapTest, VoiceMailIsCachedAndIndexedUnderItsWholeName)
+{
+    std::string name = "longervoicemailmapname";  // "cache\\" and ".sfx" make 32 characters
+    WriteMap("maps/test/" + name + ".krm", PlainMap());
+    std::vector<u8> library = BuildSfxLibrary({{"Vm_h01_01.wav", PcmFormat(22050, 1, 16), std::vector<u8>(64), 0}});
+    ASSERT_EQ(WriteDemoFile(root.path, "data/english/" + name + ".sfx", library.data(), library.size()), 1);
+    ASSERT_EQ(WriteDemoFile(root.path, "cache/.keep", "", 0), 1);
+    CopyString(languageName, "english", sizeof(languageName));
+    ASSERT_EQ(LoadKRM(("test\\" + name + ".krm").c_str()), 1) << debugger.Joined();
+    ASSERT_NE(level.voiceMailSamples, nullptr);
+    EXPECT_STREQ(level.voiceMailSamples[0].name, "Vm_h01_01.wav");
+    EXPECT_EQ(std::string(level.voiceMailSamples[0].library), "cache\\" + name + ".sfx");
+    FreeLevel(&level);
+    EXPECT_EQ(level.voiceMailSamples, nullptr);
+    StartLevel();
 }
 
 }
