@@ -1,10 +1,12 @@
 #include "mkdata.h"
+#include "texlibfiles.h"
 
 const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
     {"pictures", WriteDemoPictures},
     {"fonts", WriteDemoFonts},
     {"maps", WriteDemoMaps},
+    {"tile libraries", WriteDemoTileLibraries},
     {"game text", WriteDemoGameText},
     {"sound samples and CD tracks", WriteDemoSound},
     {"unit reference files", WriteDemoUnitRefs},
