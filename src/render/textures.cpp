@@ -3,12 +3,13 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/qmt/qmtflic.h"
+#include "platform/qmt/qmtpicture.h"
 #include "platform/vbk/vbkdisplay.h"
 
 #include <cstdio>
 #include <cstring>
 
-enum : i32 { FRAME_COUNT_LIMIT = 255 };
+enum : i32 { FRAME_COUNT_LIMIT = 255, TEXTURE_HEIGHT_LIMIT = 255 };
 
 TextureType loadedTextures[LOADED_TEXTURE_LIMIT];
 char loadedTextureNames[LOADED_TEXTURE_LIMIT][TEXTURE_KEY_SIZE];
@@ -59,6 +60,47 @@ int CheckTextureHeight(const TextureType* texture, const char* name)
     return 0;
 }
 
+TextureType* qmtLoadObjectTexture(const char* name, u8* palette, i32 reuse, i32 verbose)
+{
+    char key[TEXTURE_KEY_SIZE];
+    TextureKey(name, key);
+    TextureType* found = reuse ? FindLoadedTexture(key) : nullptr;
+    if (found)
+        return found;
+    if (loadedTextureCount == LOADED_TEXTURE_LIMIT) {
+        DebugPrintf("qmtLoadObjectTexture: Too many textures! '%s'\n", name);
+        return nullptr;
+    }
+    char path[2 * TEXTURE_DIR_SIZE];
+    if (screenBpp == 8)
+        std::snprintf(path, sizeof(path), "%s\\%s.bit", textureDir8, name);
+    else
+        std::snprintf(path, sizeof(path), "%s\\%s.bmp", textureDir, name);
+    void* texels = nullptr;
+    i32 width = 0, height = 0;
+    int depth = qmtLoadBMPBuffer(path, &texels, &width, &height, palette, 1, 0, verbose);
+    if (!depth || !texels) {
+        if (verbose)
+            DebugPrintf("qmtLoadObjectTexture: LoadBMPBuffer failed ('%s')\n", path);
+        return nullptr;
+    }
+    u8 sizeCode = SizeCodeOf(width, depth == 16);
+    if (sizeCode == 0 || height > TEXTURE_HEIGHT_LIMIT) {
+        if (sizeCode == 0)
+            DebugPrintf("qmtLoadObjectTexture: Texture has unsupported width ('%s')\n", path);
+        else
+            DebugPrintf("qmtLoadObjectTexture: Texture is too tall ('%s')\n", path);
+        FreeMem(texels);
+        return nullptr;
+    }
+    TextureType* record = &loadedTextures[loadedTextureCount];
+    *record = TextureType{1, sizeCode, (u8)height, (u8)(width - 1), (u8*)texels, nullptr};
+    std::memcpy(loadedTextureNames[loadedTextureCount], key, sizeof(key));
+    loadedTextureCount++;
+    CheckTextureHeight(record, name);
+    return record;
+}
+
 TextureType* LoadAnimTexture(const char* name, i32 verbose, i32 reuse)
 {
     char key[TEXTURE_KEY_SIZE];
@@ -83,6 +125,11 @@ TextureType* LoadAnimTexture(const char* name, i32 verbose, i32 reuse)
     u8 sizeCode = SizeCodeOf(width, wideTexels);
     if (sizeCode == 0) {
         DebugPrintf("qmtLoadObjectAnimTexture: Texture has unsupported width ('%s')\n", path);
+        FreeMem(block);
+        return nullptr;
+    }
+    if (height > TEXTURE_HEIGHT_LIMIT) {
+        DebugPrintf("qmtLoadObjectAnimTexture: Texture is too tall ('%s')\n", path);
         FreeMem(block);
         return nullptr;
     }
