@@ -5,8 +5,8 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "render/lscape.h"
 #include "render/raster/pelvane.h"
-#include "world/heights.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -30,18 +30,21 @@ int SelectRenderingDevice(i32 device)
     return 1;
 }
 
-// Stand-in until the engine is built: only the wave table, which the
-// height queries read, is filled.
+// Stand-in until the engine is built: only the landscape's buffers and
+// the wave table, which the height queries read, are made.
 int SetupEngine()
 {
     LogStandIn("SetupEngine");
-    FillWaveTable();
-    return 1;
+    if (SetupLandscapeBuffers())
+        return 1;
+    FreeLandscapeBuffers();
+    return 0;
 }
 
 void ShutdownEngine()
 {
     LogStandIn("ShutdownEngine");
+    FreeLandscapeBuffers();
     shutdownRasterLib();
 }
 
