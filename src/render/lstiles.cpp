@@ -135,9 +135,10 @@ static u16 QueueTileFaces(const TileFaceType* tile)
     return key1;
 }
 
+// Without the cache (outside a game) the tiles are drawn plain.
 static int IsCacheUsed()
 {
-    return renderDevice == RENDER_DEVICE_SOFTWARE && shadedTiles;
+    return renderDevice == RENDER_DEVICE_SOFTWARE && shadedTiles && tileCacheKeys;
 }
 
 static void DrawTile(LevelTileType* tileRecord, const LandVertType* a, const u8* mask, i32 stride, i32 c, i32 r,
