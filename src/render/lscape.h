@@ -70,6 +70,9 @@ void GetVisibleTileBounds(i32 x0, i32 y0, i32 x1, i32 y1);
 
 // Queues two triangles for every visible tile of the projected window.
 void DrawLandscapeTiles(i32 x0, i32 y0, i32 x1, i32 y1);
+// The shade of a ground corner this far from the eye: full fog beyond the
+// near limit, fading in over the span before it.
+i32 DistanceFogShade(i32 shade, i32 depth);
 // Fills the view window with the fog colour behind everything.
 void QueueFogBackground();
 

@@ -40,9 +40,7 @@ static i32 Least(i32 a, i32 b)
     return a < b ? a : b;
 }
 
-// The shade of a corner this far from the eye: full fog beyond the near
-// limit, fading in over the span before it.
-static i32 FogByDistance(i32 shade, i32 depth)
+i32 DistanceFogShade(i32 shade, i32 depth)
 {
     if (depth < NEAR_OBJECT_LIMIT)
         return TILE_FULL_FOG;
@@ -68,7 +66,7 @@ static TextureType* CachedTexture(TileFaceType* tile, const u8 (*corners)[2], u1
 {
     i32 slotShade[TILE_CORNERS];
     for (int corner = 0; corner < TILE_CORNERS; corner++)
-        slotShade[SlotOf(corners[corner])] = FogByDistance(tile->shade[corner], tile->verts[corner]->depth);
+        slotShade[SlotOf(corners[corner])] = DistanceFogShade(tile->shade[corner], tile->verts[corner]->depth);
     static const int faceOrder[TILE_CORNERS] = {CORNER_A, CORNER_E, CORNER_F, CORNER_B};
     for (int slot = 0; slot < TILE_CORNERS; slot++)
         tile->shade[faceOrder[slot]] = slotShade[slot];
