@@ -1,6 +1,6 @@
 #include "render/lscape.h"
 
-#include "game/gamestart_standins.h"
+#include "ui/cursor.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "platform/debug.h"

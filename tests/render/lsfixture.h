@@ -3,7 +3,7 @@
 // the middle of the map.
 #pragma once
 
-#include "game/gamestart_standins.h"
+#include "ui/cursor.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "platform/dataroot.h"
