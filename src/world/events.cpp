@@ -104,19 +104,14 @@ static const char* TakeField(const char* from, std::size_t skipped, char* field,
     return from + length;
 }
 
-static int IsColon(char c)
-{
-    return c == ':';
-}
-
 static int IsLineBreak(char c)
 {
     return (unsigned char)c < 32;
 }
 
-static const char* SkipStop(const char* at)
+static int EndsName(char c)
 {
-    return *at ? at + 1 : at;
+    return c == ':' || IsLineBreak(c);
 }
 
 struct MailPartsType {
@@ -126,13 +121,16 @@ struct MailPartsType {
     const char* body;
 };
 
-// "sender:recipient:subject", line breaks, then the body; a part the text
-// lacks is empty. The sender's first character never ends it.
+// "sender:recipient:subject", line breaks, then the body. The sender's
+// first character never ends it; a part the text lacks is empty.
 static void SplitMail(const char* text, MailPartsType* mail)
 {
-    const char* at = TakeField(text, 1, mail->sender, IsColon);
-    at = TakeField(SkipStop(at), 0, mail->recipient, IsColon);
-    at = TakeField(SkipStop(at), 0, mail->subject, IsLineBreak);
+    const char* at = TakeField(text, 1, mail->sender, EndsName);
+    mail->recipient[0] = mail->subject[0] = 0;
+    if (*at == ':')
+        at = TakeField(at + 1, 0, mail->recipient, EndsName);
+    if (*at == ':')
+        at = TakeField(at + 1, 0, mail->subject, IsLineBreak);
     while (*at && IsLineBreak(*at))
         at++;
     mail->body = at;
