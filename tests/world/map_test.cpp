@@ -297,4 +297,44 @@ TEST_F(MapTest, VoiceMailIsCachedAndIndexedUnderItsWholeName)
     StartLevel();
 }
 
+TEST_F(MapTest, NoRoomForTheHeightBackupFailsTheGrids)
+{
+    level.width = level.height = 128;
+    level.widthShift = 7;
+    u32 bytes = 129 * 129 * 2;
+    std::vector<void*> fillers;
+    while (void* block = AllocMem(bytes, "Filler", __FILE__, __LINE__))
+        fillers.push_back(block);
+    ASSERT_FALSE(fillers.empty());
+    FreeMem(fillers.back());
+    fillers.pop_back();
+    EXPECT_EQ(AllocLevelGrids(&level), 0);
+    EXPECT_NE(level.heights, nullptr);
+    EXPECT_EQ(level.baseHeights, nullptr);
+    EXPECT_TRUE(Logged("LoadKRM: Out of memory for level height backup\n"));
+    for (void* block : fillers)
+        FreeMem(block);
+}
+
+TEST_F(MapTest, TheMachineSidesFifteenthMissionIsRaisedAndGetsTheHumanBase)
+{
+    SetupComputerGamePlayers("Ann", "Ann", SIDE_MACHINE);
+    gameSave.currLevel = 15;
+    std::vector<KrmSectionType> sections = PlainSections(32, 32);
+    sections.push_back({KRM_UNITS, 3, KrmUnits(3, {Unit(5, 49, 1)}, {})});
+    WriteMap("maps/test/raised.krm", MakeKrm("R", 32, 32, 3, sections));
+    ASSERT_EQ(LoadKRM("test\\raised.krm"), 1) << debugger.Joined();
+    EXPECT_EQ(level.heights[0], 6000);
+    EXPECT_EQ(level.minHeight, 6000);
+    EXPECT_EQ(FindUnitByGuid(5)->z, 5100);
+    UnitType* base = FindUnitByGuid(FindNamedUnitGuid("HumanBase"));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->type, 203);
+    EXPECT_EQ(base->owner, 0);
+    EXPECT_EQ(base->x, 113000);
+    EXPECT_EQ(base->z, 6000 - 2757);
+    EXPECT_EQ(base->flags & (UNIT_HIDDEN | UNIT_AUTOCONTROL | UNIT_INVULNERABLE),
+              (u32)(UNIT_HIDDEN | UNIT_AUTOCONTROL | UNIT_INVULNERABLE));
+}
+
 }
