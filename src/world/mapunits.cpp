@@ -206,45 +206,42 @@ static void SetUpMapUnit(UnitType* unit, const MapUnitRecordType& record)
     std::memcpy(unit->cargo, record.cargo, sizeof(unit->cargo));
 }
 
-static int ReadUnits(MemFileType* file, u16 version)
+static void AddPlacedUnit(MapUnitRecordType& record)
 {
-    u32 count;
-    if (!ReadCount(file, &count))
-        return 0;
-    DebugPrintf("Map has %d units...\n", count);
-    for (u32 i = 0; i < count; i++) {
-        MapUnitRecordType record;
-        if (!ReadRecord(file, version, &record))
-            return 0;
-        if (SkippedForNetwork(record, "unit"))
-            continue;
-        SwitchSides(&record);
-        NameUnit(&record);
-        MakeMines(&record);
-        if (UnitType* unit = AddMapUnit(record))
-            SetUpMapUnit(unit, record);
-    }
-    return 1;
+    SwitchSides(&record);
+    NameUnit(&record);
+    MakeMines(&record);
+    if (UnitType* unit = AddMapUnit(record))
+        SetUpMapUnit(unit, record);
 }
 
-static int ReadContainedUnits(MemFileType* file, u16 version)
+static void AddContainedUnit(MapUnitRecordType& record)
+{
+    UnitType* unit = AddMapUnit(record);
+    if (!unit)
+        return;
+    unit->inCarrier = 1;
+    unit->hitPoints = HitPoints(unit, record.health);
+    unit->formerOwner = record.formerOwner;
+    std::memset(unit->cargo, 0, sizeof(unit->cargo));
+}
+
+// A count (logged when a line is given) and that many records, each made
+// by add unless the network game skips it; 0 when the section ends first.
+static int ReadUnitList(MemFileType* file, u16 version, const char* what, void (*add)(MapUnitRecordType&),
+                        const char* countLine)
 {
     u32 count;
     if (!ReadCount(file, &count))
         return 0;
+    if (countLine)
+        DebugPrintf(countLine, count);
     for (u32 i = 0; i < count; i++) {
         MapUnitRecordType record;
         if (!ReadRecord(file, version, &record))
             return 0;
-        if (SkippedForNetwork(record, "contained unit"))
-            continue;
-        UnitType* unit = AddMapUnit(record);
-        if (!unit)
-            continue;
-        unit->inCarrier = 1;
-        unit->hitPoints = HitPoints(unit, record.health);
-        unit->formerOwner = record.formerOwner;
-        std::memset(unit->cargo, 0, sizeof(unit->cargo));
+        if (!SkippedForNetwork(record, what))
+            add(record);
     }
     return 1;
 }
@@ -404,7 +401,8 @@ int LoadUnitSection(MemFileType* file, u16 version)
         DebugPrintf("LoadUnitSection: Unknown unit section version %d\n", version);
         return 0;
     }
-    if (!ReadUnits(file, version) || !ReadContainedUnits(file, version)) {
+    if (!ReadUnitList(file, version, "unit", AddPlacedUnit, "Map has %d units...\n") ||
+        !ReadUnitList(file, version, "contained unit", AddContainedUnit, nullptr)) {
         DebugPrintf("LoadUnitSection: Unit section ends inside a record\n");
         return 0;
     }
