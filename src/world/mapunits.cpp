@@ -29,6 +29,7 @@ struct MapUnitRecordType {
     u16 health;
     u32 cargo[UNIT_CARGO_SLOTS];
     i32 money;
+    u8 hasMoney;  // version 0 holds none
     i8 formerOwner;
 };
 
@@ -59,7 +60,8 @@ static int ReadRecord(MemFileType* file, u16 version, MapUnitRecordType* record)
     record->health = (u16)(bytes[52] | bytes[53] << 8);
     for (int i = 0; i < UNIT_CARGO_SLOTS; i++)
         record->cargo[i] = (u32)Signed(bytes + 56 + 4 * i);
-    record->money = version >= 1 ? Signed(bytes + 112) : 0;
+    record->hasMoney = version >= 1;
+    record->money = record->hasMoney ? Signed(bytes + 112) : 0;
     record->formerOwner = version >= 2 ? (i8)bytes[120] : -1;
     return 1;
 }
@@ -151,14 +153,15 @@ static void SetUpByType(UnitType* unit, const MapUnitRecordType& record)
     case 43:
     case 88:
     case 92: {
-        i32 money = record.money;
+        i32 firstWord;
+        std::memcpy(&firstWord, unit->params, sizeof(firstWord));
+        // Without money in the record a centre keeps its type's value.
+        i32 money = record.hasMoney ? record.money : firstWord;
         if (record.player == 2) {
             money = (i32)GameRandom(10000) + 5000;
             DebugPrintf("AI Computer centre money set to %d\n", money);
         }
         SetCentreMoney(unit, money);
-        i32 firstWord;
-        std::memcpy(&firstWord, unit->params, sizeof(firstWord));
         DebugPrintf("Com centre value=%d\n", firstWord);
         break;
     }

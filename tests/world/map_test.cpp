@@ -212,7 +212,7 @@ TEST_F(MapTest, EveryUnitSectionVersionLoads)
         UnitType* home = FindUnitByGuid(7);
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->formerOwner, version >= 2 ? 3 : -1) << version;
-        EXPECT_EQ(home->special[0], version >= 1 ? 12345 : 0) << version;
+        EXPECT_EQ(home->special[0], version >= 1 ? 12345 : 50000) << version;  // version 0 holds no money
         EXPECT_EQ(FindNamedUnitGuid("home"), 7u);
         EXPECT_EQ(unitCount, 2);
         FreeLevel(&level);
