@@ -109,6 +109,15 @@ TEST_F(MapTest, ASecondTileListAndAMissingLibraryFailTheLoad)
     WriteMap("maps/test/urban.krm", PlainMap(32, 32, TERRAIN_URBAN));
     EXPECT_EQ(LoadKRM("test\\urban.krm"), 0);
     EXPECT_TRUE(Logged("LoadKRM: qmtLoadTextureLib failure\n"));
+    FreeLevel(&level);
+    StartLevel();
+    // A library of 16-bit texels has no palette to shade the tiles from.
+    DemoTextureLibType sixteen = {16, {}, {{"grass", 0, {{2, 2, std::vector<u8>(8, 0x80)}}}}};
+    std::vector<u8> file = MakeTextureLib(sixteen);
+    ASSERT_EQ(WriteDemoFile(root.path, "data/pacific.tex", file.data(), file.size()), 1);
+    WriteMap("maps/test/pacific.krm", PlainMap(32, 32, TERRAIN_PACIFIC));
+    EXPECT_EQ(LoadKRM("test\\pacific.krm"), 0);
+    EXPECT_TRUE(Logged("LoadKRM: Tile library 'data\\pacific.tex' has no palette\n")) << debugger.Joined();
 }
 
 TEST_F(MapTest, APlainMapFillsTheLevel)
