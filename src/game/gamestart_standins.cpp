@@ -1,4 +1,24 @@
-#include "game/gamestart_standins.h"
+// Stand-in bodies for functions and state that the modules named by these
+// headers declare, until those modules are built. The set-up and release
+// stand-ins log what they stand in for; none does anything else, and each
+// succeeds. Each goes from here when its module lands.
+#include "frontend/menu.h"
+#include "frontend/options.h"
+#include "orders/hack.h"
+#include "orders/units.h"
+#include "render/engine.h"
+#include "render/renddevs.h"
+#include "ui/console.h"
+#include "ui/cursor.h"
+#include "ui/fsmap.h"
+#include "ui/routetst.h"
+#include "ui/sidebar.h"
+#include "render/lscape.h"
+#include "world/boxtests.h"
+#include "world/freespots.h"
+#include "world/scenery.h"
+#include "world/sites.h"
+#include "world/sounds.h"
 
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -14,11 +34,6 @@
 static void LogStandIn(const char* name)
 {
     DebugPrintf("%s: not built yet, nothing done\n", name);
-}
-
-void FlipScreen()
-{
-    HostFlip(frontBuffer, HDDFLIP_WAIT);
 }
 
 QmtFontType* debugFont;
@@ -184,3 +199,57 @@ void ApplyOption(i32 option)
     (void)option;
 }
 
+// The scenery: a level has none, and the map's scenery section is skipped.
+void InitSceneryTypes()
+{
+    LogStandIn("InitSceneryTypes");
+}
+
+int LoadScenery(MemFileType* file)
+{
+    (void)file;
+    return 1;
+}
+
+void FreeScenery()
+{
+    LogStandIn("FreeScenery");
+}
+
+// No deck holds any point.
+i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid)
+{
+    (void)x, (void)y, (void)deckGuid;
+    return -1;
+}
+
+// No unit counts as trapped inside a boundary.
+void RemoveTrappedUnits()
+{
+}
+
+// No spot is ever free.
+int FindSpotNearPoint(i32 x, i32 y, u8 type, i32* spotX, i32* spotY, i32* spotZ, float start)
+{
+    (void)x, (void)y, (void)type, (void)spotX, (void)spotY, (void)spotZ, (void)start;
+    return 0;
+}
+
+// No global effect starts; the request is logged.
+GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
+{
+    DebugPrintf("AddGlobalEffect: Effect %d (%d, %d, %d, %d, %d) is not started: global effects are not built yet\n",
+                kind, a1, a2, a3, a4, a5);
+    return nullptr;
+}
+
+// Harbours stay where the map put them.
+void SnapHarbours()
+{
+}
+
+// The lighting stays as the map gives it.
+void DarkenLandscapeArea(i32 x, i32 y, i32 radius, i32 amount)
+{
+    (void)x, (void)y, (void)radius, (void)amount;
+}
