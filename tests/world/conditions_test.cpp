@@ -310,23 +310,6 @@ TEST_F(ConditionTest, FlagBytesWriteTheFlagsInTheSavesByteOrder)
     EXPECT_EQ(missionFlags[7], (i32)0x80070000);
 }
 
-// Trees as a map or a save holds them.
-KrmConditionType NotChain(int nots)
-{
-    KrmConditionType tree = KrmLeaf(CONDITION_TRUE);
-    for (int i = 0; i < nots; i++)
-        tree = KrmNode(CONDITION_NOT, tree);
-    return tree;
-}
-
-KrmConditionType FullTree(int depth)
-{
-    if (depth == 0)
-        return KrmLeaf(CONDITION_TRUE);
-    KrmConditionType half = FullTree(depth - 1);
-    return KrmNode(CONDITION_AND, half, half);
-}
-
 std::vector<u8> CutShort(std::vector<u8> bytes, std::size_t by)
 {
     bytes.resize(bytes.size() - by);
@@ -343,10 +326,10 @@ struct TreeCaseType {
 std::vector<TreeCaseType> TreeCases()
 {
     return {
-        {"255 NOTs over a leaf", NotChain(255), nullptr, 0},
-        {"256 NOTs over a leaf", NotChain(256), "A condition tree is deeper than 256 nodes\n", 0},
-        {"4095 nodes", FullTree(11), nullptr, 1},
-        {"8191 nodes", FullTree(12), "A condition tree has more than 4096 nodes\n", 0},
+        {"255 NOTs over a leaf", KrmNotChain(255), nullptr, 0},
+        {"256 NOTs over a leaf", KrmNotChain(256), "A condition tree is deeper than 256 nodes\n", 0},
+        {"4095 nodes", KrmFullTree(11), nullptr, 1},
+        {"8191 nodes", KrmFullTree(12), "A condition tree has more than 4096 nodes\n", 0},
         {"a leaf cut short", CutShort(KrmLeaf(CONDITION_TRUE), 3), "The data ends inside a condition tree\n", 0},
         {"an AND without its right side", KrmNode(CONDITION_AND, KrmLeaf(CONDITION_TRUE)),
          "The data ends inside a condition tree\n", 0},
