@@ -13,6 +13,10 @@
 #include "ui/fsmap.h"
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
+#include "world/boxtests.h"
+#include "world/freespots.h"
+#include "world/scenery.h"
+#include "world/sites.h"
 #include "world/sounds.h"
 
 #include "platform/debug.h"
@@ -176,3 +180,55 @@ void ApplyOption(i32 option)
     (void)option;
 }
 
+// The scenery: a level has none, and the map's scenery section is skipped.
+void InitSceneryTypes()
+{
+    LogStandIn("InitSceneryTypes");
+}
+
+int LoadScenery(MemFileType* file)
+{
+    (void)file;
+    return 1;
+}
+
+void FreeScenery()
+{
+    LogStandIn("FreeScenery");
+}
+
+void DrawAllScenery()
+{
+}
+
+// No deck holds any point.
+i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid)
+{
+    (void)x, (void)y, (void)deckGuid;
+    return -1;
+}
+
+// No unit counts as trapped inside a boundary.
+void RemoveTrappedUnits()
+{
+}
+
+// No spot is ever free.
+int FindSpotNearPoint(i32 x, i32 y, u8 type, i32* spotX, i32* spotY, i32* spotZ, float start)
+{
+    (void)x, (void)y, (void)type, (void)spotX, (void)spotY, (void)spotZ, (void)start;
+    return 0;
+}
+
+// No global effect starts; the request is logged.
+GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
+{
+    DebugPrintf("AddGlobalEffect: Effect %d (%d, %d, %d, %d, %d) is not started: global effects are not built yet\n",
+                kind, a1, a2, a3, a4, a5);
+    return nullptr;
+}
+
+// Harbours stay where the map put them.
+void SnapHarbours()
+{
+}
