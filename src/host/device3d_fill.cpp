@@ -1,0 +1,320 @@
+// The 3D device's filler: affine triangles and lines with Gouraud diffuse
+// and specular colour, vertex fog, modulated textures (nearest or bilinear,
+// wrapped or clamped), colour key and alpha blending. Pixel centres lie on
+// whole coordinates; a triangle covers the pixels whose centres are inside
+// it or on its top or left edge.
+#include "host/device3d_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+enum Channel { CH_RED, CH_GREEN, CH_BLUE, CH_ALPHA, CH_SRED, CH_SGREEN, CH_SBLUE, CH_FOG, CH_U, CH_V, CH_COUNT };
+constexpr int COLOUR_CHANNELS = CH_U; // the channels kept within 0..255
+constexpr float FIXED_ONE = 65536.0f, FIXED_LIMIT = 32000.0f;
+
+struct AttributesType {
+    float value[CH_COUNT];
+};
+
+AttributesType AttributesOf(const HostD3DTLVertexType& vertex, const HostFillStateType& state)
+{
+    AttributesType a;
+    for (int i = 0; i < 4; i++) {
+        int shift = i == CH_ALPHA ? 24 : 16 - 8 * i;
+        a.value[i] = (float)((vertex.colour >> shift) & 0xFF);
+        a.value[CH_SRED + i] = (float)((vertex.specular >> shift) & 0xFF);
+    }
+    const HostFillTextureType* texture = state.texture;
+    a.value[CH_U] = texture ? vertex.tu * (float)texture->width : 0.0f;
+    a.value[CH_V] = texture ? vertex.tv * (float)texture->height : 0.0f;
+    return a;
+}
+
+i32 ToFixed(float value)
+{
+    return (i32)(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE);
+}
+
+// a * b / 255, rounded, for a and b within 0..255.
+inline i32 Scale255(i32 a, i32 b)
+{
+    return ((a * b + 128) * 257) >> 16;
+}
+
+inline i32 Expand5(u32 v)
+{
+    return (i32)((v << 3) | (v >> 2));
+}
+
+inline i32 Expand6(u32 v)
+{
+    return (i32)((v << 2) | (v >> 4));
+}
+
+struct RgbType {
+    i32 red, green, blue;
+};
+
+inline RgbType Decode(u16 pixel, u8 rgb555)
+{
+    if (rgb555)
+        return { Expand5((pixel >> 10) & 31), Expand5((pixel >> 5) & 31), Expand5(pixel & 31) };
+    return { Expand5(pixel >> 11), Expand6((pixel >> 5) & 63), Expand5(pixel & 31) };
+}
+
+inline u16 Encode(i32 red, i32 green, i32 blue, u8 rgb555)
+{
+    if (rgb555)
+        return (u16)(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
+    return (u16)(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+}
+
+inline i32 Address(i32 index, i32 size, u8 wrap)
+{
+    if (!wrap)
+        return std::clamp(index, 0, size - 1);
+    if ((size & (size - 1)) == 0)
+        return index & (size - 1);
+    i32 r = index % size;
+    return r < 0 ? r + size : r;
+}
+
+inline u16 TexelAt(const HostFillTextureType& texture, i32 x, i32 y)
+{
+    u16 texel;
+    std::memcpy(&texel, texture.texels + (std::size_t)y * (std::size_t)texture.pitch + (std::size_t)x * 2, 2);
+    return texel;
+}
+
+// 255 where the texel shows, 0 where its alpha bit is clear or it is the key.
+inline i32 TexelAlpha(const HostFillTextureType& texture, u16 texel)
+{
+    if (texture.keyed && texel == texture.key)
+        return 0;
+    if (texture.hasAlpha)
+        return (texel & 0x8000) ? 255 : 0;
+    return 255;
+}
+
+struct TexelType {
+    i32 red, green, blue, alpha;
+};
+
+inline TexelType SampleNearest(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
+{
+    u16 texel = TexelAt(texture, Address(u >> 16, texture.width, wrap), Address(v >> 16, texture.height, wrap));
+    RgbType rgb = Decode(texel, texture.rgb555);
+    return { rgb.red, rgb.green, rgb.blue, TexelAlpha(texture, texel) };
+}
+
+// The four texels round the sample, each weighted by its cover and its
+// alpha, so that hidden texels lend no colour to their neighbours.
+inline TexelType SampleBilinear(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
+{
+    u -= 32768;
+    v -= 32768;
+    i32 fu = (u >> 8) & 255, fv = (v >> 8) & 255;
+    i32 x0 = Address(u >> 16, texture.width, wrap), x1 = Address((u >> 16) + 1, texture.width, wrap);
+    i32 y0 = Address(v >> 16, texture.height, wrap), y1 = Address((v >> 16) + 1, texture.height, wrap);
+    const u16 texels[4]
+        = { TexelAt(texture, x0, y0), TexelAt(texture, x1, y0), TexelAt(texture, x0, y1), TexelAt(texture, x1, y1) };
+    const u32 weights[4]
+        = { (u32)((256 - fu) * (256 - fv)), (u32)(fu * (256 - fv)), (u32)((256 - fu) * fv), (u32)(fu * fv) };
+    u32 alphaSum = 0, red = 0, green = 0, blue = 0;
+    bool opaque = true;
+    for (int i = 0; i < 4; i++) {
+        i32 alpha = TexelAlpha(texture, texels[i]);
+        opaque = opaque && alpha == 255;
+        u32 weight = weights[i] * (u32)alpha;
+        RgbType rgb = Decode(texels[i], texture.rgb555);
+        alphaSum += weight;
+        red += weight * (u32)rgb.red;
+        green += weight * (u32)rgb.green;
+        blue += weight * (u32)rgb.blue;
+    }
+    if (alphaSum == 0)
+        return { 0, 0, 0, 0 };
+    if (opaque)
+        return { (i32)(red >> 24), (i32)(green >> 24), (i32)(blue >> 24), 255 };
+    return { (i32)(red / alphaSum), (i32)(green / alphaSum), (i32)(blue / alphaSum), (i32)(alphaSum >> 16) };
+}
+
+// Shades one pixel from its attributes (16.16) and writes it.
+template <bool TEXTURED, bool BILINEAR>
+inline void ShadePixel(const HostFillStateType& state, const i32* at, u16* pixel, u8 rgb555)
+{
+    i32 red = at[CH_RED] >> 16, green = at[CH_GREEN] >> 16, blue = at[CH_BLUE] >> 16, alpha = at[CH_ALPHA] >> 16;
+    if constexpr (TEXTURED) {
+        const HostFillTextureType& texture = *state.texture;
+        TexelType texel = BILINEAR ? SampleBilinear(texture, state.wrap, at[CH_U], at[CH_V])
+                                   : SampleNearest(texture, state.wrap, at[CH_U], at[CH_V]);
+        if (state.colourKey && texture.keyed) {
+            if (texel.alpha < 128)
+                return;
+            texel.alpha = 255;
+        }
+        red = Scale255(red, texel.red);
+        green = Scale255(green, texel.green);
+        blue = Scale255(blue, texel.blue);
+        alpha = Scale255(alpha, texel.alpha);
+    }
+    if (state.specular) {
+        red = std::min(255, red + (at[CH_SRED] >> 16));
+        green = std::min(255, green + (at[CH_SGREEN] >> 16));
+        blue = std::min(255, blue + (at[CH_SBLUE] >> 16));
+    }
+    if (state.fog) {
+        i32 fog = at[CH_FOG] >> 16;
+        red = Scale255(red, fog) + Scale255(state.fogRed, 255 - fog);
+        green = Scale255(green, fog) + Scale255(state.fogGreen, 255 - fog);
+        blue = Scale255(blue, fog) + Scale255(state.fogBlue, 255 - fog);
+    }
+    if (state.alphaBlend && alpha < 255) {
+        if (alpha <= 0)
+            return;
+        RgbType under = Decode(*pixel, rgb555);
+        red = Scale255(red, alpha) + Scale255(under.red, 255 - alpha);
+        green = Scale255(green, alpha) + Scale255(under.green, 255 - alpha);
+        blue = Scale255(blue, alpha) + Scale255(under.blue, 255 - alpha);
+    }
+    *pixel = Encode(std::min(red, 255), std::min(green, 255), std::min(blue, 255), rgb555);
+}
+
+template <bool TEXTURED, bool BILINEAR>
+void FillSpan(const HostFillStateType& state, i32* at, const i32* step, u16* pixel, i32 count, u8 rgb555)
+{
+    for (i32 n = 0; n < count; n++, pixel++) {
+        ShadePixel<TEXTURED, BILINEAR>(state, at, pixel, rgb555);
+        for (int i = 0; i < CH_COUNT; i++)
+            at[i] += step[i];
+    }
+}
+
+typedef void (*SpanFillerType)(const HostFillStateType&, i32*, const i32*, u16*, i32, u8);
+
+SpanFillerType ChooseSpanFiller(const HostFillStateType& state)
+{
+    if (!state.texture)
+        return FillSpan<false, false>;
+    return state.bilinear ? FillSpan<true, true> : FillSpan<true, false>;
+}
+
+bool ClipIsEmpty(const HostFillTargetType& target)
+{
+    return target.left >= target.right || target.top >= target.bottom;
+}
+
+bool IsFinite(const HostD3DTLVertexType& v)
+{
+    return std::isfinite(v.sx) && std::isfinite(v.sy) && std::isfinite(v.tu) && std::isfinite(v.tv);
+}
+
+// An attribute plane: its value at a point and its change along x and y.
+struct PlaneType {
+    float originX, originY;
+    AttributesType origin, perX, perY;
+    float At(int channel, float x, float y) const
+    {
+        return origin.value[channel] + perX.value[channel] * (x - originX) + perY.value[channel] * (y - originY);
+    }
+};
+
+// Attribute values at the two ends of a span, colours kept within 0..255.
+void SpanStartAndStep(const PlaneType& plane, float x0, float x1, float y, i32* at, i32* step)
+{
+    float length = x1 - x0;
+    for (int i = 0; i < CH_COUNT; i++) {
+        float first = plane.At(i, x0, y), last = plane.At(i, x1, y);
+        if (i < COLOUR_CHANNELS) {
+            first = std::clamp(first, 0.0f, 255.0f);
+            last = std::clamp(last, 0.0f, 255.0f);
+        }
+        at[i] = ToFixed(first);
+        step[i] = length > 0.0f ? (ToFixed(last) - at[i]) / (i32)length : 0;
+    }
+}
+
+float EdgeX(const HostD3DTLVertexType& from, const HostD3DTLVertexType& to, float y)
+{
+    return from.sx + (y - from.sy) * (to.sx - from.sx) / (to.sy - from.sy);
+}
+
+} // namespace
+
+void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType& state, const HostD3DTLVertexType& a,
+    const HostD3DTLVertexType& b, const HostD3DTLVertexType& c)
+{
+    if (ClipIsEmpty(target) || !IsFinite(a) || !IsFinite(b) || !IsFinite(c))
+        return;
+    float e1x = b.sx - a.sx, e1y = b.sy - a.sy, e2x = c.sx - a.sx, e2y = c.sy - a.sy;
+    float area = e1x * e2y - e2x * e1y;
+    if (area == 0.0f || !std::isfinite(area))
+        return;
+    PlaneType plane = { a.sx, a.sy, AttributesOf(a, state), {}, {} };
+    AttributesType atB = AttributesOf(b, state), atC = AttributesOf(c, state);
+    for (int i = 0; i < CH_COUNT; i++) {
+        float d1 = atB.value[i] - plane.origin.value[i], d2 = atC.value[i] - plane.origin.value[i];
+        plane.perX.value[i] = (d1 * e2y - d2 * e1y) / area;
+        plane.perY.value[i] = (d2 * e1x - d1 * e2x) / area;
+    }
+    const HostD3DTLVertexType* v[3] = { &a, &b, &c };
+    std::sort(v, v + 3, [](const HostD3DTLVertexType* p, const HostD3DTLVertexType* q) { return p->sy < q->sy; });
+    const HostD3DTLVertexType &top = *v[0], &middle = *v[1], &bottom = *v[2];
+    float firstRow = std::max(std::ceil(top.sy), (float)target.top);
+    float endRow = std::min(std::ceil(bottom.sy), (float)target.bottom);
+    SpanFillerType fill = ChooseSpanFiller(state);
+    i32 at[CH_COUNT], step[CH_COUNT];
+    for (i32 y = (i32)firstRow; y < (i32)endRow; y++) {
+        float fy = (float)y;
+        float longX = EdgeX(top, bottom, fy);
+        float shortX = fy < middle.sy ? EdgeX(top, middle, fy) : EdgeX(middle, bottom, fy);
+        float left = std::max(std::ceil(std::min(longX, shortX)), (float)target.left);
+        float right = std::min(std::ceil(std::max(longX, shortX)), (float)target.right);
+        if (!(left < right))
+            continue;
+        SpanStartAndStep(plane, left, right - 1.0f, fy, at, step);
+        u16* row = (u16*)(target.pixels + (std::size_t)y * (std::size_t)target.pitch);
+        fill(state, at, step, row + (i32)left, (i32)right - (i32)left, target.rgb555);
+    }
+}
+
+void HostFillLine(const HostFillTargetType& target, const HostFillStateType& state, const HostD3DTLVertexType& a,
+    const HostD3DTLVertexType& b)
+{
+    if (ClipIsEmpty(target) || !IsFinite(a) || !IsFinite(b))
+        return;
+    double dx = (double)b.sx - a.sx, dy = (double)b.sy - a.sy;
+    double steps = std::ceil(std::max(std::fabs(dx), std::fabs(dy)));
+    // Only the stretch of the line within a pixel of the clip rectangle is walked.
+    double t0 = 0.0, t1 = 1.0;
+    auto limit = [&](double p, double q) {
+        if (p == 0.0)
+            return q >= 0.0;
+        double t = q / p;
+        if (p < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (!limit(-dx, a.sx - (target.left - 1.0)) || !limit(dx, target.right - a.sx)
+        || !limit(-dy, a.sy - (target.top - 1.0)) || !limit(dy, target.bottom - a.sy))
+        return;
+    AttributesType from = AttributesOf(a, state), to = AttributesOf(b, state);
+    auto fill = ChooseSpanFiller(state);
+    i32 at[CH_COUNT], none[CH_COUNT] = {};
+    for (double i = std::floor(t0 * steps); i <= std::ceil(t1 * steps); i++) {
+        double t = steps > 0.0 ? i / steps : 0.0;
+        i32 x = (i32)std::lround(a.sx + dx * t), y = (i32)std::lround(a.sy + dy * t);
+        if (x < target.left || x >= target.right || y < target.top || y >= target.bottom)
+            continue;
+        for (int k = 0; k < CH_COUNT; k++)
+            at[k] = ToFixed(from.value[k] + (float)t * (to.value[k] - from.value[k]));
+        u16* pixel = (u16*)(target.pixels + (std::size_t)y * (std::size_t)target.pitch) + x;
+        fill(state, at, none, pixel, 1, target.rgb555);
+    }
+}
