@@ -22,13 +22,6 @@ void FlipScreen()
 
 QmtFontType* debugFont;
 
-int SelectRenderingDevice(i32 device)
-{
-    LogStandIn("SelectRenderingDevice");
-    (void)device;
-    return 1;
-}
-
 int SetupEngine()
 {
     LogStandIn("SetupEngine");

@@ -15,7 +15,6 @@ void FlipScreen();
 // The engine.
 struct QmtFontType;
 extern QmtFontType* debugFont;
-int SelectRenderingDevice(i32 device);
 int SetupEngine();
 void ShutdownEngine();
 
