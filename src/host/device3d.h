@@ -324,6 +324,9 @@ u32 HostVideoMemory();
 void HostResetDevice3DSettings();
 // Objects of the device not yet released (for tests of the clean-up).
 int HostDevice3DObjectsHeld();
+// Called by every Execute with the buffer as it is executed (for tests); null stops it.
+typedef void (*HostExecuteRecorderType)(const u8* bytes, u32 size, const HostExecuteDataType* data);
+void HostSetExecuteRecorder(HostExecuteRecorderType recorder);
 
 // The 3D object of a display object, and the device of a back buffer.
 i32 HostQueryDirect3D(HostDirectDrawType* directDraw, HostDirect3DType** out);

@@ -168,7 +168,14 @@ HostFillTargetType TargetOf(HostSurfaceType* surface, const HostViewportType* vi
     return target;
 }
 
+HostExecuteRecorderType recorder;
+
 } // namespace
+
+void HostSetExecuteRecorder(HostExecuteRecorderType function)
+{
+    recorder = function;
+}
 
 i32 HostExecute(HostDevice3DType* device, HostExecuteBufferType* buffer, HostViewportType* viewport, u32 flags)
 {
@@ -182,6 +189,8 @@ i32 HostExecute(HostDevice3DType* device, HostExecuteBufferType* buffer, HostVie
     if (!IsLiveSurface(device->target) || device->target->bpp != 16)
         return HD3DERR_INVALID_DEVICE;
     const HostExecuteDataType& data = buffer->data;
+    if (recorder)
+        recorder(buffer->bytes, buffer->size, &data);
     static std::vector<HostD3DTLVertexType> vertices;
     ExecutionType run = { device, buffer->bytes, data.instructionOffset,
         (u64)data.instructionOffset + data.instructionLength, buffer->bytes + std::min(data.vertexOffset, buffer->size),
