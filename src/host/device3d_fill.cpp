@@ -23,10 +23,14 @@ struct AttributesType {
 AttributesType AttributesOf(const HostD3DTLVertexType& vertex, const HostFillStateType& state)
 {
     AttributesType a;
+    float alpha = (float)(vertex.colour >> 24);
     for (int i = 0; i < 4; i++) {
         int shift = i == CH_ALPHA ? 24 : 16 - 8 * i;
         a.value[i] = (float)((vertex.colour >> shift) & 0xFF);
         a.value[CH_SRED + i] = (float)((vertex.specular >> shift) & 0xFF);
+        // Blended colours go premultiplied by their alpha.
+        if (state.alphaBlend && i != CH_ALPHA)
+            a.value[i] = a.value[i] * alpha / 255.0f;
     }
     const HostFillTextureType* texture = state.texture;
     a.value[CH_U] = texture ? vertex.tu * (float)texture->width : 0.0f;
@@ -90,117 +94,178 @@ inline u16 TexelAt(const HostFillTextureType& texture, i32 x, i32 y)
     return texel;
 }
 
-// 255 where the texel shows, 0 where its alpha bit is clear or it is the key.
-inline i32 TexelAlpha(const HostFillTextureType& texture, u16 texel)
+// 1 where the texel shows, 0 where its alpha bit is clear or it is the key.
+inline u32 TexelShows(const HostFillTextureType& texture, u16 texel)
 {
-    if (texture.keyed && texel == texture.key)
-        return 0;
-    if (texture.hasAlpha)
-        return (texel & 0x8000) ? 255 : 0;
-    return 255;
+    if (texture.keyed)
+        return texel != texture.key;
+    return texture.hasAlpha ? texel >> 15 : 1;
 }
 
+// A sampled colour, premultiplied by its alpha (0..255) when the texels' cover counts.
 struct TexelType {
     i32 red, green, blue, alpha;
 };
 
+// A texel's red, green, blue and alpha (0..255) in the four 16-bit lanes of
+// a word, all 0 where it does not show (with COVER), so that lanes of
+// premultiplied colour can be mixed with one multiplication each.
+// The lanes of a texel are the sum of those of its two bytes: each
+// channel's expansion to 8 bits splits exactly between them.
+struct LaneTablesType {
+    u64 low[2][256], high[2][256]; // by layout: 5:6:5, 5:5:5
+    static u64 LanesOf(RgbType rgb, u64 alpha)
+    {
+        return (u64)rgb.red | (u64)rgb.green << 16 | (u64)rgb.blue << 32 | alpha << 48;
+    }
+    LaneTablesType()
+    {
+        for (u8 layout = 0; layout < 2; layout++)
+            for (u32 b = 0; b < 256; b++) {
+                low[layout][b] = LanesOf(Decode((u16)b, layout), 0);
+                high[layout][b] = LanesOf(Decode((u16)(b << 8), layout), 255);
+            }
+    }
+};
+const LaneTablesType laneTables;
+
+template <bool COVER> inline u64 Lanes(const HostFillTextureType& texture, u16 texel)
+{
+    u64 lanes = laneTables.low[texture.rgb555][texel & 0xFF] + laneTables.high[texture.rgb555][texel >> 8];
+    return COVER ? lanes & (0 - (u64)TexelShows(texture, texel)) : lanes;
+}
+
+// Each lane from a towards b by fraction / 256.
+inline u64 MixLanes(u64 a, u64 b, u32 fraction)
+{
+    return ((a * (256 - fraction) + b * fraction) >> 8) & 0x00FF00FF00FF00FFull;
+}
+
+inline TexelType TexelOfLanes(u64 lanes)
+{
+    return { (i32)(lanes & 0xFF), (i32)((lanes >> 16) & 0xFF), (i32)((lanes >> 32) & 0xFF), (i32)(lanes >> 48) };
+}
+
 inline TexelType SampleNearest(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
 {
     u16 texel = TexelAt(texture, Address(u >> 16, texture.width, wrap), Address(v >> 16, texture.height, wrap));
-    RgbType rgb = Decode(texel, texture.rgb555);
-    return { rgb.red, rgb.green, rgb.blue, TexelAlpha(texture, texel) };
+    return TexelOfLanes(Lanes<true>(texture, texel));
 }
 
-// The four texels round the sample, each weighted by its cover and its
-// alpha, so that hidden texels lend no colour to their neighbours.
-inline TexelType SampleBilinear(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
+// The four texels round the sample; with COVER only those that show
+// count, which premultiplies the colour by the alpha.
+template <bool COVER> inline TexelType SampleBilinear(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
 {
     u -= 32768;
     v -= 32768;
-    i32 fu = (u >> 8) & 255, fv = (v >> 8) & 255;
+    u32 fu = (u32)(u >> 8) & 255, fv = (u32)(v >> 8) & 255;
     i32 x0 = Address(u >> 16, texture.width, wrap), x1 = Address((u >> 16) + 1, texture.width, wrap);
     i32 y0 = Address(v >> 16, texture.height, wrap), y1 = Address((v >> 16) + 1, texture.height, wrap);
-    const u16 texels[4]
-        = { TexelAt(texture, x0, y0), TexelAt(texture, x1, y0), TexelAt(texture, x0, y1), TexelAt(texture, x1, y1) };
-    const u32 weights[4]
-        = { (u32)((256 - fu) * (256 - fv)), (u32)(fu * (256 - fv)), (u32)((256 - fu) * fv), (u32)(fu * fv) };
-    u32 alphaSum = 0, red = 0, green = 0, blue = 0;
-    bool opaque = true;
-    for (int i = 0; i < 4; i++) {
-        i32 alpha = TexelAlpha(texture, texels[i]);
-        opaque = opaque && alpha == 255;
-        u32 weight = weights[i] * (u32)alpha;
-        RgbType rgb = Decode(texels[i], texture.rgb555);
-        alphaSum += weight;
-        red += weight * (u32)rgb.red;
-        green += weight * (u32)rgb.green;
-        blue += weight * (u32)rgb.blue;
-    }
-    if (alphaSum == 0)
-        return { 0, 0, 0, 0 };
-    if (opaque)
-        return { (i32)(red >> 24), (i32)(green >> 24), (i32)(blue >> 24), 255 };
-    return { (i32)(red / alphaSum), (i32)(green / alphaSum), (i32)(blue / alphaSum), (i32)(alphaSum >> 16) };
+    u64 top = MixLanes(
+        Lanes<COVER>(texture, TexelAt(texture, x0, y0)), Lanes<COVER>(texture, TexelAt(texture, x1, y0)), fu);
+    u64 bottom = MixLanes(
+        Lanes<COVER>(texture, TexelAt(texture, x0, y1)), Lanes<COVER>(texture, TexelAt(texture, x1, y1)), fu);
+    return TexelOfLanes(MixLanes(top, bottom, fv));
 }
 
-// Shades one pixel from its attributes (16.16) and writes it.
-template <bool TEXTURED, bool BILINEAR>
+// 65536 x 255 / alpha: undoes the premultiplication of a keyed sample.
+struct UnpremultiplyTableType {
+    u32 factor[256];
+    UnpremultiplyTableType()
+    {
+        factor[0] = 0;
+        for (u32 a = 1; a < 256; a++)
+            factor[a] = 65536u * 255u / a;
+    }
+};
+const UnpremultiplyTableType unpremultiply;
+
+// Adds the specular colour and mixes in the fog; the colour is scaled by
+// `alpha` (premultiplied) and so are the specular and fog it gets.
+inline void LightAndFog(const HostFillStateType& state, const i32* at, i32 alpha, i32& red, i32& green, i32& blue)
+{
+    if (state.specular) {
+        red += Scale255(at[CH_SRED] >> 16, alpha);
+        green += Scale255(at[CH_SGREEN] >> 16, alpha);
+        blue += Scale255(at[CH_SBLUE] >> 16, alpha);
+    }
+    i32 fog = at[CH_FOG] >> 16;
+    if (state.fog && fog < 255) {
+        i32 fogShare = Scale255(alpha, 255 - fog);
+        red = Scale255(std::min(red, 255), fog) + Scale255(state.fogRed, fogShare);
+        green = Scale255(std::min(green, 255), fog) + Scale255(state.fogGreen, fogShare);
+        blue = Scale255(std::min(blue, 255), fog) + Scale255(state.fogBlue, fogShare);
+    }
+}
+
+// Shades one pixel from its attributes (16.16) and writes it. Blending
+// works on premultiplied colours, so no sample needs dividing.
+template <bool TEXTURED, bool BILINEAR, bool BLEND>
 inline void ShadePixel(const HostFillStateType& state, const i32* at, u16* pixel, u8 rgb555)
 {
-    i32 red = at[CH_RED] >> 16, green = at[CH_GREEN] >> 16, blue = at[CH_BLUE] >> 16, alpha = at[CH_ALPHA] >> 16;
+    i32 red = at[CH_RED] >> 16, green = at[CH_GREEN] >> 16, blue = at[CH_BLUE] >> 16, alpha = 255;
     if constexpr (TEXTURED) {
         const HostFillTextureType& texture = *state.texture;
-        TexelType texel = BILINEAR ? SampleBilinear(texture, state.wrap, at[CH_U], at[CH_V])
-                                   : SampleNearest(texture, state.wrap, at[CH_U], at[CH_V]);
-        if (state.colourKey && texture.keyed) {
+        bool keyed = state.colourKey && texture.keyed;
+        TexelType texel = !BILINEAR ? SampleNearest(texture, state.wrap, at[CH_U], at[CH_V])
+            : BLEND || keyed        ? SampleBilinear<true>(texture, state.wrap, at[CH_U], at[CH_V])
+                                    : SampleBilinear<false>(texture, state.wrap, at[CH_U], at[CH_V]);
+        if (keyed) {
             if (texel.alpha < 128)
                 return;
-            texel.alpha = 255;
+            u32 factor = unpremultiply.factor[texel.alpha];
+            texel = { (i32)((u32)texel.red * factor >> 16), (i32)((u32)texel.green * factor >> 16),
+                (i32)((u32)texel.blue * factor >> 16), 255 };
         }
-        red = Scale255(red, texel.red);
-        green = Scale255(green, texel.green);
-        blue = Scale255(blue, texel.blue);
-        alpha = Scale255(alpha, texel.alpha);
+        red = Scale255(red, std::min(texel.red, 255));
+        green = Scale255(green, std::min(texel.green, 255));
+        blue = Scale255(blue, std::min(texel.blue, 255));
+        alpha = texel.alpha;
     }
-    if (state.specular) {
-        red = std::min(255, red + (at[CH_SRED] >> 16));
-        green = std::min(255, green + (at[CH_SGREEN] >> 16));
-        blue = std::min(255, blue + (at[CH_SBLUE] >> 16));
-    }
-    if (state.fog) {
-        i32 fog = at[CH_FOG] >> 16;
-        red = Scale255(red, fog) + Scale255(state.fogRed, 255 - fog);
-        green = Scale255(green, fog) + Scale255(state.fogGreen, 255 - fog);
-        blue = Scale255(blue, fog) + Scale255(state.fogBlue, 255 - fog);
-    }
-    if (state.alphaBlend && alpha < 255) {
+    if constexpr (BLEND) {
+        alpha = Scale255(alpha, at[CH_ALPHA] >> 16);
         if (alpha <= 0)
             return;
-        RgbType under = Decode(*pixel, rgb555);
-        red = Scale255(red, alpha) + Scale255(under.red, 255 - alpha);
-        green = Scale255(green, alpha) + Scale255(under.green, 255 - alpha);
-        blue = Scale255(blue, alpha) + Scale255(under.blue, 255 - alpha);
+        LightAndFog(state, at, alpha, red, green, blue);
+        if (alpha < 255) {
+            RgbType under = Decode(*pixel, rgb555);
+            red += Scale255(under.red, 255 - alpha);
+            green += Scale255(under.green, 255 - alpha);
+            blue += Scale255(under.blue, 255 - alpha);
+        }
+    } else {
+        LightAndFog(state, at, 255, red, green, blue);
     }
     *pixel = Encode(std::min(red, 255), std::min(green, 255), std::min(blue, 255), rgb555);
 }
 
-template <bool TEXTURED, bool BILINEAR>
+template <bool TEXTURED, bool BILINEAR, bool BLEND>
 void FillSpan(const HostFillStateType& state, i32* at, const i32* step, u16* pixel, i32 count, u8 rgb555)
 {
+    // Kept in locals that nothing else can point at, so they stay in registers.
+    i32 values[CH_COUNT], steps[CH_COUNT];
+    std::copy(at, at + CH_COUNT, values);
+    std::copy(step, step + CH_COUNT, steps);
+    HostFillStateType shading = state;
     for (i32 n = 0; n < count; n++, pixel++) {
-        ShadePixel<TEXTURED, BILINEAR>(state, at, pixel, rgb555);
+        ShadePixel<TEXTURED, BILINEAR, BLEND>(shading, values, pixel, rgb555);
         for (int i = 0; i < CH_COUNT; i++)
-            at[i] += step[i];
+            values[i] += steps[i];
     }
 }
 
 typedef void (*SpanFillerType)(const HostFillStateType&, i32*, const i32*, u16*, i32, u8);
 
-SpanFillerType ChooseSpanFiller(const HostFillStateType& state)
+template <bool BLEND> SpanFillerType ChooseSpanFillerOf(const HostFillStateType& state)
 {
     if (!state.texture)
-        return FillSpan<false, false>;
-    return state.bilinear ? FillSpan<true, true> : FillSpan<true, false>;
+        return FillSpan<false, false, BLEND>;
+    return state.bilinear ? FillSpan<true, true, BLEND> : FillSpan<true, false, BLEND>;
+}
+
+SpanFillerType ChooseSpanFiller(const HostFillStateType& state)
+{
+    return state.alphaBlend ? ChooseSpanFillerOf<true>(state) : ChooseSpanFillerOf<false>(state);
 }
 
 bool ClipIsEmpty(const HostFillTargetType& target)
@@ -226,7 +291,7 @@ struct PlaneType {
 // Attribute values at the two ends of a span, colours kept within 0..255.
 void SpanStartAndStep(const PlaneType& plane, float x0, float x1, float y, i32* at, i32* step)
 {
-    float length = x1 - x0;
+    float length = x1 - x0, perPixel = length > 0.0f ? 1.0f / length : 0.0f;
     for (int i = 0; i < CH_COUNT; i++) {
         float first = plane.At(i, x0, y), last = plane.At(i, x1, y);
         if (i < COLOUR_CHANNELS) {
@@ -234,13 +299,23 @@ void SpanStartAndStep(const PlaneType& plane, float x0, float x1, float y, i32* 
             last = std::clamp(last, 0.0f, 255.0f);
         }
         at[i] = ToFixed(first);
-        step[i] = length > 0.0f ? (ToFixed(last) - at[i]) / (i32)length : 0;
+        step[i] = ToFixed((last - first) * perPixel);
     }
 }
 
 float EdgeX(const HostD3DTLVertexType& from, const HostD3DTLVertexType& to, float y)
 {
     return from.sx + (y - from.sy) * (to.sx - from.sx) / (to.sy - from.sy);
+}
+
+// The state without the specular colour or fog that no vertex has.
+HostFillStateType WithoutUnusedTerms(const HostFillStateType& state, const HostD3DTLVertexType& a,
+    const HostD3DTLVertexType& b, const HostD3DTLVertexType& c)
+{
+    HostFillStateType shading = state;
+    shading.specular = state.specular && ((a.specular | b.specular | c.specular) & 0xFFFFFF) != 0;
+    shading.fog = state.fog && (a.specular & b.specular & c.specular) >> 24 != 0xFF;
+    return shading;
 }
 
 } // namespace
@@ -254,8 +329,9 @@ void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType&
     float area = e1x * e2y - e2x * e1y;
     if (area == 0.0f || !std::isfinite(area))
         return;
-    PlaneType plane = { a.sx, a.sy, AttributesOf(a, state), {}, {} };
-    AttributesType atB = AttributesOf(b, state), atC = AttributesOf(c, state);
+    HostFillStateType shading = WithoutUnusedTerms(state, a, b, c);
+    PlaneType plane = { a.sx, a.sy, AttributesOf(a, shading), {}, {} };
+    AttributesType atB = AttributesOf(b, shading), atC = AttributesOf(c, shading);
     for (int i = 0; i < CH_COUNT; i++) {
         float d1 = atB.value[i] - plane.origin.value[i], d2 = atC.value[i] - plane.origin.value[i];
         plane.perX.value[i] = (d1 * e2y - d2 * e1y) / area;
@@ -266,7 +342,7 @@ void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType&
     const HostD3DTLVertexType &top = *v[0], &middle = *v[1], &bottom = *v[2];
     float firstRow = std::max(std::ceil(top.sy), (float)target.top);
     float endRow = std::min(std::ceil(bottom.sy), (float)target.bottom);
-    SpanFillerType fill = ChooseSpanFiller(state);
+    SpanFillerType fill = ChooseSpanFiller(shading);
     i32 at[CH_COUNT], step[CH_COUNT];
     for (i32 y = (i32)firstRow; y < (i32)endRow; y++) {
         float fy = (float)y;
@@ -278,7 +354,7 @@ void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType&
             continue;
         SpanStartAndStep(plane, left, right - 1.0f, fy, at, step);
         u16* row = (u16*)(target.pixels + (std::size_t)y * (std::size_t)target.pitch);
-        fill(state, at, step, row + (i32)left, (i32)right - (i32)left, target.rgb555);
+        fill(shading, at, step, row + (i32)left, (i32)right - (i32)left, target.rgb555);
     }
 }
 
