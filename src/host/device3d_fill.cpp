@@ -146,10 +146,10 @@ inline TexelType TexelOfLanes(u64 lanes)
     return { (i32)(lanes & 0xFF), (i32)((lanes >> 16) & 0xFF), (i32)((lanes >> 32) & 0xFF), (i32)(lanes >> 48) };
 }
 
-inline TexelType SampleNearest(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
+template <bool COVER> inline TexelType SampleNearest(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
 {
     u16 texel = TexelAt(texture, Address(u >> 16, texture.width, wrap), Address(v >> 16, texture.height, wrap));
-    return TexelOfLanes(Lanes<true>(texture, texel));
+    return TexelOfLanes(Lanes<COVER>(texture, texel));
 }
 
 // The four texels round the sample; with COVER only those that show
@@ -207,9 +207,11 @@ inline void ShadePixel(const HostFillStateType& state, const i32* at, u16* pixel
     if constexpr (TEXTURED) {
         const HostFillTextureType& texture = *state.texture;
         bool keyed = state.colourKey && texture.keyed;
-        TexelType texel = !BILINEAR ? SampleNearest(texture, state.wrap, at[CH_U], at[CH_V])
-            : BLEND || keyed        ? SampleBilinear<true>(texture, state.wrap, at[CH_U], at[CH_V])
-                                    : SampleBilinear<false>(texture, state.wrap, at[CH_U], at[CH_V]);
+        bool cover = BLEND || keyed;
+        TexelType texel = BILINEAR ? (cover ? SampleBilinear<true>(texture, state.wrap, at[CH_U], at[CH_V])
+                                            : SampleBilinear<false>(texture, state.wrap, at[CH_U], at[CH_V]))
+                                   : (cover ? SampleNearest<true>(texture, state.wrap, at[CH_U], at[CH_V])
+                                            : SampleNearest<false>(texture, state.wrap, at[CH_U], at[CH_V]));
         if (keyed) {
             if (texel.alpha < 128)
                 return;
