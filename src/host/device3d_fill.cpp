@@ -43,6 +43,46 @@ i32 ToFixed(float value)
     return (i32)(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE);
 }
 
+// The attributes of one pixel: diffuse red, green, blue and alpha, and
+// specular red, green, blue and fog, each 8.8 in a 16-bit lane of a word,
+// so that a step adds to all four lanes at once (a lane's step is signed:
+// the carries between lanes cancel while every lane stays within 0..255);
+// texel coordinates 16.16.
+struct PixelAttributesType {
+    u64 diffuse, extra;
+    i32 u, v;
+};
+
+inline i32 LaneOf(u64 lanes, int lane)
+{
+    return (i32)((lanes >> (16 * lane + 8)) & 0xFF);
+}
+
+// Four colour values from `first` within 0..255, rounded to the nearest 8.8.
+u64 PackLanes(const float* first)
+{
+    u64 lanes = 0;
+    for (int k = 0; k < 4; k++)
+        lanes |= (u64)(u16)(std::clamp(first[k], 0.0f, 255.99f) * 256.0f + 0.5f) << (16 * k);
+    return lanes;
+}
+
+// Four signed steps, cut towards zero so that no lane passes its span's end.
+u64 PackSteps(const float* step)
+{
+    u64 lanes = 0;
+    for (int k = 0; k < 4; k++)
+        lanes += (u64)(i64)(i32)(step[k] * 256.0f) << (16 * k);
+    return lanes;
+}
+
+// The attributes of a point and their steps from the values there and one pixel on.
+void PackAttributes(const float* first, const float* perPixel, PixelAttributesType* at, PixelAttributesType* step)
+{
+    *at = { PackLanes(first), PackLanes(first + CH_SRED), ToFixed(first[CH_U]), ToFixed(first[CH_V]) };
+    *step = { PackSteps(perPixel), PackSteps(perPixel + CH_SRED), ToFixed(perPixel[CH_U]), ToFixed(perPixel[CH_V]) };
+}
+
 // a * b / 255, rounded, for a and b within 0..255.
 inline i32 Scale255(i32 a, i32 b)
 {
@@ -141,6 +181,20 @@ inline u64 MixLanes(u64 a, u64 b, u32 fraction)
     return ((a * (256 - fraction) + b * fraction) >> 8) & 0x00FF00FF00FF00FFull;
 }
 
+// A pixel's colour lanes (its alpha lane 255).
+inline u64 PixelLanes(u16 pixel, u8 rgb555)
+{
+    return laneTables.low[rgb555][pixel & 0xFF] + laneTables.high[rgb555][pixel >> 8];
+}
+
+// Each lane times factor / 255, for lanes and factor within 0..255.
+inline u64 ScaleLanes(u64 lanes, u32 factor)
+{
+    const u64 bytes = 0x00FF00FF00FF00FFull, ones = 0x0001000100010001ull;
+    u64 t = lanes * factor;
+    return ((t + ((t >> 8) & bytes) + ones) >> 8) & bytes;
+}
+
 inline TexelType TexelOfLanes(u64 lanes)
 {
     return { (i32)(lanes & 0xFF), (i32)((lanes >> 16) & 0xFF), (i32)((lanes >> 32) & 0xFF), (i32)(lanes >> 48) };
@@ -159,12 +213,23 @@ template <bool COVER> inline TexelType SampleBilinear(const HostFillTextureType&
     u -= 32768;
     v -= 32768;
     u32 fu = (u32)(u >> 8) & 255, fv = (u32)(v >> 8) & 255;
-    i32 x0 = Address(u >> 16, texture.width, wrap), x1 = Address((u >> 16) + 1, texture.width, wrap);
-    i32 y0 = Address(v >> 16, texture.height, wrap), y1 = Address((v >> 16) + 1, texture.height, wrap);
-    u64 top = MixLanes(
-        Lanes<COVER>(texture, TexelAt(texture, x0, y0)), Lanes<COVER>(texture, TexelAt(texture, x1, y0)), fu);
-    u64 bottom = MixLanes(
-        Lanes<COVER>(texture, TexelAt(texture, x0, y1)), Lanes<COVER>(texture, TexelAt(texture, x1, y1)), fu);
+    i32 x = u >> 16, y = v >> 16;
+    u16 texels[4];
+    if ((u32)x < (u32)(texture.width - 1) && (u32)y < (u32)(texture.height - 1)) {
+        // Inside the texture: the four texels are two pairs side by side.
+        const u8* at = texture.texels + (size_t)y * (size_t)texture.pitch + (size_t)x * 2;
+        std::memcpy(&texels[0], at, 4);
+        std::memcpy(&texels[2], at + texture.pitch, 4);
+    } else {
+        i32 x0 = Address(x, texture.width, wrap), x1 = Address(x + 1, texture.width, wrap);
+        i32 y0 = Address(y, texture.height, wrap), y1 = Address(y + 1, texture.height, wrap);
+        texels[0] = TexelAt(texture, x0, y0);
+        texels[1] = TexelAt(texture, x1, y0);
+        texels[2] = TexelAt(texture, x0, y1);
+        texels[3] = TexelAt(texture, x1, y1);
+    }
+    u64 top = MixLanes(Lanes<COVER>(texture, texels[0]), Lanes<COVER>(texture, texels[1]), fu);
+    u64 bottom = MixLanes(Lanes<COVER>(texture, texels[2]), Lanes<COVER>(texture, texels[3]), fu);
     return TexelOfLanes(MixLanes(top, bottom, fv));
 }
 
@@ -182,14 +247,15 @@ const UnpremultiplyTableType unpremultiply;
 
 // Adds the specular colour and mixes in the fog; the colour is scaled by
 // `alpha` (premultiplied) and so are the specular and fog it gets.
-inline void LightAndFog(const HostFillStateType& state, const i32* at, i32 alpha, i32& red, i32& green, i32& blue)
+inline void LightAndFog(
+    const HostFillStateType& state, const PixelAttributesType& at, i32 alpha, i32& red, i32& green, i32& blue)
 {
     if (state.specular) {
-        red += Scale255(at[CH_SRED] >> 16, alpha);
-        green += Scale255(at[CH_SGREEN] >> 16, alpha);
-        blue += Scale255(at[CH_SBLUE] >> 16, alpha);
+        red += Scale255(LaneOf(at.extra, 0), alpha);
+        green += Scale255(LaneOf(at.extra, 1), alpha);
+        blue += Scale255(LaneOf(at.extra, 2), alpha);
     }
-    i32 fog = at[CH_FOG] >> 16;
+    i32 fog = LaneOf(at.extra, 3);
     if (state.fog && fog < 255) {
         i32 fogShare = Scale255(alpha, 255 - fog);
         red = Scale255(std::min(red, 255), fog) + Scale255(state.fogRed, fogShare);
@@ -201,17 +267,17 @@ inline void LightAndFog(const HostFillStateType& state, const i32* at, i32 alpha
 // Shades one pixel from its attributes (16.16) and writes it. Blending
 // works on premultiplied colours, so no sample needs dividing.
 template <bool TEXTURED, bool BILINEAR, bool BLEND>
-inline void ShadePixel(const HostFillStateType& state, const i32* at, u16* pixel, u8 rgb555)
+inline void ShadePixel(const HostFillStateType& state, const PixelAttributesType& at, u16* pixel, u8 rgb555)
 {
-    i32 red = at[CH_RED] >> 16, green = at[CH_GREEN] >> 16, blue = at[CH_BLUE] >> 16, alpha = 255;
+    i32 red = LaneOf(at.diffuse, 0), green = LaneOf(at.diffuse, 1), blue = LaneOf(at.diffuse, 2), alpha = 255;
     if constexpr (TEXTURED) {
         const HostFillTextureType& texture = *state.texture;
         bool keyed = state.colourKey && texture.keyed;
         bool cover = BLEND || keyed;
-        TexelType texel = BILINEAR ? (cover ? SampleBilinear<true>(texture, state.wrap, at[CH_U], at[CH_V])
-                                            : SampleBilinear<false>(texture, state.wrap, at[CH_U], at[CH_V]))
-                                   : (cover ? SampleNearest<true>(texture, state.wrap, at[CH_U], at[CH_V])
-                                            : SampleNearest<false>(texture, state.wrap, at[CH_U], at[CH_V]));
+        TexelType texel = BILINEAR ? (cover ? SampleBilinear<true>(texture, state.wrap, at.u, at.v)
+                                            : SampleBilinear<false>(texture, state.wrap, at.u, at.v))
+                                   : (cover ? SampleNearest<true>(texture, state.wrap, at.u, at.v)
+                                            : SampleNearest<false>(texture, state.wrap, at.u, at.v));
         if (keyed) {
             if (texel.alpha < 128)
                 return;
@@ -225,16 +291,14 @@ inline void ShadePixel(const HostFillStateType& state, const i32* at, u16* pixel
         alpha = texel.alpha;
     }
     if constexpr (BLEND) {
-        alpha = Scale255(alpha, at[CH_ALPHA] >> 16);
-        if (alpha <= 0)
-            return;
+        // Without branches on the alpha, which changes from texel to texel:
+        // an alpha of 0 gives back the pixel as it was.
+        alpha = Scale255(alpha, LaneOf(at.diffuse, 3));
         LightAndFog(state, at, alpha, red, green, blue);
-        if (alpha < 255) {
-            RgbType under = Decode(*pixel, rgb555);
-            red += Scale255(under.red, 255 - alpha);
-            green += Scale255(under.green, 255 - alpha);
-            blue += Scale255(under.blue, 255 - alpha);
-        }
+        TexelType under = TexelOfLanes(ScaleLanes(PixelLanes(*pixel, rgb555), 255 - (u32)alpha));
+        red += under.red;
+        green += under.green;
+        blue += under.blue;
     } else {
         LightAndFog(state, at, 255, red, green, blue);
     }
@@ -242,21 +306,20 @@ inline void ShadePixel(const HostFillStateType& state, const i32* at, u16* pixel
 }
 
 template <bool TEXTURED, bool BILINEAR, bool BLEND>
-void FillSpan(const HostFillStateType& state, i32* at, const i32* step, u16* pixel, i32 count, u8 rgb555)
+void FillSpan(
+    const HostFillStateType& state, PixelAttributesType at, PixelAttributesType step, u16* pixel, i32 count, u8 rgb555)
 {
-    // Kept in locals that nothing else can point at, so they stay in registers.
-    i32 values[CH_COUNT], steps[CH_COUNT];
-    std::copy(at, at + CH_COUNT, values);
-    std::copy(step, step + CH_COUNT, steps);
-    HostFillStateType shading = state;
+    HostFillStateType shading = state; // a copy nothing else can point at
     for (i32 n = 0; n < count; n++, pixel++) {
-        ShadePixel<TEXTURED, BILINEAR, BLEND>(shading, values, pixel, rgb555);
-        for (int i = 0; i < CH_COUNT; i++)
-            values[i] += steps[i];
+        ShadePixel<TEXTURED, BILINEAR, BLEND>(shading, at, pixel, rgb555);
+        at.diffuse += step.diffuse;
+        at.extra += step.extra;
+        at.u += step.u;
+        at.v += step.v;
     }
 }
 
-typedef void (*SpanFillerType)(const HostFillStateType&, i32*, const i32*, u16*, i32, u8);
+typedef void (*SpanFillerType)(const HostFillStateType&, PixelAttributesType, PixelAttributesType, u16*, i32, u8);
 
 template <bool BLEND> SpanFillerType ChooseSpanFillerOf(const HostFillStateType& state)
 {
@@ -291,18 +354,21 @@ struct PlaneType {
 };
 
 // Attribute values at the two ends of a span, colours kept within 0..255.
-void SpanStartAndStep(const PlaneType& plane, float x0, float x1, float y, i32* at, i32* step)
+void SpanStartAndStep(
+    const PlaneType& plane, float x0, float x1, float y, PixelAttributesType* at, PixelAttributesType* step)
 {
     float length = x1 - x0, perPixel = length > 0.0f ? 1.0f / length : 0.0f;
+    float first[CH_COUNT], change[CH_COUNT];
     for (int i = 0; i < CH_COUNT; i++) {
-        float first = plane.At(i, x0, y), last = plane.At(i, x1, y);
+        first[i] = plane.At(i, x0, y);
+        float last = first[i] + plane.perX.value[i] * length;
         if (i < COLOUR_CHANNELS) {
-            first = std::clamp(first, 0.0f, 255.0f);
+            first[i] = std::clamp(first[i], 0.0f, 255.0f);
             last = std::clamp(last, 0.0f, 255.0f);
         }
-        at[i] = ToFixed(first);
-        step[i] = ToFixed((last - first) * perPixel);
+        change[i] = (last - first[i]) * perPixel;
     }
+    PackAttributes(first, change, at, step);
 }
 
 float EdgeX(const HostD3DTLVertexType& from, const HostD3DTLVertexType& to, float y)
@@ -345,7 +411,7 @@ void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType&
     float firstRow = std::max(std::ceil(top.sy), (float)target.top);
     float endRow = std::min(std::ceil(bottom.sy), (float)target.bottom);
     SpanFillerType fill = ChooseSpanFiller(shading);
-    i32 at[CH_COUNT], step[CH_COUNT];
+    PixelAttributesType at, step;
     for (i32 y = (i32)firstRow; y < (i32)endRow; y++) {
         float fy = (float)y;
         float longX = EdgeX(top, bottom, fy);
@@ -354,7 +420,7 @@ void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType&
         float right = std::min(std::ceil(std::max(longX, shortX)), (float)target.right);
         if (!(left < right))
             continue;
-        SpanStartAndStep(plane, left, right - 1.0f, fy, at, step);
+        SpanStartAndStep(plane, left, right - 1.0f, fy, &at, &step);
         u16* row = (u16*)(target.pixels + (std::size_t)y * (std::size_t)target.pitch);
         fill(shading, at, step, row + (i32)left, (i32)right - (i32)left, target.rgb555);
     }
@@ -384,15 +450,18 @@ void HostFillLine(const HostFillTargetType& target, const HostFillStateType& sta
         return;
     AttributesType from = AttributesOf(a, state), to = AttributesOf(b, state);
     auto fill = ChooseSpanFiller(state);
-    i32 at[CH_COUNT], none[CH_COUNT] = {};
+    const float none[CH_COUNT] = {};
+    float values[CH_COUNT];
+    PixelAttributesType at, step;
     for (double i = std::floor(t0 * steps); i <= std::ceil(t1 * steps); i++) {
         double t = steps > 0.0 ? i / steps : 0.0;
         i32 x = (i32)std::lround(a.sx + dx * t), y = (i32)std::lround(a.sy + dy * t);
         if (x < target.left || x >= target.right || y < target.top || y >= target.bottom)
             continue;
         for (int k = 0; k < CH_COUNT; k++)
-            at[k] = ToFixed(from.value[k] + (float)t * (to.value[k] - from.value[k]));
+            values[k] = from.value[k] + (float)t * (to.value[k] - from.value[k]);
+        PackAttributes(values, none, &at, &step);
         u16* pixel = (u16*)(target.pixels + (std::size_t)y * (std::size_t)target.pitch) + x;
-        fill(state, at, none, pixel, 1, target.rgb555);
+        fill(state, at, step, pixel, 1, target.rgb555);
     }
 }
