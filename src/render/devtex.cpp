@@ -121,7 +121,7 @@ static void FreeOwnRecord(RendDevTextureType* record, RendDevTextureType* given)
 
 int ConvertTextureToD3D(TextureType* texture, RendDevTextureType* given)
 {
-    i32 width = texture->shadeTable ? 1 << texture->sizeCode : 1 << (texture->sizeCode - 1);
+    i32 width = texture->shadeTable ? 1 << texture->sizeCode : DeviceTextureWidth(texture);
     i32 height = texture->height;
     RendDevTextureType* record = given;
     if (!record) {
@@ -189,9 +189,14 @@ int ConvertTexturesToD3D()
     return 1;
 }
 
+i32 DeviceTextureWidth(const TextureType* texture)
+{
+    return 1 << (texture->sizeCode ? texture->sizeCode - 1 : 0);
+}
+
 static i32 WidthOf(const RendDevTextureType* record)
 {
-    return 1 << (record->texture->sizeCode - 1);
+    return DeviceTextureWidth(record->texture);
 }
 
 static i32 CachedBytes(const RendDevTextureType* record)

@@ -32,6 +32,8 @@ extern RendDevTextureType* vramCacheHead;
 extern i32 vramCacheCount;
 extern i32 vramCacheBytes;
 
+// The width of a converted texture (or of a 16-bit one): 1 << (sizeCode - 1).
+i32 DeviceTextureWidth(const TextureType* texture);
 // The height of a texture's video-memory surface: 24 rows take 32.
 i32 DeviceTextureHeight(i32 height);
 // Converts one texture; with no record given, one is allocated. 1 or 0.

@@ -197,7 +197,7 @@ static void WriteVertices(FrameType& frame, const RasterFaceType* face, u32 alph
 {
     const TextureType* texture = face->texture;
     bool vertexColour = (face->flags & RASTER_VERTEXCOLOUR) != 0;
-    float width = texture ? (float)(1 << (texture->sizeCode - 1)) : 0.0f;
+    float width = texture ? (float)DeviceTextureWidth(texture) : 0.0f;
     float height = texture ? (float)DeviceTextureHeight(texture->height) : 0.0f;
     u32 faceColour = texture ? 0xFFFFFF : RgbOf(face->vertices[0].v);
     for (int i = 0; i < face->vertexCount; i++) {

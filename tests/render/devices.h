@@ -35,7 +35,7 @@ struct DeviceTest : DataRootTest {
         deviceProfile = 0;
         framecount = 1;
         initSurfaceList();
-        ASSERT_EQ(setupFaceQueue(4000, RASTERLIB_16BIT | RASTERLIB_LIGHTING | (layout555 ? RASTERLIB_555 : 0), 0), 1);
+        ASSERT_EQ(setupFaceQueue(4000, RASTERLIB_16BIT | RASTERLIB_LIGHTING | (layout555 ? (u32)RASTERLIB_555 : 0u), 0), 1);
         capture.reports.clear();
     }
     void TearDown() override
