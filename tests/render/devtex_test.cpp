@@ -1,6 +1,9 @@
 // Device textures: conversion for both profiles and both display layouts,
 // and the video-memory cache.
+#include "mkdata/texlibfiles.h"
 #include "render/devices.h"
+#include "render/qmt3d.h"
+#include "render/texlib.h"
 
 #include <string>
 
@@ -98,7 +101,8 @@ TEST_F(DevTexTest, WithoutARecordOneIsAllocatedAndAFailedSurfaceFreesIt)
     huge.record.sizeCode = 20;
     capture.reports.clear();
     EXPECT_EQ(ConvertTextureToD3D(&huge.record, nullptr), 0);
-    EXPECT_NE(Logged().find("ConvertTexturesToD3D: Could not create 1555 texture surface (524288x1)\n"), std::string::npos);
+    EXPECT_NE(
+        Logged().find("ConvertTexturesToD3D: Could not create 1555 texture surface (524288x1)\n"), std::string::npos);
     EXPECT_EQ(huge.record.texels, (u8*)huge.texels.data());
     EXPECT_EQ(ListedSurfaces(), 0);
 }
@@ -271,6 +275,33 @@ TEST_F(CacheTest, ReleasingOneCachedRecordUnlinksItFromTheRing)
     EXPECT_EQ(Ring(), (std::vector<int> { 2, 0 }));
     EXPECT_EQ(vramCacheBytes, 2 * 8 * 8 * 2);
     EXPECT_EQ(records[1].systemSurface, nullptr);
+}
+
+TEST_F(CacheTest, DeletingOneLibraryLeavesNoRecordOfAnotherMarkedCached)
+{
+    ASSERT_EQ(qmtInitObjects(), 1);
+    // Two 16-bit libraries of one 8 x 8 texture each.
+    DemoTextureLibType source = { 16, {}, { { "tile.bmp", 0, { { 8, 8, std::vector<u8>(128, 0x80) } } } } };
+    root.Write("data/a.tex", std::string((const char*)MakeTextureLib(source).data(), MakeTextureLib(source).size()));
+    root.Write("data/b.tex", std::string((const char*)MakeTextureLib(source).data(), MakeTextureLib(source).size()));
+    TextureLibType* first = qmtLoadTextureLib("data\\a.tex");
+    TextureLibType* second = qmtLoadTextureLib("data\\b.tex");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ConvertTextureLib(first);
+    ConvertTextureLib(second);
+    RendDevTextureType* kept = &second->deviceSlots[0];
+    ASSERT_EQ(CacheVRAMTexture(&first->deviceSlots[0]), 1);
+    ASSERT_EQ(CacheVRAMTexture(kept), 1);
+    int listed = ListedSurfaces();
+    DeleteTextureLib(first);
+    EXPECT_EQ(kept->vramSurface, nullptr) << "evicted, not left cached outside the ring";
+    EXPECT_EQ(vramCacheHead, nullptr);
+    EXPECT_EQ(vramCacheCount, 0);
+    EXPECT_EQ(ListedSurfaces(), listed - 3) << "both video copies and the deleted system copy";
+    ASSERT_EQ(CacheVRAMTexture(kept), 1) << "cached again on its next use";
+    EXPECT_EQ(vramCacheHead, kept);
+    qmtShutdownObjects();
 }
 
 } // namespace
