@@ -14,7 +14,8 @@ namespace
 
 enum Channel { CH_RED, CH_GREEN, CH_BLUE, CH_ALPHA, CH_SRED, CH_SGREEN, CH_SBLUE, CH_FOG, CH_U, CH_V, CH_COUNT };
 constexpr int COLOUR_CHANNELS = CH_U; // the channels kept within 0..255
-constexpr float FIXED_ONE = 65536.0f, FIXED_LIMIT = 32000.0f;
+constexpr double LINE_POINT_LIMIT = 65536.0;
+constexpr float FIXED_ONE = 65536.0f, FIXED_LIMIT = 32000.0f, TEXEL_LIMIT = FIXED_LIMIT / 2;
 
 struct AttributesType {
     float value[CH_COUNT];
@@ -38,9 +39,15 @@ AttributesType AttributesOf(const HostD3DTLVertexType& vertex, const HostFillSta
     return a;
 }
 
+// Within low..high, and low for a value that is not a number.
+float Limit(float value, float low, float high)
+{
+    return value > low ? (value < high ? value : high) : low;
+}
+
 i32 ToFixed(float value)
 {
-    return (i32)(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE);
+    return (i32)(Limit(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE);
 }
 
 // The attributes of one pixel: diffuse red, green, blue and alpha, and
@@ -63,7 +70,7 @@ u64 PackLanes(const float* first)
 {
     u64 lanes = 0;
     for (int k = 0; k < 4; k++)
-        lanes |= (u64)(u16)(std::clamp(first[k], 0.0f, 255.99f) * 256.0f + 0.5f) << (16 * k);
+        lanes |= (u64)(u16)(Limit(first[k], 0.0f, 255.99f) * 256.0f + 0.5f) << (16 * k);
     return lanes;
 }
 
@@ -362,10 +369,10 @@ void SpanStartAndStep(
     for (int i = 0; i < CH_COUNT; i++) {
         first[i] = plane.At(i, x0, y);
         float last = first[i] + plane.perX.value[i] * length;
-        if (i < COLOUR_CHANNELS) {
-            first[i] = std::clamp(first[i], 0.0f, 255.0f);
-            last = std::clamp(last, 0.0f, 255.0f);
-        }
+        // Colours within 0..255, texel coordinates where a span's steps cannot overflow.
+        float low = i < COLOUR_CHANNELS ? 0.0f : -TEXEL_LIMIT, high = i < COLOUR_CHANNELS ? 255.0f : TEXEL_LIMIT;
+        first[i] = Limit(first[i], low, high);
+        last = Limit(last, low, high);
         change[i] = (last - first[i]) * perPixel;
     }
     PackAttributes(first, change, at, step);
@@ -408,16 +415,16 @@ void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType&
     const HostD3DTLVertexType* v[3] = { &a, &b, &c };
     std::sort(v, v + 3, [](const HostD3DTLVertexType* p, const HostD3DTLVertexType* q) { return p->sy < q->sy; });
     const HostD3DTLVertexType &top = *v[0], &middle = *v[1], &bottom = *v[2];
-    float firstRow = std::max(std::ceil(top.sy), (float)target.top);
-    float endRow = std::min(std::ceil(bottom.sy), (float)target.bottom);
+    float firstRow = Limit(std::ceil(top.sy), (float)target.top, (float)target.bottom);
+    float endRow = Limit(std::ceil(bottom.sy), (float)target.top, (float)target.bottom);
     SpanFillerType fill = ChooseSpanFiller(shading);
     PixelAttributesType at, step;
     for (i32 y = (i32)firstRow; y < (i32)endRow; y++) {
         float fy = (float)y;
         float longX = EdgeX(top, bottom, fy);
         float shortX = fy < middle.sy ? EdgeX(top, middle, fy) : EdgeX(middle, bottom, fy);
-        float left = std::max(std::ceil(std::min(longX, shortX)), (float)target.left);
-        float right = std::min(std::ceil(std::max(longX, shortX)), (float)target.right);
+        float left = Limit(std::ceil(std::min(longX, shortX)), (float)target.left, (float)target.right);
+        float right = Limit(std::ceil(std::max(longX, shortX)), (float)target.left, (float)target.right);
         if (!(left < right))
             continue;
         SpanStartAndStep(plane, left, right - 1.0f, fy, &at, &step);
@@ -453,8 +460,10 @@ void HostFillLine(const HostFillTargetType& target, const HostFillStateType& sta
     const float none[CH_COUNT] = {};
     float values[CH_COUNT];
     PixelAttributesType at, step;
-    for (double i = std::floor(t0 * steps); i <= std::ceil(t1 * steps); i++) {
-        double t = steps > 0.0 ? i / steps : 0.0;
+    // One point a pixel along the stretch, however far apart the ends are.
+    i64 count = (i64)std::min(std::ceil((t1 - t0) * steps), (double)LINE_POINT_LIMIT);
+    for (i64 k = 0; k <= count; k++) {
+        double t = count > 0 ? t0 + (t1 - t0) * (double)k / (double)count : t0;
         i32 x = (i32)std::lround(a.sx + dx * t), y = (i32)std::lround(a.sy + dy * t);
         if (x < target.left || x >= target.right || y < target.top || y >= target.bottom)
             continue;
