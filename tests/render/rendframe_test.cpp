@@ -138,8 +138,9 @@ struct FrameTest : DeviceTest, ::testing::WithParamInterface<bool> {
             for (int x = 0; x < 32; x++)
                 texture->texels[(size_t)(y * 32 + x)] = (u8)(1 + (x + y) * 4);
         textures.push_back(texture);
-        if (converted)
+        if (converted) {
             EXPECT_EQ(ConvertTextureToD3D(&texture->record, &records[textures.size() - 1]), 1);
+        }
         return &texture->record;
     }
     int Covered() const
@@ -452,8 +453,9 @@ TEST_P(FrameTest, ASmallExecuteBufferTakesTheFrameInSeveralBatches)
     EXPECT_EQ(executed[0].instructions[0].opcode, HD3DOP_STATERENDER);
     for (size_t i = 0; i < executed.size(); i++) {
         EXPECT_LE(executed[i].data.vertexCount, 34u) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(executed[i].instructions[0].opcode, HD3DOP_PROCESSVERTICES) << "states only in the first batch";
+        }
     }
     EXPECT_TRUE(TakePicture().pixels == whole.pixels) << "the same picture as in one batch";
     EXPECT_EQ(At(100, 50), BACKGROUND) << "nothing past the clip rectangle";
