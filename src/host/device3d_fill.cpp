@@ -194,12 +194,20 @@ inline u64 PixelLanes(u16 pixel, u8 rgb555)
     return laneTables.low[rgb555][pixel & 0xFF] + laneTables.high[rgb555][pixel >> 8];
 }
 
-// Each lane times factor / 255, for lanes and factor within 0..255.
-inline u64 ScaleLanes(u64 lanes, u32 factor)
+// The same lanes as a vector of four, for products lane by lane.
+typedef u16 LaneVectorType __attribute__((vector_size(8)));
+
+inline LaneVectorType VectorOf(u64 lanes)
 {
-    const u64 bytes = 0x00FF00FF00FF00FFull, ones = 0x0001000100010001ull;
-    u64 t = lanes * factor;
-    return ((t + ((t >> 8) & bytes) + ones) >> 8) & bytes;
+    LaneVectorType vector;
+    std::memcpy(&vector, &lanes, sizeof(vector));
+    return vector;
+}
+
+// Each lane of products of two values within 0..255, divided by 255.
+inline LaneVectorType Div255(LaneVectorType products)
+{
+    return (products + (products >> 8) + 1) >> 8;
 }
 
 inline TexelType TexelOfLanes(u64 lanes)
@@ -207,15 +215,15 @@ inline TexelType TexelOfLanes(u64 lanes)
     return { (i32)(lanes & 0xFF), (i32)((lanes >> 16) & 0xFF), (i32)((lanes >> 32) & 0xFF), (i32)(lanes >> 48) };
 }
 
-template <bool COVER> inline TexelType SampleNearest(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
+template <bool COVER> inline u64 SampleNearest(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
 {
     u16 texel = TexelAt(texture, Address(u >> 16, texture.width, wrap), Address(v >> 16, texture.height, wrap));
-    return TexelOfLanes(Lanes<COVER>(texture, texel));
+    return Lanes<COVER>(texture, texel);
 }
 
 // The four texels round the sample; with COVER only those that show
 // count, which premultiplies the colour by the alpha.
-template <bool COVER> inline TexelType SampleBilinear(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
+template <bool COVER> inline u64 SampleBilinear(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
 {
     u -= 32768;
     v -= 32768;
@@ -237,7 +245,7 @@ template <bool COVER> inline TexelType SampleBilinear(const HostFillTextureType&
     }
     u64 top = MixLanes(Lanes<COVER>(texture, texels[0]), Lanes<COVER>(texture, texels[1]), fu);
     u64 bottom = MixLanes(Lanes<COVER>(texture, texels[2]), Lanes<COVER>(texture, texels[3]), fu);
-    return TexelOfLanes(MixLanes(top, bottom, fv));
+    return MixLanes(top, bottom, fv);
 }
 
 // 65536 x 255 / alpha: undoes the premultiplication of a keyed sample.
@@ -276,40 +284,39 @@ inline void LightAndFog(
 template <bool TEXTURED, bool BILINEAR, bool BLEND>
 inline void ShadePixel(const HostFillStateType& state, const PixelAttributesType& at, u16* pixel, u8 rgb555)
 {
-    i32 red = LaneOf(at.diffuse, 0), green = LaneOf(at.diffuse, 1), blue = LaneOf(at.diffuse, 2), alpha = 255;
+    LaneVectorType colour = VectorOf(at.diffuse) >> 8; // red, green, blue, alpha
     if constexpr (TEXTURED) {
         const HostFillTextureType& texture = *state.texture;
         bool keyed = state.colourKey && texture.keyed;
         bool cover = BLEND || keyed;
-        TexelType texel = BILINEAR ? (cover ? SampleBilinear<true>(texture, state.wrap, at.u, at.v)
-                                            : SampleBilinear<false>(texture, state.wrap, at.u, at.v))
-                                   : (cover ? SampleNearest<true>(texture, state.wrap, at.u, at.v)
-                                            : SampleNearest<false>(texture, state.wrap, at.u, at.v));
+        u64 texel = BILINEAR ? (cover ? SampleBilinear<true>(texture, state.wrap, at.u, at.v)
+                                      : SampleBilinear<false>(texture, state.wrap, at.u, at.v))
+                             : (cover ? SampleNearest<true>(texture, state.wrap, at.u, at.v)
+                                      : SampleNearest<false>(texture, state.wrap, at.u, at.v));
         if (keyed) {
-            if (texel.alpha < 128)
+            TexelType t = TexelOfLanes(texel);
+            if (t.alpha < 128)
                 return;
-            u32 factor = unpremultiply.factor[texel.alpha];
-            texel = { (i32)((u32)texel.red * factor >> 16), (i32)((u32)texel.green * factor >> 16),
-                (i32)((u32)texel.blue * factor >> 16), 255 };
+            u64 factor = unpremultiply.factor[t.alpha];
+            texel = ((u64)t.red * factor >> 16) | ((u64)t.green * factor >> 16) << 16
+                | ((u64)t.blue * factor >> 16) << 32 | (u64)255 << 48;
         }
-        red = Scale255(red, std::min(texel.red, 255));
-        green = Scale255(green, std::min(texel.green, 255));
-        blue = Scale255(blue, std::min(texel.blue, 255));
-        alpha = texel.alpha;
+        colour = Div255(VectorOf(texel) * colour);
     }
-    if constexpr (BLEND) {
-        // Without branches on the alpha, which changes from texel to texel:
-        // an alpha of 0 gives back the pixel as it was.
-        alpha = Scale255(alpha, LaneOf(at.diffuse, 3));
+    // Without branches on the alpha, which changes from texel to texel: an
+    // alpha of 0 gives back the pixel as it was.
+    u16 alpha = BLEND ? colour[3] : 255;
+    if (state.specular || state.fog) {
+        i32 red = colour[0], green = colour[1], blue = colour[2];
         LightAndFog(state, at, alpha, red, green, blue);
-        TexelType under = TexelOfLanes(ScaleLanes(PixelLanes(*pixel, rgb555), 255 - (u32)alpha));
-        red += under.red;
-        green += under.green;
-        blue += under.blue;
-    } else {
-        LightAndFog(state, at, 255, red, green, blue);
+        colour[0] = (u16)std::min(red, 255);
+        colour[1] = (u16)std::min(green, 255);
+        colour[2] = (u16)std::min(blue, 255);
     }
-    *pixel = Encode(std::min(red, 255), std::min(green, 255), std::min(blue, 255), rgb555);
+    if constexpr (BLEND)
+        colour += Div255(VectorOf(PixelLanes(*pixel, rgb555)) * (u16)(255 - alpha));
+    *pixel
+        = Encode(std::min<i32>(colour[0], 255), std::min<i32>(colour[1], 255), std::min<i32>(colour[2], 255), rgb555);
 }
 
 template <bool TEXTURED, bool BILINEAR, bool BLEND>
