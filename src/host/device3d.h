@@ -171,7 +171,6 @@ enum : u32 {
 enum : u32 {
     HD3DCULL_NONE = 1,
     HD3DTADDRESS_WRAP = 1,
-    HD3DTADDRESS_MIRROR = 2,
     HD3DTADDRESS_CLAMP = 3,
     HD3DFILL_SOLID = 3,
     HD3DSHADE_GOURAUD = 2,
@@ -184,7 +183,6 @@ enum : u32 {
 
 // Process-vertices flags, triangle edge flags and Execute flags.
 enum : u32 {
-    HD3DPROCESSVERTICES_TRANSFORMLIGHT = 0,
     HD3DPROCESSVERTICES_TRANSFORM = 1,
     HD3DPROCESSVERTICES_COPY = 2,
     HD3DPROCESSVERTICES_OPMASK = 7,
@@ -192,7 +190,6 @@ enum : u32 {
     HD3DPROCESSVERTICES_NOCOLOR = 16,
 };
 enum : u16 { HD3DTRIFLAG_EDGE12 = 0x100, HD3DTRIFLAG_EDGE23 = 0x200, HD3DTRIFLAG_EDGE31 = 0x400 };
-constexpr u32 HD3DEXECUTE_CLIPPED = 1;
 constexpr u32 HD3DEXECUTE_UNCLIPPED = 2;
 
 // The records of an execute buffer, little-endian, with these exact sizes:
@@ -273,9 +270,7 @@ struct HostExecuteDataType {
 
 constexpr u32 HD3DDEB_BUFSIZE = 0x1;
 constexpr u32 HD3DDEB_CAPS = 0x2;
-constexpr u32 HD3DDEB_LPDATA = 0x4;
 constexpr u32 HD3DDEBCAPS_SYSTEMMEMORY = 0x1;
-constexpr u32 HD3DDEBCAPS_VIDEOMEMORY = 0x2;
 struct HostExecuteBufferDescType {
     u32 size;
     u32 flags;

@@ -180,7 +180,7 @@ void HostSetExecuteRecorder(HostExecuteRecorderType function)
 i32 HostExecute(HostDevice3DType* device, HostExecuteBufferType* buffer, HostViewportType* viewport, u32 flags)
 {
     (void)flags; // the device clips everything it draws
-    if (!device || !buffer || !viewport)
+    if (!device || !buffer || !viewport || viewport != device->viewport)
         return HD3DERR_INVALIDPARAMS;
     if (buffer->locked)
         return HD3DERR_EXECUTE_LOCKED;

@@ -8,7 +8,7 @@
 #include <utility>
 
 enum : int { WORK_VERTICES = 8 };
-enum : u16 { ALL_EDGES = 0x700 };
+enum : u16 { ALL_EDGES = HD3DTRIFLAG_EDGE12 | HD3DTRIFLAG_EDGE23 | HD3DTRIFLAG_EDGE31 };
 
 // The two work buffers of the triangle passes, used in turn.
 static HostD3DTLVertexType workBuffers[2][WORK_VERTICES];

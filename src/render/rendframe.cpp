@@ -18,7 +18,12 @@
 i32 vramCacheUse;
 
 enum : i32 { EXECUTE_DESC_SIZE = 20, EXECUTE_DATA_SIZE = 48, INSTRUCTION_ROOM = 256 };
-enum : u16 { EDGES_ALL = 0x700, EDGES_FIRST_HALF = 0x300, EDGES_SECOND_HALF = 0x600 };
+// The edges of a triangle to draw as edges; a quad's diagonal is none.
+enum : u16 {
+    EDGES_ALL = HD3DTRIFLAG_EDGE12 | HD3DTRIFLAG_EDGE23 | HD3DTRIFLAG_EDGE31,
+    EDGES_FIRST_HALF = HD3DTRIFLAG_EDGE12 | HD3DTRIFLAG_EDGE23,
+    EDGES_SECOND_HALF = HD3DTRIFLAG_EDGE23 | HD3DTRIFLAG_EDGE31,
+};
 constexpr u32 OPAQUE = 255;
 
 // Fog by shade level: 255 x k / 14 for the levels past 17.
