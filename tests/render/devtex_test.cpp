@@ -4,6 +4,7 @@
 #include "render/devices.h"
 #include "render/qmt3d.h"
 #include "render/texlib.h"
+#include "render/textures.h"
 
 #include <string>
 
@@ -105,6 +106,43 @@ TEST_F(DevTexTest, WithoutARecordOneIsAllocatedAndAFailedSurfaceFreesIt)
         Logged().find("ConvertTexturesToD3D: Could not create 1555 texture surface (524288x1)\n"), std::string::npos);
     EXPECT_EQ(huge.record.texels, (u8*)huge.texels.data());
     EXPECT_EQ(ListedSurfaces(), 0);
+}
+
+int UsedBlocks()
+{
+    int used = 0;
+    for (int i = 0; i <= memLastRecord; i++)
+        used += memRecords[i].used;
+    return used;
+}
+
+TEST_F(DevTexTest, ConvertingEveryTextureFreesEachAnimationsSharedBlockOnce)
+{
+    // A two-frame animation sharing one block of 16-bit texels, then a still texture.
+    const u32 frameBytes = 4 * 2 * 2;
+    u8* animation = (u8*)AllocMem(2 * frameBytes, "test animation", __FILE__, __LINE__);
+    u8* still = (u8*)AllocMem(frameBytes, "test still", __FILE__, __LINE__);
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(still, nullptr);
+    loadedTextures[0] = { 2, 3, 2, 3, animation, nullptr };
+    loadedTextures[1] = { 0, 3, 2, 3, animation + frameBytes, nullptr };
+    loadedTextures[2] = { 1, 3, 2, 3, still, nullptr };
+    loadedTextureCount = 3;
+    int blocks = UsedBlocks();
+    ASSERT_EQ(ConvertTexturesToD3D(), 1);
+    for (int i = 0; i < 3; i++) {
+        auto* record = (RendDevTextureType*)loadedTextures[i].texels;
+        EXPECT_EQ(record->texture, &loadedTextures[i]) << i;
+        EXPECT_NE(record->systemSurface, nullptr) << i;
+    }
+    EXPECT_EQ(UsedBlocks(), blocks - 2 + 3) << "two texel blocks freed, three records made";
+    EXPECT_NE(Logged().find("Converting textures to Direct3D format...\nConverting QMT's...\n"), std::string::npos);
+    EXPECT_NE(Logged().find("Converting texture libraries...\nConversion complete\n"), std::string::npos);
+    for (int i = 0; i < 3; i++) {
+        ReleaseDeviceTexture((RendDevTextureType*)loadedTextures[i].texels);
+        FreeMem(loadedTextures[i].texels);
+    }
+    loadedTextureCount = 0;
 }
 
 struct CacheTest : DevTexTest {
