@@ -6,8 +6,6 @@
 #include "frontend/options.h"
 #include "orders/hack.h"
 #include "orders/units.h"
-#include "render/engine.h"
-#include "render/renddevs.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fsmap.h"
@@ -24,7 +22,6 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
-#include "render/raster/pelvane.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -32,13 +29,6 @@
 static void LogStandIn(const char* name)
 {
     DebugPrintf("%s: not built yet, nothing done\n", name);
-}
-
-int SelectRenderingDevice(i32 device)
-{
-    LogStandIn("SelectRenderingDevice");
-    (void)device;
-    return 1;
 }
 
 MouseType mouse;
