@@ -24,7 +24,7 @@ std::atomic<u32> gameThreadRunning;
 std::atomic<u32> gameThreadAlive;
 u32 pauseRequest;
 u32 paused;
-i32 gframecount;
+std::atomic<i32> gframecount;
 i32 startFrame;
 MissionEventType* missionEventCursor;
 i32 victoryOffered;

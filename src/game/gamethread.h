@@ -16,8 +16,9 @@ extern std::atomic<u32> gameThreadRunning;
 extern std::atomic<u32> gameThreadAlive;
 extern u32 pauseRequest;
 extern u32 paused;
-// The number of the current game frame (20 a second).
-extern i32 gframecount;
+// The number of the current game frame (20 a second). Atomic: the game
+// thread counts it, the window thread and the log read it.
+extern std::atomic<i32> gframecount;
 // The frame a game starts at: 0, or a loaded game's saved frame.
 extern i32 startFrame;
 extern MissionEventType* missionEventCursor;

@@ -11,7 +11,7 @@
 
 i8 gameMode = GAMEMODE_STARTUP;
 i32 lastGameMode = -1;
-i32 framecount;
+std::atomic<i32> framecount;
 u8 oddFrame;
 
 u32 frameStartTime;
@@ -60,7 +60,7 @@ void IdleLoop()
     while (RunCurrentHandler())
         ;
     if (testMallocs && !vbkTestMallocs()) {
-        DebugPrintf("IdleLoop: Frame #%d fails malloc test\n", framecount);
+        DebugPrintf("IdleLoop: Frame #%d fails malloc test\n", framecount.load());
         std::raise(SIGTRAP);
     }
 }

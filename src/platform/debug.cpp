@@ -29,7 +29,7 @@ enum : int { BANNER_WIDTH = 60, LOADING_LINE_SIZE = 512 };
 static void SendDebuggerCopy(const char* separator)
 {
     char line[DEBUG_BUFFER_SIZE + 16];
-    std::snprintf(line, sizeof(line), "[%05d]%s%s", gframecount, separator, debugBuffer);
+    std::snprintf(line, sizeof(line), "[%05d]%s%s", gframecount.load(), separator, debugBuffer);
     HostDebugOutput("KRS", line);
 }
 
@@ -38,7 +38,7 @@ static void AppendToLogFile()
     std::FILE* file = HostFileOpen(debugLogPath, "a");
     if (!file)
         return;
-    std::fprintf(file, "[%05d]: %s", gframecount, debugBuffer);
+    std::fprintf(file, "[%05d]: %s", gframecount.load(), debugBuffer);
     std::fclose(file);
 }
 

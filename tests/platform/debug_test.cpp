@@ -19,6 +19,11 @@ struct DebugTest : ::testing::Test {
     {
         UseDataRoot(root);
     }
+    void TearDown() override
+    {
+        gframecount = 0;
+        noCrt = 0;
+    }
     std::string Log() const { return root.Read("debug.log"); }
 };
 
@@ -130,6 +135,7 @@ struct LoadingTextTest : DebugTest, ::testing::WithParamInterface<int> {
     {
         FreeLoadingFont();
         frontBuffer = nullptr;
+        DebugTest::TearDown();
     }
     TestDisplay display;
     u16 Pixel(int x, int y) const { return Pixel16(frontBuffer, x, y); }
