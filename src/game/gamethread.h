@@ -28,6 +28,9 @@ extern i32 victoryOffered;
 // Timing of the frames, for the developer status lines.
 extern i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
 
+// Puts the per-game state back to the start: no pause, no panel, no
+// timings, the frame counter at startFrame.
+void ResetGameThreadState();
 // Resets the per-game state and starts the thread; gameThreadRunning stays
 // 0 when it could not be started.
 void InitGameThread();

@@ -23,6 +23,12 @@ u32 drawTime;
 
 enum : i32 { METER_FRAMES = 50, METER_SETTLE_FRAMES = 100, METER_SAMPLE_LIMIT = 100000 };
 
+void InitGameModes()
+{
+    gameMode = GAMEMODE_STARTUP;
+    lastGameMode = -1;
+}
+
 u32 Idle_Dead(u32 entered)
 {
     (void)entered;

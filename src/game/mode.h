@@ -46,6 +46,8 @@ extern float frameRateSum;
 extern i32 frameRateSamples;
 extern u32 drawTime;
 
+// The machine starts again at the start-up mode, as yet unentered.
+void InitGameModes();
 void IdleLoop();
 u32 Idle_Dead(u32 entered);
 u32 Idle_Unused(u32 entered);

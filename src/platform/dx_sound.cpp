@@ -47,11 +47,16 @@ static void ChooseWaveOutDevice()
     savedWaveOutVolume = GetWaveOutVolume();
 }
 
-static int IndexInGameLibrary()
+static void ForgetGameLibrary()
 {
     sfxSampleCount = 0;
     sfxTotalBytes = 0;
     std::memset(sampleIndex, 0, sizeof(sampleIndex));
+}
+
+static int IndexInGameLibrary()
+{
+    ForgetGameLibrary();
     char path[64];
     std::snprintf(path, sizeof(path), "qdata\\%s\\ingame.sfx", languageName);
     SfxIndexEntryType* index = sampleIndex;
@@ -84,6 +89,7 @@ void ShutdownDSound()
     ResetSpeechChannels();
     vbkShutdownSound();
     FreeSfxCache();
+    ForgetGameLibrary();
 }
 
 void GetSoundPlacement(i32 worldX, i32 worldY, i32* volume, i32* pan)
