@@ -35,6 +35,15 @@ void SetupAITeams()
 {
 }
 
+void RemoveUnitFromAI(UnitType* unit)
+{
+    RemoveUnitFromTeams(unit);
+}
+
+void MoveUnitToNonAIList(UnitType*)
+{
+}
+
 void AddAllUnitsToAIFreeList(i32 first)
 {
     (void)first;

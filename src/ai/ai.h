@@ -3,6 +3,8 @@
 
 #include "platform/types.h"
 
+struct UnitType;
+
 // Hold-offs of the under-attack warnings in game frames, from the rules
 // values "base_attack_delay" and "under_attack_delay"; 0 until set.
 extern i32 baseAttackDelay, underAttackDelay;
@@ -21,5 +23,11 @@ void UpdateDefconLevel();
 int InitAI(i32 loadingSavedGame);
 void ShutdownAI(i32 flag);
 void SetupAITeams();
+// Takes a unit out of the computer opponent's lists and teams. Least form:
+// only the teams exist, and the unit leaves every team it is in.
+void RemoveUnitFromAI(UnitType* unit);
+// Puts a unit that changed owner on the list of units no computer player
+// commands. Stand-in: the lists are not built, nothing is done.
+void MoveUnitToNonAIList(UnitType* unit);
 // Sorts every unit into the AI lists.
 void AddAllUnitsToAIFreeList(i32 first);

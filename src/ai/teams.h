@@ -77,5 +77,7 @@ AITeamType* CreateAITeam();
 // Appends a member; null when out of memory.
 AITeamMemberType* AddTeamMember(AITeamType* team, UnitType* unit);
 AITeamType* FindAITeam(u16 id);
+// Takes the unit out of every team; its AI list becomes none.
+void RemoveUnitFromTeams(UnitType* unit);
 // Frees the generation points with their conditions.
 void FreeGenPoints();

@@ -13,7 +13,7 @@
 #include "weapons/fragments.h"
 #include "weapons/missiles.h"
 #include "world/mission.h"
-#include "world/units.h"
+#include "world/hosting.h"
 
 // Objective passes come every 16th frame against the computer, every 4th
 // in a network game.
@@ -49,7 +49,7 @@ static void PollSimulation()
     PollFragments();
     PollParticles();
     PollGlobalEffects();
-    PollAttackWarningTimers();
+    PollAttackWarningTimers(baseAttackDelay, underAttackDelay);
 }
 
 // Four frames in a row out of every sixteen examine one mission event each.

@@ -8,7 +8,6 @@
 #include "game/gamemsg.h"
 #include "game/gamesave.h"
 #include "game/loadgame.h"
-#include "game/gamestart_standins.h"
 #include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/handover.h"
@@ -38,12 +37,15 @@
 #include "weapons/animfx.h"
 #include "weapons/fragments.h"
 #include "world/level.h"
+#include "world/sounds.h"
 #include "world/units.h"
 
 #include <cstring>
 
 enum : i32 { AI_LOADED_PERCENT = 60, TEAMS_PERCENT = 70, CACHE_PERCENT = 80, SEEDED_PERCENT = 90, DONE_PERCENT = 100 };
 enum : int { UPGRADED_PLAYERS = 3 };
+
+u8 gameStartFailed;
 
 // What a failed start made; the AI lists and the particles exist once
 // the map has loaded.
@@ -72,17 +74,20 @@ static u32 FailLevel(const char* logLine, const char* text, const char* title, i
     ShowLoadingScreen(LOADING_RELEASE);
     // The next game starts afresh rather than from the slot that failed.
     loadSlotPending = 0;
+    gameStartFailed = 1;
     gameMode = GAMEMODE_MAINMENU;
     return 1;
 }
 
-static void StartGameLists()
+// 0 when the unit list cannot be made.
+static int StartGameLists()
 {
     InitEMail();
     InitInput();
-    InitUnitList();
+    int made = InitUnitList();
     std::memset(tileTextures, 0, sizeof(tileTextures));
     InitAnimFX();
+    return made;
 }
 
 static void ClearPlayerUpgrades()
@@ -197,6 +202,7 @@ static void FinishBeginGame()
 u32 Idle_BeginGame(u32 entered)
 {
     (void)entered;
+    gameStartFailed = 0;
     ShowLoadingScreen(LOADING_LOAD);
     CleanFileCache();
     ResetUnitGuid();
@@ -204,7 +210,8 @@ u32 Idle_BeginGame(u32 entered)
     i32 slot = loadSlotPending ? loadSlotPending - 1 : -1;
     if (slot >= 0)
         CopyMidGameSave();
-    StartGameLists();
+    if (!StartGameLists())
+        return FailLevel("Idle_BeginGame: No unit list\n", "Not enough memory to start the game", "Idle_BeginGame()", 0);
     DebugPrintf("Loading level '%s'\n", mapName);
     ResetGameRandom();
     InitLevel(&level);

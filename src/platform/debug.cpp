@@ -1,6 +1,5 @@
 #include "platform/debug.h"
 
-#include "game/gamethread.h"
 #include "game/globals.h"
 #include "host/debugout.h"
 #include "host/files.h"
@@ -21,15 +20,22 @@ static std::mutex debugLogMutex;
 static char debugBuffer[DEBUG_BUFFER_SIZE];
 static const char debugLogPath[] = "c:\\debug.log";
 
+static i32 (*stampFrame)();
+
 static HostFontType* loadingFont;
 i32 loadingTextX, loadingTextY, loadingTextTop;
 
 enum : int { BANNER_WIDTH = 60, LOADING_LINE_SIZE = 512 };
 
+static i32 FrameStamp()
+{
+    return stampFrame ? stampFrame() : 0;
+}
+
 static void SendDebuggerCopy(const char* separator)
 {
     char line[DEBUG_BUFFER_SIZE + 16];
-    std::snprintf(line, sizeof(line), "[%05d]%s%s", gframecount.load(), separator, debugBuffer);
+    std::snprintf(line, sizeof(line), "[%05d]%s%s", FrameStamp(), separator, debugBuffer);
     HostDebugOutput("KRS", line);
 }
 
@@ -38,7 +44,7 @@ static void AppendToLogFile()
     std::FILE* file = HostFileOpen(debugLogPath, "a");
     if (!file)
         return;
-    std::fprintf(file, "[%05d]: %s", gframecount.load(), debugBuffer);
+    std::fprintf(file, "[%05d]: %s", FrameStamp(), debugBuffer);
     std::fclose(file);
 }
 
@@ -51,7 +57,8 @@ void DebugPrintf(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(debugBuffer, sizeof(debugBuffer), format, args);
     va_end(args);
-    if (!noCrt || gframecount <= 100)
+    HostReplaceControlBytes(debugBuffer, 1);
+    if (!noCrt || FrameStamp() <= 100)
         SendDebuggerCopy(" ");
     AppendToLogFile();
 }
@@ -64,6 +71,13 @@ void StartupPrintf(const char* format, ...)
     std::vsnprintf(debugBuffer, sizeof(debugBuffer), format, args);
     va_end(args);
     HostDebugOutput("KRS", debugBuffer);
+}
+
+const char* PrintableText(const char* text, char* buffer, std::size_t size)
+{
+    CopyString(buffer, text, size);
+    HostReplaceControlBytes(buffer, 0);
+    return buffer;
 }
 
 static void LogHostLine(const char* text)
@@ -95,8 +109,9 @@ static void WriteBanner()
     DebugPrintf("%s\n\n", rule.c_str());
 }
 
-void InitDebug()
+void InitDebug(i32 (*frameNumber)())
 {
+    stampFrame = frameNumber;
     std::FILE* file = HostFileOpen(debugLogPath, "w");
     if (file)
         std::fclose(file);

@@ -1,8 +1,8 @@
 // Completing the unit-type table at start-up, and freeing what it owns.
 #include "unitinfo/unitinfo.h"
 
-#include "game/window.h"
 #include "host/dialogs.h"
+#include "platform/appwindow.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "platform/random.h"
@@ -176,6 +176,7 @@ void InitUnitInfo()
 void FreeUnitInfo()
 {
     for (UnitInfoType& info : unitInfo) {
+        info.name = nullptr;
         if (info.flatObject) {
             FreeFlatObject(info.flatObject, info.object);
             info.flatObject = nullptr;

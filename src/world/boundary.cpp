@@ -1,9 +1,18 @@
 #include "world/boundary.h"
 
 #include "platform/mem.h"
+#include "world/units.h"
 
 u32 bridgeBoundaryLetter;
 BuildingBoundaryType* buildingBoundaries;
+
+BuildingBoundaryType* FindBuildingBoundary(const UnitType* unit)
+{
+    BuildingBoundaryType* boundary = buildingBoundaries;
+    while (boundary && boundary->guid != unit->guid)
+        boundary = boundary->next;
+    return boundary;
+}
 
 void RemoveBuildingBoundary(BuildingBoundaryType* boundary)
 {

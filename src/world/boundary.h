@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+struct UnitType;
+
 struct BuildingBoundaryType {
     u32 guid;
     BuildingBoundaryType* next;
@@ -14,7 +16,9 @@ extern u32 bridgeBoundaryLetter;
 // The building boundaries, singly linked; null when there are none.
 extern BuildingBoundaryType* buildingBoundaries;
 
-// Unlinks and frees one building boundary.
+// The first building boundary of the unit, or null.
+BuildingBoundaryType* FindBuildingBoundary(const UnitType* unit);
+// Unlinks and frees one building boundary; null does nothing.
 void RemoveBuildingBoundary(BuildingBoundaryType* boundary);
 // Replaces the level's boundaries by those of the boundary file of that
 // letter and, when asked, re-plans routes near (x, y); 1 on success.

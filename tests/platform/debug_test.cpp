@@ -1,4 +1,3 @@
-#include "game/gamethread.h"
 #include "game/globals.h"
 #include "host/clock.h"
 #include "host/files.h"
@@ -13,11 +12,20 @@
 
 namespace {
 
+// The frame the log is given to stamp its records with.
+i32 loggedFrame;
+
+i32 GameFrame()
+{
+    return loggedFrame;
+}
+
 struct DebugTest : ::testing::Test {
     ScratchFolder root;
     void SetUp() override
     {
         UseDataRoot(root);
+        loggedFrame = 0;
     }
     void TearDown() override
     {
@@ -31,7 +39,7 @@ TEST_F(DebugTest, WithoutTheFlagTheLogIsEmptiedAndStaysEmpty)
 {
     root.Write("debug.log", "an earlier run\n");
     debugLog = 0;
-    InitDebug();
+    InitDebug(GameFrame);
     DebugPrintf("not written %d\n", 1);
     ShutdownDebug();
     EXPECT_TRUE(root.Exists("debug.log"));
@@ -41,7 +49,7 @@ TEST_F(DebugTest, WithoutTheFlagTheLogIsEmptiedAndStaysEmpty)
 TEST_F(DebugTest, RecordsAreStampedWithTheGameFrame)
 {
     debugLog = 1;
-    InitDebug();
+    InitDebug(GameFrame);
     std::size_t bannerEnd = Log().size();
     struct {
         i32 frame;
@@ -55,12 +63,12 @@ TEST_F(DebugTest, RecordsAreStampedWithTheGameFrame)
     };
     std::string expected;
     for (const auto& c : cases) {
-        gframecount = c.frame;
+        loggedFrame = c.frame;
         DebugPrintf(c.text, c.frame);
         expected += c.line;
     }
     // A record without a line end leaves the line open for the next one.
-    gframecount = 3;
+    loggedFrame = 3;
     DebugPrintf("open ");
     DebugPrintf("closed\n");
     expected += "[00003]: open [00003]: closed\n";
@@ -70,7 +78,7 @@ TEST_F(DebugTest, RecordsAreStampedWithTheGameFrame)
 TEST_F(DebugTest, TheBannerIsWrittenAtFrameZero)
 {
     debugLog = 1;
-    InitDebug();
+    InitDebug(GameFrame);
     std::string log = Log();
     std::string rule(60, '=');
     EXPECT_EQ(log.find("[00000]: " + rule + "\n"), 0u);
@@ -89,10 +97,10 @@ TEST_F(DebugTest, NoCrtStopsTheDebuggerCopyAfterFrame100)
 {
     debugLog = 1;
     noCrt = 1;
-    InitDebug();
+    InitDebug(GameFrame);
     DebugCapture capture;
     for (i32 frame : {0, 100, 101, 5000}) {
-        gframecount = frame;
+        loggedFrame = frame;
         DebugPrintf("at %d\n", frame);
     }
     EXPECT_EQ(capture.reports, (std::vector<std::string>{"[00000] at 0\n", "[00100] at 100\n"}));
@@ -104,7 +112,7 @@ TEST_F(DebugTest, NoCrtStopsTheDebuggerCopyAfterFrame100)
 TEST_F(DebugTest, AnOverlongRecordIsCutToTheBuffer)
 {
     debugLog = 1;
-    InitDebug();
+    InitDebug(GameFrame);
     std::size_t bannerEnd = Log().size();
     std::string longText(5000, 'x');
     DebugPrintf("%s", longText.c_str());
@@ -117,6 +125,35 @@ TEST_F(DebugTest, StartupLinesGoToTheDebuggerWhateverTheFlag)
     DebugCapture capture;
     StartupPrintf("Processing %s...\n", "command line");
     EXPECT_EQ(capture.Joined(), "Processing command line...\n");
+}
+
+TEST_F(DebugTest, ControlBytesReachNeitherTheLogNorTheDebuggerButLayoutStays)
+{
+    debugLog = 1;
+    InitDebug(GameFrame);
+    std::size_t bannerEnd = Log().size();
+    DebugCapture capture;
+    const struct {
+        const char* text;
+        const char* logged;   // through DebugPrintf and StartupPrintf
+        const char* oneLine;  // through PrintableText
+    } cases[] = {
+        {"plain \xE9t\xE9", "plain \xE9t\xE9", "plain \xE9t\xE9"},
+        {"\x1B[2J\x1B]0;owned\x07", "?[2J?]0;owned?", "?[2J?]0;owned?"},
+        {"a\tb\nc\rd\x7F\x01", "a\tb\nc?d??", "a?b?c?d??"},
+    };
+    std::string expected;
+    for (const auto& c : cases) {
+        capture.reports.clear();
+        DebugPrintf("%s|", c.text);
+        StartupPrintf("%s|", c.text);
+        EXPECT_EQ(capture.reports, (std::vector<std::string>{"[00000] " + std::string(c.logged) + "|",
+                                                             std::string(c.logged) + "|"}));
+        expected += "[00000]: " + std::string(c.logged) + "|";
+        char line[32];
+        EXPECT_STREQ(PrintableText(c.text, line, sizeof(line)), c.oneLine);
+    }
+    EXPECT_EQ(Log().substr(bannerEnd), expected);
 }
 
 // The loading text on a front buffer with a pitch wider than its rows.

@@ -4,27 +4,15 @@
 
 #include <cstdio>
 
-static const DemoWriterType demoWriters[] = {
-    {"folders", WriteDemoFolders},
-    {"pictures", WriteDemoPictures},
-    {"fonts", WriteDemoFonts},
-    {"maps", WriteDemoMaps},
-    {"game text", WriteDemoGameText},
-    {"sound samples and CD tracks", WriteDemoSound},
-    {"unit reference files", WriteDemoUnitRefs},
-    {"FLIC animations", WriteDemoFlics},
-    {"movies", WriteDemoMovies},
-};
-
 int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: kestrune-mkdata <folder>\n");
         return 2;
     }
-    for (const DemoWriterType& writer : demoWriters) {
-        if (!writer.write(argv[1])) {
-            std::fprintf(stderr, "kestrune-mkdata: could not write the %s of '%s'\n", writer.name, argv[1]);
+    for (int i = 0; i < demoWriterCount; i++) {
+        if (!demoWriters[i].write(argv[1])) {
+            std::fprintf(stderr, "kestrune-mkdata: could not write the %s of '%s'\n", demoWriters[i].name, argv[1]);
             return 1;
         }
     }

@@ -1,0 +1,14 @@
+#include "mkdata.h"
+
+const DemoWriterType demoWriters[] = {
+    {"folders", WriteDemoFolders},
+    {"pictures", WriteDemoPictures},
+    {"fonts", WriteDemoFonts},
+    {"maps", WriteDemoMaps},
+    {"game text", WriteDemoGameText},
+    {"sound samples and CD tracks", WriteDemoSound},
+    {"unit reference files", WriteDemoUnitRefs},
+    {"FLIC animations", WriteDemoFlics},
+    {"movies", WriteDemoMovies},
+};
+const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);
