@@ -27,11 +27,7 @@ struct DebugTest : ::testing::Test {
         UseDataRoot(root);
         loggedFrame = 0;
     }
-    void TearDown() override
-    {
-        gframecount = 0;
-        noCrt = 0;
-    }
+    void TearDown() override { noCrt = 0; }
     std::string Log() const { return root.Read("debug.log"); }
 };
 
