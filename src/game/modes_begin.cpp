@@ -28,7 +28,9 @@
 #include "platform/random.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
+#include "render/qmt3d.h"
 #include "render/texcache.h"
+#include "render/texlib.h"
 #include "ui/chat.h"
 #include "ui/email.h"
 #include "ui/input.h"
@@ -158,7 +160,7 @@ static int StartBattle()
     if (recordMode == RECORD_RECORD)
         StartRecording();
     CountUsedObjects();
-    CountUsedTextures(tileTextures);
+    CountUsedTextures(nullptr);
     InitSpeechPriorities();
     EmptySpeechChannels();
     CloseChatEntry();

@@ -35,7 +35,3 @@ void ClearViewWindow(i32 fill)
 void UpdateLevelDisplay()
 {
 }
-
-void CountUsedObjects()
-{
-}

@@ -29,5 +29,3 @@ int PlotLevelView();
 void ClearViewWindow(i32 fill);
 // The level's bookkeeping of one view-only frame.
 void UpdateLevelDisplay();
-// Logs how many objects the level uses.
-void CountUsedObjects();

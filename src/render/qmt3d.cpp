@@ -3,9 +3,15 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 
-#include <strings.h>
+#include "render/texlib.h"
+#include "render/textures.h"
 
-std::vector<std::string> qmtLookups;
+#include <algorithm>
+#include <cmath>
+#include <strings.h>
+#include <utility>
+
+void (*qmtMissedObjectHook)(const char* name);
 
 static QmtObjectType* objectArray;
 static i32 objectSlotCursor;
@@ -39,10 +45,14 @@ int qmtInitObjects()
     for (int i = 0; i < QMT_OBJECT_SLOTS; i++)
         objectArray[i] = QmtObjectType{};
     objectSlotCursor = 0;
-    qmtLookups.clear();
     objectList = AllocObjectSlot();
     objectList->next = objectList;
     objectList->prev = objectList;
+    if (!qmtInitTextureLibs()) {
+        qmtShutdownObjects();
+        return 0;
+    }
+    loadedTextureCount = 0;
     DebugPrintf("--------------\n");
     DebugPrintf("qmtInitObjects\n");
     DebugPrintf("--------------\n");
@@ -51,10 +61,10 @@ int qmtInitObjects()
 
 void qmtShutdownObjects()
 {
+    qmtShutdownTextureLibs();
     FreeMem(objectArray);
     objectArray = nullptr;
     objectList = nullptr;
-    qmtLookups.clear();
 }
 
 QmtObjectType* qmtCreateObject()
@@ -84,7 +94,6 @@ QmtObjectType* qmtGetObjectList()
 
 QmtObjectType* qmtFindObject(const char* name)
 {
-    qmtLookups.push_back(name);
     if (objectList) {
         for (QmtObjectType* object = objectList->next; object != objectList; object = object->next) {
             if (strcasecmp(object->name, name) == 0) {
@@ -94,6 +103,8 @@ QmtObjectType* qmtFindObject(const char* name)
         }
     }
     DebugPrintf("qmtFindObject: Could not find object '%s'\n", name);
+    if (qmtMissedObjectHook)
+        qmtMissedObjectHook(name);
     return nullptr;
 }
 
@@ -123,28 +134,65 @@ void qmtDeleteAllObjects()
         qmtDeleteObject(objectList->next);
 }
 
-static int IsInStore(const std::string& name)
+void CountUsedObjects()
 {
-    for (QmtObjectType* object = objectList->next; object != objectList; object = object->next)
-        if (strcasecmp(object->name, name.c_str()) == 0)
-            return 1;
-    return 0;
+    if (!objectList)
+        return;
+    i32 total = 0, referenced = 0;
+    for (QmtObjectType* object = objectList->next; object != objectList; object = object->next) {
+        total++;
+        referenced += (object->flags & QMTOBJ_REFERENCED) != 0;
+    }
+    if (total > 0)
+        DebugPrintf("CountUsedObjects: %d of %d objects have been referenced (%d%%)\n", referenced, total,
+                    referenced * 100 / total);
 }
 
-void qmtStockMissedObjects()
+static i32 FloorRoot(i64 square)
 {
-    for (const std::string& name : qmtLookups) {
-        if (name.size() >= QMT_OBJECT_NAME_SIZE || IsInStore(name))
-            continue;
-        QmtVertexType* vertex = (QmtVertexType*)AllocMem(sizeof(QmtVertexType), "Stand-in object", "qmt3d", __LINE__);
-        QmtObjectType* object = vertex ? qmtCreateObject() : nullptr;
-        if (!object) {
-            FreeMem(vertex);
-            return;
+    return (i32)std::floor(std::sqrt((double)square));
+}
+
+void qmtCalcObjectBounds(QmtObjectType* object)
+{
+    if (object->vertexCount < 1)
+        return;
+    const QmtVertexType* v = object->vertices;
+    object->minX = object->maxX = v[0].x;
+    object->minY = object->maxY = v[0].y;
+    object->minZ = object->maxZ = v[0].z;
+    object->radius = 0;
+    object->planRadius = 0;
+    for (i32 i = 0; i < object->vertexCount; i++) {
+        object->minX = std::min(object->minX, v[i].x);
+        object->maxX = std::max(object->maxX, v[i].x);
+        object->minY = std::min(object->minY, v[i].y);
+        object->maxY = std::max(object->maxY, v[i].y);
+        object->minZ = std::min(object->minZ, v[i].z);
+        object->maxZ = std::max(object->maxZ, v[i].z);
+        i64 plan = (i64)v[i].x * v[i].x + (i64)v[i].y * v[i].y;
+        object->radius = std::max(object->radius, FloorRoot(plan + (i64)v[i].z * v[i].z));
+        object->planRadius = std::max(object->planRadius, FloorRoot(plan));
+    }
+}
+
+void qmtScaleObject(QmtObjectType* object, double fx, double fy, double fz)
+{
+    for (i32 i = 0; i < object->vertexCount; i++) {
+        QmtVertexType& v = object->vertices[i];
+        v = QmtVertexType{(i32)std::floor(v.x * fx), (i32)std::floor(v.y * fy), (i32)std::floor(v.z * fz)};
+    }
+}
+
+void qmtFlipObjectFaces(QmtObjectType* object)
+{
+    for (i32 i = 0; i < object->polygonCount; i++) {
+        QmtPolyVertexType* corners = object->polygons[i].vertices;
+        if (object->polygons[i].vertexCount == 3) {
+            std::swap(corners[0], corners[2]);
+        } else {
+            std::swap(corners[0], corners[3]);
+            std::swap(corners[1], corners[2]);
         }
-        CopyString(object->name, name.c_str(), sizeof(object->name));
-        *vertex = QmtVertexType{};
-        object->vertices = vertex;
-        object->vertexCount = 1;
     }
 }

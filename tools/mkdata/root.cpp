@@ -1,10 +1,16 @@
+#include "demomodels.h"
 #include "mkdata.h"
+#include "texlibfiles.h"
 
 const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
     {"pictures", WriteDemoPictures},
     {"fonts", WriteDemoFonts},
     {"maps", WriteDemoMaps},
+    {"tile libraries", WriteDemoTileLibraries},
+    {"object textures", WriteDemoObjectTextures},
+    {"object library", WriteDemoObjectLibrary},
+    {"menu objects", WriteDemoMenuObjects},
     {"game text", WriteDemoGameText},
     {"sound samples and CD tracks", WriteDemoSound},
     {"unit reference files", WriteDemoUnitRefs},
