@@ -9,6 +9,7 @@
 #include <cstring>
 
 LevelType level;
+u16 fogColour;
 TextureType* tileTextures[TILE_TEXTURE_SLOTS];
 u8* fogShade;
 u8* fogState;

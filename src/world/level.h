@@ -20,6 +20,8 @@ struct LevelType {
 };
 
 extern LevelType level;
+// The 16-bit colour of full fog, the last entry of the terrain's shade table.
+extern u16 fogColour;
 // The textures the map's tiles use, by the tile's texture number.
 extern TextureType* tileTextures[TILE_TEXTURE_SLOTS];
 // Fog of war, (width + 1) x (height + 1) bytes each plus slack.
