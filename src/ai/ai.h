@@ -19,7 +19,7 @@ void UpdateDefconLevel();
 // Per game: the AI unit lists and teams (from the map unless a saved game
 // is loaded), and their release.
 int InitAI(i32 loadingSavedGame);
-void ShutdownAI(i32 flag);
+void ShutdownAI(i32 loadingSavedGame);
 void SetupAITeams();
 // Sorts every unit into the AI lists.
 void AddAllUnitsToAIFreeList(i32 first);

@@ -11,7 +11,7 @@
 #include "ui/selection.h"
 #include "weapons/animfx.h"
 #include "weapons/missiles.h"
-#include "world/boundary.h"
+#include "world/buildbound.h"
 #include "world/mission.h"
 #include "world/units.h"
 
@@ -69,8 +69,7 @@ static void ResetWorld()
     FreeUnitList();
     InitUnitList();
     InitAI(1);
-    while (buildingBoundaries)
-        RemoveBuildingBoundary(buildingBoundaries);
+    RemoveAllBuildingBoundaries();
 }
 
 static void FreeGlobalEffects()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "world/boundary.h"
 
 struct TextureType;
 
@@ -17,6 +18,10 @@ struct LevelType {
     u16* heights;
     u16* baseHeights;
     i32 terrainType;
+    // One list of boundary polygons per movement class, and the root of
+    // the harbour points.
+    BoundaryListType* boundaries[MOVEMENT_CLASS_COUNT];
+    HarbourLocationType* harbours;
 };
 
 extern LevelType level;

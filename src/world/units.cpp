@@ -5,6 +5,7 @@
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 #include "unitinfo/unitinfo.h"
+#include "world/buildbound.h"
 #include "world/destroyed.h"
 
 UnitType* unitListRoot;
@@ -135,6 +136,7 @@ void DestroyUnit(UnitType* unit)
 {
     unit->flags |= UNIT_DESTROYED | UNIT_AUTOCONTROL;
     unit->hitPoints = 0;
+    RemoveBuildingBoundary(FindBuildingBoundary(unit));
 }
 
 void RecountPlayerUnits()
