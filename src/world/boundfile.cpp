@@ -123,9 +123,13 @@ static int ReadClass(ByteStreamType* in, int c, BoundaryListType* list, char* wh
     }
     for (u32 p = 0; p < count; p++) {
         u32 corners;
-        if (!ReadU32(in, &corners) || (i32)corners < 1 ||
+        if (!ReadU32(in, &corners) ||
             (u64)corners * (BOUNDARY_CORNER_SIZE + BOUNDARY_EDGE_SIZE) + BOUNDARY_TAIL_SIZE > BytesLeft(in)) {
-            std::snprintf(why, whySize, "polygon %u of class %d has a bad corner count", p, c);
+            std::snprintf(why, whySize, "polygon %u of class %d has more corners than the file holds", p, c);
+            return 0;
+        }
+        if ((i32)corners < 1) {
+            std::snprintf(why, whySize, "polygon %u of class %d has %d corners", p, c, (i32)corners);
             return 0;
         }
         BoundaryListType* polygon = AddBoundaryPolygon(list, (i32)corners);
