@@ -45,6 +45,15 @@ void SetupAITeams()
 {
 }
 
+void RemoveUnitFromAI(UnitType* unit)
+{
+    RemoveUnitFromTeams(unit);
+}
+
+void MoveUnitToNonAIList(UnitType*)
+{
+}
+
 // A building stands in the way of routes, but for a deck, and a dummy
 // that stands for a ship.
 static int HasBuildingBoundary(const UnitType* unit)

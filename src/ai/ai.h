@@ -3,6 +3,8 @@
 
 #include "platform/types.h"
 
+struct UnitType;
+
 // Hold-offs of the under-attack warnings in game frames, from the rules
 // values "base_attack_delay" and "under_attack_delay"; 0 until set.
 extern i32 baseAttackDelay, underAttackDelay;
@@ -13,6 +15,9 @@ extern u32 aiGunshipTarget;
 // Frames between two recomputations of the DEFCON level (AI rules).
 extern i32 defconFrequency;
 
+// Reads an AI rules file into the computer opponent's settings; 1 on success.
+int LoadAIRulesFile(const char* fileName);
+
 void PollAI();
 void UpdateDefconLevel();
 
@@ -21,5 +26,11 @@ void UpdateDefconLevel();
 int InitAI(i32 loadingSavedGame);
 void ShutdownAI(i32 loadingSavedGame);
 void SetupAITeams();
+// Takes a unit out of the computer opponent's lists and teams. Least form:
+// only the teams exist, and the unit leaves every team it is in.
+void RemoveUnitFromAI(UnitType* unit);
+// Puts a unit that changed owner on the list of units no computer player
+// commands. Stand-in: the lists are not built, nothing is done.
+void MoveUnitToNonAIList(UnitType* unit);
 // Sorts every unit into the AI lists.
 void AddAllUnitsToAIFreeList(i32 first);

@@ -96,6 +96,29 @@ AITeamType* FindAITeam(u16 id)
     return nullptr;
 }
 
+static void RemoveMembersOf(AITeamType* team, const UnitType* unit)
+{
+    AITeamMemberType* member = team->members->next;
+    while (member != team->members) {
+        AITeamMemberType* next = member->next;
+        if (member->unit == unit) {
+            UnlinkFromRing(member);
+            FreeMem(member);
+            team->memberCount--;
+        }
+        member = next;
+    }
+}
+
+void RemoveUnitFromTeams(UnitType* unit)
+{
+    unit->aiList = 0;
+    if (!aiTeamList)
+        return;
+    for (AITeamType* team = aiTeamList->next; team != aiTeamList; team = team->next)
+        RemoveMembersOf(team, unit);
+}
+
 void FreeGenPoints()
 {
     for (i32 i = 0; genPoints && i < genPointCount; i++)

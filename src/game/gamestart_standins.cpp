@@ -6,6 +6,7 @@
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/raster/pelvane.h"
+#include "world/heights.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,9 +30,12 @@ int SelectRenderingDevice(i32 device)
     return 1;
 }
 
+// Stand-in until the engine is built: only the wave table, which the
+// height queries read, is filled.
 int SetupEngine()
 {
     LogStandIn("SetupEngine");
+    FillWaveTable();
     return 1;
 }
 

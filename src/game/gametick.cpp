@@ -13,7 +13,7 @@
 #include "weapons/fragments.h"
 #include "weapons/missiles.h"
 #include "world/mission.h"
-#include "world/units.h"
+#include "world/hosting.h"
 
 // Objective passes come every 16th frame against the computer, every 4th
 // in a network game.

@@ -18,12 +18,12 @@ enum : u8 {
     UNITTYPE_SENTINEL = 55,
     UNITTYPE_RADAR_STATION = 44,
     UNITTYPE_LISTENING_POST = 89,
-    UNITTYPE_MOLE = 12,
     UNITTYPE_CRUISE_MISSILE = 91,
 };
 
 struct StagedDisplayType {
     UnitType units[MAX_DISPLAY_UNITS];
+    u32 hostGuids[MAX_DISPLAY_UNITS];  // 0 for a unit without a host
     i32 unitCount;
     GlobalEffectType globalEffects[MAX_GLOBAL_EFFECTS];
     i32 globalEffectCount;
@@ -64,6 +64,8 @@ i32 markedUnitCount;
 
 static std::mutex displayMutex;
 static StagedDisplayType staged;
+// The host GUIDs of the display copies, taken over with them.
+static u32 displayHostGuids[MAX_DISPLAY_UNITS];
 // Playback: the recorded view taken at the last publish.
 static RecordedViewType playedView;
 
@@ -117,8 +119,10 @@ static void StageUnits()
     if (!unitListRoot)
         return;
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot && staged.unitCount < MAX_DISPLAY_UNITS;
-         unit = unit->next)
+         unit = unit->next) {
+        staged.hostGuids[staged.unitCount] = unit->host ? unit->host->guid : 0;
         staged.units[staged.unitCount++] = *unit;
+    }
 }
 
 template <typename RecordType>
@@ -171,6 +175,7 @@ static void TakeStagedCopies()
     displayGlobalEffectCount = staged.globalEffectCount;
     HandOverSpeechRequests();
     std::memcpy(displayUnits, staged.units, staged.unitCount * sizeof(UnitType));
+    std::memcpy(displayHostGuids, staged.hostGuids, staged.unitCount * sizeof(u32));
     displayUnitCount = staged.unitCount;
     displayViewEvents = staged.viewEvents;
     staged.viewEvents = 0;
@@ -190,11 +195,21 @@ static void TakeStagedCopies()
 }
 
 // The copies' links and unit pointers lead into the game thread's records:
-// cleared, so that display code cannot follow them.
+// cleared, so that display code cannot follow them. A host becomes the
+// host's display copy.
+static void DetachUnitCopy(UnitType* unit, u32 hostGuid)
+{
+    unit->prev = unit->next = nullptr;
+    unit->target = unit->savedTarget = unit->attacker = nullptr;
+    unit->waypoints = nullptr;
+    unit->orderList = nullptr;
+    unit->host = hostGuid ? FindDisplayUnit(hostGuid) : nullptr;
+}
+
 static void DetachDisplayCopies()
 {
     for (i32 i = 0; i < displayUnitCount; i++)
-        displayUnits[i].prev = displayUnits[i].next = nullptr;
+        DetachUnitCopy(&displayUnits[i], displayHostGuids[i]);
     for (i32 i = 0; i < displayGlobalEffectCount; i++)
         displayGlobalEffects[i].prev = displayGlobalEffects[i].next = nullptr;
     for (i32 i = 0; i < animFXDisplayCount; i++)

@@ -20,6 +20,10 @@ enum : int {
     CHAT_SAMPLE_FREQUENCY = 7000,
 };
 
+// Event bits: the set of units changed (a unit was destroyed).
+enum : u32 { VIEWEVENT_UNITSCHANGED = 0x1 };
+enum : u32 { SIDEBAREVENT_UNITSCHANGED = 0x1 };
+
 // Game thread: event bits collected since the last snapshot.
 extern u32 viewEvents;
 extern u32 sidebarEvents;

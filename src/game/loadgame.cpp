@@ -62,14 +62,16 @@ int LoadSavedSections(const u8* data, u32 size)
     return WalkSaveSections(data, size, LoadSection, nullptr);
 }
 
-static void ResetWorld()
+// 0 when the unit list cannot be made again.
+static int ResetWorld()
 {
     ClearPendingLinks();
     ShutdownAI(1);
     FreeUnitList();
-    InitUnitList();
+    int made = InitUnitList();
     InitAI(1);
     RemoveAllBuildingBoundaries();
+    return made;
 }
 
 static void FreeGlobalEffects()
@@ -114,7 +116,10 @@ int LoadMidGamePositionPost(i32 slot)
 {
     DebugPrintf("Trying to post-load slot %d...\n", slot);
     CopyPreloadedRecords();
-    ResetWorld();
+    if (!ResetWorld()) {
+        DebugPrintf("LoadMidGamePositionPost: No unit list to load into\n");
+        return 0;
+    }
     char path[SAVE_PATH_SIZE];
     SaveSlotFileName(slot, path, sizeof(path));
     std::vector<u8> bytes;

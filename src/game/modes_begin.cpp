@@ -29,7 +29,9 @@
 #include "platform/random.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
+#include "render/qmt3d.h"
 #include "render/texcache.h"
+#include "render/texlib.h"
 #include "ui/chat.h"
 #include "ui/email.h"
 #include "ui/input.h"
@@ -76,13 +78,15 @@ static u32 FailLevel(const char* logLine, const char* text, const char* title, i
     return 1;
 }
 
-static void StartGameLists()
+// 0 when the unit list cannot be made.
+static int StartGameLists()
 {
     InitEMail();
     InitInput();
-    InitUnitList();
+    int made = InitUnitList();
     std::memset(tileTextures, 0, sizeof(tileTextures));
     InitAnimFX();
+    return made;
 }
 
 static void ClearPlayerUpgrades()
@@ -153,7 +157,7 @@ static int StartBattle()
     if (recordMode == RECORD_RECORD)
         StartRecording();
     CountUsedObjects();
-    CountUsedTextures(tileTextures);
+    CountUsedTextures(nullptr);
     InitSpeechPriorities();
     EmptySpeechChannels();
     CloseChatEntry();
@@ -204,7 +208,8 @@ u32 Idle_BeginGame(u32 entered)
     i32 slot = loadSlotPending ? loadSlotPending - 1 : -1;
     if (slot >= 0)
         CopyMidGameSave();
-    StartGameLists();
+    if (!StartGameLists())
+        return FailLevel("Idle_BeginGame: No unit list\n", "Not enough memory to start the game", "Idle_BeginGame()", 0);
     DebugPrintf("Loading level '%s'\n", mapName);
     ResetGameRandom();
     InitLevel(&level);

@@ -383,17 +383,21 @@ int Load_DestroyedList(SaveReaderType* file, u32 version)
 {
     (void)version;
     FreeDestroyedUnitList();
-    InitDestroyedUnitList();
+    if (!InitDestroyedUnitList()) {
+        FailSaveRead(file, "Load_DestroyedList: Out of memory for the list\n");
+        return 0;
+    }
     u32 count = ReadSaveU32(file);
     if (!CheckSaveCount(file, count, DESTROYED_UNIT_SIZE, SaveBytesLeft(file), "destroyed units"))
         return 0;
     for (u32 i = 0; i < count; i++) {
-        DestroyedUnitType* record = AddDestroyedUnit(0, 0, 0);
-        if (!record)
-            break;
-        record->guid = ReadSaveU32(file);
-        record->type = ReadSaveU8(file);
-        record->owner = ReadSaveU8(file);
+        u32 guid = ReadSaveU32(file);
+        u8 type = ReadSaveU8(file);
+        u8 owner = ReadSaveU8(file);
+        if (!AddDestroyedUnit(guid, type, owner)) {
+            FailSaveRead(file, "Load_DestroyedList: Out of memory for destroyed unit %u of %u\n", i + 1, count);
+            return 0;
+        }
     }
     return !file->failed;
 }

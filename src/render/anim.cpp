@@ -44,3 +44,7 @@ i32 CheckWeaponMountPoly(i32, UnitType*)
 {
     return 0;
 }
+
+void InitWalkerAnim(UnitType*)
+{
+}

@@ -32,3 +32,6 @@ void SelectCycledTextureFrame(UnitType* unit);
 // rockets only while loaded: -1 hides the polygon. Stand-in: every polygon
 // is shown.
 i32 CheckWeaponMountPoly(i32 polygon, UnitType* unit);
+// Puts a walker at the first frame of its standing animation when it is
+// made. Stand-in: the walker animations are not built yet.
+void InitWalkerAnim(UnitType* unit);

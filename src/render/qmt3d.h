@@ -1,7 +1,5 @@
-// The 3D object store: every model the game draws, found by name.
-//
-// Stand-in: the store holds what qmtCreateObject makes; the object and
-// texture libraries do not load yet.
+// The 3D object store: every model the game draws, in 625 slots chained
+// behind a dummy head, found by name.
 #pragma once
 
 #include "platform/types.h"
@@ -9,13 +7,33 @@
 #include <string>
 #include <vector>
 
-enum : int { QMT_OBJECT_SLOTS = 625, QMT_OBJECT_NAME_SIZE = 9 };
-enum : u8 { QMTOBJ_LIBRARY = 1, QMTOBJ_REFERENCED = 2 };
+struct TextureType;
 
-struct QmtPolyType;
+enum : int { QMT_OBJECT_SLOTS = 625, QMT_OBJECT_NAME_SIZE = 9, QMT_SORT_LISTS = 8, QMT_POLY_VERTICES = 4 };
+// The most vertices one object may have (the drawers' scratch).
+enum : int { QMT_OBJECT_VERTEX_LIMIT = 1024 };
+enum : u8 { QMTOBJ_LIBRARY = 1, QMTOBJ_REFERENCED = 2 };
+enum : u8 { QMTPOLY_TWO_SIDED = 4, QMTPOLY_TRANSPARENT = 8 };
+// Texture references from 1 to this are team-texture numbers.
+enum : uintptr_t { TEAM_TEXTURE_LIMIT = 1600 };
 
 struct QmtVertexType {
     i32 x, y, z;
+};
+
+struct QmtPolyVertexType {
+    u16 index;
+    u16 u, v;
+};
+
+struct QmtPolyType {
+    u8 red, green, blue;
+    u8 vertexCount;  // 3 or 4
+    u8 flags;
+    u8 tile;  // repeats across u (low four bits) and v (high four bits)
+    u8 shade;
+    TextureType* texture;  // null, a record, or a team-texture number
+    QmtPolyVertexType vertices[QMT_POLY_VERTICES];
 };
 
 struct QmtObjectType {
@@ -26,16 +44,23 @@ struct QmtObjectType {
     QmtVertexType* vertices;  // non-null while the slot is in use
     i32 polygonCount;
     QmtPolyType* polygons;
-    QmtPolyType** sortLists[8];
-    i32 sortListCounts[8];
+    QmtPolyType** sortLists[QMT_SORT_LISTS];
+    i32 sortListCounts[QMT_SORT_LISTS];
     QmtObjectType* next;
     QmtObjectType* prev;
     i32 minX, maxX, minY, maxY, minZ, maxZ;
     i32 radius;
     i32 planRadius;
     i32 subBoxCount;
-    float* subBoxes;
+    float* subBoxes;  // x min, x max, z min, z max, y min, y max each
 };
+
+// 1 when the reference is a team-texture number rather than a record.
+inline int IsTeamTexture(const TextureType* texture)
+{
+    uintptr_t value = (uintptr_t)texture;
+    return value >= 1 && value <= TEAM_TEXTURE_LIMIT;
+}
 
 int qmtInitObjects();
 void qmtShutdownObjects();
@@ -43,11 +68,17 @@ QmtObjectType* qmtCreateObject();
 QmtObjectType* qmtGetObjectList();
 // Case-insensitive; the object found is marked referenced, a miss is logged.
 QmtObjectType* qmtFindObject(const char* name);
+// Logs how many of the stored objects have been looked up.
+void CountUsedObjects();
 void qmtDeleteObject(QmtObjectType* object);
 void qmtDeleteAllObjects();
 
-// Stand-in: every name asked of qmtFindObject, in order, so that tests and
-// the unit-table dump can see the lookups while no library loads.
+void qmtCalcObjectBounds(QmtObjectType* object);
+void qmtScaleObject(QmtObjectType* object, double fx, double fy, double fz);
+// Reverses every polygon's winding, each corner keeping its texel.
+void qmtFlipObjectFaces(QmtObjectType* object);
+
+// Stand-in: every name asked of qmtFindObject, in order.
 extern std::vector<std::string> qmtLookups;
 // Stand-in: adds a one-vertex object for every name looked up and missed.
 void qmtStockMissedObjects();

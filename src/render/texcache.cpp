@@ -17,8 +17,3 @@ void FreeTileTextureCache()
 void FlushVRAMTextureCache()
 {
 }
-
-void CountUsedTextures(TextureType** table)
-{
-    (void)table;
-}

@@ -63,8 +63,8 @@ static int IsCancelOnlyDummy(const UnitType* unit, int type, int owner, int targ
 {
     if (type != UTYPE_DUMMY || targetType != NO_TARGET_TYPE || owner != NO_OWNER)
         return 0;
-    u32 borrowed = unit->targetGuid;
-    return borrowed >= UNIT_TYPE_COUNT || unitInfo[borrowed].category != CATEGORY_SEA;
+    const UnitInfoType* model = GetModelInfo(unit);
+    return !model || model->category != CATEGORY_SEA;
 }
 
 static u32 TargetMask(int type, int targetType)
@@ -101,7 +101,7 @@ u32 GetAllowedActions(const UnitType* unit, int type, int owner, int targetType,
         mask &= ~(Bit(ActionCode::ACTION_MOVE) | Bit(ActionCode::ACTION_MOVESLOW) | Bit(ActionCode::ACTION_STOP));
         mask |= Bit(ActionCode::ACTION_SELL);
     }
-    if ((mask & Bit(ActionCode::ACTION_RETURN)) && !FindReturnBase(unit))
+    if ((mask & Bit(ActionCode::ACTION_RETURN)) && !FindDisplayReturnBase(unit))
         mask &= ~Bit(ActionCode::ACTION_RETURN);
     if (owner != NO_OWNER)
         mask &= OwnerMask(owner, targetOwner);

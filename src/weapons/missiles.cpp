@@ -77,6 +77,18 @@ MissileType* CreateMissile(i32 x, i32 y, i32 z, UnitType* launcher, UnitType* ta
     return missile;
 }
 
+void ForgetUnitInMissiles(const UnitType* unit)
+{
+    if (!missileListHead)
+        return;
+    for (MissileType* missile = missileListHead->next; missile; missile = missile->next) {
+        if (missile->launcher == unit)
+            missile->launcher = nullptr;
+        if (missile->target == unit)
+            missile->target = nullptr;
+    }
+}
+
 // Stand-in until the weapons are built.
 void UpdateMissiles()
 {

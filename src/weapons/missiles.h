@@ -48,6 +48,9 @@ void ClearMissilePool();
 // Null when all 256 are live, without a pool or without a weapon system.
 MissileType* CreateMissile(i32 x, i32 y, i32 z, UnitType* launcher, UnitType* target, WeaponSystemType* weaponSystem);
 
+// Clears the launcher and target of every live missile that name the unit.
+void ForgetUnitInMissiles(const UnitType* unit);
+
 void UpdateMissiles();
 void PollWeaponSystems();
 

@@ -68,10 +68,10 @@ void UseBoundarySet(BoundarySetType* set)
     FreeBoundarySet(set);
 }
 
-void FreeHarbourLocations()
+void FreeHarbourLocations(HarbourLocationType* root)
 {
-    if (level.harbours)
-        FreeHarbourRing(level.harbours);
+    if (root)
+        FreeHarbourRing(root);
 }
 
 static int ReadU32(ByteStreamType* in, u32* value)

@@ -45,5 +45,6 @@ int LoadBoundaries(const char* fileName);
 // The file of the level's lists, tile block (heights) and harbours.
 void FormatBoundaryFile(std::vector<u8>* out);
 void SaveBoundaries(const char* fileName);
-// Frees every harbour point of the level; the root stays.
-void FreeHarbourLocations();
+// Frees every harbour point behind the root (which stays); null does
+// nothing.
+void FreeHarbourLocations(HarbourLocationType* root);

@@ -1,5 +1,6 @@
 #include "world/destroyed.h"
 
+#include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 
@@ -8,18 +9,19 @@ DestroyedUnitType* destroyedUnitRoot;
 int InitDestroyedUnitList()
 {
     destroyedUnitRoot = NewRingRoot<DestroyedUnitType>("Destroyed unit list");
-    return destroyedUnitRoot != nullptr;
+    if (!destroyedUnitRoot) {
+        DebugPrintf("InitDestroyedUnitList: Out of memory\n");
+        return 0;
+    }
+    return 1;
 }
 
 void FreeDestroyedUnitList()
 {
     if (!destroyedUnitRoot)
         return;
-    while (destroyedUnitRoot->next != destroyedUnitRoot) {
-        DestroyedUnitType* record = destroyedUnitRoot->next;
-        destroyedUnitRoot->next = record->next;
-        FreeMem(record);
-    }
+    while (destroyedUnitRoot->next != destroyedUnitRoot)
+        RemoveDestroyedUnit(destroyedUnitRoot->next);
     FreeMem(destroyedUnitRoot);
     destroyedUnitRoot = nullptr;
 }
@@ -29,11 +31,19 @@ DestroyedUnitType* AddDestroyedUnit(u32 guid, u8 type, u8 owner)
     if (!destroyedUnitRoot)
         return nullptr;
     DestroyedUnitType* record = (DestroyedUnitType*)AllocMem(sizeof(DestroyedUnitType), "Destroyed unit", __FILE__, __LINE__);
-    if (!record)
+    if (!record) {
+        DebugPrintf("AddDestroyedUnit: Out of memory\n");
         return nullptr;
+    }
     record->guid = guid;
     record->type = type;
     record->owner = owner;
     LinkAtTail(destroyedUnitRoot, record);
     return record;
+}
+
+void RemoveDestroyedUnit(DestroyedUnitType* record)
+{
+    UnlinkFromRing(record);
+    FreeMem(record);
 }

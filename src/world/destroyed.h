@@ -14,7 +14,11 @@ struct DestroyedUnitType {
 
 extern DestroyedUnitType* destroyedUnitRoot;
 
+// The empty list; 0 when out of memory.
 int InitDestroyedUnitList();
+// Frees every record and the root; nothing without a list.
 void FreeDestroyedUnitList();
 // Appends a record; null when out of memory or without a list.
 DestroyedUnitType* AddDestroyedUnit(u32 guid, u8 type, u8 owner);
+// Unlinks and frees one record.
+void RemoveDestroyedUnit(DestroyedUnitType* record);

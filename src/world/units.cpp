@@ -4,8 +4,9 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
+#include "render/anim.h"
 #include "unitinfo/unitinfo.h"
-#include "world/buildbound.h"
+#include "weapons/weapons.h"
 #include "world/destroyed.h"
 
 UnitType* unitListRoot;
@@ -14,7 +15,13 @@ NamedUnitType* namedUnitRoot;
 
 static u32 unitGuidCounter = FIRST_UNIT_GUID;
 
-enum : i32 { UNIT_LIST_WARNING = 900 };
+enum : i32 { UNIT_LIST_WARNING = 900, COMPUTER_CENTRE_START = 50000 };
+
+enum : u8 {
+    UNITTYPE_FIRST_SPECIAL = 12,
+    UNITTYPE_LAST_SPECIAL = 92,
+    UNITTYPE_CRUISE_MISSILE = 91,
+};
 
 int InitUnitList()
 {
@@ -29,15 +36,211 @@ int InitUnitList()
     return 1;
 }
 
-static void RemoveUnit(UnitType* unit)
+void ResetUnitGuid()
+{
+    unitGuidCounter = FIRST_UNIT_GUID;
+}
+
+u32 GetUnitGuidCounter()
+{
+    return unitGuidCounter;
+}
+
+void SetUnitGuidCounter(u32 value)
+{
+    unitGuidCounter = value;
+}
+
+static i32 TypeFirepower(const UnitInfoType* info)
+{
+    return info->groundfirepower + info->airfirepower + info->seafirepower;
+}
+
+static void StoreWord(u8* bytes, u32 word)
+{
+    for (int i = 0; i < 4; i++)
+        bytes[i] = (u8)(word >> (8 * i));
+}
+
+static u32 LoadWord(const u8* bytes)
+{
+    return (u32)bytes[0] | (u32)bytes[1] << 8 | (u32)bytes[2] << 16 | (u32)bytes[3] << 24;
+}
+
+u32 GetMoleHole(const UnitType* unit)
+{
+    return (u32)unit->reload[0] | (u32)unit->reload[1] << 16;
+}
+
+i32 GetMoleHoleX(const UnitType* unit)
+{
+    return (i32)LoadWord(&unit->typeState[0]);
+}
+
+i32 GetMoleHoleY(const UnitType* unit)
+{
+    return (i32)LoadWord(&unit->typeState[8]);
+}
+
+static void SetTurretsAtRest(UnitType* unit)
+{
+    for (int slot = 0; slot < UNIT_SLOT_COUNT; slot++) {
+        const WeaponSystemType* weapon = unit->info->weaponSystems[slot];
+        unit->turretHeading[slot] = weapon && weapon->turretObject ? (u16)(4 * weapon->panelTurretHeading) : 0;
+    }
+}
+
+static void LoadWeapons(UnitType* unit)
+{
+    for (int slot = 0; slot < UNIT_SLOT_COUNT; slot++)
+        if (const WeaponSystemType* weapon = unit->info->weaponSystems[slot])
+            unit->reload[slot] = (u16)(weapon->reloadTime - 1);
+}
+
+static int IsFactory(u8 type)
+{
+    return (type >= 33 && type <= 37) || (type >= 78 && type <= 82);
+}
+
+static int IsComputerCentre(u8 type)
+{
+    return type == 43 || type == 88 || type == 92;
+}
+
+static int IsWalker(u8 type)
+{
+    return type == 49 || type == 50 || type == 52 || type == 56;
+}
+
+static int GiveOrderList(UnitType* unit)
+{
+    unit->orderList = (u8*)AllocMem(UNIT_ORDER_LIST_SIZE, "Unit order list", __FILE__, __LINE__);
+    if (!unit->orderList) {
+        DebugPrintf("InitUnit: Out of memory for the order list of '%s'\n", GetUnitName(unit));
+        return 0;
+    }
+    std::memset(unit->orderList, 0, UNIT_ORDER_LIST_SIZE);
+    return 1;
+}
+
+// What some types of the two sides start with.
+static int SetUpTypeState(UnitType* unit)
+{
+    unit->orderList = nullptr;
+    u8 type = unit->type;
+    if (type < UNITTYPE_FIRST_SPECIAL || type > UNITTYPE_LAST_SPECIAL)
+        return 1;
+    if (type == UNITTYPE_MOLE)
+        unit->reload[0] = unit->reload[1] = 0;
+    else if (IsFactory(type))
+        return GiveOrderList(unit);
+    else if (IsComputerCentre(type))
+        StoreWord(unit->params, COMPUTER_CENTRE_START);
+    else if (IsWalker(type))
+        InitWalkerAnim(unit);
+    return 1;
+}
+
+int InitUnit(UnitType* unit, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading)
+{
+    const UnitInfoType* info = unit->info = &unitInfo[type];
+    unit->type = type;
+    unit->selected = unit->inCarrier = unit->action = unit->savedAction = 0;
+    unit->owner = owner;
+    unit->formerOwner = (i8)owner;
+    unit->x = x, unit->y = y, unit->z = z;
+    unit->pitch = pitch, unit->roll = roll, unit->heading = heading;
+    unit->animDelay = 0, unit->drawDepth = 0;
+    std::memset(unit->screenBox, 0, sizeof(unit->screenBox));
+    unit->detourSide = unit->detourState = unit->padBits = 0;
+    unit->aiStackTop = -1, unit->aiStackDepth = 0;
+    SetTurretsAtRest(unit);
+    unit->flags = 0;
+    unit->framesSinceHit = 255;
+    unit->targetGuid = unit->savedTargetGuid = 0;
+    unit->target = unit->savedTarget = unit->host = nullptr;
+    std::memset(unit->params, 0, sizeof(unit->params));
+    std::memset(unit->savedParams, 0, sizeof(unit->savedParams));
+    unit->padSlot = info->category == CATEGORY_AIR ? -1 : 0;
+    unit->animFrame = 0;
+    if (info->category == CATEGORY_TROOP)
+        unit->animSeq = unit->animNext = unit->animDelay = unit->animFrame = 1;
+    else
+        unit->animSeq = unit->animNext = 0;
+    unit->speed = 0, unit->cloak = 0;
+    unit->hitPoints = info->maxhealth ? (i16)info->maxhealth : 1;
+    unit->waypointIndex = -1, unit->waypoints = nullptr, unit->waypointCount = 0;
+    unit->attacker = nullptr;
+    unit->fuel = type == UNITTYPE_CRUISE_MISSILE ? 0 : info->maxfuel;
+    players[owner].firepower += TypeFirepower(info);
+    unit->animCount = 0, unit->animNext = 1, unit->animDelay = 0;
+    unit->rockX = unit->rockY = 0;
+    unit->blockerGuid = 0, unit->blockerFrame = -100;
+    LoadWeapons(unit);
+    int made = SetUpTypeState(unit);
+    std::memset(unit->cargo, 0, sizeof(unit->cargo));
+    if (info->category == CATEGORY_BUILDING)
+        unit->flags |= UNIT_BUILDING;
+    DebugPrintf("Initialised unit '%s' [0x%x / %d]\n", GetUnitName(unit), unit->guid, unit->guid);
+    return made;
+}
+
+static int IsUnitTypeAndOwner(u8 type, u8 owner)
+{
+    return type < UNIT_TYPE_COUNT && owner < MAX_PLAYERS;
+}
+
+static const char* TypeName(u8 type)
+{
+    const char* name = type < UNIT_TYPE_COUNT ? unitInfo[type].name : nullptr;
+    return name ? name : "<unknown>";
+}
+
+UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading)
+{
+    if (!IsUnitTypeAndOwner(type, owner)) {
+        DebugPrintf("AddUnit: Refused unit 0x%x of type %d for player %d\n", guid, type, owner);
+        return nullptr;
+    }
+    if (!unitListRoot) {
+        DebugPrintf("AddUnit: No unit list for '%s'\n", TypeName(type));
+        return nullptr;
+    }
+    UnitType* unit = (UnitType*)AllocMem(sizeof(UnitType), "'UnitType' Unit record", __FILE__, __LINE__);
+    if (!unit) {
+        DebugPrintf("AddUnit: Out of memory for '%s'\n", TypeName(type));
+        return nullptr;
+    }
+    std::memset(unit, 0, sizeof(UnitType));
+    LinkAtTail(unitListRoot, unit);
+    unit->guid = guid;
+    if (!InitUnit(unit, type, owner, x, y, z, pitch, roll, heading)) {
+        DebugPrintf("AddUnit: Out of memory for '%s'\n", TypeName(type));
+        players[owner].firepower -= TypeFirepower(unit->info);
+        UnlinkFromRing(unit);
+        FreeMem(unit);
+        return nullptr;
+    }
+    players[owner].noofunitsiown++;
+    if (unitCount++ > UNIT_LIST_WARNING)
+        DebugPrintf("### UNIT LIST OVERFLOW\n");
+    return unit;
+}
+
+UnitType* AddNewUnit(u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading)
+{
+    return AddUnit(++unitGuidCounter, type, owner, x, y, z, pitch, roll, heading);
+}
+
+void RemoveUnit(UnitType* unit)
 {
     UnlinkFromRing(unit);
-    if (unit->owner < MAX_PLAYERS)
-        players[unit->owner].noofunitsiown--;
-    if (unit->waypoints)
-        FreeMem(unit->waypoints);
-    if (unit->orderList)
-        FreeMem(unit->orderList);
+    players[unit->owner].noofunitsiown--;
+    players[unit->owner].firepower -= TypeFirepower(unit->info);
+    FreeMem(unit->waypoints);
+    FreeMem(unit->orderList);
+    unit->waypoints = nullptr;
+    unit->orderList = nullptr;
     FreeMem(unit);
     unitCount--;
 }
@@ -66,61 +269,6 @@ void FreeUnitList()
     FreeDestroyedUnitList();
 }
 
-static int HasOrderList(u8 type)
-{
-    return (type >= 33 && type <= 37) || (type >= 78 && type <= 82);
-}
-
-// Stand-in until the world model is built: the defaults the game flow and
-// the save loader rely on, without the unit-type row's weapons and
-// animations.
-static int InitUnit(UnitType* unit, u8 type, u8 owner)
-{
-    unit->info = type < UNIT_TYPE_COUNT ? &unitInfo[type] : nullptr;
-    unit->type = type;
-    unit->owner = owner;
-    unit->formerOwner = (i8)owner;
-    unit->framesSinceHit = 255;
-    unit->hitPoints = unit->info && unit->info->maxhealth ? (i16)unit->info->maxhealth : 1;
-    unit->waypointIndex = -1;
-    unit->aiStackTop = -1;
-    unit->animNext = 1;
-    unit->blockerFrame = -100;
-    if (unit->info && unit->info->category == 5)
-        unit->flags |= UNIT_BUILDING;
-    if (!HasOrderList(type))
-        return 1;
-    unit->orderList = (u8*)AllocMem(UNIT_ORDER_LIST_SIZE, "Unit order list", __FILE__, __LINE__);
-    if (!unit->orderList)
-        return 0;
-    std::memset(unit->orderList, 0, UNIT_ORDER_LIST_SIZE);
-    return 1;
-}
-
-UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading)
-{
-    UnitType* unit = (UnitType*)AllocMem(sizeof(UnitType), "'UnitType' Unit record", __FILE__, __LINE__);
-    if (!unit) {
-        DebugPrintf("AddUnit: Out of memory for unit type %d\n", type);
-        return nullptr;
-    }
-    std::memset(unit, 0, sizeof(UnitType));
-    if (!InitUnit(unit, type, owner)) {
-        DebugPrintf("AddUnit: Out of memory for unit type %d\n", type);
-        FreeMem(unit);
-        return nullptr;
-    }
-    unit->guid = guid;
-    unit->x = x, unit->y = y, unit->z = z;
-    unit->pitch = pitch, unit->roll = roll, unit->heading = heading;
-    LinkAtTail(unitListRoot, unit);
-    if (owner < MAX_PLAYERS)
-        players[owner].noofunitsiown++;
-    if (unitCount++ > UNIT_LIST_WARNING)
-        DebugPrintf("### UNIT LIST OVERFLOW\n");
-    return unit;
-}
-
 UnitType* FindUnitByGuid(u32 guid)
 {
     if (!unitListRoot)
@@ -131,14 +279,6 @@ UnitType* FindUnitByGuid(u32 guid)
     return nullptr;
 }
 
-// Stand-in until the world model is built: marks the unit destroyed.
-void DestroyUnit(UnitType* unit)
-{
-    unit->flags |= UNIT_DESTROYED | UNIT_AUTOCONTROL;
-    unit->hitPoints = 0;
-    RemoveBuildingBoundary(FindBuildingBoundary(unit));
-}
-
 void RecountPlayerUnits()
 {
     for (PlayerType& player : players)
@@ -146,14 +286,12 @@ void RecountPlayerUnits()
     if (!unitListRoot)
         return;
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        if (unit->owner < MAX_PLAYERS)
-            players[unit->owner].noofunitsiown++;
+        players[unit->owner].noofunitsiown++;
 }
 
 const char* GetUnitName(const UnitType* unit)
 {
-    const char* name = unit->type < UNIT_TYPE_COUNT ? unitInfo[unit->type].name : nullptr;
-    return name ? name : "<unknown>";
+    return TypeName(unit->type);
 }
 
 UnitInfoType* GetModelInfo(const UnitType* unit)
@@ -164,21 +302,6 @@ UnitInfoType* GetModelInfo(const UnitType* unit)
     if (borrowed >= UNIT_TYPE_COUNT || borrowed == UTYPE_DUMMY)
         return nullptr;
     return &unitInfo[borrowed];
-}
-
-void ResetUnitGuid()
-{
-    unitGuidCounter = FIRST_UNIT_GUID;
-}
-
-u32 GetUnitGuidCounter()
-{
-    return unitGuidCounter;
-}
-
-void SetUnitGuidCounter(u32 value)
-{
-    unitGuidCounter = value;
 }
 
 NamedUnitType* AddNamedUnit(const char* name, u32 guid)

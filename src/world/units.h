@@ -7,14 +7,42 @@
 
 struct UnitInfoType;
 
+// Unit flags.
 enum : u32 {
+    UNIT_BEINGREPAIRED = 0x1,
+    UNIT_HIDDEN = 0x2,
+    UNIT_BEINGATTACKED = 0x4,  // attacker is set
     UNIT_AUTOCONTROL = 0x8,
+    UNIT_ONPAD = 0x10,
+    UNIT_LANDED = 0x20,
+    UNIT_SHIPREPAIR = 0x40,
+    UNIT_BERSERKER = 0x80,
     UNIT_DESTROYED = 0x100,
+    UNIT_SINKING = 0x200,
+    UNIT_EXPLODINGBUILDING = 0x400,
+    UNIT_EXPLODINGBUILDINGDONE = 0x800,
+    UNIT_PLACED = 0x1000,
+    UNIT_ATTACKING = 0x2000,
+    UNIT_BEINGOCCUPIED = 0x4000,
+    UNIT_SUBMERGED = 0x8000,
+    UNIT_BEENATTACKED = 0x10000,
+    UNIT_ONBRIDGE = 0x20000,  // deckGuid is set
     UNIT_BUILDING = 0x40000,
+    UNIT_CLOAKED = 0x80000,
+    UNIT_BURNINGWELL = 0x100000,
+    UNIT_INVULNERABLE = 0x200000,
+    UNIT_NUKED = 0x400000,
+    UNIT_SPECIALVISIBLE = 0x800000,
     UNIT_INDISGUISE = 0x1000000,  // cannot hack: its hack action becomes occupy
+    UNIT_DESTROYABLEBRIDGE = 0x2000000,
+    UNIT_VISIBLESTEALTH = 0x4000000,
+    UNIT_BIGBURNINGWELL = 0x8000000,
+    UNIT_OCCUPIEDLATCH = 0x10000000,
+    UNIT_CAPTURED = 0x20000000,
+    UNIT_STOPPED = 0x40000000,
 };
 
-enum : u8 { UNITTYPE_EMPTY_ROW = 46, UNITTYPE_SEAMINE = 206, UNITTYPE_LANDMINE = 207, UNITTYPE_SECOND_EMPTY_ROW = 210 };
+enum : u8 { UNITTYPE_MOLE = 12, UNITTYPE_EMPTY_ROW = 46, UNITTYPE_SEAMINE = 206, UNITTYPE_LANDMINE = 207, UNITTYPE_SECOND_EMPTY_ROW = 210 };
 
 enum : int {
     UNIT_CARGO_SLOTS = 6,
@@ -113,11 +141,23 @@ extern NamedUnitType* namedUnitRoot;
 // The roots of the unit list and the named units, and the destroyed-unit
 // list; 0 when out of memory.
 int InitUnitList();
+// Removes every unit and named unit, and frees the roots and the
+// destroyed-unit list.
 void FreeUnitList();
+// A unit made during play, with the next GUID of the counter; null when
+// refused or out of memory.
+UnitType* AddNewUnit(u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading);
+// A unit with the GUID given, at the tail of the list; null for a type
+// outside the table, an owner above 4 or out of memory.
 UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading);
+// Fills a cleared record from its type's row and adds the type's firepower
+// to the owner's sum; the type and owner must be in range. 0 when a
+// factory's order list cannot be allocated.
+int InitUnit(UnitType* unit, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading);
+// Unlinks and frees a record, with its route and order list.
+void RemoveUnit(UnitType* unit);
+// Destroyed units still in the list are found too.
 UnitType* FindUnitByGuid(u32 guid);
-// Takes the unit out of play; the record stays in the list.
-void DestroyUnit(UnitType* unit);
 void RecountPlayerUnits();
 // The display name of the unit's type.
 const char* GetUnitName(const UnitType* unit);
@@ -133,3 +173,10 @@ void SetUnitGuidCounter(u32 value);
 
 // Appends a named-unit record; null when out of memory or without a list.
 NamedUnitType* AddNamedUnit(const char* name, u32 guid);
+
+// The mole keeps a nonzero word in its first two reload counters while it
+// has dug a hole, and the hole's x and y in the first and third words of
+// typeState.
+u32 GetMoleHole(const UnitType* unit);
+i32 GetMoleHoleX(const UnitType* unit);
+i32 GetMoleHoleY(const UnitType* unit);

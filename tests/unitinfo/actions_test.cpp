@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "game/handover.h"
+#include "game/players.h"
 #include "mkdata/mkdata.h"
 #include "render/anim.h"
 #include "unitinfo/unitactions.h"
@@ -173,7 +174,7 @@ TEST_F(ActionsTest, ABuildingsOwnPanelOffersSellAndNeverMove)
 TEST_F(ActionsTest, ADummyCanOnlyBeCancelledUnlessItStandsForAShip)
 {
     UnitType dummy = Unit(UTYPE_DUMMY, 1);
-    for (u32 borrowed : {2u, 36u, 500u}) {
+    for (u32 borrowed : {2u, 36u, 209u, 500u}) {
         dummy.targetGuid = borrowed;
         EXPECT_EQ(GetAllowedActions(&dummy, UTYPE_DUMMY, NO_OWNER, NO_TARGET_TYPE, nullptr, NO_OWNER),
                   ActionBit(A::ACTION_CANCEL))
@@ -195,6 +196,7 @@ TEST_F(ActionsTest, ReturnNeedsABaseOfTheUnitsOwnPlayerThatStillStands)
     } cases[] = {{2, 45}, {25, 33}, {14, 36}, {19, 35}, {49, 90}, {70, 78}, {59, 81}, {64, 80}};
     for (const Case& c : cases) {
         displayUnitCount = 0;
+        players[1].hardwareType = unitInfo[c.row].side;
         UnitType unit = Unit((u8)c.row, 1);
         auto returns = [&] {
             return (GetAllowedActions(&unit, c.row, NO_OWNER, NO_TARGET_TYPE, nullptr, NO_OWNER) &

@@ -14,6 +14,7 @@
 #include "world/boundfile.h"
 #include "world/boundquery.h"
 #include "world/buildbound.h"
+#include "world/hosting.h"
 #include "world/level.h"
 #include "world/units.h"
 #include "world/vecroute.h"
@@ -56,9 +57,8 @@ struct BoundaryTest : ::testing::Test {
     }
     void TearDown() override
     {
-        FreeUnitList();
         FreeFindVecRoute();
-        FreeLevelLists();
+        FreeLevel(&level);
         std::memcpy(unitInfo, savedRows, sizeof(unitInfo));
         ASSERT_EQ(BlocksInUse(), 0) << "leaked pool blocks";
         ShutdownMem();
@@ -66,28 +66,15 @@ struct BoundaryTest : ::testing::Test {
 
     static void MakeLevel(i32 width, i32 height)
     {
-        level = LevelType{};
+        InitLevel(&level);
         level.width = width;
         level.height = height;
-        for (BoundaryListType*& list : level.boundaries)
-            list = NewBoundaryList();
-        level.harbours = NewRingRoot<HarbourLocationType>("Harbour root");
     }
     static void MakeLevelOfSize(i32 size)
     {
-        FreeLevelLists();
+        FreeLevel(&level);
         MakeLevel(size, size);
-    }
-    static void FreeLevelLists()
-    {
-        FreeBoundaryLists();
-        for (BoundaryListType*& list : level.boundaries)
-            if (list)
-                FreeMem(list), list = nullptr;
-        FreeHarbourLocations();
-        if (level.harbours)
-            FreeMem(level.harbours);
-        level = LevelType{};
+        InitUnitList();
     }
     static i32 BlocksInUse()
     {

@@ -136,7 +136,7 @@ TEST_F(BoundaryFileTest, HarboursAreReadAfterTheTileBlockAndTruncated)
     };
     for (const Case& c : cases) {
         FreeBoundaryLists();
-        FreeHarbourLocations();
+        FreeHarbourLocations(level.harbours);
         BoundaryFileBuilder file;
         file.Classes({{TRIANGLE}});
         file.TileBlock();
@@ -187,7 +187,7 @@ TEST_F(BoundaryFileTest, TheWritersFilesReadBackWithTheirHarbours)
             written[c].push_back(CornersOf(p));
     level.heights = nullptr;
     FreeBoundaryLists();
-    FreeHarbourLocations();
+    FreeHarbourLocations(level.harbours);
     ASSERT_EQ(LoadBoundaries("maps\\saved.bnd"), 1);
     for (int c = 0; c < MOVEMENT_CLASS_COUNT; c++) {
         std::vector<CornerList> read;

@@ -1,6 +1,7 @@
 // kestrune-mkdata <folder>: writes the demo data root that the tests share
 // and that scripts/play runs on.
 #include "mkdata.h"
+#include "texlibfiles.h"
 
 #include <cstdio>
 
@@ -9,6 +10,7 @@ static const DemoWriterType demoWriters[] = {
     {"pictures", WriteDemoPictures},
     {"fonts", WriteDemoFonts},
     {"maps", WriteDemoMaps},
+    {"tile libraries", WriteDemoTileLibraries},
     {"game text", WriteDemoGameText},
     {"sound samples and CD tracks", WriteDemoSound},
     {"unit reference files", WriteDemoUnitRefs},
