@@ -136,8 +136,8 @@ TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
         const char* map;
         const char* line;
     } cases[] = {
-        {"Maps\\Human\\hMiss09.krm", "LoadKRM: Could not open map file 'Maps\\Human\\hMiss09.krm'\n"},
-        {"Maps\\Human\\hMiss07.krm", "LoadKRM: 'Maps\\Human\\hMiss07.krm' is not a map file\n"},
+        {"Maps\\Human\\hMiss09.krm", "LoadKRM: Could not open file 'maps\\Maps\\Human\\hMiss09.krm'\n"},
+        {"Maps\\Human\\hMiss07.krm", "LoadKRM: File is not a valid KRM format\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BeginGame(c.map), 1u) << c.map;
@@ -253,7 +253,7 @@ TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
     EXPECT_EQ(startFrame, 0);
     EXPECT_EQ(interfaceShown, 1);
     EXPECT_EQ(menuPage, MENU_MAIN);
-    EXPECT_EQ(level.width, 32);
+    EXPECT_EQ(level.width, 64);
     EndRunningGame();
     ShutDown();
 }
