@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (i32 i = 0; i <= memLastRecord; i++)
         blocksBefore += memRecords[i].used;
     InitLevel(&level);
-    level.width = level.height = 16;
+    level.width = level.height = 64;
     LoadBoundaries(name);
     for (BoundaryListType* list : level.boundaries)
         for (BoundaryListType* polygon = FirstPolygon(list); polygon; polygon = NextPolygon(polygon)) {

@@ -263,9 +263,8 @@ static void PutPolygon(std::vector<u8>* out, const BoundaryListType* polygon)
     PutU32(out, 0);
 }
 
-static void PutClass(std::vector<u8>* out, int c)
+static void PutClass(std::vector<u8>* out, int c, const BoundaryListType* list)
 {
-    const BoundaryListType* list = level.boundaries[c];
     i32 count = (i32)CountRing(list);
     DebugPrintf("Writing terrain class #%d @+%d\n", c, (i32)out->size());
     PutU32(out, (u32)count);
@@ -277,27 +276,27 @@ static void PutClass(std::vector<u8>* out, int c)
 }
 
 // A zero byte per tile, then per tile its corner's height, row by row.
-static void PutTileBlock(std::vector<u8>* out)
+static void PutTileBlock(std::vector<u8>* out, const BoundaryFileSourceType& source)
 {
-    i32 tiles = level.width * level.height;
+    i32 tiles = source.width * source.height;
     out->insert(out->end(), (std::size_t)tiles, 0);
-    for (i32 row = 0; row < level.height; row++)
-        for (i32 column = 0; column < level.width; column++) {
-            u16 height = level.heights ? level.heights[row * (level.width + 1) + column] : 0;
+    for (i32 row = 0; row < source.height; row++)
+        for (i32 column = 0; column < source.width; column++) {
+            u16 height = source.heights ? source.heights[row * (source.width + 1) + column] : 0;
             out->push_back((u8)height);
             out->push_back((u8)(height >> 8));
         }
 }
 
-static void PutHarbours(std::vector<u8>* out)
+static void PutHarbours(std::vector<u8>* out, const HarbourLocationType* root)
 {
-    u32 count = CountRing(level.harbours);
+    u32 count = CountRing(root);
     if (count > MAX_HARBOUR_RECORDS) {
         DebugPrintf("SaveBoundaries: Only the first %d of %u harbours are written\n", MAX_HARBOUR_RECORDS, count);
         count = MAX_HARBOUR_RECORDS;
     }
     out->push_back((u8)count);
-    const HarbourLocationType* harbour = level.harbours;
+    const HarbourLocationType* harbour = root;
     for (u32 h = 0; h < count; h++) {
         harbour = harbour->next;
         PutF32(out, (float)harbour->x);
@@ -306,14 +305,14 @@ static void PutHarbours(std::vector<u8>* out)
     }
 }
 
-void FormatBoundaryFile(std::vector<u8>* out)
+void FormatBoundaryFile(const BoundaryFileSourceType& source, std::vector<u8>* out)
 {
-    PutU32(out, (u32)level.width);
-    PutU32(out, (u32)level.height);
+    PutU32(out, (u32)source.width);
+    PutU32(out, (u32)source.height);
     for (int c = 0; c < MOVEMENT_CLASS_COUNT; c++)
-        PutClass(out, c);
-    PutTileBlock(out);
-    PutHarbours(out);
+        PutClass(out, c, source.lists[c]);
+    PutTileBlock(out, source);
+    PutHarbours(out, source.harbours);
 }
 
 void SaveBoundaries(const char* fileName)
@@ -324,7 +323,8 @@ void SaveBoundaries(const char* fileName)
         return;
     }
     std::vector<u8> bytes;
-    FormatBoundaryFile(&bytes);
+    FormatBoundaryFile(BoundaryFileSourceType{level.boundaries, level.harbours, level.width, level.height, level.heights},
+                       &bytes);
     size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
     if (std::fclose(file) != 0 || written != bytes.size())
         DebugPrintf("SaveBoundaries: Could not write file '%s'\n", fileName);

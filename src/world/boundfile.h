@@ -42,8 +42,17 @@ void UseBoundarySet(BoundarySetType* set);
 // opened or is damaged, with the whole map as the one polygon of every
 // class. 1 when the file was used.
 int LoadBoundaries(const char* fileName);
-// The file of the level's lists, tile block (heights) and harbours.
-void FormatBoundaryFile(std::vector<u8>* out);
+// What a boundary file is written from: seven lists (null for an empty
+// one), a harbour root (or null), the size and the vertex heights (or null
+// for zeros) for the tile block.
+struct BoundaryFileSourceType {
+    BoundaryListType* const* lists;
+    const HarbourLocationType* harbours;
+    i32 width, height;
+    const u16* heights;
+};
+void FormatBoundaryFile(const BoundaryFileSourceType& source, std::vector<u8>* out);
+// The file of the level's lists, heights and harbours.
 void SaveBoundaries(const char* fileName);
 // Frees every harbour point behind the root (which stays); null does
 // nothing.
