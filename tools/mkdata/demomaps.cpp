@@ -17,7 +17,7 @@ const DemoMapType demoMaps[] = {
     {"maps/qorn/qmiss02.krm.fla", "Silent Foundry", 0, 505, 12000, 2400, 1000,
      1, {{DEMO_LAKE, 40, 24, 0, 0, 8}}, 2, {{1, 1, 14, 48, nullptr}, {2, 0, 50, 50, "EnemyHQ"}}},
     {"maps/network/n2r2m04.krm.fla", "Twin Rivers", 3, 606, 8500, 1200, 800,
-     2, {{DEMO_RIVER, 0, 12, 64, 18, 3}, {DEMO_RIVER, 0, 46, 64, 52, 3}}, 3,
+     2, {{DEMO_RIVER, 0, 10, 64, 16, 4}, {DEMO_RIVER, 0, 48, 64, 54, 4}}, 3,
      {{1, 0, 10, 32, "Centre1"}, {2, 1, 54, 32, "Centre2"}, {0, 2, 32, 32, nullptr}}},
     {"maps/network/n4r3m07.krm.fla", "Four Corners", 2, 707, 8000, 1300, 800,
      1, {{DEMO_LAKE, 32, 32, 0, 0, 7}}, 4,
