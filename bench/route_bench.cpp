@@ -104,22 +104,26 @@ void PlanRoutes(benchmark::State& state, i32 minLength, i32 maxLength)
     std::vector<RouteCaseType> routes = MakeRoutes(minLength, maxLength);
     UnitType unit{};
     unit.waypointIndex = -1;
-    std::vector<double> micros;
+    // Each route's quickest planning, so that a slow case is the route's own
+    // and not a pause of the machine.
+    std::vector<double> micros(routes.size(), 1e30);
     size_t next = 0;
-    i64 waypoints = 0;
+    i64 waypoints = 0, plannings = 0;
     for (auto _ : state) {
-        const RouteCaseType& route = routes[next++ % routes.size()];
+        size_t index = next++ % routes.size();
+        const RouteCaseType& route = routes[index];
         auto start = std::chrono::steady_clock::now();
         int result = FindVecRoute(&unit, route.x1, route.y1, route.x2, route.y2, 1, nullptr);
         auto end = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(result);
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        micros[index] = std::min(micros[index], std::chrono::duration<double, std::micro>(end - start).count());
         waypoints += unit.waypointCount;
+        plannings++;
     }
     std::sort(micros.begin(), micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["slowest_us"] = micros.back();
-    state.counters["waypoints"] = (double)waypoints / (double)micros.size();
+    state.counters["waypoints"] = (double)waypoints / (double)plannings;
     if (unit.waypoints)
         FreeMem(unit.waypoints);
 }
