@@ -287,6 +287,41 @@ TEST_F(BoundaryFileTest, ADamagedFileIsReportedAndTheWholeMapTakesItsPlace)
     EXPECT_EQ(BlocksInUse(), blocksBefore);
 }
 
+TEST_F(BoundaryFileTest, AFileReadAsideReplacesNothingUntilItIsWhole)
+{
+    AddPolygon(0, TRIANGLE);
+    BoundaryFileBuilder good, damaged;
+    good.Classes({{}, {TRIANGLE}});
+    good.TileBlock();
+    good.Harbours({{100, 200, 0}});
+    damaged = good;
+    damaged.bytes.resize(60);
+    root.Write("maps/good.bnd", good.Text());
+    root.Write("maps/damaged.bnd", damaged.Text());
+    struct Case {
+        const char* name;
+        int read;
+    } cases[] = {{"maps\\none.bnd", 0}, {"maps\\damaged.bnd", -1}};
+    for (const Case& c : cases) {
+        BoundarySetType set;
+        InitBoundarySet(&set);
+        char why[96] = "";
+        EXPECT_EQ(ReadBoundarySet(c.name, &set, why, sizeof(why)), c.read) << c.name;
+        FreeBoundarySet(&set);
+        EXPECT_NE(FirstPolygon(level.boundaries[0]), nullptr) << c.name;
+        EXPECT_EQ(FirstPolygon(level.boundaries[1]), nullptr) << c.name;
+    }
+    BoundarySetType set;
+    InitBoundarySet(&set);
+    char why[96] = "";
+    ASSERT_EQ(ReadBoundarySet("maps\\good.bnd", &set, why, sizeof(why)), 1);
+    UseBoundarySet(&set);
+    EXPECT_NE(FirstPolygon(level.boundaries[0]), nullptr);
+    EXPECT_NE(FirstPolygon(level.boundaries[1]), nullptr);
+    EXPECT_EQ(CountRing(level.harbours), 1u);
+    EXPECT_EQ(set.lists[1].next, &set.lists[1]);
+}
+
 TEST_F(BoundaryFileTest, RunningOutOfMemoryWhileReadingFallsBackWithNothingLeft)
 {
     // More polygons than the pool has records for.
