@@ -1,5 +1,6 @@
 // The FLIC reader: whatever the bytes, decoding stays inside the frame
 // buffer, the palette and the file, and the animation loops.
+#include "fuzz_setup.h"
 #include "platform/flic.h"
 #include "platform/mem.h"
 
@@ -8,6 +9,12 @@
 #include <vector>
 
 enum : int { FRAME_SIZE_LIMIT = 1 << 20, DECODE_LIMIT = 40 };
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    QuietReports();
+    return DefaultMaxLen(argc, argv, REAL_SIZE_MAX_LEN);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

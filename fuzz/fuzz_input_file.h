@@ -1,5 +1,6 @@
-// For readers that open their input by name: each input is written to one
-// file of a scratch data root made for the process and removed at its end.
+// For readers that open their input by name: each input is written to a
+// file of a scratch data root made for the process and removed with
+// everything in it at its end.
 #pragma once
 
 #include "game/globals.h"
@@ -8,18 +9,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 inline std::string fuzzRoot;
 
 inline void RemoveFuzzRoot()
 {
-    std::remove((fuzzRoot + "/input.bin").c_str());
-    rmdir(fuzzRoot.c_str());
+    std::error_code error;
+    std::filesystem::remove_all(fuzzRoot, error);
 }
 
-inline const char* WriteFuzzInputFile(const uint8_t* data, size_t size)
+// The scratch root, made on the first call and set as the data root.
+inline const std::string& FuzzRoot()
 {
     if (fuzzRoot.empty()) {
         const char* tmp = std::getenv("TMPDIR");
@@ -31,8 +33,23 @@ inline const char* WriteFuzzInputFile(const uint8_t* data, size_t size)
         CopyString(rootDirectory, fuzzRoot.c_str(), sizeof(rootDirectory));
         HostSetFileRoot(rootDirectory);
     }
-    std::FILE* file = std::fopen((fuzzRoot + "/input.bin").c_str(), "wb");
+    return fuzzRoot;
+}
+
+// Writes the input as the file relative to the root (lower case, '/'
+// separated), making its folders.
+inline void WriteFuzzFile(const std::string& relative, const uint8_t* data, size_t size)
+{
+    std::filesystem::path path = std::filesystem::path(FuzzRoot()) / relative;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         std::abort();
+}
+
+inline const char* WriteFuzzInputFile(const uint8_t* data, size_t size)
+{
+    WriteFuzzFile("input.bin", data, size);
     return "input.bin";
 }

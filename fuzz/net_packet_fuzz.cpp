@@ -1,17 +1,27 @@
 // Packets from the network: game packets into the transport's rings, and
 // session datagrams into a hosting and a joined session object.
 #include "game/dx_play.h"
-#include "host/debugout.h"
+#include "fuzz_setup.h"
 #include "platform/mem.h"
 
 #include <cstdint>
-
-static void Discard(const char*, const char*) { }
+#include <cstdlib>
 
 struct FuzzSessionType {
     HostNetType* host;
     HostNetType* member;
 };
+
+static FuzzSessionType session;
+
+// Both objects are closed before the program's own teardown: their threads
+// must not outlive the loopback's port list.
+static void EndSession()
+{
+    HostNetRelease(session.member);
+    HostNetRelease(session.host);
+    FreeDPlayStore();
+}
 
 static HostNetType* Connected()
 {
@@ -34,15 +44,15 @@ static int KeepFirst(const HostNetSessionDescType* session, u32*, u32, void* con
     return 0;
 }
 
-static FuzzSessionType StartSession()
+static void StartSession()
 {
-    HostSetDebugSink(Discard);
+    QuietReports();
     InitMem(0x100000);
     AllocDPlayStore();
     ResetDPlayTransport();
     static const HostNetLoopbackType switches = {};
     HostNetSetLoopback(&switches);
-    FuzzSessionType session = { Connected(), Connected() };
+    session = { Connected(), Connected() };
     HostNetSessionDescType desc = {};
     desc.application = appGuid;
     desc.maxPlayers = 4;
@@ -52,7 +62,7 @@ static FuzzSessionType StartSession()
     HostNetEnumSessions(session.member, &desc, 500, KeepFirst, &desc, 0);
     HostNetOpen(session.member, &desc, HNET_OPEN_JOIN);
     HostNetCreatePlayer(session.member, &id, "m", "member", nullptr, 0);
-    return session;
+    std::atexit(EndSession);
 }
 
 static void Drain(HostNetType* net)
@@ -65,7 +75,8 @@ static void Drain(HostNetType* net)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzSessionType session = StartSession();
+    static const bool started = (StartSession(), true);
+    (void)started;
     if (size < 3)
         return 0;
     const u8* body = data + 3;

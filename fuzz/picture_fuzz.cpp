@@ -1,5 +1,6 @@
 // The bitmap, SB picture and proportional font readers on any bytes: the
 // first byte picks the reader and its flags, the rest is the file.
+#include "fuzz_setup.h"
 #include "platform/mem.h"
 #include "platform/pfont.h"
 #include "platform/qmt/qmtpicture.h"
@@ -27,6 +28,12 @@ static void CheckFont(PFontType* font)
     PFontDrawText(font, canvas, 32, 30, 16, -3, 2, "Ab\xE9 ?\nZz9");
     PFontStringWidth(font, "Ab\xE9 ?\nZz9");
     FreePFont(font);
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    QuietReports();
+    return DefaultMaxLen(argc, argv, REAL_SIZE_MAX_LEN);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -2,6 +2,7 @@
 // section stay inside the file and their pools, and what a load made is
 // freed again.
 #include "ai/ai.h"
+#include "fuzz_setup.h"
 #include "game/gamesave.h"
 #include "game/loadgame.h"
 #include "game/savesections.h"
@@ -31,6 +32,12 @@ static void SetUpWorld()
     InitAI(0);
     effectHead.next = effectHead.prev = &effectHead;
     globalEffectList = &effectHead;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    QuietReports();
+    return DefaultMaxLen(argc, argv, REAL_SIZE_MAX_LEN);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

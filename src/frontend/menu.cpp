@@ -5,7 +5,9 @@
 #include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/mode.h"
+#include "game/modes_game.h"
 #include "game/players.h"
+#include "game/startup.h"
 
 #include <cstring>
 
@@ -19,6 +21,9 @@ HostSurfaceType* mainButtonsSurface;
 HostSurfaceType* mainOverlaySurface;
 HostSurfaceType* menuBackdrop[MENU_BACKDROP_FRAMES];
 
+// Whether the stand-in has started its game in this run.
+static u8 menuGameStarted;
+
 void ClearMenuState()
 {
     std::memset(menuState, 0, sizeof(menuState));
@@ -27,6 +32,7 @@ void ClearMenuState()
 
 int InitMainGame()
 {
+    menuGameStarted = 0;
     return 1;
 }
 
@@ -36,16 +42,22 @@ void ShutdownMainGame()
 }
 
 // Stand-in until the menu is built: its first page starts a new campaign
-// on the human side at once, as its first button would.
+// on the human side at once, as its first button would, once in a run.
+// Back from that game it has no page to offer, so the program ends, with
+// exit status 1 when the game could not be started.
 void MenuFrame()
 {
-    if (menuPage == MENU_MAIN) {
+    if (menuGameStarted) {
+        programExitStatus = gameStartFailed;
+        menuNextMode = GAMEMODE_SHUTDOWN;
+    } else if (menuPage == MENU_MAIN) {
         SetupComputerGamePlayers(gameSave.name, gameSave.fullName, SIDE_HUMAN);
         networkGame = 0;
         FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), SIDE_HUMAN, 1);
         missionIndex = 0;
         gameSave.currLevel = 1;
         menuNextMode = GAMEMODE_BEGINGAME;
+        menuGameStarted = 1;
     }
     menuFrame++;
     gameMode = menuNextMode;

@@ -54,18 +54,27 @@ static void SetLanguage(int index)
     languageIndex = (u8)index;
 }
 
-// Reads the token after "whereami" into the root; a path that does not fit
-// is refused rather than cut, since a cut path names another folder.
-static const char* TakeRootDirectory(const char* position, int* changed)
+enum : int { SHOWN_ROOT_LIMIT = 1024 };
+
+// Reads the token after "whereami" into the root. A path that does not fit
+// is refused rather than cut, since a cut path names another folder: then
+// *refused is set.
+static const char* TakeRootDirectory(const char* position, int* changed, int* refused)
 {
     while (*position == ' ')
         position++;
     const char* start = position;
     char root[ROOT_DIRECTORY_SIZE];
     position = NextCommandLineToken(position, root, sizeof(root));
-    if (position && (std::size_t)(position - start) >= sizeof(root)) {
-        StartupPrintf("ProcessCommandLine: Root folder longer than %d characters ignored\n", ROOT_DIRECTORY_SIZE - 1);
-    } else if (position) {
+    std::size_t length = position ? (std::size_t)(position - start) : 0;
+    if (length >= sizeof(root)) {
+        int shown = length < SHOWN_ROOT_LIMIT ? (int)length : SHOWN_ROOT_LIMIT;
+        StartupPrintf("ProcessCommandLine: '%.*s%s' is longer than %d characters\n", shown, start,
+                      length > SHOWN_ROOT_LIMIT ? "..." : "", ROOT_DIRECTORY_SIZE - 1);
+        *refused = 1;
+        return position;
+    }
+    if (position) {
         CopyString(rootDirectory, root, sizeof(rootDirectory));
         HostSetFileRoot(rootDirectory);
         *changed = 1;
@@ -77,13 +86,15 @@ static const char* TakeRootDirectory(const char* position, int* changed)
 int ProcessCommandLine(const char* commandLine)
 {
     StartupPrintf("Processing command line...\n");
-    int rootChanged = 0, languageGiven = 0;
+    int rootChanged = 0, rootRefused = 0, languageGiven = 0;
     const char* position = commandLine;
     char token[COMMAND_TOKEN_SIZE];
     while (position && (position = NextCommandLineToken(position, token, sizeof(token)))) {
         const char* flag = token[0] == '-' ? token + 1 : token;
         if (strcasecmp(flag, "whereami") == 0) {
-            position = TakeRootDirectory(position, &rootChanged);
+            position = TakeRootDirectory(position, &rootChanged, &rootRefused);
+            if (rootRefused)
+                return 0;
             continue;
         }
         if (strcasecmp(flag, "debug") == 0) {

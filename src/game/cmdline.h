@@ -5,7 +5,8 @@
 
 enum : int { COMMAND_TOKEN_SIZE = 128 };
 
-// Applies the command-line flags; returns 1.
+// Applies the command-line flags; 1, or 0 when the folder after "whereami"
+// is too long for the root (the rest of the line is not read).
 int ProcessCommandLine(const char* commandLine);
 
 // Skips spaces, copies the next token into buffer (cut to size - 1

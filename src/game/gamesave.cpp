@@ -81,7 +81,9 @@ void ReadSaveSlotNames()
             saveSlotNames[slot][0] = 0;
         saveSlotNames[slot][SAVE_SLOT_NAME_SIZE - 1] = 0;
         std::fclose(file);
-        DebugPrintf("Found save game '%s' in slot #%d\n", saveSlotNames[slot], slot);
+        char shown[SAVE_SLOT_NAME_SIZE];
+        DebugPrintf("Found save game '%s' in slot #%d\n", PrintableText(saveSlotNames[slot], shown, sizeof(shown)),
+                    slot);
     }
 }
 
@@ -162,7 +164,9 @@ int SaveMidGamePosition(i32 slot, const char* description)
     u32 start = HostGetTicks();
     char path[SAVE_PATH_SIZE];
     SaveSlotFileName(slot, path, sizeof(path));
-    DebugPrintf("Saving mid-game position to slot %d, file '%s', name '%s'...\n", slot, path, description);
+    char shown[SAVE_SLOT_NAME_SIZE];
+    DebugPrintf("Saving mid-game position to slot %d, file '%s', name '%s'...\n", slot, path,
+                PrintableText(description, shown, sizeof(shown)));
     SaveWriterType image;
     BuildSaveImage(description, &image);
     int saved = slot >= 0 && slot < SAVE_SLOT_COUNT && WriteSaveImage(slot, &image);

@@ -47,6 +47,8 @@
 enum : i32 { AI_LOADED_PERCENT = 60, TEAMS_PERCENT = 70, CACHE_PERCENT = 80, SEEDED_PERCENT = 90, DONE_PERCENT = 100 };
 enum : int { UPGRADED_PLAYERS = 3 };
 
+u8 gameStartFailed;
+
 // What a failed start made; the AI lists and the particles exist once
 // the map has loaded.
 static void FreeFailedLevel(int mapLoaded)
@@ -74,6 +76,7 @@ static u32 FailLevel(const char* logLine, const char* text, const char* title, i
     ShowLoadingScreen(LOADING_RELEASE);
     // The next game starts afresh rather than from the slot that failed.
     loadSlotPending = 0;
+    gameStartFailed = 1;
     gameMode = GAMEMODE_MAINMENU;
     return 1;
 }
@@ -201,6 +204,7 @@ static void FinishBeginGame()
 u32 Idle_BeginGame(u32 entered)
 {
     (void)entered;
+    gameStartFailed = 0;
     ShowLoadingScreen(LOADING_LOAD);
     CleanFileCache();
     ResetUnitGuid();

@@ -19,6 +19,9 @@ extern i32 skipViewOnce;
 // level view under it.
 extern i32 optionsViewFrames;
 extern HostSurfaceType* helpScreenSurface;
+// 1 when the last game start failed (its map or save did not load) and
+// went back to the menu.
+extern u8 gameStartFailed;
 
 u32 Idle_Running(u32 entered);
 u32 Idle_FSInfo(u32 entered);

@@ -69,8 +69,9 @@ int Load_OldGameSaveBlock(SaveReaderType* file, u32 version)
     ReadSaveBytes(file, record->primaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
     ReadSaveBytes(file, record->secondaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
     DebugPrintf("\tversion %d\n", (i32)record->version);
-    DebugPrintf("\tname '%s'\n", record->name);
-    DebugPrintf("\tfullName '%s'\n", record->fullName);
+    char shown[GAME_SAVE_FULL_NAME_SIZE];
+    DebugPrintf("\tname '%s'\n", PrintableText(record->name, shown, sizeof(shown)));
+    DebugPrintf("\tfullName '%s'\n", PrintableText(record->fullName, shown, sizeof(shown)));
     DebugPrintf("\thardwareType %d\n", record->hardwareType);
     DebugPrintf("\tcurrLevel %d\n", record->currLevel);
     DebugPrintf("\tprimaryObj %d\n", CountMarked(record->primaryObj));

@@ -25,6 +25,7 @@
 
 HostNamedMutexType* instanceMutex;
 i32 cpuSpeed;
+i32 programExitStatus;
 
 static const char* setupCommandLine;
 static void* setupInstance;
@@ -177,7 +178,7 @@ void ShutdownGame()
         DebugPrintf("%s", step.line);
         step.shutdown();
     }
-    HostPostQuitMessage(0);
+    HostPostQuitMessage(programExitStatus);
 }
 
 // A paused game shows the window system's surface, so that a menu or a

@@ -6,6 +6,8 @@
 
 extern HostNamedMutexType* instanceMutex;
 extern i32 cpuSpeed;
+// The status the program ends with once the game has shut down; 0 unless set.
+extern i32 programExitStatus;
 
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showState);
 // 1 when everything is up; 0 when a step failed; -1 when the user cancelled

@@ -11,6 +11,11 @@ void HostDebugOutput(const char* module, const char* text);
 // Replaces where debugger output goes; null restores stderr.
 void HostSetDebugSink(HostDebugSinkType sink);
 
+// Replaces every control byte of the text by '?', in place; line feeds and
+// tabs stay when keepLayout is set. Text from files or peers may hold
+// terminal escapes.
+void HostReplaceControlBytes(char* text, int keepLayout);
+
 // Writes a line into the game's log when one has been attached.
 void HostLog(const char* text);
 void HostSetLogSink(HostLogSinkType sink);

@@ -49,6 +49,7 @@ static void ReportWithoutWindow(const char* text, const char* title)
 {
     char line[2048];
     std::snprintf(line, sizeof(line), "[%s] %s\n", title, text);
+    HostReplaceControlBytes(line, 1);
     std::fputs(line, stderr);
     HostLog(line);
 }

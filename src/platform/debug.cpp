@@ -51,6 +51,7 @@ void DebugPrintf(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(debugBuffer, sizeof(debugBuffer), format, args);
     va_end(args);
+    HostReplaceControlBytes(debugBuffer, 1);
     if (!noCrt || gframecount <= 100)
         SendDebuggerCopy(" ");
     AppendToLogFile();
@@ -64,6 +65,13 @@ void StartupPrintf(const char* format, ...)
     std::vsnprintf(debugBuffer, sizeof(debugBuffer), format, args);
     va_end(args);
     HostDebugOutput("KRS", debugBuffer);
+}
+
+const char* PrintableText(const char* text, char* buffer, std::size_t size)
+{
+    CopyString(buffer, text, size);
+    HostReplaceControlBytes(buffer, 0);
+    return buffer;
 }
 
 static void LogHostLine(const char* text)

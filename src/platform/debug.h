@@ -2,10 +2,13 @@
 //
 // With the "debug" flag each DebugPrintf record is appended to
 // "c:\debug.log" as "[%05d]: %s" with the game frame, and copied to the
-// debugger output as "[%05d] %s" under the module tag "KRS".
+// debugger output as "[%05d] %s" under the module tag "KRS". Control bytes
+// other than line feeds and tabs are written as '?'.
 #pragma once
 
 #include "platform/types.h"
+
+#include <cstddef>
 
 enum : int { DEBUG_BUFFER_SIZE = 2048 };
 
@@ -17,6 +20,10 @@ void ShutdownDebug();
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Start-up lines that go to the debugger output whatever the flags say.
 void StartupPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Text from a file or a peer (a save's description, a name) copied for a
+// log line: every control byte, line feeds and tabs too, becomes '?'.
+const char* PrintableText(const char* text, char* buffer, std::size_t size);
 
 void ShowLoadingTitle(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ResetLoadingText();

@@ -147,10 +147,16 @@ int LoadGameText()
     for (const char*& text : gameText)
         text = nullptr;
     i32 count = ParseGameText(bytes, length, gameTextPool, gameText, GAMETEXT_COUNT);
+    FreeEncryptedFile(bytes);
+    // With no text at all every message would be blank: refused like a missing file.
+    if (count == 0) {
+        DebugPrintf("LoadGameText: '%s' defines no text\n", name);
+        FreeGameText();
+        return 0;
+    }
     if (count < TEXTSTR_KEY_COUNT)
         DebugPrintf("LoadGameText: '%s' defines %d of %d texts\n", name, count, (int)TEXTSTR_KEY_COUNT);
     FillUndefinedTexts();
-    FreeEncryptedFile(bytes);
     return 1;
 }
 

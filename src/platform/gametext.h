@@ -18,6 +18,7 @@ enum : int { GAMETEXT_COUNT = 1266, GAMETEXT_LINE_SIZE = 4096, GAMETEXT_ENTRY_SI
 extern const char* gameText[GAMETEXT_COUNT];
 extern char* gameTextPool;
 
+// 0 when the file cannot be read or defines no text.
 int LoadGameText();
 void FreeGameText();
 

@@ -176,6 +176,7 @@ void InitUnitInfo()
 void FreeUnitInfo()
 {
     for (UnitInfoType& info : unitInfo) {
+        info.name = nullptr;
         if (info.flatObject) {
             FreeFlatObject(info.flatObject, info.object);
             info.flatObject = nullptr;

@@ -183,5 +183,6 @@ extern const char* actionCodeNames[ACTION_CODE_COUNT];
 // message box and the table keeps what was read.
 void InitUnitInfo();
 // Frees what the rows own: each flat object with the object made from it,
-// and the weapon systems. The components go with FreeAnimatedComponents.
+// and the weapon systems, and forgets the display names, which lie in the
+// game text. The components go with FreeAnimatedComponents.
 void FreeUnitInfo();

@@ -134,12 +134,14 @@ static void ForgetUnit(UnitType* v, const UnitType* gone)
         v->attacker = nullptr;
         v->flags &= ~UNIT_BEINGATTACKED;
     }
-    ForgetTarget(v, gone);
+    // The saved protection goes first, so that an attack on the same unit
+    // does not resume it against the unit.
     if (v->savedAction == KRMSG_PROTECT && v->savedTarget == gone && v->savedTargetGuid == gone->guid) {
         v->savedAction = 0;
         v->savedTarget = nullptr;
         v->savedTargetGuid = 0;
     }
+    ForgetTarget(v, gone);
 }
 
 void DestroyUnit(UnitType* unit)

@@ -1,6 +1,7 @@
 #include "world/units.h"
 
 #include "game/players.h"
+#include "platform/byteorder.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
@@ -56,17 +57,6 @@ static i32 TypeFirepower(const UnitInfoType* info)
     return info->groundfirepower + info->airfirepower + info->seafirepower;
 }
 
-static void StoreWord(u8* bytes, u32 word)
-{
-    for (int i = 0; i < 4; i++)
-        bytes[i] = (u8)(word >> (8 * i));
-}
-
-static u32 LoadWord(const u8* bytes)
-{
-    return (u32)bytes[0] | (u32)bytes[1] << 8 | (u32)bytes[2] << 16 | (u32)bytes[3] << 24;
-}
-
 u32 GetMoleHole(const UnitType* unit)
 {
     return (u32)unit->reload[0] | (u32)unit->reload[1] << 16;
@@ -74,12 +64,12 @@ u32 GetMoleHole(const UnitType* unit)
 
 i32 GetMoleHoleX(const UnitType* unit)
 {
-    return (i32)LoadWord(&unit->typeState[0]);
+    return (i32)GetU32(&unit->typeState[0]);
 }
 
 i32 GetMoleHoleY(const UnitType* unit)
 {
-    return (i32)LoadWord(&unit->typeState[8]);
+    return (i32)GetU32(&unit->typeState[8]);
 }
 
 static void SetTurretsAtRest(UnitType* unit)
@@ -135,7 +125,7 @@ static int SetUpTypeState(UnitType* unit)
     else if (IsFactory(type))
         return GiveOrderList(unit);
     else if (IsComputerCentre(type))
-        StoreWord(unit->params, COMPUTER_CENTRE_START);
+        PutU32(unit->params, COMPUTER_CENTRE_START);
     else if (IsWalker(type))
         InitWalkerAnim(unit);
     return 1;

@@ -1,9 +1,11 @@
 // Runs the real program headless on the demo data root.
+#include "mkdata/mkdata.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -49,6 +51,127 @@ std::string RunDemoUntilLogged(const ScratchFolder& root, const std::string& tex
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     return root.Read("debug.log");
 }
+
+// One run of the program on a demo root made and then damaged by the case.
+struct DamagedRootType {
+    const char* what;
+    void (*damage)(const ScratchFolder& root);
+    std::string (*rootArgument)(const ScratchFolder& root);
+    // Until this is logged the program runs, then it is ended as a window
+    // system would; null: it must end by itself.
+    const char* runsUntil;
+    int exitStatus;
+    // Each found exactly once in the debug log (on stderr without a root).
+    std::vector<std::string> once;
+    std::vector<std::string> never;
+};
+
+std::string TheRoot(const ScratchFolder& root)
+{
+    return root.path;
+}
+
+std::string AnOverlongRoot(const ScratchFolder& root)
+{
+    return root.path + "/" + std::string(300, 'd');
+}
+
+void WriteMapFile(const ScratchFolder& root, const std::string& bytes)
+{
+    root.Write("maps/human/hmiss01.krm.fla", bytes);
+}
+
+void WriteGameText(const ScratchFolder& root, const std::string& plain)
+{
+    ASSERT_EQ(WriteDemoEncFile(root.path, "qdata/english/gametext.txt", plain), 1);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        count++;
+    return count;
+}
+
+// Runs the program with the debug log and stderr into the scratch folder's
+// "stderr.txt"; the exit status, or -1 when it did not end in time.
+int RunOnRoot(const ScratchFolder& root, const std::string& rootArgument, const char* runsUntil)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string errors = root.path + "/stderr.txt";
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char* argv[] = {KESTRUNE_EXE, "whereami", rootArgument.c_str(), "-debug", nullptr};
+    pid_t pid;
+    int spawned = posix_spawn(&pid, KESTRUNE_EXE, &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended && runsUntil && root.Read("debug.log").find(runsUntil) != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+        kill(pid, runsUntil ? SIGTERM : SIGKILL);
+        waitpid(pid, &status, 0);
+        if (!runsUntil)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const char controlDescription[] = "Evil\x1B[31m\nred\x07";
+
+void WriteControlSlot(const ScratchFolder& root)
+{
+    std::string slot(controlDescription);
+    root.Write("saves/slot03.sav", slot + std::string(64 - slot.size(), '\0'));
+}
+
+const DamagedRootType damagedRoots[] = {
+    {"damaged first map", [](const ScratchFolder& root) { WriteMapFile(root, std::string(200, 'x')); }, TheRoot, nullptr,
+     1,
+     {"Loading level 'Maps\\Human\\hMiss01.krm'", "LoadKRM: 'Maps\\Human\\hMiss01.krm' is not a map file\n",
+      "[CreateTestLevel()] Error loading map file\n"},
+     {"Memory leak"}},
+    {"empty game text", [](const ScratchFolder& root) { WriteGameText(root, ""); }, TheRoot, nullptr, 1,
+     {"LoadGameText: 'qdata\\english\\gametext.txt' defines no text\n",
+      "[Kestrune/SetupGame()] The game text could not be read.\n"},
+     {"Startup complete", "Memory leak"}},
+    {"garbled game text", [](const ScratchFolder& root) { WriteGameText(root, "\x01junk\x02\n//\n;x\n"); }, TheRoot,
+     "Loading level", 0, {"LoadGameText: 'qdata\\english\\gametext.txt' defines 1 of 1265 texts\n"}, {"Memory leak"}},
+    {"over-long root", [](const ScratchFolder&) {}, AnOverlongRoot, nullptr, 1, {"ddd' is longer than 255 characters\n"},
+     {"-whereami", "Reading game text"}},
+    {"save description with control bytes", WriteControlSlot, TheRoot, "Loading level", 0,
+     {"Found save game 'Evil?[31m?red?' in slot #3\n"}, {"\x1B", "\x07"}},
+};
+
+struct DamagedRootTest : ::testing::TestWithParam<int> {};
+
+TEST_P(DamagedRootTest, FailsOnceWithItsReasonOrRunsOn)
+{
+    const DamagedRootType& c = damagedRoots[GetParam()];
+    ScratchFolder root;
+    ASSERT_EQ(RunAndWait({KESTRUNE_MKDATA, root.path}), 0);
+    c.damage(root);
+    EXPECT_EQ(RunOnRoot(root, c.rootArgument(root), c.runsUntil), c.exitStatus) << c.what;
+    std::string output = root.Read("debug.log") + root.Read("stderr.txt");
+    // Without a root there is no log: the line is on stderr.
+    std::string counted = root.Read(c.rootArgument == TheRoot ? "debug.log" : "stderr.txt");
+    for (const std::string& text : c.once)
+        EXPECT_EQ(Occurrences(counted, text), 1u) << c.what << ": " << text << "\n" << output;
+    for (const std::string& text : c.never)
+        EXPECT_EQ(output.find(text), std::string::npos) << c.what << ": " << text << "\n" << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, DamagedRootTest,
+                         ::testing::Range(0, (int)(sizeof(damagedRoots) / sizeof(damagedRoots[0]))));
 
 TEST(Program, StartsOnTheDemoRootAndShutsDownCleanlyWhenTerminated)
 {

@@ -98,13 +98,23 @@ TEST_F(CommandLineTest, OverlongTokensAreCutAndOverlongRootsRefused)
     EXPECT_NE(capture.Joined().find("Unknown command flag '" + std::string(COMMAND_TOKEN_SIZE - 1, 'd') + "'\n"),
               std::string::npos);
 
-    UseRoot();
-    std::string longRoot = "/" + std::string(ROOT_DIRECTORY_SIZE, 'r');
-    ProcessCommandLine(("whereami " + longRoot + " german").c_str());
-    EXPECT_EQ(std::string(rootDirectory), root.path);
-    EXPECT_EQ(languageIndex, 2);
-    EXPECT_NE(capture.Joined().find("ProcessCommandLine: Root folder longer than 255 characters ignored\n"),
-              std::string::npos);
+    // A root that does not fit is refused whole, and nothing after it is read.
+    struct {
+        std::size_t length;
+        int result;
+    } cases[] = {{ROOT_DIRECTORY_SIZE - 1, 1}, {ROOT_DIRECTORY_SIZE, 0}, {3000, 0}};
+    for (const auto& c : cases) {
+        UseRoot();
+        capture.reports.clear();
+        std::string givenRoot = "/" + std::string(c.length - 1, 'r');
+        EXPECT_EQ(ProcessCommandLine(("whereami " + givenRoot + " german").c_str()), c.result) << c.length;
+        EXPECT_EQ(std::string(rootDirectory), c.result ? givenRoot : root.path) << c.length;
+        EXPECT_EQ(languageIndex, c.result ? 2 : 0) << c.length;
+        std::string refusal = "' is longer than 255 characters\n";
+        EXPECT_EQ(capture.Joined().find(refusal) != std::string::npos, c.result == 0) << c.length;
+    }
+    EXPECT_NE(capture.Joined().find("ProcessCommandLine: '/rrr"), std::string::npos);
+    EXPECT_NE(capture.Joined().find("rrr...' is longer than 255 characters\n"), std::string::npos);
 }
 
 TEST(NextCommandLineToken, SplitsOnSpacesOnly)

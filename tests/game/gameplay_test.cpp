@@ -15,6 +15,7 @@
 #include "game/startup.h"
 #include "game/window.h"
 #include "demo_root.h"
+#include "platform/mem.h"
 #include "render/engine.h"
 #include "ui/chat.h"
 #include "world/level.h"
@@ -38,9 +39,11 @@ struct GameplayTest : DemoRootTest {
         ASSERT_TRUE(InitGame());
         HostSetManualClock(0);
     }
-    // The menu chooses the first human mission; the begin-game mode makes it.
+    // The menu chooses the first human mission, as in a fresh run; the
+    // begin-game mode makes it.
     u32 BeginGame(const char* map = nullptr)
     {
+        InitMainGame();
         gameMode = GAMEMODE_MAINMENU;
         Idle_MainMenu(1);
         EXPECT_EQ(gameMode, GAMEMODE_BEGINGAME);
@@ -144,6 +147,45 @@ TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
         EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
         EXPECT_EQ(gameThreadRunning, 0u);
         ExpectInOrder({c.line, "CreateTestLevel: LoadKRM failed\n", "Error loading map file"});
+    }
+    ShutDown();
+}
+
+TEST_F(GameplayTest, AGameWithoutRoomForItsUnitListIsNotStarted)
+{
+    StartUp();
+    std::vector<void*> filler;
+    for (u32 step = 1u << 20; step >= 16; step /= 2)
+        while (void* block = AllocMem(step, "filler", __FILE__, __LINE__))
+            filler.push_back(block);
+    EXPECT_EQ(BeginGame(), 1u);
+    for (void* block : filler)
+        FreeMem(block);
+    EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
+    EXPECT_EQ(gameThreadRunning, 0u);
+    EXPECT_EQ(unitListRoot, nullptr);
+    ExpectInOrder({"InitUnitList: Out of memory", "Idle_BeginGame: No unit list\n", "Not enough memory to start the game"});
+    ShutDown();
+}
+
+TEST_F(GameplayTest, TheMenuStartsItsGameOncePerRunAndThenEndsTheProgram)
+{
+    StartUp();
+    const struct {
+        const char* map;
+        i32 exitStatus;
+    } cases[] = {
+        {"Maps\\Human\\hMiss09.krm", 1}, // does not load
+        {nullptr, 0},                     // played, then left
+    };
+    for (const auto& c : cases) {
+        BeginGame(c.map);
+        if (gameMode == GAMEMODE_RUNNING)
+            EndRunningGame();
+        ASSERT_EQ(gameMode, GAMEMODE_MAINMENU);
+        Idle_MainMenu(1);
+        EXPECT_EQ(gameMode, GAMEMODE_SHUTDOWN) << (c.map ? c.map : "first mission");
+        EXPECT_EQ(programExitStatus, c.exitStatus) << (c.map ? c.map : "first mission");
     }
     ShutDown();
 }

@@ -49,6 +49,15 @@ TEST_F(GameSaveFileTest, SlotNamesComeFromTheFilesThatExistAndAreAlwaysTerminate
     EXPECT_FALSE(Logged("in slot #3\n"));
 }
 
+TEST_F(GameSaveFileTest, ADescriptionWithControlBytesIsKeptButLoggedOnOneLineWithout)
+{
+    std::string description = "Evil\x1B[31m\nred\r\x07";
+    root.Write("saves/slot04.sav", description + std::string(64 - description.size(), '\0'));
+    ReadSaveSlotNames();
+    EXPECT_EQ(std::string(saveSlotNames[4]), description);
+    EXPECT_TRUE(Logged("Found save game 'Evil?[31m?red??' in slot #4\n"));
+}
+
 TEST_F(GameSaveFileTest, TheLongestRootStillNamesTheWholeSlotFile)
 {
     std::string longest = "/" + std::string(ROOT_DIRECTORY_SIZE - 2, 'r');

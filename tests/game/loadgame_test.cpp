@@ -252,6 +252,25 @@ TEST_F(LoadGameTest, ADamagedFileFailsTheLoadAndLeavesNothingOfIt)
     EXPECT_TRUE(Logged("LoadMidGamePositionPost: Damaged file '"));
 }
 
+TEST_F(LoadGameTest, APostLoadWithoutRoomForTheUnitListFails)
+{
+    BuildGame();
+    WriteSlot(5, Image());
+    ASSERT_EQ(LoadMidGamePosition(5, 1), 1);
+    CopyMidGameSave();
+    StartFreshLevel();
+    FreeUnitList();
+    std::vector<void*> filler;
+    for (u32 step = 4096; step >= 16; step /= 2)
+        while (void* block = AllocMem(step, "filler", __FILE__, __LINE__))
+            filler.push_back(block);
+    EXPECT_EQ(LoadMidGamePositionPost(5), 0);
+    EXPECT_TRUE(Logged("LoadMidGamePositionPost: No unit list to load into\n"));
+    EXPECT_EQ(unitListRoot, nullptr);
+    for (void* block : filler)
+        FreeMem(block);
+}
+
 TEST_F(LoadGameTest, AnUnreadableSlotFailsThePostLoad)
 {
     EXPECT_EQ(LoadMidGamePositionPost(11), 0);

@@ -114,6 +114,35 @@ TEST_F(DebugTest, StartupLinesGoToTheDebuggerWhateverTheFlag)
     EXPECT_EQ(capture.Joined(), "Processing command line...\n");
 }
 
+TEST_F(DebugTest, ControlBytesReachNeitherTheLogNorTheDebuggerButLayoutStays)
+{
+    debugLog = 1;
+    InitDebug();
+    std::size_t bannerEnd = Log().size();
+    DebugCapture capture;
+    const struct {
+        const char* text;
+        const char* logged;   // through DebugPrintf and StartupPrintf
+        const char* oneLine;  // through PrintableText
+    } cases[] = {
+        {"plain \xE9t\xE9", "plain \xE9t\xE9", "plain \xE9t\xE9"},
+        {"\x1B[2J\x1B]0;owned\x07", "?[2J?]0;owned?", "?[2J?]0;owned?"},
+        {"a\tb\nc\rd\x7F\x01", "a\tb\nc?d??", "a?b?c?d??"},
+    };
+    std::string expected;
+    for (const auto& c : cases) {
+        capture.reports.clear();
+        DebugPrintf("%s|", c.text);
+        StartupPrintf("%s|", c.text);
+        EXPECT_EQ(capture.reports, (std::vector<std::string>{"[00000] " + std::string(c.logged) + "|",
+                                                             std::string(c.logged) + "|"}));
+        expected += "[00000]: " + std::string(c.logged) + "|";
+        char line[32];
+        EXPECT_STREQ(PrintableText(c.text, line, sizeof(line)), c.oneLine);
+    }
+    EXPECT_EQ(Log().substr(bannerEnd), expected);
+}
+
 // The loading text on a front buffer with a pitch wider than its rows.
 struct LoadingTextTest : DebugTest, ::testing::WithParamInterface<int> {
     void SetUp() override

@@ -156,6 +156,31 @@ TEST_F(GameTextTest, TextsBeyondTheFileAreEmpty)
               std::string::npos);
 }
 
+TEST_F(GameTextTest, AFileThatDefinesNoTextFailsTheLoadAndLeavesEveryTextEmpty)
+{
+    struct {
+        const char* what;
+        std::string plain;
+        int loaded;
+        const char* line;
+        const char* first;
+    } cases[] = {
+        {"empty", "", 0, "LoadGameText: 'qdata\\english\\gametext.txt' defines no text\n", ""},
+        {"no closing line", "Error\r\nCredits\r\n", 0, "defines no text\n", ""},
+        {"only comments", ";a\r\n//\r\n;b\r\n//\r\n", 0, "defines no text\n", ""},
+        {"garbled", "\x01\xFF//x\n\x7Fjunk\x02\n//\n", 1, "defines 1 of 1265 texts\n", "\n\xFF//x\n\x7Fjunk"},
+    };
+    std::strcpy(languageName, "english");
+    for (const auto& c : cases) {
+        ASSERT_EQ(WriteDemoEncFile(root.path, "qdata/english/gametext.txt", c.plain), 1);
+        capture.reports.clear();
+        EXPECT_EQ(LoadGameText(), c.loaded) << c.what;
+        EXPECT_NE(Logged().find(c.line), std::string::npos) << c.what << "\n" << Logged();
+        EXPECT_EQ(gameTextPool != nullptr, c.loaded == 1) << c.what;
+        EXPECT_STREQ(gameText[TEXTSTR_ERR_GENERIC], c.first) << c.what;
+    }
+}
+
 TEST_F(GameTextTest, AMissingFileFailsTheLoad)
 {
     std::strcpy(languageName, "german");

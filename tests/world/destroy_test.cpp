@@ -142,6 +142,20 @@ TEST_F(ReferenceTest, AnOrderAgainstTheUnitEndsByItsKind)
     EXPECT_EQ(CountLogged("DestroyUnit: Clearing non-attack action"), 6);
 }
 
+TEST_F(ReferenceTest, AnAttackerThatHadSavedProtectingTheUnitGoesIdle)
+{
+    UnitType* turncoat = Targeting(0x100, KRMSG_ATTACK);
+    turncoat->savedAction = KRMSG_PROTECT;
+    turncoat->savedTarget = gone;
+    turncoat->savedTargetGuid = gone->guid;
+    DestroyUnit(gone);
+    EXPECT_EQ(turncoat->action, 0);
+    EXPECT_EQ(turncoat->target, nullptr);
+    EXPECT_EQ(turncoat->targetGuid, 0u);
+    EXPECT_EQ(turncoat->savedAction, 0);
+    EXPECT_EQ(turncoat->savedTarget, nullptr);
+}
+
 TEST_F(ReferenceTest, ATargetIsForgottenOnlyWhenPointerAndGuidBothName)
 {
     UnitType* other = Add(0x60, TANK);

@@ -12,6 +12,9 @@ struct DemoWriterType {
     const char* name;
     int (*write)(const std::string& root);
 };
+// Every writer of the demo root, in the order kestrune-mkdata runs them.
+extern const DemoWriterType demoWriters[];
+extern const int demoWriterCount;
 
 // Creates a folder below the root (and its parents); 1 on success.
 int MakeDemoFolder(const std::string& root, const std::string& relative);

@@ -1,0 +1,91 @@
+// One game tick of a battle of 900 units spread over a 128 x 128 map, with
+// a few units destroyed and made again each tick. Aim: at most 2.5 ms a
+// tick.
+#include "game/gamethread.h"
+#include "game/gametick.h"
+#include "game/players.h"
+#include "platform/mem.h"
+#include "unitinfo/unitinfo.h"
+#include "world/destroyed.h"
+#include "world/hosting.h"
+#include "world/level.h"
+#include "world/units.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+#include <vector>
+
+static const i32 BATTLE_UNITS = 900, MAP_TILES = 128, DESTROYED_PER_TICK = 4;
+// The destroyed-unit list grows all game; it is emptied off the clock
+// before it fills the pool.
+static const i32 TICKS_BETWEEN_EMPTYING = 1000;
+
+// Unit types of every category, both sides and the neutral one.
+static const u8 battleTypes[] = {2, 5, 14, 19, 25, 33, 35, 45, 49, 60, 64, 70, 80, 90, 100, 150};
+
+struct Battle {
+    std::mt19937 random{2026};
+
+    Battle()
+    {
+        InitMem(MEM_SOFTWARE_POOL);
+        SetUnitInfoNames();
+        const u8 categories[] = {2, 2, 3, 4, 1, 5, 5, 5, 2, 3, 4, 1, 5, 5, 5, 5};
+        for (size_t i = 0; i < sizeof(battleTypes); i++) {
+            unitInfo[battleTypes[i]].category = categories[i];
+            unitInfo[battleTypes[i]].maxhealth = 200;
+        }
+        SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
+        level.width = level.height = MAP_TILES;
+        SetupLevel(&level);
+        InitUnitList();
+        ResetUnitGuid();
+        for (i32 i = 0; i < BATTLE_UNITS; i++)
+            AddRandomUnit();
+        gframecount = 0;
+    }
+    ~Battle()
+    {
+        FreeUnitList();
+        FreeLevel(&level);
+        SetUnitInfoNames();
+        ShutdownMem();
+    }
+    void AddRandomUnit()
+    {
+        u8 type = battleTypes[random() % sizeof(battleTypes)];
+        i32 x = (i32)(random() % (MAP_TILES * 1024)), y = (i32)(random() % (MAP_TILES * 1024));
+        UnitType* unit = AddNewUnit(type, (u8)(random() % 3), x, y, 0, 0, 0, (i32)(random() % 1440));
+        if (unit && unitCount > 1 && random() % 8 == 0)
+            unit->host = unit->prev;
+    }
+    UnitType* PickUnit()
+    {
+        i32 steps = (i32)(random() % (u32)unitCount);
+        UnitType* unit = unitListRoot->next;
+        while (steps--)
+            unit = unit->next;
+        return unit;
+    }
+};
+
+static void BM_GameTick(benchmark::State& state)
+{
+    Battle battle;
+    for (auto _ : state) {
+        for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
+            DestroyUnit(battle.PickUnit());
+        GameTick();
+        gframecount++;
+        while (unitCount < BATTLE_UNITS)
+            battle.AddRandomUnit();
+        if (gframecount % TICKS_BETWEEN_EMPTYING == 0) {
+            state.PauseTiming();
+            FreeDestroyedUnitList();
+            InitDestroyedUnitList();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["units"] = unitCount;
+}
+BENCHMARK(BM_GameTick)->Unit(benchmark::kMillisecond);

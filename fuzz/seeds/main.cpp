@@ -1,0 +1,120 @@
+// kestrune-fuzzseeds <corpus-folder>: writes the seed inputs of the fuzz
+// targets that read data files, one folder per target, from the demo
+// root's writers: files of a demo root made for the purpose, and smaller
+// or packed forms made by the same writers.
+#include "mkdata/mkdata.h"
+#include "mkdata/moviefiles.h"
+#include "mkdata/soundfiles.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string corpus;
+
+std::vector<u8> ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Seed(const std::string& target, const std::string& name, const std::vector<u8>& bytes)
+{
+    return !bytes.empty() && WriteDemoFile(corpus, target + "/" + name, bytes.data(), bytes.size());
+}
+
+// The demo root's file as a seed, behind the prefix bytes.
+bool SeedFromRoot(const std::string& root, const std::string& target, const std::string& relative,
+                  std::vector<u8> prefix = {})
+{
+    std::vector<u8> file = ReadFile(std::filesystem::path(root) / relative);
+    if (file.empty())
+        return false;
+    prefix.insert(prefix.end(), file.begin(), file.end());
+    return Seed(target, std::filesystem::path(relative).filename().string(), prefix);
+}
+
+std::vector<u8> Palette()
+{
+    std::vector<u8> palette(768);
+    for (int i = 0; i < 768; i++)
+        palette[i] = (u8)(i * 7 / 3);
+    return palette;
+}
+
+std::vector<u8> Indices(int count)
+{
+    std::vector<u8> indices((std::size_t)count);
+    for (int i = 0; i < count; i++)
+        indices[(std::size_t)i] = (u8)(i * 37);
+    return indices;
+}
+
+bool SeedPictures(const std::string& root)
+{
+    std::vector<u8> rgb(6 * 5 * 3);
+    for (std::size_t i = 0; i < rgb.size(); i++)
+        rgb[i] = (u8)(i * 11);
+    std::vector<u16> pixels(5 * 3, 0xF81F);
+    std::vector<u8> bmp8 = MakeBmp8(7, 3, Indices(21), Palette());
+    return Seed("surface_fuzz", "bmp24", MakeBmp24(6, 5, rgb)) && Seed("surface_fuzz", "bmp24topdown", MakeBmp24(6, 5, rgb, true))
+        && Seed("surface_fuzz", "bmp8", bmp8) && Seed("surface_fuzz", "sb8", MakeSb8(4, 4, Indices(16), Palette()))
+        && Seed("surface_fuzz", "sb16", MakeSb16(5, 3, pixels)) && SeedFromRoot(root, "surface_fuzz", "qdata/loadgraph.bmp")
+        && Seed("palette_fuzz", "bmp8", bmp8) && SeedFromRoot(root, "palette_fuzz", "data/smlfont.bmp")
+        && SeedFromRoot(root, "cellfont_fuzz", "data/smlfont.bmp", {5, 7})
+        && SeedFromRoot(root, "cellfont_fuzz", "data/deffont.bmp", {7, 7});
+}
+
+bool SeedContainers(const std::string& root)
+{
+    std::vector<u8> map = DemoMapHeader("A title of exactly thirty-two ch", 64);
+    std::vector<u8> text = ReadFile(std::filesystem::path(root) / "neutral.ref.enc");
+    return SeedFromRoot(root, "map_fuzz", "maps/human/hmiss01.krm.fla") && Seed("map_fuzz", "packed", PackFla(map))
+        && Seed("fla_fuzz", "map", PackFla(map)) && Seed("fla_fuzz", "text", PackFla(text))
+        && Seed("fla_fuzz", "picture", PackFla(ReadFile(std::filesystem::path(root) / "qdata/loadgraph.bmp")))
+        && SeedFromRoot(root, "fla_fuzz", "maps/qorn/qmiss01.krm.fla")
+        && SeedFromRoot(root, "encfile_fuzz", "qdata/english/gametext.txt.enc")
+        && SeedFromRoot(root, "encfile_fuzz", "neutral.ref.enc");
+}
+
+bool SeedSound(const std::string& root)
+{
+    HostWaveFormatType format = PcmFormat(22050, 1, 16);
+    std::vector<u8> tone = BuildWavFile(format, MakeTone(format, 441, 0.2, 0.5));
+    std::string movieFolder = corpus + "/movie_fuzz/";
+    return SeedFromRoot(root, "sample_fuzz", "qdata/english/ingame.sfx") && Seed("cdtrack_fuzz", "tone", tone)
+        && WriteMovieFile(movieFolder + "sound", {64, 48, 4, 15, 440}) && WriteMovieFile(movieFolder + "silent", {40, 30, 3, 10, 0})
+        && WriteMovieFile(corpus + "/cdtrack_fuzz/movie", {16, 16, 2, 10, 660});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestrune-fuzzseeds <corpus-folder>\n");
+        return 2;
+    }
+    corpus = argv[1];
+    std::string root = corpus + "/demo-root";
+    for (int i = 0; i < demoWriterCount; i++) {
+        if (!demoWriters[i].write(root)) {
+            std::fprintf(stderr, "kestrune-fuzzseeds: could not write the %s of '%s'\n", demoWriters[i].name, root.c_str());
+            return 1;
+        }
+    }
+    bool seeded = SeedPictures(root) && SeedContainers(root) && SeedSound(root);
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+    if (!seeded) {
+        std::fprintf(stderr, "kestrune-fuzzseeds: could not write the seeds into '%s'\n", corpus.c_str());
+        return 1;
+    }
+    return 0;
+}

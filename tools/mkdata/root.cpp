@@ -1,0 +1,16 @@
+#include "mkdata.h"
+#include "texlibfiles.h"
+
+const DemoWriterType demoWriters[] = {
+    {"folders", WriteDemoFolders},
+    {"pictures", WriteDemoPictures},
+    {"fonts", WriteDemoFonts},
+    {"maps", WriteDemoMaps},
+    {"tile libraries", WriteDemoTileLibraries},
+    {"game text", WriteDemoGameText},
+    {"sound samples and CD tracks", WriteDemoSound},
+    {"unit reference files", WriteDemoUnitRefs},
+    {"FLIC animations", WriteDemoFlics},
+    {"movies", WriteDemoMovies},
+};
+const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);
