@@ -59,8 +59,9 @@ TEST_F(DemoBoundaryTest, WaterIsForShipsLandForGroundAndBothForHovercraft)
                 int water = DemoMapIsWater(map, vx, vy);
                 waterVertices += water;
                 // The wave bits follow the water bits of each tile's corner.
-                if (GetWaterBits(x, y))
+                if (GetWaterBits(x, y)) {
                     EXPECT_EQ(water, 1) << map.file << " " << vx << "," << vy;
+                }
                 bool inner = vx > 0 && vy > 0 && vx < DEMO_MAP_SIZE && vy < DEMO_MAP_SIZE;
                 if (!inner)
                     continue;
