@@ -2,6 +2,8 @@
 // targets that read data files, one folder per target, from the demo
 // root's writers: files of a demo root made for the purpose, and smaller
 // or packed forms made by the same writers.
+#include "mkdata/demobounds.h"
+#include "mkdata/demomaps.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/moviefiles.h"
 #include "mkdata/soundfiles.h"
@@ -73,7 +75,7 @@ bool SeedPictures(const std::string& root)
 
 bool SeedContainers(const std::string& root)
 {
-    std::vector<u8> map = DemoMapHeader("A title of exactly thirty-two ch", 64);
+    std::vector<u8> map = MakeDemoMap(demoMaps[0]);
     std::vector<u8> text = ReadFile(std::filesystem::path(root) / "neutral.ref.enc");
     return SeedFromRoot(root, "map_fuzz", "maps/human/hmiss01.krm.fla") && Seed("map_fuzz", "packed", PackFla(map))
         && Seed("fla_fuzz", "map", PackFla(map)) && Seed("fla_fuzz", "text", PackFla(text))
@@ -81,6 +83,14 @@ bool SeedContainers(const std::string& root)
         && SeedFromRoot(root, "fla_fuzz", "maps/qorn/qmiss01.krm.fla")
         && SeedFromRoot(root, "encfile_fuzz", "qdata/english/gametext.txt.enc")
         && SeedFromRoot(root, "encfile_fuzz", "neutral.ref.enc");
+}
+
+bool SeedBoundaries(const std::string& root)
+{
+    return SeedFromRoot(root, "boundary_fuzz", "maps/human/hmiss01.bnd.fla")
+        && SeedFromRoot(root, "boundary_fuzz", "maps/human/hmiss03.bnd.fla")
+        && SeedFromRoot(root, "boundary_fuzz", "maps/network/n2r2m04.bnd.fla")
+        && Seed("boundary_fuzz", "hmiss02.bnd", MakeDemoBoundaries(demoMaps[1]));
 }
 
 bool SeedSound(const std::string& root)
@@ -109,7 +119,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    bool seeded = SeedPictures(root) && SeedContainers(root) && SeedSound(root);
+    bool seeded = SeedPictures(root) && SeedContainers(root) && SeedBoundaries(root) && SeedSound(root);
     std::error_code error;
     std::filesystem::remove_all(root, error);
     if (!seeded) {
