@@ -1,7 +1,6 @@
 #include "game/record.h"
 
 #include "game/dispatch.h"
-#include "game/gamestart_standins.h"
 #include "game/gamesave.h"
 #include "game/globals.h"
 #include "game/players.h"
@@ -9,6 +8,7 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "ui/camera.h"
+#include "ui/cursor.h"
 #include "ui/selection.h"
 
 #include <bit>

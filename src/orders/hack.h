@@ -5,6 +5,8 @@
 
 struct UnitType;
 
+int InitHacking();
+void ShutdownHacking();
 // The game frame of the last reinforcement delivery; cleared when a map loads.
 extern i32 lastDeliveryFrame;
 

@@ -1,5 +1,16 @@
 // The developer console.
 #pragma once
 
+#include "platform/types.h"
+
+// The status-line table: each line's formatter and whether it is shown.
+struct StatusVariableType {
+    void (*format)(char* line);
+    i32 enabled;
+};
+enum : int { STATUS_VARIABLE_COUNT = 40 };
+extern StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
+extern i32 statusVariableCount;
+
 // Runs the modal console until it is closed.
 void RunConsole2();

@@ -1,13 +1,13 @@
 #include "savegame_fixture.h"
 
 #include "game/dispatch.h"
-#include "game/gamestart_standins.h"
 #include "game/handover.h"
 #include "game/mode.h"
 #include "game/record.h"
 #include "host/clock.h"
 #include "platform/random.h"
 #include "platform/utils.h"
+#include "ui/cursor.h"
 
 namespace {
 

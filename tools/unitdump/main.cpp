@@ -7,7 +7,7 @@
 // stand-in, so the listing shows the names they asked for.
 #include "game/cmdline.h"
 #include "game/globals.h"
-#include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/gametext.h"
 #include "platform/mem.h"
 #include "platform/types.h"
@@ -36,8 +36,7 @@ static int CompleteFromDataFolder(const char* folder)
         std::fprintf(stderr, "kestrune-unitdump: data folder name too long\n");
         return 0;
     }
-    CopyString(rootDirectory, folder, sizeof(rootDirectory));
-    HostSetFileRoot(rootDirectory);
+    SetRootDirectory(folder);
     AutoDetectLanguage();
     if (!LoadGameText()) {
         std::fprintf(stderr, "kestrune-unitdump: no game text in '%s'\n", folder);
