@@ -11,7 +11,7 @@ struct HostExecuteBufferType {
     HostExecuteDataType data;
 };
 
-static int device3DAvailable = 1;
+static int device3DAvailable = 0;
 
 int HostDevice3DAvailable()
 {

@@ -7,7 +7,8 @@
 
 #include "platform/types.h"
 
-// 1 unless switched off (tests of a display without 3D).
+// 0 until switched on: nothing draws through the device yet, so it is not
+// offered (the tests that need it switch it on).
 int HostDevice3DAvailable();
 void HostSetDevice3DAvailable(int on);
 

@@ -8,7 +8,7 @@ int ConvertTextureToD3D(TextureType* texture, RendDevTextureType* record)
 {
     if (!record)
         return 0;
-    i32 width = texture->shadeTable ? 1 << texture->sizeCode : 1 << (texture->sizeCode - 1);
+    i32 width = 1 << (texture->shadeTable || texture->sizeCode == 0 ? texture->sizeCode : texture->sizeCode - 1);
     *record = RendDevTextureType{};
     record->texture = texture;
     record->lastFrame = -1;

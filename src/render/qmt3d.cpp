@@ -11,7 +11,7 @@
 #include <strings.h>
 #include <utility>
 
-std::vector<std::string> qmtLookups;
+void (*qmtMissedObjectHook)(const char* name);
 
 static QmtObjectType* objectArray;
 static i32 objectSlotCursor;
@@ -94,7 +94,6 @@ QmtObjectType* qmtGetObjectList()
 
 QmtObjectType* qmtFindObject(const char* name)
 {
-    qmtLookups.push_back(name);
     if (objectList) {
         for (QmtObjectType* object = objectList->next; object != objectList; object = object->next) {
             if (strcasecmp(object->name, name) == 0) {
@@ -104,6 +103,8 @@ QmtObjectType* qmtFindObject(const char* name)
         }
     }
     DebugPrintf("qmtFindObject: Could not find object '%s'\n", name);
+    if (qmtMissedObjectHook)
+        qmtMissedObjectHook(name);
     return nullptr;
 }
 
@@ -193,31 +194,5 @@ void qmtFlipObjectFaces(QmtObjectType* object)
             std::swap(corners[0], corners[3]);
             std::swap(corners[1], corners[2]);
         }
-    }
-}
-
-static int IsInStore(const std::string& name)
-{
-    for (QmtObjectType* object = objectList->next; object != objectList; object = object->next)
-        if (strcasecmp(object->name, name.c_str()) == 0)
-            return 1;
-    return 0;
-}
-
-void qmtStockMissedObjects()
-{
-    for (const std::string& name : qmtLookups) {
-        if (name.size() >= QMT_OBJECT_NAME_SIZE || IsInStore(name))
-            continue;
-        QmtVertexType* vertex = (QmtVertexType*)AllocMem(sizeof(QmtVertexType), "Stand-in object", "qmt3d", __LINE__);
-        QmtObjectType* object = vertex ? qmtCreateObject() : nullptr;
-        if (!object) {
-            FreeMem(vertex);
-            return;
-        }
-        CopyString(object->name, name.c_str(), sizeof(object->name));
-        *vertex = QmtVertexType{};
-        object->vertices = vertex;
-        object->vertexCount = 1;
     }
 }

@@ -4,9 +4,6 @@
 
 #include "platform/types.h"
 
-#include <string>
-#include <vector>
-
 struct TextureType;
 
 enum : int { QMT_OBJECT_SLOTS = 625, QMT_OBJECT_NAME_SIZE = 9, QMT_SORT_LISTS = 8, QMT_POLY_VERTICES = 4 };
@@ -78,7 +75,6 @@ void qmtScaleObject(QmtObjectType* object, double fx, double fy, double fz);
 // Reverses every polygon's winding, each corner keeping its texel.
 void qmtFlipObjectFaces(QmtObjectType* object);
 
-// Stand-in: every name asked of qmtFindObject, in order.
-extern std::vector<std::string> qmtLookups;
-// Stand-in: adds a one-vertex object for every name looked up and missed.
-void qmtStockMissedObjects();
+// When set, told every name a lookup misses: the demo data writer learns
+// from it which models the unit-type table asks for.
+extern void (*qmtMissedObjectHook)(const char* name);

@@ -3,12 +3,13 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/qmt/qmtflic.h"
+#include "platform/qmt/qmtpicture.h"
 #include "platform/vbk/vbkdisplay.h"
 
 #include <cstdio>
 #include <cstring>
 
-enum : i32 { FRAME_COUNT_LIMIT = 255 };
+enum : i32 { FRAME_COUNT_LIMIT = 255, TEXTURE_HEIGHT_LIMIT = 255 };
 
 TextureType loadedTextures[LOADED_TEXTURE_LIMIT];
 char loadedTextureNames[LOADED_TEXTURE_LIMIT][TEXTURE_KEY_SIZE];
@@ -59,17 +60,64 @@ int CheckTextureHeight(const TextureType* texture, const char* name)
     return 0;
 }
 
+// The texture already loaded under the name's key when reuse asks for it;
+// otherwise null, with full set after the caller's line when the table has
+// no room.
+static TextureType* ReusedTexture(const char* name, char* key, i32 reuse, const char* caller, int* full)
+{
+    TextureKey(name, key);
+    TextureType* found = reuse ? FindLoadedTexture(key) : nullptr;
+    if (!found && loadedTextureCount == LOADED_TEXTURE_LIMIT) {
+        DebugPrintf("%s: Too many textures! '%s'\n", caller, name);
+        *full = 1;
+    }
+    return found;
+}
+
+TextureType* qmtLoadObjectTexture(const char* name, u8* palette, i32 reuse, i32 verbose)
+{
+    char key[TEXTURE_KEY_SIZE];
+    int full = 0;
+    TextureType* found = ReusedTexture(name, key, reuse, "qmtLoadObjectTexture", &full);
+    if (found || full)
+        return found;
+    char path[2 * TEXTURE_DIR_SIZE];
+    if (screenBpp == 8)
+        std::snprintf(path, sizeof(path), "%s\\%s.bit", textureDir8, name);
+    else
+        std::snprintf(path, sizeof(path), "%s\\%s.bmp", textureDir, name);
+    void* texels = nullptr;
+    i32 width = 0, height = 0;
+    int depth = qmtLoadBMPBuffer(path, &texels, &width, &height, palette, 1, 0, verbose);
+    if (!depth || !texels) {
+        if (verbose)
+            DebugPrintf("qmtLoadObjectTexture: LoadBMPBuffer failed ('%s')\n", path);
+        return nullptr;
+    }
+    u8 sizeCode = SizeCodeOf(width, depth == 16);
+    if (sizeCode == 0 || height > TEXTURE_HEIGHT_LIMIT) {
+        if (sizeCode == 0)
+            DebugPrintf("qmtLoadObjectTexture: Texture has unsupported width ('%s')\n", path);
+        else
+            DebugPrintf("qmtLoadObjectTexture: Texture is too tall ('%s')\n", path);
+        FreeMem(texels);
+        return nullptr;
+    }
+    TextureType* record = &loadedTextures[loadedTextureCount];
+    *record = TextureType{1, sizeCode, (u8)height, (u8)(width - 1), (u8*)texels, nullptr};
+    std::memcpy(loadedTextureNames[loadedTextureCount], key, sizeof(key));
+    loadedTextureCount++;
+    CheckTextureHeight(record, name);
+    return record;
+}
+
 TextureType* LoadAnimTexture(const char* name, i32 verbose, i32 reuse)
 {
     char key[TEXTURE_KEY_SIZE];
-    TextureKey(name, key);
-    TextureType* found = reuse ? FindLoadedTexture(key) : nullptr;
-    if (found)
+    int full = 0;
+    TextureType* found = ReusedTexture(name, key, reuse, "qmtLoadObjectAnimTexture", &full);
+    if (found || full)
         return found;
-    if (loadedTextureCount == LOADED_TEXTURE_LIMIT) {
-        DebugPrintf("qmtLoadObjectAnimTexture: Too many textures! '%s'\n", name);
-        return nullptr;
-    }
     bool wideTexels = screenBpp == 16;
     char path[2 * TEXTURE_DIR_SIZE];
     std::snprintf(path, sizeof(path), "%s\\%s.flc", screenBpp == 8 ? textureDir8 : textureDir, name);
@@ -83,6 +131,11 @@ TextureType* LoadAnimTexture(const char* name, i32 verbose, i32 reuse)
     u8 sizeCode = SizeCodeOf(width, wideTexels);
     if (sizeCode == 0) {
         DebugPrintf("qmtLoadObjectAnimTexture: Texture has unsupported width ('%s')\n", path);
+        FreeMem(block);
+        return nullptr;
+    }
+    if (height > TEXTURE_HEIGHT_LIMIT) {
+        DebugPrintf("qmtLoadObjectAnimTexture: Texture is too tall ('%s')\n", path);
         FreeMem(block);
         return nullptr;
     }

@@ -198,6 +198,10 @@ static int ReadMapHeader(MemFileType* file)
 // Entry 0 gives the shade table of every texture of the library.
 static int ShadeTileLibrary()
 {
+    if (tileTextureLib->paletteCount < 1 || !tileTextureLib->palettes) {
+        DebugPrintf("LoadKRM: Tile library '%s' has no palette\n", tileTextureLib->name);
+        return 0;
+    }
     std::memcpy(levelPalette, tileTextureLib->palettes, sizeof(levelPalette));
     tileShadeTable = createShadeTable(levelPalette);
     if (!tileShadeTable) {

@@ -17,7 +17,10 @@
 #include "platform/mem.h"
 #include "render/engine.h"
 #include "ui/chat.h"
+#include "platform/random.h"
 #include "world/level.h"
+#include "world/mapunits.h"
+#include "world/units.h"
 #include "world/units.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +299,27 @@ TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
     EXPECT_EQ(menuPage, MENU_MAIN);
     EXPECT_EQ(level.width, 64);
     EndRunningGame();
+    ShutDown();
+}
+
+// The computer's centre takes its money from the generator while the map
+// loads; the begin-game mode reseeds it first, so every game starts alike.
+TEST_F(GameplayTest, EveryGameDrawsTheSameMapMoneyAfterTheReseed)
+{
+    StartUp();
+    i32 money[2];
+    for (i32& value : money) {
+        ASSERT_EQ(BeginGame(), 0u);
+        StopGameThread();
+        WaitForGameThreadEnd();
+        UnitType* centre = FindUnitByGuid(FindNamedUnitGuid("EnemyHQ"));
+        ASSERT_NE(centre, nullptr);
+        value = centre->special[0];
+        EndRunningGame();
+        GameRandom(5000);
+    }
+    EXPECT_EQ(money[0], money[1]);
+    EXPECT_GE(money[0], 5000);
     ShutDown();
 }
 

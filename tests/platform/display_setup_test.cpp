@@ -69,9 +69,11 @@ struct DisplaySetupTest : ::testing::Test {
         answerDevice = answerProfile = -1;
         answerCommand = HID_OK;
         UseLoggedRoot(root);
+        HostSetDevice3DAvailable(1);
     }
     void TearDown() override
     {
+        HostSetDevice3DAvailable(0);
         HostSetDialogResponder(nullptr);
         ShutdownDDraw();
         ShutdownMem();

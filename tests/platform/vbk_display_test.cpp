@@ -12,9 +12,14 @@ namespace {
 
 struct VbkDisplayTest : ::testing::Test {
     DebugCapture capture;
-    void SetUp() override { vbkInit(); }
+    void SetUp() override
+    {
+        HostSetDevice3DAvailable(1);
+        vbkInit();
+    }
     void TearDown() override
     {
+        HostSetDevice3DAvailable(0);
         vbkShutdown();
         HostSetDisplayDrivers(nullptr, 0);
         HostSetDisplayModes(nullptr, 0);

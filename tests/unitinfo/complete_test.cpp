@@ -10,20 +10,19 @@ namespace {
 
 enum : i32 { BOX = 1000 };
 
-// The whole table as start-up builds it, on the demo reference files, with
-// every object present and given a box of BOX on each side.
+// The whole table as start-up builds it, on the demo reference files and
+// the demo library, every object given a box of BOX on each side, flat,
+// and one vertex.
 struct CompleteTest : UnitTableTest {
     void SetUp() override
     {
         UnitTableTest::SetUp();
-        SetUnitInfoNames();
-        RunUnitInitialisers();
-        FreeUnitInfo();
-        FreeAnimatedComponents();
-        qmtStockMissedObjects();
+        LoadDemoObjects();
         for (QmtObjectType* o = qmtGetObjectList()->next; o != qmtGetObjectList(); o = o->next) {
             o->minX = o->minY = -BOX;
             o->maxX = o->maxY = BOX;
+            o->minZ = o->maxZ = 0;
+            o->vertexCount = 1;
         }
         ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
@@ -66,6 +65,18 @@ TEST_F(CompleteTest, TheDemoRootBuildsWithoutAnErrorAndNamesEveryRowAndAction)
     EXPECT_EQ(unitInfo[5].partOrder[0], 0);
     EXPECT_EQ(unitInfo[47].partOrder[0], PART_ORDER_END);
     EXPECT_EQ(unitInfo[47].partCount, 0);
+}
+
+TEST_F(CompleteTest, TheDemoLibraryHoldsEveryModelTheTableAsksFor)
+{
+    size_t loaded = Log().rfind("Finished library");
+    ASSERT_NE(loaded, std::string::npos);
+    Build();
+    std::string log = Log().substr(loaded);
+    EXPECT_EQ(log.find("qmtFindObject: Could not find object"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Could not find shadow object"), std::string::npos);
+    EXPECT_NE(unitInfo[UTYPE_HUMANCARGO].shadowObject, nullptr);
+    EXPECT_NE(unitInfo[183].middleSpan, nullptr);
 }
 
 TEST_F(CompleteTest, WeaponCountsRangesAndDerivedFlags)

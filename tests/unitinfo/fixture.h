@@ -5,7 +5,8 @@
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
-#include "render/qmt3d.h"
+#include "mkdata/demomodels.h"
+#include "render/objlib.h"
 #include "support/scratch.h"
 #include "unitinfo/unitinfo.h"
 #include "unitinfo/unitsetup.h"
@@ -24,27 +25,40 @@ struct UnitTableTest : ::testing::Test {
     }
     void TearDown() override
     {
+        qmtDeleteAllObjects();
+        FreeMem(libraryBlock);
         qmtShutdownObjects();
         ShutdownMem();
     }
     std::string Log() const { return root.Read("debug.log"); }
 
-    // An object of that name in the store.
+    // An object of that name in the store, of one vertex at the origin.
     static QmtObjectType* AddObject(const char* name)
     {
-        qmtLookups.push_back(name);
-        qmtStockMissedObjects();
-        qmtLookups.clear();
-        return qmtFindObject(name);
+        QmtObjectType* object = qmtCreateObject();
+        CopyString(object->name, name, sizeof(object->name));
+        object->vertices = (QmtVertexType*)AllocMem(sizeof(QmtVertexType), "test object", "test", __LINE__);
+        *object->vertices = QmtVertexType{};
+        object->vertexCount = 1;
+        return object;
     }
 
-    // The whole table as the initialisers build it, with every object they
-    // ask for present in the store.
-    static void BuildStockedTable()
+    static TextureType* NoTexture(const char*, i32*, i32*) { return nullptr; }
+
+    // The demo object library in the store.
+    void LoadDemoObjects()
     {
-        SetUnitInfoNames();
-        RunUnitInitialisers();
-        qmtStockMissedObjects();
+        ASSERT_EQ(WriteDemoObjectLibrary(root.path), 1);
+        libraryBlock = LoadJPL("data\\objects.jpl", NoTexture);
+        ASSERT_NE(libraryBlock, nullptr);
+    }
+    u8* libraryBlock = nullptr;
+
+    // The whole table as the initialisers build it, with the demo library's
+    // models in the store.
+    void BuildStockedTable()
+    {
+        LoadDemoObjects();
         SetUnitInfoNames();
         RunUnitInitialisers();
     }

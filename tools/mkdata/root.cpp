@@ -1,3 +1,4 @@
+#include "demomodels.h"
 #include "mkdata.h"
 #include "texlibfiles.h"
 
@@ -7,6 +8,9 @@ const DemoWriterType demoWriters[] = {
     {"fonts", WriteDemoFonts},
     {"maps", WriteDemoMaps},
     {"tile libraries", WriteDemoTileLibraries},
+    {"object textures", WriteDemoObjectTextures},
+    {"object library", WriteDemoObjectLibrary},
+    {"menu objects", WriteDemoMenuObjects},
     {"game text", WriteDemoGameText},
     {"sound samples and CD tracks", WriteDemoSound},
     {"unit reference files", WriteDemoUnitRefs},

@@ -1,10 +1,9 @@
 // kestrune-unitdump [data-folder]: builds the unit-type table and lists it,
 // a line per row, weapon system, component and set of targets with the
 // same actions. With a data folder the table is completed as the game
-// completes it, from that folder's game text and unit reference files;
-// without one it is listed as the initialisers leave it. Until the object
-// libraries load, every object the initialisers ask for is made as a
-// stand-in, so the listing shows the names they asked for.
+// completes it, from that folder's object library, game text and unit
+// reference files; without one it is listed as the initialisers leave it,
+// with no models.
 #include "game/cmdline.h"
 #include "game/globals.h"
 #include "platform/datafile.h"
@@ -12,22 +11,17 @@
 #include "platform/mem.h"
 #include "platform/types.h"
 #include "render/anim.h"
-#include "render/qmt3d.h"
+#include "render/objlib.h"
 #include "unitinfo/unitdump.h"
 #include "unitinfo/unitinfo.h"
 
 #include <cstdio>
 #include <cstring>
 
-// Runs the initialisers once to learn the objects they ask for, then makes
-// those objects and leaves the table empty again.
-static void StockAskedObjects()
+// The listing names the models, not their textures.
+static TextureType* NoTexture(const char*, i32*, i32*)
 {
-    SetUnitInfoNames();
-    RunUnitInitialisers();
-    qmtStockMissedObjects();
-    FreeUnitInfo();
-    FreeAnimatedComponents();
+    return nullptr;
 }
 
 static int CompleteFromDataFolder(const char* folder)
@@ -38,6 +32,10 @@ static int CompleteFromDataFolder(const char* folder)
     }
     SetRootDirectory(folder);
     AutoDetectLanguage();
+    if (!LoadJPL("data\\objects.jpl", NoTexture)) {
+        std::fprintf(stderr, "kestrune-unitdump: no object library in '%s'\n", folder);
+        return 0;
+    }
     if (!LoadGameText()) {
         std::fprintf(stderr, "kestrune-unitdump: no game text in '%s'\n", folder);
         return 0;
@@ -57,7 +55,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kestrune-unitdump: out of memory\n");
         return 1;
     }
-    StockAskedObjects();
     if (argc == 2) {
         if (!CompleteFromDataFolder(argv[1]))
             return 1;
