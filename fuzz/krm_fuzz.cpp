@@ -8,6 +8,7 @@
 #include "platform/datafile.h"
 #include "platform/mem.h"
 #include "render/qmt3d.h"
+#include "render/raster/rasterlib.h"
 #include "world/heights.h"
 #include "world/level.h"
 #include "world/units.h"
@@ -43,5 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         level.tiles[level.width * level.height - 1].lastDrawnFrame = 0;
     }
     FreeLevel(&level);
+    // The rasteriser keeps a record of every shade table made until it
+    // shuts down; dropping them here keeps each run's heap balanced.
+    FreeShadeTables();
     return 0;
 }

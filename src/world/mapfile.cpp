@@ -432,11 +432,11 @@ static int IsMachineBaseMission()
 static void DarkenUnderBuildings()
 {
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
-        UnitInfoType* info = GetModelInfo(unit);
-        if (!info || info->category != BUILDING_CATEGORY || !info->object || unit->type == MINE_SEA ||
+        const UnitInfoType* model = GetModelInfo(unit);
+        if (unit->info->category != BUILDING_CATEGORY || !model || !model->object || unit->type == MINE_SEA ||
             unit->type == MINE_LAND)
             continue;
-        DarkenLandscapeArea(unit->x, unit->y, (3 * info->object->planRadius) >> 1, BUILDING_SHADOW);
+        DarkenLandscapeArea(unit->x, unit->y, (3 * model->object->planRadius) >> 1, BUILDING_SHADOW);
     }
 }
 
