@@ -15,13 +15,16 @@ extern u32 aiGunshipTarget;
 // Frames between two recomputations of the DEFCON level (AI rules).
 extern i32 defconFrequency;
 
+// Reads an AI rules file into the computer opponent's settings; 1 on success.
+int LoadAIRulesFile(const char* fileName);
+
 void PollAI();
 void UpdateDefconLevel();
 
 // Per game: the AI unit lists and teams (from the map unless a saved game
 // is loaded), and their release.
 int InitAI(i32 loadingSavedGame);
-void ShutdownAI(i32 flag);
+void ShutdownAI(i32 loadingSavedGame);
 void SetupAITeams();
 // Takes a unit out of the computer opponent's lists and teams. Least form:
 // only the teams exist, and the unit leaves every team it is in.

@@ -7,12 +7,16 @@
 #include "orders/hack.h"
 #include "orders/units.h"
 #include "render/engine.h"
-#include "render/renddevs.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fsmap.h"
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
+#include "render/lscape.h"
+#include "world/boxtests.h"
+#include "world/freespots.h"
+#include "world/scenery.h"
+#include "world/sites.h"
 #include "world/sounds.h"
 
 #include "platform/debug.h"
@@ -21,6 +25,7 @@
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/raster/pelvane.h"
+#include "world/heights.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -32,16 +37,12 @@ static void LogStandIn(const char* name)
 
 QmtFontType* debugFont;
 
-int SelectRenderingDevice(i32 device)
-{
-    LogStandIn("SelectRenderingDevice");
-    (void)device;
-    return 1;
-}
-
+// Stand-in until the engine is built: only the wave table, which the
+// height queries read, is filled.
 int SetupEngine()
 {
     LogStandIn("SetupEngine");
+    FillWaveTable();
     return 1;
 }
 
@@ -190,3 +191,42 @@ void ApplyOption(i32 option)
     (void)option;
 }
 
+// The scenery: a level has none, and the map's scenery section is skipped.
+void InitSceneryTypes()
+{
+    LogStandIn("InitSceneryTypes");
+}
+
+int LoadScenery(MemFileType* file)
+{
+    (void)file;
+    return 1;
+}
+
+void FreeScenery()
+{
+    LogStandIn("FreeScenery");
+}
+
+// No deck holds any point.
+i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid)
+{
+    (void)x, (void)y, (void)deckGuid;
+    return -1;
+}
+
+// No unit counts as trapped inside a boundary.
+void RemoveTrappedUnits()
+{
+}
+
+// Harbours stay where the map put them.
+void SnapHarbours()
+{
+}
+
+// The lighting stays as the map gives it.
+void DarkenLandscapeArea(i32 x, i32 y, i32 radius, i32 amount)
+{
+    (void)x, (void)y, (void)radius, (void)amount;
+}

@@ -1,7 +1,12 @@
 // Hacking actions.
 #pragma once
 
+#include "platform/types.h"
+
 struct UnitType;
+
+// The game frame of the last reinforcement delivery; cleared when a map loads.
+extern i32 lastDeliveryFrame;
 
 int InitHacking();
 void ShutdownHacking();

@@ -35,3 +35,9 @@ void ClearViewWindow(i32 fill)
 void UpdateLevelDisplay()
 {
 }
+
+// Stand-in until the engine loads its objects: no object palette is in use.
+void AdjustObjectPalettes(i32 valueScale, u8 red, u8 green, u8 blue)
+{
+    (void)valueScale, (void)red, (void)green, (void)blue;
+}

@@ -29,3 +29,6 @@ int PlotLevelView();
 void ClearViewWindow(i32 fill);
 // The level's bookkeeping of one view-only frame.
 void UpdateLevelDisplay();
+// Rebuilds the shade table of every object texture palette in use with the
+// value scale (sixteenths) and the fog colour.
+void AdjustObjectPalettes(i32 valueScale, u8 red, u8 green, u8 blue);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "render/engine.h"
 
 enum : int { CAMERA_BOOKMARKS = 5, CAMERA_FURTHER_WORDS = 5 };
 
@@ -17,10 +18,8 @@ extern i32 cameraZoom;
 extern i32 cameraMovedFrame;
 // Degrees.
 extern float cameraPitch;
+extern float cameraPitchTarget;
 // The ground point under the pointer; x is -1 off the terrain.
-struct MapPointType {
-    i32 x, y, height;
-};
 extern MapPointType cursorMapPoint;
 // The zoom the camera eases to.
 extern i32 zoomTarget;
