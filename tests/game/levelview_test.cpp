@@ -1,3 +1,4 @@
+#include "game/globals.h"
 #include "game/handover.h"
 #include "game/mode.h"
 #include "host/display.h"
@@ -6,6 +7,7 @@
 #include "render/engine.h"
 #include "render/renddevs.h"
 #include "support/demoview.h"
+#include "ui/selection.h"
 
 #include <gtest/gtest.h>
 
@@ -79,5 +81,53 @@ TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LevelViewTest, ::testing::Values(0, 1));
+
+u16 BackPixel(i32 x, i32 y)
+{
+    HostSurfaceDescType desc = {};
+    desc.size = SURFACE_DESC_SIZE;
+    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
+        return 0;
+    u16 pixel = ((const u16*)((const u8*)desc.surface + y * desc.pitch))[x];
+    HostUnlockSurface(backBuffer);
+    return pixel;
+}
+
+TEST(LevelViewFrameTest, TheShakeMovesTheCentreAndTheBandIsDrawnOnlyOnShownFrames)
+{
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(0), 1);
+    struct {
+        i32 shake;
+        i32 centreX, centreY;  // before the frame
+        i32 minX, maxX, minY, maxY;
+    } cases[] = {
+        {0, 7, 9, 7, 7, 9, 9},              // no shake: the centre is not touched
+        {1, 7, 9, 242, 242, 239, 239},      // the last frame of a shake: the exact centre
+        {6, 0, 0, 242 - 3, 242 + 3, 239 - 3, 239 + 3},
+    };
+    for (const auto& c : cases) {
+        screenShake = c.shake;
+        viewCentreX = c.centreX, viewCentreY = c.centreY;
+        PlotLevelView();
+        EXPECT_GE(viewCentreX, c.minX) << c.shake;
+        EXPECT_LE(viewCentreX, c.maxX) << c.shake;
+        EXPECT_GE(viewCentreY, c.minY) << c.shake;
+        EXPECT_LE(viewCentreY, c.maxY) << c.shake;
+        EXPECT_EQ(screenShake, c.shake ? c.shake - 1 : 0);
+    }
+    screenShake = 0;
+    viewCentreX = 242, viewCentreY = 239;
+    bandActive = 1;
+    bandRect[0] = 100, bandRect[1] = 100, bandRect[2] = 200, bandRect[3] = 150;
+    for (u8 shown : {1, 0}) {
+        interfaceShown = shown;
+        PlotLevelView();
+        EXPECT_EQ(BackPixel(150, 100) == 0x94B2, shown == 1) << (int)shown;
+    }
+    bandActive = 0;
+    interfaceShown = 1;
+    demo.Stop();
+}
 
 } // namespace
