@@ -11,8 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
 struct ViewScene {
     DemoViewType demo;

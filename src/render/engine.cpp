@@ -248,10 +248,14 @@ static void DrawDeveloperOverlays()
         const u8* shown;
         void (*draw)();
     } const overlays[] = {
-        {&showUnitActions, DrawActionOverlay}, {&showUnitFlags, DrawFlagOverlay},
-        {&showAIStates, DrawAIStateOverlay},   {&showMissionFlags, DrawMissionFlagOverlay},
-        {&showHitPoints, DrawHitPointOverlay}, {&showUnitTypes, DrawUnitTypeOverlay},
-        {&showObjectRadii, DrawRadiusOverlay}, {&showAILists, DrawAIListOverlay},
+        {&showUnitActions, DrawActionOverlay},
+        {&showUnitFlags, DrawFlagOverlay},
+        {&showAIStates, DrawAIStateOverlay},
+        {&showMissionFlags, DrawMissionFlagOverlay},
+        {&showHitPoints, DrawHitPointOverlay},
+        {&showUnitTypes, DrawUnitTypeOverlay},
+        {&showObjectRadii, DrawRadiusOverlay},
+        {&showAILists, DrawAIListOverlay},
         {nullptr, DrawGuidOverlay},
     };
     for (const auto& overlay : overlays)

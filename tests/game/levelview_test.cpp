@@ -15,8 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // The view area of the back buffer after one level view at a fixed frame.
 std::vector<u16> DrawnView()
@@ -99,11 +98,11 @@ TEST(LevelViewFrameTest, TheShakeMovesTheCentreAndTheBandIsDrawnOnlyOnShownFrame
     ASSERT_EQ(demo.Start(0), 1);
     struct {
         i32 shake;
-        i32 centreX, centreY;  // before the frame
+        i32 centreX, centreY; // before the frame
         i32 minX, maxX, minY, maxY;
     } cases[] = {
-        {0, 7, 9, 7, 7, 9, 9},              // no shake: the centre is not touched
-        {1, 7, 9, 242, 242, 239, 239},      // the last frame of a shake: the exact centre
+        {0, 7, 9, 7, 7, 9, 9},         // no shake: the centre is not touched
+        {1, 7, 9, 242, 242, 239, 239}, // the last frame of a shake: the exact centre
         {6, 0, 0, 242 - 3, 242 + 3, 239 - 3, 239 + 3},
     };
     for (const auto& c : cases) {

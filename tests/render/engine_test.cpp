@@ -23,8 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // The 640x480 pair, the object store and the face queue, on a scratch root
 // with the demo's object libraries and fonts; the engine is set up by the test.
@@ -83,8 +82,7 @@ struct DeviceCase {
     const char* library;
 };
 
-struct DemoEngineTest : EngineTest, ::testing::WithParamInterface<DeviceCase> {
-};
+struct DemoEngineTest : EngineTest, ::testing::WithParamInterface<DeviceCase> {};
 
 TEST_P(DemoEngineTest, TheDemoRootSetsTheEngineUpWithEveryTeamTextureTroopAndCursor)
 {
@@ -130,15 +128,14 @@ INSTANTIATE_TEST_SUITE_P(Devices, DemoEngineTest,
 
 TEST_F(EngineTest, TheResolverFindsTeamTexturesByAnyNameThenPicturesThenAnimations)
 {
-    WriteLibrary("data/objects.tex",
-                 {8,
-                  {std::vector<u8>(768, 7)},
-                  {{"rotor.bmp", 0, {Frame(16, 8, 1)}},
-                   {"rotor.flc", 0, {Frame(32, 4, 1), Frame(32, 4, 1)}},
-                   {"wheel.bmp", 0, {Frame(16, 8, 1)}},
-                   {"wheel.flc", 0, {Frame(32, 4, 1)}},
-                   {"dust.flc", 0, {Frame(64, 2, 1)}},
-                   {"attack1_c.bmp", 0, {Frame(32, 32, 1)}}}});
+    WriteLibrary("data/objects.tex", {8,
+                                      {std::vector<u8>(768, 7)},
+                                      {{"rotor.bmp", 0, {Frame(16, 8, 1)}},
+                                       {"rotor.flc", 0, {Frame(32, 4, 1), Frame(32, 4, 1)}},
+                                       {"wheel.bmp", 0, {Frame(16, 8, 1)}},
+                                       {"wheel.flc", 0, {Frame(32, 4, 1)}},
+                                       {"dust.flc", 0, {Frame(64, 2, 1)}},
+                                       {"attack1_c.bmp", 0, {Frame(32, 32, 1)}}}});
     WriteModels({});
     ASSERT_EQ(SetupEngine(), 1);
     struct {
@@ -147,16 +144,12 @@ TEST_F(EngineTest, TheResolverFindsTeamTexturesByAnyNameThenPicturesThenAnimatio
         const char* texture;
         i32 width, height;
     } cases[] = {
-        {"attack1_r", 4, nullptr, 32, 32},  // sized by the row's first variant
-        {"ATTACK1_C", 4, nullptr, 32, 32},
-        {"models\\parts\\attack1_m", 4, nullptr, 32, 32},
-        {"teamcat2", 2, nullptr, 0, 0},  // a row without its first variant: no size
-        {"NULL", 0, nullptr, 0, 0},
-        {"wheel", 0, "wheel.bmp", 16, 8},
-        {"rotor", 0, "rotor.flc", 32, 4},
-        {"LndCrftB", 0, nullptr, 0, 0},
-        {"dust", 0, "dust.flc", 64, 2},
-        {"folder\\wheel", 0, "wheel.bmp", 16, 8},
+        {"attack1_r", 4, nullptr, 32, 32}, // sized by the row's first variant
+        {"ATTACK1_C", 4, nullptr, 32, 32}, {"models\\parts\\attack1_m", 4, nullptr, 32, 32},
+        {"teamcat2", 2, nullptr, 0, 0}, // a row without its first variant: no size
+        {"NULL", 0, nullptr, 0, 0},        {"wheel", 0, "wheel.bmp", 16, 8},
+        {"rotor", 0, "rotor.flc", 32, 4},  {"LndCrftB", 0, nullptr, 0, 0},
+        {"dust", 0, "dust.flc", 64, 2},    {"folder\\wheel", 0, "wheel.bmp", 16, 8},
         {"missing", 0, nullptr, 0, 0},
     };
     for (const auto& c : cases) {
@@ -219,11 +212,10 @@ TEST_F(EngineTest, TiledPolygonsScaleTheirCornersAndKeyedTexturesMarkTheirPolygo
 
 TEST_F(EngineTest, ATroopSourceOfFewFramesFillsOnlyThoseFrames)
 {
-    WriteLibrary("data/objects.tex",
-                 {8,
-                  {std::vector<u8>(768, 1), std::vector<u8>(768, 2)},
-                  {{"infant.flc", 0, {Frame(16, 32, 4), Frame(16, 32, 4), Frame(16, 32, 4)}},
-                   {"human_b.bmp", 1, {Frame(8, 8, 1)}}}});
+    WriteLibrary("data/objects.tex", {8,
+                                      {std::vector<u8>(768, 1), std::vector<u8>(768, 2)},
+                                      {{"infant.flc", 0, {Frame(16, 32, 4), Frame(16, 32, 4), Frame(16, 32, 4)}},
+                                       {"human_b.bmp", 1, {Frame(8, 8, 1)}}}});
     WriteModels({});
     ASSERT_EQ(SetupEngine(), 1);
     TextureType* palette = FindLibTexture(textureLib, "human_b.bmp");
@@ -286,7 +278,7 @@ TEST_F(EngineTest, ClearingTheViewFillsTheWindowAndBlacksOutOnlyRealBorders)
         i32 width, fill, device;
         u16 centre, border;
     } cases[] = {
-        {486, 1, RENDER_DEVICE_SOFTWARE, 0x1234, 0x1234},  // full size: no border to fill
+        {486, 1, RENDER_DEVICE_SOFTWARE, 0x1234, 0x1234}, // full size: no border to fill
         {200, 1, RENDER_DEVICE_SOFTWARE, 0x1234, 0x0000},
         {200, 0, RENDER_DEVICE_SOFTWARE, 0x7777, 0x7777},
         {200, 1, RENDER_DEVICE_HARDWARE, 0x7777, 0x7777},
