@@ -4,13 +4,18 @@
 #include "host/display.h"
 #include "platform/utils.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
 #include "render/renddevs.h"
 #include "support/demoview.h"
+#include "ui/camera.h"
 #include "ui/selection.h"
+#include "world/fog.h"
+#include "world/level.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -126,6 +131,38 @@ TEST(LevelViewFrameTest, TheShakeMovesTheCentreAndTheBandIsDrawnOnlyOnShownFrame
     }
     bandActive = 0;
     interfaceShown = 1;
+    demo.Stop();
+}
+
+struct CallbackSeenType {
+    int calls;
+    u16 centre;
+};
+
+void SeeCentre(u16* bits, i32 pitch, void* context)
+{
+    CallbackSeenType* seen = (CallbackSeenType*)context;
+    seen->calls++;
+    seen->centre = *(u16*)((u8*)bits + 400 * pitch + 243 * 2);
+}
+
+// The briefing's free-eye view: everything visible, drawn in software into
+// its own surface, the camera's heading kept.
+TEST(LevelViewFrameTest, TheFreeEyeViewDrawsTheTerrainIntoItsSurface)
+{
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(0), 1);
+    HostSurfaceType* surface = nullptr;
+    ASSERT_TRUE(MakeVanillaSurface(486, 480, &surface, "Fly-through", 0, 0, nullptr, 0));
+    i32 yaw = cameraYaw = 100;
+    float x = (float)(level.width * 512), y = (float)(level.height * 512);
+    CallbackSeenType seen = {};
+    PlotSpecialLevelView(surface, x - 3000.0f, y - 3000.0f, 2500.0f, x, y, 0.0f, SeeCentre, &seen);
+    EXPECT_EQ(cameraYaw, yaw);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_NE(seen.centre, fogColour) << "the ground in front of the eye is drawn";
+    EXPECT_EQ(std::count(fogState, fogState + LevelVertexCount(), FOG_VISIBLE), (long)LevelVertexCount());
+    releaseSurface(surface);
     demo.Stop();
 }
 

@@ -212,6 +212,35 @@ TEST_F(ObjectDrawTest, TeamTexturesTakeTheTeamsVariantOnlyInRange)
     EXPECT_EQ(getFaceCount(), 6u);
 }
 
+i32 FrameFive(i32, UnitType*)
+{
+    return 5;
+}
+
+// A frame past the texture's own is taken round its frames, never read
+// past them.
+TEST_F(ObjectDrawTest, ACallbacksFrameIsTakenRoundTheTexturesFrames)
+{
+    QmtObjectType* cube = Load(Cube("wall", "wall"));
+    ASSERT_NE(cube, nullptr);
+    TextureType frames[3] = {};
+    for (TextureType& frame : frames)
+        frame = {3, 5, 32, 0, texels.data(), nullptr};
+    for (i32 i = 0; i < cube->polygonCount; i++)
+        cube->polygons[i].texture = frames;
+    Draw(cube, 0, 0, 10, nullptr, 0, FrameFive);
+    std::vector<QueuedType> faces = Queued();
+    ASSERT_EQ(faces.size(), 6u);
+    for (const QueuedType& face : faces)
+        EXPECT_EQ(face.texture, &frames[2]);
+    resetFaceQueue(0, 0, 486, 480);
+    objectTextureFrame = 7;
+    Draw(cube, 0, 0, 10);
+    for (const QueuedType& face : Queued())
+        EXPECT_EQ(face.texture, &frames[1]);
+    objectTextureFrame = 0;
+}
+
 i32 HideFaceTwo(i32 polygon, UnitType*)
 {
     return polygon == 2 ? -1 : 0;
