@@ -100,7 +100,8 @@ struct LandscapeTest : DataRootTest {
     // The view of one drawn frame, queued but not drawn.
     static void QueueFrame()
     {
-        resetFaceQueue((u16)viewRect.left, (u16)viewRect.top, (u16)viewRect.right, (u16)viewRect.bottom);
+        // As the level view does: the clip rectangle ends past the view.
+        resetFaceQueue((u16)viewRect.left, (u16)viewRect.top, (u16)(viewRect.right + 1), (u16)(viewRect.bottom + 1));
         UpdateLevelDisplay();
         DrawLandscape();
     }

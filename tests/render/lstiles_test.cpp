@@ -31,7 +31,7 @@ struct TilePassTest : LandscapeTest {
     }
     static void Queue(i32 x0, i32 y0, i32 x1, i32 y1)
     {
-        resetFaceQueue(0, 0, 485, 479);
+        resetFaceQueue(0, 0, 486, 480);
         UpdateLevelDisplay();
         SetupLandscapeView(x0, y0, x1, y1);
     }
