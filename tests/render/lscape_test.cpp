@@ -3,6 +3,8 @@
 #include "game/globals.h"
 #include "world/heights.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -151,6 +153,32 @@ TEST_F(LandscapeTest, TheWindowIsClampedAtTheMapEdge)
     for (i32 r = 0; r < 32; r++)
         EXPECT_EQ(level.tiles[r * 32 + 5].lastDrawnFrame == framecount, r >= 2 && r <= 30) << r;
     EXPECT_EQ(landWindowSize, 28);
+}
+
+using LandscapeBufferTest = DataRootTest;
+
+TEST_F(LandscapeBufferTest, TheEngineDoesNotStartWithoutRoomForTheLandscape)
+{
+    struct {
+        u32 pool;
+        const char* line;
+    } cases[] = {
+        {0x10000, "SetupEngine: Out of memory for lverts\n"},
+        {0x32000, "SetupEngine: Out of memory for lvmask\n"},
+    };
+    for (const auto& c : cases) {
+        ShutdownMem();
+        ASSERT_EQ(InitMem(c.pool), 1);
+        capture.reports.clear();
+        EXPECT_EQ(SetupEngine(), 0) << c.line;
+        EXPECT_NE(Logged().find(c.line), std::string::npos) << Logged();
+        int used = 0;
+        for (int i = 0; i <= memLastRecord; i++)
+            used += memRecords[i].used;
+        EXPECT_EQ(used, 0) << "nothing is left behind";
+        EXPECT_EQ(landVerts, nullptr);
+        EXPECT_EQ(landVertMask, nullptr);
+    }
 }
 
 }  // namespace
