@@ -3,8 +3,7 @@
 // everything in it at its end.
 #pragma once
 
-#include "game/globals.h"
-#include "host/files.h"
+#include "platform/datafile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,8 +29,7 @@ inline const std::string& FuzzRoot()
             std::abort();
         fuzzRoot = folder;
         std::atexit(RemoveFuzzRoot);
-        CopyString(rootDirectory, fuzzRoot.c_str(), sizeof(rootDirectory));
-        HostSetFileRoot(rootDirectory);
+        SetRootDirectory(fuzzRoot.c_str());
     }
     return fuzzRoot;
 }

@@ -15,7 +15,7 @@ inline int SetUpObjectStore()
 // Every name but "none" is a 32 x 64 texture; "team" names are team textures.
 inline TextureType* ResolveAnyTexture(const char* name, i32* width, i32* height)
 {
-    static TextureType texture = {1, 5, 64, 31, nullptr, nullptr};
+    static TextureType texture = { 1, 5, 64, 31, nullptr, nullptr };
     *width = 32;
     *height = 64;
     return name[0] == 't' ? (TextureType*)(uintptr_t)3 : &texture;
@@ -25,6 +25,7 @@ inline TextureType* ResolveAnyTexture(const char* name, i32* width, i32* height)
 inline void TouchObjects()
 {
     volatile i64 sum = 0;
+    volatile float boxes = 0;
     for (QmtObjectType* o = qmtGetObjectList()->next; o != qmtGetObjectList(); o = o->next) {
         for (i32 p = 0; p < o->polygonCount; p++)
             for (int c = 0; c < o->polygons[p].vertexCount; c++)
@@ -33,6 +34,6 @@ inline void TouchObjects()
             for (i32 i = 0; i < o->sortListCounts[list]; i++)
                 sum = sum + o->sortLists[list][i]->vertexCount;
         for (i32 b = 0; b < o->subBoxCount * 6; b++)
-            sum = sum + (i64)o->subBoxes[b];
+            boxes = boxes + o->subBoxes[b];
     }
 }

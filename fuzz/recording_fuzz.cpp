@@ -3,7 +3,7 @@
 #include "game/dispatch.h"
 #include "game/globals.h"
 #include "game/record.h"
-#include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/mem.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@ static void SetUp()
 {
     char pattern[] = "/tmp/recording_fuzz_XXXXXX";
     folder = mkdtemp(pattern);
-    HostSetFileRoot(folder.c_str());
+    SetRootDirectory(folder.c_str());
     InitMem(0x1000000);
     InitMessageHandlers();
     ResetChatAssembly();

@@ -17,10 +17,18 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-# configure_build <folder> <cmake options...>
+# configure_build <folder> <cmake options...> [-- <targets...>]
+# Builds the targets given, or everything.
 configure_build() {
-    local folder="$1"
+    local folder="$1" options=()
     shift
-    cmake -S "$project_root" -B "$project_root/$folder" -G Ninja "$@" > /dev/null
-    cmake --build "$project_root/$folder" -j "$build_jobs"
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        options+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake -S "$project_root" -B "$project_root/$folder" -G Ninja "${options[@]}" > /dev/null
+    cmake --build "$project_root/$folder" -j "$build_jobs" "${targets[@]}"
 }

@@ -2,9 +2,11 @@
 // targets that read data files, one folder per target, from the demo
 // root's writers: files of a demo root made for the purpose, and smaller
 // or packed forms made by the same writers.
+#include "mkdata/demomodels.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/moviefiles.h"
 #include "mkdata/soundfiles.h"
+#include "mkdata/texlibfiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +95,25 @@ bool SeedSound(const std::string& root)
         && WriteMovieFile(corpus + "/cdtrack_fuzz/movie", {16, 16, 2, 10, 660});
 }
 
+// The object readers: libraries of the demo root, and small models with
+// every feature (frames, sub-boxes, team and plain textures).
+bool SeedObjects(const std::string& root)
+{
+    std::vector<DemoPartType> parts = {{DEMO_SHAPE_BOX, 0, 0, 40, 60, 80, 40, "armour", 9, 9, 9},
+                                       {DEMO_SHAPE_BARREL, 0, 40, 60, 8, 60, 8, "attack1_c", 0, 0, 0},
+                                       {DEMO_SHAPE_FLAT, 0, 0, 1, 70, 90, 0, "none", 0, 0, 0}};
+    DemoModelType walker = MakeDemoModel("walker", parts);
+    walker.frames = {RestFrame(walker), {{0, 5, 5, 5}, {3, -4, 2, 90}}, {{7, 1, 2, 3}}};
+    walker.subBoxes = {{-60, 60, 0, 80, -80, 80}};
+    std::string keywords = MakeKeywordObject(MakeDemoModel("tank", parts)) + "USERINFO \"a note\"\n";
+    std::vector<u8> wide = MakeTextureLib({16, {}, {{"w.bmp", 0, {{2, 2, std::vector<u8>(8, 0x80)}}}}});
+    wide.insert(wide.begin(), 1);
+    return SeedFromRoot(root, "texlib_fuzz", "data/alpine.tex", {0}) && SeedFromRoot(root, "texlib_fuzz", "qdata/menu.tex", {1})
+        && Seed("texlib_fuzz", "wide", wide) && SeedFromRoot(root, "obl_fuzz", "qdata/menu.obl")
+        && Seed("jpl_fuzz", "models", MakeJpl({walker, MakeDemoModel("tank", parts)}))
+        && Seed("keyobject_fuzz", "tank", std::vector<u8>(keywords.begin(), keywords.end()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,7 +130,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    bool seeded = SeedPictures(root) && SeedContainers(root) && SeedSound(root);
+    bool seeded = SeedPictures(root) && SeedContainers(root) && SeedSound(root) && SeedObjects(root);
     std::error_code error;
     std::filesystem::remove_all(root, error);
     if (!seeded) {

@@ -2,7 +2,6 @@
 
 #include "game/campaign.h"
 #include "game/gamesave.h"
-#include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "game/modes_game.h"

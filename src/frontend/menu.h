@@ -33,6 +33,12 @@ extern HostSurfaceType* mainButtonsSurface;
 extern HostSurfaceType* mainOverlaySurface;
 extern HostSurfaceType* menuBackdrop[MENU_BACKDROP_FRAMES];
 
+// The menu's frame within its page, the page shown, and the mode the menu
+// hands on to when its frame ends.
+extern i32 menuFrame;
+extern i32 menuPage;
+extern i8 menuNextMode;
+
 // One frame of the menu; it ends by setting gameMode to menuNextMode.
 void MenuFrame();
 void UnloadMenuObjects();

@@ -1,6 +1,5 @@
 #include "frontend/options.h"
 
-#include "game/gamestart_standins.h"
 #include "platform/vbk/vbksurface.h"
 
 u32 leavingGame;

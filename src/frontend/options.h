@@ -15,5 +15,7 @@ extern i32 selectedOption;
 
 // One frame of the page with its origin at (x, y), on the back buffer.
 void DrawOptionsPage(i32 x, i32 y);
+// Puts one option's setting into effect.
+void ApplyOption(i32 option);
 // Releases the background picture when it is loaded.
 void ReleaseOptionsBitmap();

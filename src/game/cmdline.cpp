@@ -2,6 +2,7 @@
 
 #include "game/globals.h"
 #include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/debug.h"
 
 #include <cstdio>
@@ -75,8 +76,7 @@ static const char* TakeRootDirectory(const char* position, int* changed, int* re
         return position;
     }
     if (position) {
-        CopyString(rootDirectory, root, sizeof(rootDirectory));
-        HostSetFileRoot(rootDirectory);
+        SetRootDirectory(root);
         *changed = 1;
     }
     StartupPrintf("    -whereami %s\n", rootDirectory);

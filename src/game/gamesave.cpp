@@ -1,6 +1,5 @@
 #include "game/gamesave.h"
 
-#include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/savesections.h"
 #include "frontend/menu.h"
@@ -9,6 +8,7 @@
 #include "host/clock.h"
 #include "host/files.h"
 #include "platform/debug.h"
+#include "platform/dx_draw.h"
 #include "platform/gametext.h"
 #include "platform/pfont.h"
 #include "platform/vbk/vbkdisplay.h"

@@ -7,6 +7,7 @@
 
 #include "game/globals.h"
 #include "game/players.h"
+#include "platform/datafile.h"
 
 #include <vector>
 

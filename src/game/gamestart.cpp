@@ -1,8 +1,8 @@
 #include "game/gamestart.h"
 
+#include "frontend/options.h"
 #include "game/event.h"
 #include "game/gamemsg.h"
-#include "game/gamestart_standins.h"
 #include "game/gamethread.h"
 #include "game/handover.h"
 #include "game/globals.h"
@@ -14,8 +14,11 @@
 #include "game/window.h"
 #include "host/clock.h"
 #include "host/dialogs.h"
+#include "orders/hack.h"
+#include "orders/units.h"
 #include "platform/cdaudio.h"
 #include "platform/debug.h"
+#include "platform/dx_draw.h"
 #include "platform/movie.h"
 #include "platform/textstr.h"
 #include "platform/gametext.h"
@@ -26,8 +29,13 @@
 #include "render/engine.h"
 #include "render/qmt3d.h"
 #include "render/renddevs.h"
+#include "ui/cursor.h"
+#include "ui/fsmap.h"
+#include "ui/routetst.h"
 #include "unitinfo/unitinfo.h"
 #include "staging/staging.h"
+#include "weapons/weapons.h"
+#include "world/sounds.h"
 
 #include <cstdio>
 

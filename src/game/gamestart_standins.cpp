@@ -1,4 +1,19 @@
-#include "game/gamestart_standins.h"
+// Stand-in bodies for functions and state that the modules named by these
+// headers declare, until those modules are built. The set-up and release
+// stand-ins log what they stand in for; none does anything else, and each
+// succeeds. Each goes from here when its module lands.
+#include "frontend/menu.h"
+#include "frontend/options.h"
+#include "orders/hack.h"
+#include "orders/units.h"
+#include "render/engine.h"
+#include "render/renddevs.h"
+#include "ui/console.h"
+#include "ui/cursor.h"
+#include "ui/fsmap.h"
+#include "ui/routetst.h"
+#include "ui/sidebar.h"
+#include "world/sounds.h"
 
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -14,11 +29,6 @@
 static void LogStandIn(const char* name)
 {
     DebugPrintf("%s: not built yet, nothing done\n", name);
-}
-
-void FlipScreen()
-{
-    HostFlip(frontBuffer, HDDFLIP_WAIT);
 }
 
 QmtFontType* debugFont;

@@ -49,7 +49,7 @@ static void PollSimulation()
     PollFragments();
     PollParticles();
     PollGlobalEffects();
-    PollAttackWarningTimers();
+    PollAttackWarningTimers(baseAttackDelay, underAttackDelay);
 }
 
 // Four frames in a row out of every sixteen examine one mission event each.

@@ -2,11 +2,10 @@
 
 #include "frontend/menu.h"
 #include "game/cmdline.h"
-#include "host/files.h"
 #include "host/process.h"
+#include "platform/datafile.h"
 #include "platform/vbk/vbkdebug.h"
 
-char rootDirectory[ROOT_DIRECTORY_SIZE];
 char languageName[LANGUAGE_NAME_SIZE];
 u8 languageIndex;
 
@@ -79,8 +78,7 @@ static void SetRootToProgramFolder()
             separator = p;
     if (separator)
         *separator = 0;
-    CopyString(rootDirectory, path, sizeof(rootDirectory));
-    HostSetFileRoot(rootDirectory);
+    SetRootDirectory(path);
 }
 
 static void SetDefaults()

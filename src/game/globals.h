@@ -3,7 +3,7 @@
 
 #include "platform/types.h"
 
-enum : int { ROOT_DIRECTORY_SIZE = 256, LANGUAGE_NAME_SIZE = 16, OPTION_COUNT = 7 };
+enum : int { LANGUAGE_NAME_SIZE = 16, OPTION_COUNT = 7 };
 
 enum LanguageIndex : u8 {
     LANGUAGE_ENGLISH,
@@ -17,7 +17,6 @@ enum LanguageIndex : u8 {
 
 enum RecordMode : u8 { RECORD_OFF, RECORD_RECORD, RECORD_PLAYBACK };
 
-extern char rootDirectory[ROOT_DIRECTORY_SIZE];
 extern char languageName[LANGUAGE_NAME_SIZE];
 extern u8 languageIndex;
 

@@ -1,6 +1,6 @@
 #include "game/loadscreen.h"
 
-#include "game/gamestart_standins.h"
+#include "platform/dx_draw.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbksurface.h"

@@ -1,7 +1,6 @@
 #include "game/mode.h"
 
 #include "game/gamestart.h"
-#include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/modes_game.h"
 #include "platform/debug.h"

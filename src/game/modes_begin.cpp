@@ -8,7 +8,6 @@
 #include "game/gamemsg.h"
 #include "game/gamesave.h"
 #include "game/loadgame.h"
-#include "game/gamestart_standins.h"
 #include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/handover.h"
@@ -40,6 +39,7 @@
 #include "weapons/animfx.h"
 #include "weapons/fragments.h"
 #include "world/level.h"
+#include "world/sounds.h"
 #include "world/units.h"
 
 #include <cstring>

@@ -5,7 +5,6 @@
 #include "game/dx_play.h"
 #include "game/gamemsg.h"
 #include "game/gamesave.h"
-#include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/handover.h"
 #include "game/mode.h"
@@ -25,6 +24,7 @@
 #include "weapons/weather.h"
 #include "world/level.h"
 #include "world/mission.h"
+#include "world/sounds.h"
 #include "world/units.h"
 
 // A campaign mission won against the computer leads straight on to the

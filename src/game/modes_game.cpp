@@ -1,7 +1,6 @@
 #include "game/modes_game.h"
 
 #include "game/gamethread.h"
-#include "game/gamestart_standins.h"
 #include "game/mode.h"
 #include "host/clock.h"
 #include "platform/utils_surface.h"

@@ -3,7 +3,6 @@
 #include "frontend/menu.h"
 #include "game/campaign.h"
 #include "game/gamesave.h"
-#include "game/gamestart_standins.h"
 #include "platform/vbk/vbksurface.h"
 #include "game/globals.h"
 #include "game/handover.h"
@@ -14,6 +13,7 @@
 #include "platform/debug.h"
 #include "platform/cdaudio.h"
 #include "platform/dx_sound.h"
+#include "ui/cursor.h"
 
 #include <cstdio>
 

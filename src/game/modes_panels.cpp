@@ -2,7 +2,7 @@
 
 #include "frontend/debrief.h"
 #include "game/event.h"
-#include "game/gamestart_standins.h"
+#include "platform/dx_draw.h"
 #include "platform/vbk/vbksurface.h"
 #include "game/globals.h"
 #include "game/handover.h"
@@ -13,6 +13,7 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
 #include "render/lscape.h"
+#include "ui/cursor.h"
 #include "ui/email.h"
 #include "ui/fsmap.h"
 #include "ui/input.h"

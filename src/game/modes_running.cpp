@@ -5,7 +5,6 @@
 #include "frontend/options.h"
 #include "game/event.h"
 #include "game/gamemsg.h"
-#include "game/gamestart_standins.h"
 #include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/handover.h"
@@ -15,6 +14,7 @@
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/debug.h"
+#include "platform/dx_draw.h"
 #include "platform/gametext.h"
 #include "platform/pfont.h"
 #include "platform/textstr.h"
@@ -24,10 +24,12 @@
 #include "render/lscape.h"
 #include "ui/chat.h"
 #include "ui/console.h"
+#include "ui/cursor.h"
 #include "ui/input.h"
 #include "ui/message.h"
 #include "ui/sidebar.h"
 #include "world/level.h"
+#include "world/sounds.h"
 
 enum : i32 {
     CURSOR_NORMAL = 0,
@@ -238,6 +240,7 @@ u32 Idle_Running(u32 entered)
     PublishDisplayState();
     ProcessNewDisplayState();
     FollowSelectedUnit();
+    HearFromCamera();
     if (framecount > 2)
         RestoreCursor(&mouse, 0, oddFrame + 1);
     ClearViewArea();

@@ -1,7 +1,6 @@
 #include "game/record.h"
 
 #include "game/dispatch.h"
-#include "game/gamestart_standins.h"
 #include "game/gamesave.h"
 #include "game/globals.h"
 #include "game/players.h"
@@ -10,6 +9,7 @@
 #include "platform/mem.h"
 #include "render/lscape.h"
 #include "ui/camera.h"
+#include "ui/cursor.h"
 #include "ui/selection.h"
 
 #include <bit>

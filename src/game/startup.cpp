@@ -4,12 +4,15 @@
 #include "game/cmdline.h"
 #include "game/dx_play.h"
 #include "game/gamesave.h"
+#include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/maplist.h"
 #include "game/mode.h"
 #include "game/record.h"
 #include "game/window.h"
 #include "host/dialogs.h"
+#include "host/display.h"
+#include "host/messages.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
 #include "platform/dx_sound.h"
@@ -50,9 +53,14 @@ static int ReadCommandLine()
     return ProcessCommandLine(setupCommandLine);
 }
 
+static i32 GameFrame()
+{
+    return gframecount;
+}
+
 static int StartDebugLog()
 {
-    InitDebug();
+    InitDebug(GameFrame);
     char banner[64];
     GetBuildString(banner, sizeof(banner));
     DebugPrintf("%s\n", banner);
@@ -231,6 +239,16 @@ static int DrainMessages(int* exitCode)
     return 0;
 }
 
+// One pass of the game modes. A pass that showed nothing waits for the
+// next message, or a game frame's time, instead of starting the next at once.
+static void RunIdlePass()
+{
+    u32 shown = HostShownFrameCount();
+    IdleLoop();
+    if (HostShownFrameCount() == shown)
+        HostWaitMessageFor(GAME_FRAME_MS);
+}
+
 static void ReleaseProgram()
 {
     HostCloseNamedMutex(instanceMutex);
@@ -257,7 +275,7 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
         if (!appActive || appPaused)
             HostWaitMessage();
         if (appActive && !appPaused)
-            IdleLoop();
+            RunIdlePass();
         if (DrainMessages(&exitCode))
             break;
     }

@@ -1,10 +1,11 @@
 #include "game/statusoverlay.h"
 
-#include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "game/players.h"
 #include "platform/qmt/qmtfont.h"
+#include "render/engine.h"
+#include "ui/console.h"
 
 // The resources of every player record in use, below the status lines.
 static void DrawResourceLines(i32 y)

@@ -1,7 +1,7 @@
 #include "game/window.h"
 
+#include "frontend/menu.h"
 #include "game/gamestart.h"
-#include "game/gamestart_standins.h"
 #include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/mode.h"
@@ -14,9 +14,9 @@
 #include "platform/utils.h"
 #include "render/raster/pelvane.h"
 #include "ui/input.h"
+#include "ui/sidebar.h"
 
 void* appInstance;
-HostWindowType* mainWindow;
 const HostAcceleratorType* accelerators;
 int acceleratorCount;
 HostFontType* windowFont;

@@ -3,6 +3,7 @@
 
 #include "host/messages.h"
 #include "host/systext.h"
+#include "platform/appwindow.h"
 
 enum : int { MOUSE_SPEED_VALUES = 3, PALETTE_COLOURS = 256 };
 
@@ -16,7 +17,6 @@ enum : u32 {
 };
 
 extern void* appInstance;
-extern HostWindowType* mainWindow;
 extern const HostAcceleratorType* accelerators;
 extern int acceleratorCount;
 extern HostFontType* windowFont;

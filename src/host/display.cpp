@@ -6,6 +6,7 @@
 #include "host/present.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -285,15 +286,34 @@ u16 HostColourOf(const HostSurfaceType* surface, u8 red, u8 green, u8 blue)
     return (u16)(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
 }
 
+// Counted on whichever thread shows the primary.
+static std::atomic<u32> shownFrames;
+
 void HostShowPrimary()
 {
-    if (hostDisplay.primary && !hostDisplay.primary->lost)
-        HostPresentSurface(hostDisplay.window, hostDisplay.primary);
+    if (!hostDisplay.primary || hostDisplay.primary->lost)
+        return;
+    HostPresentSurface(hostDisplay.window, hostDisplay.primary);
+    shownFrames++;
+}
+
+u32 HostShownFrameCount()
+{
+    return shownFrames;
+}
+
+void HostSleepToNextRefresh()
+{
+    u64 rate = (u64)HostRefreshRate(hostDisplay.window);
+    u64 now = HostGetTicks();
+    u64 next = now * rate / 1000 + 1;
+    u64 due = (next * 1000 + rate - 1) / rate;
+    HostSleep((u32)(due - now));
 }
 
 void HostWaitForVerticalBlank()
 {
-    const u32 refresh = 1000 / 60;
-    HostSleep(refresh - HostGetTicks() % refresh);
+    if (!HostPresentWaitsForRefresh(hostDisplay.primary))
+        HostSleepToNextRefresh();
     HostShowPrimary();
 }

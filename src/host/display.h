@@ -284,7 +284,8 @@ i32 HostSetClipper(HostSurfaceType* surface, HostClipperType* clipper);
 // outside the surface is clipped when a clipper is attached, else refused.
 i32 HostBlt(HostSurfaceType* dest, const HostRectType* destRect, HostSurfaceType* source,
             const HostRectType* sourceRect, u32 flags, const HostBltFxType* fx);
-// Swaps the front surface of a flipping pair with its back buffer and shows it.
+// Swaps the front surface of a flipping pair with its back buffer and shows
+// it; with HDDFLIP_WAIT it waits for the display's next refresh as well.
 i32 HostFlip(HostSurfaceType* front, u32 flags);
 
 i32 HostCreatePalette(HostDirectDrawType* directDraw, u32 flags, const HostPaletteEntryType* entries,
@@ -298,6 +299,9 @@ i32 HostSetClipList(HostClipperType* clipper, const HostRegionType* region, u32 
 // The surface's pixel value of a 24-bit colour.
 u16 HostColourOf(const HostSurfaceType* surface, u8 red, u8 green, u8 blue);
 
-// Waits for the start of the next vertical blank of a 60 Hz display and
-// shows the primary surface, so that drawing on it is seen.
+// How many times the primary surface has been shown.
+u32 HostShownFrameCount();
+// Waits for the display's next refresh and shows the primary surface, so
+// that drawing on it is seen: through vertical sync where the window system
+// gives it, else by sleeping to the next refresh period on the host clock.
 void HostWaitForVerticalBlank();

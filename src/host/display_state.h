@@ -46,3 +46,5 @@ void HostDetachPalette(HostPaletteType* palette);
 void HostDetachClipper(HostClipperType* clipper);
 // Shows the primary surface in its window.
 void HostShowPrimary();
+// Sleeps on the host clock until the display's next refresh period begins.
+void HostSleepToNextRefresh();

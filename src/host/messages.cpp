@@ -331,17 +331,34 @@ int HostPeekMessage(HostMessageType* message)
     return 1;
 }
 
+// SDL's events are looked at again after each slice of waiting.
+static const std::chrono::milliseconds eventPollSlice(10);
+
+// 1 when a message waits, at the latest after the time given.
+static int WaitMessageSlice(std::chrono::steady_clock::duration slice)
+{
+    PumpSDLEvents();
+    std::unique_lock<std::mutex> lock(queueMutex);
+    if (queue.empty())
+        queueSignal.wait_for(lock, slice);
+    return !queue.empty();
+}
+
 void HostWaitMessage()
 {
-    for (;;) {
-        PumpSDLEvents();
-        std::unique_lock<std::mutex> lock(queueMutex);
-        if (!queue.empty())
-            return;
-        queueSignal.wait_for(lock, std::chrono::milliseconds(10));
-        if (!queue.empty())
-            return;
-    }
+    while (!WaitMessageSlice(eventPollSlice))
+        ;
+}
+
+int HostWaitMessageFor(u32 milliseconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        auto left = std::max(until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+        if (WaitMessageSlice(std::min<std::chrono::steady_clock::duration>(left, eventPollSlice)))
+            return 1;
+    } while (std::chrono::steady_clock::now() < until);
+    return 0;
 }
 
 void HostTranslateMessage(const HostMessageType* message)

@@ -103,6 +103,8 @@ void HostPostQuitMessage(int exitCode);
 int HostPeekMessage(HostMessageType* message);
 // Blocks until a message is waiting.
 void HostWaitMessage();
+// Blocks until a message is waiting or the time has passed; 1 when one waits.
+int HostWaitMessageFor(u32 milliseconds);
 // Key presses that give a character (Return, Escape, Backspace, Tab) post HMSG_CHAR.
 void HostTranslateMessage(const HostMessageType* message);
 i32 HostDispatchMessage(const HostMessageType* message);

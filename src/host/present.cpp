@@ -7,6 +7,7 @@
 static SDL_Renderer* renderer;
 static SDL_Texture* texture;
 static u32 rendererWindowId;
+static int rendererSynced;
 static u32 textureFormat;
 static i32 textureWidth, textureHeight;
 
@@ -25,6 +26,28 @@ void HostShutdownPresent()
         SDL_DestroyRenderer(renderer);
     renderer = nullptr;
     rendererWindowId = 0;
+    rendererSynced = 0;
+}
+
+static int CanPresent(const HostSurfaceType* surface)
+{
+    return surface && !surface->lost && surface->bpp == 16 && HostHasWindowSystem();
+}
+
+int HostPresentWaitsForRefresh(const HostSurfaceType* surface)
+{
+    return rendererSynced && CanPresent(surface);
+}
+
+int HostRefreshRate(HostWindowType* window)
+{
+    enum : int { DEFAULT_REFRESH_RATE = 60 };
+    SDL_Window* sdl = HostGetSDLWindow(window);
+    SDL_DisplayMode mode = {};
+    if (!sdl || !HostHasWindowSystem() || SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(sdl), &mode) != 0
+        || mode.refresh_rate <= 0)
+        return DEFAULT_REFRESH_RATE;
+    return mode.refresh_rate;
 }
 
 static int OpenRenderer(SDL_Window* window)
@@ -33,11 +56,13 @@ static int OpenRenderer(SDL_Window* window)
     if (renderer && id == rendererWindowId)
         return 1;
     HostShutdownPresent();
-    renderer = SDL_CreateRenderer(window, -1, 0);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) {
         HostLog("HostPresentSurface: no renderer for the window\n");
         return 0;
     }
+    SDL_RendererInfo info = {};
+    rendererSynced = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     rendererWindowId = id;
     return 1;
 }
@@ -66,7 +91,7 @@ static void FitToWindow(i32 width, i32 height)
 void HostPresentSurface(HostWindowType* window, const HostSurfaceType* surface)
 {
     SDL_Window* sdl = HostGetSDLWindow(window);
-    if (!sdl || !surface || surface->bpp != 16 || !HostHasWindowSystem())
+    if (!sdl || !CanPresent(surface))
         return;
     if (!OpenRenderer(sdl))
         return;

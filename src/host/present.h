@@ -8,3 +8,8 @@
 void HostPresentSurface(HostWindowType* window, const HostSurfaceType* surface);
 // Drops what presenting made.
 void HostShutdownPresent();
+// 1 when presenting the surface waits for the display's vertical sync.
+int HostPresentWaitsForRefresh(const HostSurfaceType* surface);
+// The refresh rate of the display that shows the window, in hertz; 60 when
+// there is no window system or the display reports none.
+int HostRefreshRate(HostWindowType* window);

@@ -348,7 +348,6 @@ static void SwapWithBackBuffer(HostSurfaceType* front)
 
 i32 HostFlip(HostSurfaceType* front, u32 flags)
 {
-    (void)flags;
     if (!front)
         return HDDERR_INVALIDOBJECT;
     if (!front->backBuffer)
@@ -358,7 +357,12 @@ i32 HostFlip(HostSurfaceType* front, u32 flags)
     if (front->locked || front->backBuffer->locked)
         return HDDERR_SURFACEBUSY;
     SwapWithBackBuffer(front);
-    if (front == hostDisplay.primary)
+    int waits = (flags & HDDFLIP_WAIT) != 0;
+    if (front != hostDisplay.primary && waits)
+        HostSleepToNextRefresh();
+    else if (waits)
+        HostWaitForVerticalBlank();
+    else if (front == hostDisplay.primary)
         HostShowPrimary();
     return HDD_OK;
 }

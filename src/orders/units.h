@@ -21,6 +21,8 @@ extern u8 playerEffectCounts[5][5];
 
 void PollUnits();
 void PollGlobalEffects();
+// Fills the action-name table from the game text.
+void InitActionNames();
 
 // The global effects' frame counter, cleared when a game begins.
 extern i32 globalEffectFrame;

@@ -1,8 +1,8 @@
 #include "platform/cdaudio.h"
 
 #include "game/globals.h"
-#include "game/window.h"
 #include "host/cdaudio.h"
+#include "platform/appwindow.h"
 #include "platform/debug.h"
 
 u32 cdDeviceId;

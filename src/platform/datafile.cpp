@@ -1,6 +1,5 @@
 #include "platform/datafile.h"
 
-#include "game/globals.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/lzss.h"
@@ -12,6 +11,7 @@
 #include <new>
 #include <sys/stat.h>
 
+char rootDirectory[ROOT_DIRECTORY_SIZE];
 char discDrive;
 i32 discSearchCount;
 
@@ -30,6 +30,12 @@ static bool CanOpenForReading(const char* path)
     bool isFile = fstat(fileno(file), &info) == 0 && !S_ISDIR(info.st_mode);
     std::fclose(file);
     return isFile;
+}
+
+void SetRootDirectory(const char* root)
+{
+    CopyString(rootDirectory, root, sizeof(rootDirectory));
+    HostSetFileRoot(rootDirectory);
 }
 
 static bool Fits(int length)

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-enum : int { FOUND_PATH_SIZE = 256, MEMFILE_NAME_SIZE = 260, DISC_SEARCH_LIMIT = 6 };
+enum : int { ROOT_DIRECTORY_SIZE = 256, FOUND_PATH_SIZE = 256, MEMFILE_NAME_SIZE = 260, DISC_SEARCH_LIMIT = 6 };
 enum : u32 { FLA_HEADER_SIZE = 8 };
 
 // The file at the root of a drive that marks it as the game disc.
@@ -25,8 +25,13 @@ struct MemFileType {
     u32 compressed;
 };
 
+// The data root: every data name is looked up under it.
+extern char rootDirectory[ROOT_DIRECTORY_SIZE];
 extern char discDrive;
 extern i32 discSearchCount;
+
+// Sets the data root for the game's names and for the host's file layer alike.
+void SetRootDirectory(const char* root);
 
 // The path of an existing file of that name, or null. The text is the
 // calling thread's own and lasts until its next FileOpen.

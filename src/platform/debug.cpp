@@ -1,6 +1,5 @@
 #include "platform/debug.h"
 
-#include "game/gamethread.h"
 #include "game/globals.h"
 #include "host/debugout.h"
 #include "host/files.h"
@@ -21,15 +20,22 @@ static std::mutex debugLogMutex;
 static char debugBuffer[DEBUG_BUFFER_SIZE];
 static const char debugLogPath[] = "c:\\debug.log";
 
+static i32 (*stampFrame)();
+
 static HostFontType* loadingFont;
 i32 loadingTextX, loadingTextY, loadingTextTop;
 
 enum : int { BANNER_WIDTH = 60, LOADING_LINE_SIZE = 512 };
 
+static i32 FrameStamp()
+{
+    return stampFrame ? stampFrame() : 0;
+}
+
 static void SendDebuggerCopy(const char* separator)
 {
     char line[DEBUG_BUFFER_SIZE + 16];
-    std::snprintf(line, sizeof(line), "[%05d]%s%s", gframecount, separator, debugBuffer);
+    std::snprintf(line, sizeof(line), "[%05d]%s%s", FrameStamp(), separator, debugBuffer);
     HostDebugOutput("KRS", line);
 }
 
@@ -38,7 +44,7 @@ static void AppendToLogFile()
     std::FILE* file = HostFileOpen(debugLogPath, "a");
     if (!file)
         return;
-    std::fprintf(file, "[%05d]: %s", gframecount, debugBuffer);
+    std::fprintf(file, "[%05d]: %s", FrameStamp(), debugBuffer);
     std::fclose(file);
 }
 
@@ -52,7 +58,7 @@ void DebugPrintf(const char* format, ...)
     std::vsnprintf(debugBuffer, sizeof(debugBuffer), format, args);
     va_end(args);
     HostReplaceControlBytes(debugBuffer, 1);
-    if (!noCrt || gframecount <= 100)
+    if (!noCrt || FrameStamp() <= 100)
         SendDebuggerCopy(" ");
     AppendToLogFile();
 }
@@ -103,8 +109,9 @@ static void WriteBanner()
     DebugPrintf("%s\n\n", rule.c_str());
 }
 
-void InitDebug()
+void InitDebug(i32 (*frameNumber)())
 {
+    stampFrame = frameNumber;
     std::FILE* file = HostFileOpen(debugLogPath, "w");
     if (file)
         std::fclose(file);

@@ -14,7 +14,9 @@ enum : int { DEBUG_BUFFER_SIZE = 2048 };
 
 extern i32 loadingTextX, loadingTextY, loadingTextTop;
 
-void InitDebug();
+// Empties the log and writes its banner; from then on each record is
+// stamped with the game frame that frameNumber reads (0 without one).
+void InitDebug(i32 (*frameNumber)());
 void ShutdownDebug();
 
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,7 +1,7 @@
 #include "platform/dx_draw.h"
 
 #include "game/globals.h"
-#include "game/window.h"
+#include "platform/appwindow.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
@@ -191,6 +191,11 @@ void ShutdownDDraw()
 {
     FreeScreenshotTables();
     vbkShutdown();
+}
+
+void FlipScreen()
+{
+    HostFlip(frontBuffer, HDDFLIP_WAIT);
 }
 
 int InitDInput()

@@ -22,6 +22,8 @@ extern const HostDialogTemplateType selectDeviceDialog;
 // render-system choice.
 int InitDDraw();
 void ShutdownDDraw();
+// Flips the primary pair at the display's next refresh.
+void FlipScreen();
 
 // 2 when some 3D-capable device was found, else 0; refills ddDevices.
 int TestFor3DHardware();

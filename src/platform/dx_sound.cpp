@@ -1,8 +1,7 @@
 #include "platform/dx_sound.h"
 
-#include "ai/ai.h"
 #include "game/globals.h"
-#include "game/window.h"
+#include "platform/appwindow.h"
 #include "platform/debug.h"
 #include "platform/sfxcache.h"
 #include "platform/sfxindex.h"
@@ -10,8 +9,8 @@
 #include "platform/vbk/vbkdebug.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksound.h"
-#include "ui/camera.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,8 @@ i32 waveOutDevice = -1;
 u32 savedWaveOutVolume;
 i32 attackWarnBuildings;
 i32 attackWarnUnits;
+
+static std::atomic<i32> listenerX, listenerY, listenerYaw;
 
 enum : i32 {
     EARSHOT = 0x5000,     // 20 tiles: silent from here
@@ -70,6 +71,7 @@ int InitDSound()
         return 0;
     }
     ResetAttackWarningTimers();
+    SetSoundListener(0, 0, 0);
     ChooseWaveOutDevice();
     if (!IndexInGameLibrary() || !InitSfxCache())
         return 0;
@@ -86,19 +88,26 @@ void ShutdownDSound()
     FreeSfxCache();
 }
 
+void SetSoundListener(i32 x, i32 y, i32 yaw)
+{
+    listenerX = x;
+    listenerY = y;
+    listenerYaw = yaw;
+}
+
 void GetSoundPlacement(i32 worldX, i32 worldY, i32* volume, i32* pan)
 {
     *volume = FULL_PERCENT;
     *pan = 0;
     if (worldX == SOUND_UNPLACED)
         return;
-    i64 dx = (i64)worldX - cameraX, dy = (i64)worldY - cameraY;
+    i64 dx = (i64)worldX - listenerX, dy = (i64)worldY - listenerY;
     if (std::llabs(dx) >= EARSHOT || std::llabs(dy) >= EARSHOT) {
         *volume = 0;
         return;
     }
     i32 distance = (i32)std::sqrt((double)(dx * dx + dy * dy));
-    double heading = (cameraYaw / 4) * 0.017453292;
+    double heading = (listenerYaw / 4) * 0.017453292;
     i32 across = (i32)(dx * std::cos(heading) + dy * std::sin(heading));
     if (distance < FULL_VOLUME)
         *volume = FULL_PERCENT;
@@ -167,8 +176,8 @@ static void CountHoldOff(i32* counter, i32 limit)
         *counter = 0;
 }
 
-void PollAttackWarningTimers()
+void PollAttackWarningTimers(i32 buildingsLimit, i32 unitsLimit)
 {
-    CountHoldOff(&attackWarnBuildings, baseAttackDelay);
-    CountHoldOff(&attackWarnUnits, underAttackDelay);
+    CountHoldOff(&attackWarnBuildings, buildingsLimit);
+    CountHoldOff(&attackWarnUnits, unitsLimit);
 }

@@ -1,6 +1,5 @@
 #include "platform/encfile.h"
 
-#include "game/globals.h"
 #include "host/files.h"
 #include "platform/cipher.h"
 #include "platform/datafile.h"

@@ -9,7 +9,7 @@ int ConvertTextureToD3D(TextureType* texture, RendDevTextureType* record)
     if (!record)
         return 0;
     i32 width = 1 << (texture->shadeTable || texture->sizeCode == 0 ? texture->sizeCode : texture->sizeCode - 1);
-    *record = RendDevTextureType{};
+    *record = RendDevTextureType {};
     record->texture = texture;
     record->lastFrame = -1;
     std::snprintf(record->name, sizeof(record->name), "Tex %dx%d", width, texture->height);
@@ -19,6 +19,4 @@ int ConvertTextureToD3D(TextureType* texture, RendDevTextureType* record)
     return 1;
 }
 
-void ResetVRAMTextureCache()
-{
-}
+void ResetVRAMTextureCache() { }

@@ -17,6 +17,12 @@ extern i32 viewWidth, viewHeight;
 // nothing is drawn.
 extern i32 levelViewsDrawn;
 
+struct QmtFontType;
+// The font of the developer overlays.
+extern QmtFontType* debugFont;
+int SetupEngine();
+void ShutdownEngine();
+
 // Sets the software rasteriser up for the display's 16-bit layout; 1 on success.
 int SetupRasterLib();
 // The 3D view of one running frame into the back buffer, from the display

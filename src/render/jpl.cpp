@@ -9,13 +9,6 @@ enum : u64 { JPL_HEADER_SIZE = 20, JPL_ENTRY_SIZE = 32, JPL_ENTRY_NAME_SIZE = 28
 enum : u8 { JPL_POLY_SHADE = 10 };
 static const float JPL_SUB_BOX_SCALE = 0.16f;
 
-struct JplReadType {
-    LibraryCursorType cursor;
-    LibraryBlockType block;
-    TextureResolver resolver;
-    std::vector<QmtObjectType*> made;
-};
-
 struct JplRecordHeaderType {
     i16 vertices, polygons;
     i16 box[6];
@@ -53,7 +46,7 @@ JplFrameRecordType JplFrameRecord(const QmtObjectType* object, i32 frame, i32 re
 
 static int ReadRecordHeader(LibraryCursorType* cursor, JplRecordHeaderType* header)
 {
-    i16* fields[] = {&header->vertices, &header->polygons};
+    i16* fields[] = { &header->vertices, &header->polygons };
     for (i16* field : fields)
         if (!CursorI16(cursor, field))
             return 0;
@@ -70,7 +63,7 @@ static int ReadRecordHeader(LibraryCursorType* cursor, JplRecordHeaderType* head
 
 // The frame table, its offsets made relative to the first; the records of
 // each frame must follow those of the one before.
-static const char* ReadFrameTable(JplReadType* read, QmtObjectType* object, u32 recordTotal, u8* table)
+static const char* ReadFrameTable(LibraryReadType* read, QmtObjectType* object, u32 recordTotal, u8* table)
 {
     u32 base = 0, expected = 0;
     for (i32 f = 0; f < object->frameCount; f++) {
@@ -90,7 +83,7 @@ static const char* ReadFrameTable(JplReadType* read, QmtObjectType* object, u32 
     return expected == recordTotal ? nullptr : "the frame table does not match its records";
 }
 
-static const char* ReadJplVertices(JplReadType* read, QmtObjectType* object, const JplRecordHeaderType* header)
+static const char* ReadJplVertices(LibraryReadType* read, QmtObjectType* object, const JplRecordHeaderType* header)
 {
     if (header->vertices < 0 || header->vertices > QMT_OBJECT_VERTEX_LIMIT)
         return "an object has too many vertices";
@@ -101,9 +94,9 @@ static const char* ReadJplVertices(JplReadType* read, QmtObjectType* object, con
     u32 recordTotal = 0;
     if (header->frames > 1 && !CursorI32(&read->cursor, (i32*)&recordTotal))
         return "an object record is cut short";
-    u64 animBytes = header->frames > 1 ? (u64)header->frames * JPL_FRAME_ENTRY_SIZE +
-                                             (u64)recordTotal * JPL_FRAME_RECORD_SIZE
-                                       : 0;
+    u64 animBytes = header->frames > 1
+        ? (u64)header->frames * JPL_FRAME_ENTRY_SIZE + (u64)recordTotal * JPL_FRAME_RECORD_SIZE
+        : 0;
     if (animBytes > read->cursor.size)
         return "the frame records are cut short";
     u64 vertexBytes = (u64)header->vertices * sizeof(QmtVertexType);
@@ -119,7 +112,7 @@ static const char* ReadJplVertices(JplReadType* read, QmtObjectType* object, con
         i16 x, y, z;
         if (!CursorI16(&read->cursor, &x) || !CursorI16(&read->cursor, &y) || !CursorI16(&read->cursor, &z))
             return "the vertices are cut short";
-        object->vertices[i] = QmtVertexType{x, y, z};
+        object->vertices[i] = QmtVertexType { x, y, z };
     }
     return nullptr;
 }
@@ -130,35 +123,35 @@ static u16 ScaledByte(u8 value, i32 size)
     return (u16)(scaled < size ? scaled : (size > 0 ? size - 1 : 0));
 }
 
-static const char* ReadJplPolygon(JplReadType* read, QmtObjectType* object, QmtPolyType* polygon)
+// A corner's u and v are bytes, 255 the texture's last texel.
+static int ReadJplCorner(LibraryCursorType* cursor, QmtPolyVertexType* corner, i32 width, i32 height, int textured)
+{
+    u8 u, v;
+    if (!CursorU16(cursor, &corner->index) || !CursorU8(cursor, &u) || !CursorU8(cursor, &v))
+        return 0;
+    if (textured) {
+        corner->u = ScaledByte(u, width);
+        corner->v = ScaledByte(v, height);
+    }
+    return 1;
+}
+
+static const char* ReadJplPolygon(LibraryReadType* read, QmtObjectType* object, QmtPolyType* polygon)
 {
     LibraryCursorType* cursor = &read->cursor;
     char texture[JPL_TEXTURE_NAME_SIZE + 1] = {};
     u8 flags, tileU, tileV;
-    if (!CursorBytes(cursor, texture, JPL_TEXTURE_NAME_SIZE) || !CursorU8(cursor, &polygon->red) ||
-        !CursorU8(cursor, &polygon->green) || !CursorU8(cursor, &polygon->blue) || !CursorU8(cursor, &flags) ||
-        !CursorU8(cursor, &tileU) || !CursorU8(cursor, &tileV) || !CursorU8(cursor, &polygon->vertexCount))
+    if (!CursorBytes(cursor, texture, JPL_TEXTURE_NAME_SIZE) || !CursorU8(cursor, &polygon->red)
+        || !CursorU8(cursor, &polygon->green) || !CursorU8(cursor, &polygon->blue) || !CursorU8(cursor, &flags)
+        || !CursorU8(cursor, &tileU) || !CursorU8(cursor, &tileV) || !CursorU8(cursor, &polygon->vertexCount))
         return "a polygon is cut short";
-    if (polygon->vertexCount != 3 && polygon->vertexCount != 4)
-        return "a polygon has neither 3 nor 4 vertices";
     polygon->flags = (u8)((flags & 1 ? QMTPOLY_TWO_SIDED : 0) | (flags & 2 ? QMTPOLY_TRANSPARENT : 0));
     polygon->shade = JPL_POLY_SHADE;
     polygon->tile = (u8)(tileV * 16 + tileU);
-    i32 width = 0, height = 0;
-    polygon->texture = IsNoTexture(texture) ? nullptr : read->resolver(texture, &width, &height);
-    for (int i = 0; i < polygon->vertexCount; i++) {
-        u8 u, v;
-        if (!CursorU16(cursor, &polygon->vertices[i].index) || !CursorU8(cursor, &u) || !CursorU8(cursor, &v))
-            return "a polygon is cut short";
-        if (polygon->texture) {
-            polygon->vertices[i].u = ScaledByte(u, width);
-            polygon->vertices[i].v = ScaledByte(v, height);
-        }
-    }
-    return PolygonFits(polygon, object->vertexCount) ? nullptr : "a polygon's vertex is not in its object";
+    return ReadPolygonCorners(read, object, polygon, texture, ReadJplCorner);
 }
 
-static const char* ReadJplSortLists(JplReadType* read, QmtObjectType* object, const JplRecordHeaderType* header)
+static const char* ReadJplSortLists(LibraryReadType* read, QmtObjectType* object, const JplRecordHeaderType* header)
 {
     for (int list = 0; list < 4; list++) {
         i32 count = header->sortLengths[list];
@@ -178,7 +171,7 @@ static const char* ReadJplSortLists(JplReadType* read, QmtObjectType* object, co
     return nullptr;
 }
 
-static const char* ReadFrameRecords(JplReadType* read, QmtObjectType* object)
+static const char* ReadFrameRecords(LibraryReadType* read, QmtObjectType* object)
 {
     if (object->frameCount < 2)
         return nullptr;
@@ -187,8 +180,8 @@ static const char* ReadFrameRecords(JplReadType* read, QmtObjectType* object)
     u8* records = FrameRecordsOf(object);
     for (u64 i = 0; i < count; i++) {
         JplFrameRecordType record;
-        if (!CursorI16(&read->cursor, &record.index) || !CursorI16(&read->cursor, &record.x) ||
-            !CursorI16(&read->cursor, &record.y) || !CursorI16(&read->cursor, &record.z))
+        if (!CursorI16(&read->cursor, &record.index) || !CursorI16(&read->cursor, &record.x)
+            || !CursorI16(&read->cursor, &record.y) || !CursorI16(&read->cursor, &record.z))
             return "the frame records are cut short";
         if (record.index < 0 || record.index >= object->vertexCount)
             return "a frame record's vertex is not in its object";
@@ -197,7 +190,7 @@ static const char* ReadFrameRecords(JplReadType* read, QmtObjectType* object)
     return nullptr;
 }
 
-static const char* ReadSubBoxes(JplReadType* read, QmtObjectType* object)
+static const char* ReadSubBoxes(LibraryReadType* read, QmtObjectType* object)
 {
     i32 count;
     if (!CursorI32(&read->cursor, &count) || count < 0 || (u64)count * 24 > read->cursor.size - read->cursor.at)
@@ -215,7 +208,7 @@ static const char* ReadSubBoxes(JplReadType* read, QmtObjectType* object)
     return nullptr;
 }
 
-static const char* ReadJplObject(JplReadType* read, const u8* entry)
+static const char* ReadJplObject(LibraryReadType* read, const u8* entry)
 {
     QmtObjectType* object = CreateLibraryObject(read->made);
     if (!object)
@@ -225,10 +218,10 @@ static const char* ReadJplObject(JplReadType* read, const u8* entry)
     CopyString(object->name, name, sizeof(object->name));
     object->flags = QMTOBJ_LIBRARY;
     JplRecordHeaderType header;
-    if (!CursorSeek(&read->cursor, ReadLittle32(entry + JPL_ENTRY_NAME_SIZE)) ||
-        !ReadRecordHeader(&read->cursor, &header))
+    if (!CursorSeek(&read->cursor, ReadLittle32(entry + JPL_ENTRY_NAME_SIZE))
+        || !ReadRecordHeader(&read->cursor, &header))
         return "an object record lies outside the file";
-    i32* box[6] = {&object->minX, &object->maxX, &object->minY, &object->maxY, &object->minZ, &object->maxZ};
+    i32* box[6] = { &object->minX, &object->maxX, &object->minY, &object->maxY, &object->minZ, &object->maxZ };
     for (int i = 0; i < 6; i++)
         *box[i] = header.box[i];
     object->radius = header.radius;
@@ -248,15 +241,15 @@ static const char* ReadJplObject(JplReadType* read, const u8* entry)
     return ReadSubBoxes(read, object);
 }
 
-static const char* ReadJplLibrary(JplReadType* read)
+static const char* ReadJplLibrary(LibraryReadType* read)
 {
     i32 totals[5];
     for (i32& total : totals)
         if (!CursorI32(&read->cursor, &total))
             return "the header is cut short";
     i32 objects = totals[0];
-    DebugPrintf("  Library has %d objects, %d vertices, %d anim bytes, %d polygons and %d sortlist entries\n",
-                objects, totals[1], totals[4], totals[2], totals[3]);
+    DebugPrintf("  Library has %d objects, %d vertices, %d anim bytes, %d polygons and %d sortlist entries\n", objects,
+        totals[1], totals[4], totals[2], totals[3]);
     if (objects < 0 || (u64)objects * JPL_ENTRY_SIZE > read->cursor.size - JPL_HEADER_SIZE)
         return "the directory lies outside the file";
     if (totals[1] < 0 || totals[2] < 0 || totals[3] < 0 || totals[4] < 0)
@@ -273,28 +266,19 @@ static const char* ReadJplLibrary(JplReadType* read)
     return nullptr;
 }
 
+static const char* ReadJplLibraryAndReport(LibraryReadType* read)
+{
+    const char* fault = ReadJplLibrary(read);
+    if (!fault) {
+        u64 used = read->block.size - read->block.vertexLeft - (u64)read->block.polygonsLeft * sizeof(QmtPolyType)
+            - (u64)read->block.sortLeft * sizeof(QmtPolyType*);
+        DebugPrintf("Finished library, using %d of %d bytes of data\n", (i32)used, (i32)read->block.size);
+    }
+    return fault;
+}
+
 u8* LoadJPL(const char* fileName, TextureResolver resolver)
 {
     DebugPrintf("\nLoading JPL library '%s'...\n\n", fileName);
-    LibraryFileType file;
-    if (!ReadLibraryFile(fileName, "LoadJPL", "LoadJPL tmp buffer", &file))
-        return nullptr;
-    JplReadType read = {{file.bytes, file.size, 0}, {}, resolver, {}};
-    const char* fault = ReadJplLibrary(&read);
-    FreeMem(file.bytes);
-    if (!fault) {
-        u64 used = read.block.size - read.block.vertexLeft - (u64)read.block.polygonsLeft * sizeof(QmtPolyType) -
-                   (u64)read.block.sortLeft * sizeof(QmtPolyType*);
-        DebugPrintf("Finished library, using %d of %d bytes of data\n", (i32)used, (i32)read.block.size);
-        return read.block.base;
-    }
-    if (*fault)
-        DebugPrintf("LoadJPL: '%s' refused: %s\n", fileName, fault);
-    else if (!read.block.base)
-        DebugPrintf("LoadJPL: Out of memory (%d bytes)\n", (i32)read.block.size);
-    else
-        DebugPrintf("LoadJPL: out of memory\n");
-    DeleteLibraryObjects(read.made);
-    FreeMem(read.block.base);
-    return nullptr;
+    return ReadLibrary(fileName, "LoadJPL", "LoadJPL tmp buffer", resolver, ReadJplLibraryAndReport);
 }

@@ -18,7 +18,7 @@ u8* LoadJPL(const char* fileName, TextureResolver resolver);
 // table of frameCount entries, then the frame records.
 enum : u32 { JPL_FRAME_ENTRY_SIZE = 6, JPL_FRAME_RECORD_SIZE = 8 };
 struct JplFrameEntryType {
-    u32 offset;  // bytes from the first record of frame 0
+    u32 offset; // bytes from the first record of frame 0
     u16 count;
 };
 struct JplFrameRecordType {

@@ -118,9 +118,9 @@ static const i64 BLOCK_LIMIT = 0x7FFFFFFF;
 
 int AllocLibraryBlock(LibraryBlockType* block, i64 vertexBytes, i64 polygons, i64 sortEntries, const char* tag)
 {
-    *block = LibraryBlockType{};
-    if (vertexBytes < 0 || polygons < 0 || sortEntries < 0 || vertexBytes > BLOCK_LIMIT ||
-        polygons > BLOCK_LIMIT / (i64)sizeof(QmtPolyType) || sortEntries > BLOCK_LIMIT / (i64)sizeof(QmtPolyType*))
+    *block = LibraryBlockType {};
+    if (vertexBytes < 0 || polygons < 0 || sortEntries < 0 || vertexBytes > BLOCK_LIMIT
+        || polygons > BLOCK_LIMIT / (i64)sizeof(QmtPolyType) || sortEntries > BLOCK_LIMIT / (i64)sizeof(QmtPolyType*))
         return 0;
     i64 vertexArea = (vertexBytes + 7) & ~(i64)7;
     i64 size = vertexArea + polygons * (i64)sizeof(QmtPolyType) + sortEntries * (i64)sizeof(QmtPolyType*);
@@ -211,12 +211,40 @@ int IsNoTexture(const char* name)
     return strcasecmp(name, "none") == 0;
 }
 
-int PolygonFits(const QmtPolyType* polygon, i32 vertexCount)
+const char* ReadPolygonCorners(LibraryReadType* read, const QmtObjectType* object, QmtPolyType* polygon,
+    const char* texture, CornerReaderType readCorner)
 {
     if (polygon->vertexCount != 3 && polygon->vertexCount != 4)
-        return 0;
-    for (int i = 0; i < polygon->vertexCount; i++)
-        if (polygon->vertices[i].index >= vertexCount)
-            return 0;
-    return 1;
+        return "a polygon has neither 3 nor 4 vertices";
+    i32 width = 0, height = 0;
+    polygon->texture = IsNoTexture(texture) ? nullptr : read->resolver(texture, &width, &height);
+    for (int i = 0; i < polygon->vertexCount; i++) {
+        if (!readCorner(&read->cursor, &polygon->vertices[i], width, height, polygon->texture != nullptr))
+            return "a polygon is cut short";
+        if (polygon->vertices[i].index >= object->vertexCount)
+            return "a polygon's vertex is not in its object";
+    }
+    return nullptr;
+}
+
+u8* ReadLibrary(const char* fileName, const char* caller, const char* tempTag, TextureResolver resolver,
+    LibraryBodyReaderType readBody)
+{
+    LibraryFileType file;
+    if (!ReadLibraryFile(fileName, caller, tempTag, &file))
+        return nullptr;
+    LibraryReadType read = { { file.bytes, file.size, 0 }, {}, resolver, {} };
+    const char* fault = readBody(&read);
+    FreeMem(file.bytes);
+    if (!fault)
+        return read.block.base;
+    if (*fault)
+        DebugPrintf("%s: '%s' refused: %s\n", caller, fileName, fault);
+    else if (!read.block.base)
+        DebugPrintf("%s: Out of memory (%d bytes)\n", caller, (i32)read.block.size);
+    else
+        DebugPrintf("%s: out of memory\n", caller);
+    DeleteLibraryObjects(read.made);
+    FreeMem(read.block.base);
+    return nullptr;
 }

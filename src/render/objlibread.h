@@ -50,6 +50,30 @@ u8* TakeVertexBytes(LibraryBlockType* block, u64 count);
 QmtPolyType* TakePolygons(LibraryBlockType* block, i32 count);
 QmtPolyType** TakeSortEntries(LibraryBlockType* block, i32 count);
 
+// What a reader works on: the file, the block and the objects made.
+struct LibraryReadType {
+    LibraryCursorType cursor;
+    LibraryBlockType block;
+    TextureResolver resolver;
+    std::vector<QmtObjectType*> made;
+};
+
+// Reads one object after another from the library: reading the file, each
+// object from its directory entry, and on any fault the report line (the
+// fault's reason, or the out-of-memory line when it is empty) with every
+// object made deleted and the block freed. The block, or null.
+typedef const char* (*LibraryBodyReaderType)(LibraryReadType* read);
+u8* ReadLibrary(const char* fileName, const char* caller, const char* tempTag, TextureResolver resolver,
+    LibraryBodyReaderType readBody);
+
+// A polygon's corners, after its vertex count: the texture resolved by
+// name unless it is "none", then each corner's index and texel coordinates
+// by the form's own reader. Null, or the fault.
+typedef int (*CornerReaderType)(
+    LibraryCursorType* cursor, QmtPolyVertexType* corner, i32 width, i32 height, int textured);
+const char* ReadPolygonCorners(LibraryReadType* read, const QmtObjectType* object, QmtPolyType* polygon,
+    const char* texture, CornerReaderType readCorner);
+
 // A library object, created and linked at once so that a failure can
 // delete it; vertices must be set before the next one is made.
 QmtObjectType* CreateLibraryObject(std::vector<QmtObjectType*>& made);
@@ -64,5 +88,3 @@ int LinkSortList(QmtObjectType* object, int list, const u16* indices, i32 count)
 u16 ScaledTexel(float fraction, i32 size);
 // "none" in any letter case names no texture.
 int IsNoTexture(const char* name);
-// The polygon's vertex count is 3 or 4 and its indices are below n.
-int PolygonFits(const QmtPolyType* polygon, i32 vertexCount);

@@ -9,14 +9,7 @@ enum : u64 { OBL_HEADER_SIZE = 16, OBL_ENTRY_SIZE = 16, OBL_ENTRY_NAME_SIZE = 12
 enum : int { OBL_TEXTURE_NAME_SIZE = 256, OBL_FLAG_BYTES = 5 };
 
 // The polygon flag that each of the five flag bytes sets.
-static const u8 oblFlagBits[OBL_FLAG_BYTES] = {2, 1, QMTPOLY_TWO_SIDED, QMTPOLY_TRANSPARENT, 16};
-
-struct OblReadType {
-    LibraryCursorType cursor;
-    LibraryBlockType block;
-    TextureResolver resolver;
-    std::vector<QmtObjectType*> made;
-};
+static const u8 oblFlagBits[OBL_FLAG_BYTES] = { 2, 1, QMTPOLY_TWO_SIDED, QMTPOLY_TRANSPARENT, 16 };
 
 // The name before the last full stop, cut to the object's name.
 static void OblObjectName(const u8* entry, char* name)
@@ -29,38 +22,38 @@ static void OblObjectName(const u8* entry, char* name)
     CopyString(name, text, QMT_OBJECT_NAME_SIZE);
 }
 
-static const char* ReadOblPolygon(OblReadType* read, QmtObjectType* object, QmtPolyType* polygon)
+// A corner's u and v are fractions of the texture's size.
+static int ReadOblCorner(LibraryCursorType* cursor, QmtPolyVertexType* corner, i32 width, i32 height, int textured)
+{
+    float u, v;
+    if (!CursorU16(cursor, &corner->index) || !CursorF32(cursor, &u) || !CursorF32(cursor, &v))
+        return 0;
+    if (textured) {
+        corner->u = ScaledTexel(u, width);
+        corner->v = ScaledTexel(v, height);
+    }
+    return 1;
+}
+
+static const char* ReadOblPolygon(LibraryReadType* read, QmtObjectType* object, QmtPolyType* polygon)
 {
     LibraryCursorType* cursor = &read->cursor;
     char texture[OBL_TEXTURE_NAME_SIZE];
     u8 flagBytes[OBL_FLAG_BYTES];
     if (!CursorText(cursor, texture, sizeof(texture)))
         return "a texture name is cut short or too long";
-    if (!CursorU8(cursor, &polygon->red) || !CursorU8(cursor, &polygon->green) || !CursorU8(cursor, &polygon->blue) ||
-        !CursorBytes(cursor, flagBytes, sizeof(flagBytes)) || !CursorU8(cursor, &polygon->shade) ||
-        !CursorU8(cursor, &polygon->tile) || !CursorU8(cursor, &polygon->vertexCount))
+    if (!CursorU8(cursor, &polygon->red) || !CursorU8(cursor, &polygon->green) || !CursorU8(cursor, &polygon->blue)
+        || !CursorBytes(cursor, flagBytes, sizeof(flagBytes)) || !CursorU8(cursor, &polygon->shade)
+        || !CursorU8(cursor, &polygon->tile) || !CursorU8(cursor, &polygon->vertexCount))
         return "a polygon is cut short";
     polygon->flags = 0;
     for (int i = 0; i < OBL_FLAG_BYTES; i++)
         if (flagBytes[i])
             polygon->flags |= oblFlagBits[i];
-    if (polygon->vertexCount != 3 && polygon->vertexCount != 4)
-        return "a polygon has neither 3 nor 4 vertices";
-    i32 width = 0, height = 0;
-    polygon->texture = IsNoTexture(texture) ? nullptr : read->resolver(texture, &width, &height);
-    for (int i = 0; i < polygon->vertexCount; i++) {
-        float u, v;
-        if (!CursorU16(cursor, &polygon->vertices[i].index) || !CursorF32(cursor, &u) || !CursorF32(cursor, &v))
-            return "a polygon is cut short";
-        if (polygon->texture) {
-            polygon->vertices[i].u = ScaledTexel(u, width);
-            polygon->vertices[i].v = ScaledTexel(v, height);
-        }
-    }
-    return PolygonFits(polygon, object->vertexCount) ? nullptr : "a polygon's vertex is not in its object";
+    return ReadPolygonCorners(read, object, polygon, texture, ReadOblCorner);
 }
 
-static const char* ReadOblSortLists(OblReadType* read, QmtObjectType* object)
+static const char* ReadOblSortLists(LibraryReadType* read, QmtObjectType* object)
 {
     for (int list = 0; list < 4; list++) {
         i32 count;
@@ -79,7 +72,7 @@ static const char* ReadOblSortLists(OblReadType* read, QmtObjectType* object)
     return nullptr;
 }
 
-static const char* ReadOblVertices(OblReadType* read, QmtObjectType* object, i32 count)
+static const char* ReadOblVertices(LibraryReadType* read, QmtObjectType* object, i32 count)
 {
     if (count < 0 || count > QMT_OBJECT_VERTEX_LIMIT)
         return "an object has too many vertices";
@@ -95,7 +88,7 @@ static const char* ReadOblVertices(OblReadType* read, QmtObjectType* object, i32
     return nullptr;
 }
 
-static const char* ReadOblObject(OblReadType* read, const u8* entry)
+static const char* ReadOblObject(LibraryReadType* read, const u8* entry)
 {
     QmtObjectType* object = CreateLibraryObject(read->made);
     if (!object)
@@ -104,17 +97,17 @@ static const char* ReadOblObject(OblReadType* read, const u8* entry)
     object->flags = QMTOBJ_LIBRARY;
     LibraryCursorType* cursor = &read->cursor;
     i32 polygons, vertices;
-    i32* box[6] = {&object->minX, &object->maxX, &object->minY, &object->maxY, &object->minZ, &object->maxZ};
+    i32* box[6] = { &object->minX, &object->maxX, &object->minY, &object->maxY, &object->minZ, &object->maxZ };
     i16 radius, planRadius;
     u16 frames, unused;
-    if (!CursorSeek(cursor, ReadLittle32(entry + OBL_ENTRY_NAME_SIZE)) || !CursorI32(cursor, &polygons) ||
-        !CursorI32(cursor, &vertices))
+    if (!CursorSeek(cursor, ReadLittle32(entry + OBL_ENTRY_NAME_SIZE)) || !CursorI32(cursor, &polygons)
+        || !CursorI32(cursor, &vertices))
         return "an object record lies outside the file";
     for (i32* value : box)
         if (!CursorI32(cursor, value))
             return "an object record is cut short";
-    if (!CursorI16(cursor, &radius) || !CursorI16(cursor, &planRadius) || !CursorU16(cursor, &frames) ||
-        !CursorU16(cursor, &unused))
+    if (!CursorI16(cursor, &radius) || !CursorI16(cursor, &planRadius) || !CursorU16(cursor, &frames)
+        || !CursorU16(cursor, &unused))
         return "an object record is cut short";
     object->radius = radius;
     object->planRadius = planRadius;
@@ -136,7 +129,7 @@ static const char* ReadOblObject(OblReadType* read, const u8* entry)
     return fault;
 }
 
-static const char* ReadOblLibrary(OblReadType* read)
+static const char* ReadOblLibrary(LibraryReadType* read)
 {
     i32 totals[4];
     for (i32& total : totals)
@@ -147,8 +140,8 @@ static const char* ReadOblLibrary(OblReadType* read)
         return "the directory lies outside the file";
     if (totals[1] < 0 || totals[2] < 0 || totals[3] < 0)
         return "the header's totals are negative";
-    if (!AllocLibraryBlock(&read->block, (i64)totals[1] * (i64)sizeof(QmtVertexType), totals[2], totals[3],
-                           "OBL Data buffer"))
+    if (!AllocLibraryBlock(
+            &read->block, (i64)totals[1] * (i64)sizeof(QmtVertexType), totals[2], totals[3], "OBL Data buffer"))
         return "";
     for (i32 i = 0; i < objects; i++) {
         const char* fault = ReadOblObject(read, read->cursor.bytes + OBL_HEADER_SIZE + (u64)i * OBL_ENTRY_SIZE);
@@ -160,21 +153,5 @@ static const char* ReadOblLibrary(OblReadType* read)
 
 u8* qmtLoadOBL(const char* fileName, TextureResolver resolver)
 {
-    LibraryFileType file;
-    if (!ReadLibraryFile(fileName, "qmtLoadOBL", "qmtLoadOBL tmp buffer", &file))
-        return nullptr;
-    OblReadType read = {{file.bytes, file.size, 0}, {}, resolver, {}};
-    const char* fault = ReadOblLibrary(&read);
-    FreeMem(file.bytes);
-    if (!fault)
-        return read.block.base;
-    if (*fault)
-        DebugPrintf("qmtLoadOBL: '%s' refused: %s\n", fileName, fault);
-    else if (!read.block.base)
-        DebugPrintf("qmtLoadOBL: Out of memory (%d bytes)\n", (i32)read.block.size);
-    else
-        DebugPrintf("qmtLoadOBL: out of memory\n");
-    DeleteLibraryObjects(read.made);
-    FreeMem(read.block.base);
-    return nullptr;
+    return ReadLibrary(fileName, "qmtLoadOBL", "qmtLoadOBL tmp buffer", resolver, ReadOblLibrary);
 }

@@ -10,7 +10,7 @@
 enum : int { QMT_TOKEN_TEXT_SIZE = 80 };
 
 enum QmtTokenKind : int {
-    QMT_TOKEN_TOO_LONG = -1,  // a word or string over 79 characters
+    QMT_TOKEN_TOO_LONG = -1, // a word or string over 79 characters
     QMT_TOKEN_END = 0,
     QMT_TOKEN_REAL,
     QMT_TOKEN_INTEGER,

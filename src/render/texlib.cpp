@@ -22,7 +22,7 @@ int qmtInitTextureLibs()
     textureLibList = (TextureLibType*)AllocMem(sizeof(TextureLibType), "Texture library", "qmt3d", __LINE__);
     if (!textureLibList)
         return 0;
-    *textureLibList = TextureLibType{};
+    *textureLibList = TextureLibType {};
     textureLibList->next = textureLibList;
     textureLibList->prev = textureLibList;
     return 1;
@@ -48,7 +48,7 @@ TextureLibType* qmtCreateTextureLib()
     TextureLibType* library = (TextureLibType*)AllocMem(sizeof(TextureLibType), "Texture library", "qmt3d", __LINE__);
     if (!library)
         return nullptr;
-    *library = TextureLibType{};
+    *library = TextureLibType {};
     library->prev = textureLibList->prev;
     library->next = textureLibList;
     textureLibList->prev->next = library;
@@ -172,8 +172,7 @@ static const char* ReadEntries(ByteStreamType* stream, TextureLibType* library, 
         TextureLibEntryType* entry = &library->entries[i];
         std::memcpy(entry->name, bytes, TEXLIB_ENTRY_NAME_SIZE - 1);
         u32 first = ReadLittle32(bytes + 16), palette = ReadLittle32(bytes + 24);
-        if (first >= (u32)library->recordCount ||
-            first + library->records[first].frames > (u32)library->recordCount)
+        if (first >= (u32)library->recordCount || first + library->records[first].frames > (u32)library->recordCount)
             return "a texture's frames lie outside the records";
         if (library->bitDepth == 8 && palette >= (u32)library->paletteCount)
             return "a texture's palette is missing";
@@ -267,7 +266,7 @@ void CountUsedTextures(const TextureLibType* library)
     for (i32 i = 0; i < library->textureCount; i++)
         used += library->usedFlags[i] != 0;
     DebugPrintf("CountUsedTextures: %d of %d textures have been referenced (%d%%)\n", used, library->textureCount,
-                used * 100 / library->textureCount);
+        used * 100 / library->textureCount);
 }
 
 void ConvertTextureLib(TextureLibType* library)

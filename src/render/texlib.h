@@ -12,7 +12,7 @@ enum : u32 { TEXLIB_MAGIC = 0x1234 };
 struct TextureLibEntryType {
     char name[TEXLIB_ENTRY_NAME_SIZE];
     TextureType* first;
-    u8* palette;  // null at 16 bits and after conversion
+    u8* palette; // null at 16 bits and after conversion
 };
 
 struct TextureLibType {
@@ -20,7 +20,7 @@ struct TextureLibType {
     u8* palettes;
     TextureLibEntryType* entries;
     TextureType* records;
-    RendDevTextureType* deviceSlots;  // behind the records, when read for the 3D device
+    RendDevTextureType* deviceSlots; // behind the records, when read for the 3D device
     u8* pixelData;
     u8* usedFlags;
     i32 bitDepth;

@@ -60,17 +60,27 @@ int CheckTextureHeight(const TextureType* texture, const char* name)
     return 0;
 }
 
+// The texture already loaded under the name's key when reuse asks for it;
+// otherwise null, with full set after the caller's line when the table has
+// no room.
+static TextureType* ReusedTexture(const char* name, char* key, i32 reuse, const char* caller, int* full)
+{
+    TextureKey(name, key);
+    TextureType* found = reuse ? FindLoadedTexture(key) : nullptr;
+    if (!found && loadedTextureCount == LOADED_TEXTURE_LIMIT) {
+        DebugPrintf("%s: Too many textures! '%s'\n", caller, name);
+        *full = 1;
+    }
+    return found;
+}
+
 TextureType* qmtLoadObjectTexture(const char* name, u8* palette, i32 reuse, i32 verbose)
 {
     char key[TEXTURE_KEY_SIZE];
-    TextureKey(name, key);
-    TextureType* found = reuse ? FindLoadedTexture(key) : nullptr;
-    if (found)
+    int full = 0;
+    TextureType* found = ReusedTexture(name, key, reuse, "qmtLoadObjectTexture", &full);
+    if (found || full)
         return found;
-    if (loadedTextureCount == LOADED_TEXTURE_LIMIT) {
-        DebugPrintf("qmtLoadObjectTexture: Too many textures! '%s'\n", name);
-        return nullptr;
-    }
     char path[2 * TEXTURE_DIR_SIZE];
     if (screenBpp == 8)
         std::snprintf(path, sizeof(path), "%s\\%s.bit", textureDir8, name);
@@ -104,14 +114,10 @@ TextureType* qmtLoadObjectTexture(const char* name, u8* palette, i32 reuse, i32 
 TextureType* LoadAnimTexture(const char* name, i32 verbose, i32 reuse)
 {
     char key[TEXTURE_KEY_SIZE];
-    TextureKey(name, key);
-    TextureType* found = reuse ? FindLoadedTexture(key) : nullptr;
-    if (found)
+    int full = 0;
+    TextureType* found = ReusedTexture(name, key, reuse, "qmtLoadObjectAnimTexture", &full);
+    if (found || full)
         return found;
-    if (loadedTextureCount == LOADED_TEXTURE_LIMIT) {
-        DebugPrintf("qmtLoadObjectAnimTexture: Too many textures! '%s'\n", name);
-        return nullptr;
-    }
     bool wideTexels = screenBpp == 16;
     char path[2 * TEXTURE_DIR_SIZE];
     std::snprintf(path, sizeof(path), "%s\\%s.flc", screenBpp == 8 ? textureDir8 : textureDir, name);

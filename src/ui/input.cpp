@@ -1,5 +1,8 @@
 #include "ui/input.h"
 
+#include "platform/dx_sound.h"
+#include "ui/camera.h"
+
 #include <cstring>
 
 u8 keyState[KEY_STATE_COUNT];
@@ -45,4 +48,9 @@ void ProcessNewDisplayState()
 
 void FollowSelectedUnit()
 {
+}
+
+void HearFromCamera()
+{
+    SetSoundListener(cameraX, cameraY, cameraYaw);
 }

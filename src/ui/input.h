@@ -25,3 +25,5 @@ void ProcessInput();
 // kept on it.
 void ProcessNewDisplayState();
 void FollowSelectedUnit();
+// Once per running frame: the sound effects are heard from where the camera is.
+void HearFromCamera();

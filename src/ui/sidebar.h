@@ -6,6 +6,8 @@
 enum : int { SIDEBAR_STATE_WORDS = 16 };
 
 extern i32 defconLevel;
+// Frames for which the whole sidebar is drawn again.
+extern i32 sidebarRedrawFrames;
 // The sidebar words that follow the DEFCON level.
 extern i32 sidebarState[SIDEBAR_STATE_WORDS];
 

@@ -1,8 +1,8 @@
 // Completing the unit-type table at start-up, and freeing what it owns.
 #include "unitinfo/unitinfo.h"
 
-#include "game/window.h"
 #include "host/dialogs.h"
+#include "platform/appwindow.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "platform/random.h"

@@ -114,8 +114,10 @@ static std::string TargetsLike(const UnitInfoType& info, int target, u8* listed)
         if (!text.empty())
             text += ", ";
         text += std::to_string(t);
-        if (last > t)
-            text += "-" + std::to_string(last);
+        if (last > t) {
+            text += '-';
+            text += std::to_string(last);
+        }
         t = last + 1;
     }
     return text;

@@ -66,6 +66,10 @@ WeaponSystemType* CreateWeaponSystem(i32 unitType, i32 slot, u8 targetClass, u8 
 
 void FreeWeaponSystem(WeaponSystemType* system);
 
+// Start-up and shutdown of the weapon systems of every unit type.
+int InitWeaponSystems();
+void FreeWeaponSystems();
+
 // Model units to world units, truncated toward zero.
 inline i32 ModelToWorld(i32 value) { return value * 16 / 10; }
 

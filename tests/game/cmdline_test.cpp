@@ -2,6 +2,7 @@
 #include "game/globals.h"
 #include "host/files.h"
 #include "host/process.h"
+#include "platform/datafile.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>

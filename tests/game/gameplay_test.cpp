@@ -2,7 +2,6 @@
 #include "frontend/menu.h"
 #include "game/gamesave.h"
 #include "host/clock.h"
-#include "game/gamestart_standins.h"
 #include "game/gamestart.h"
 #include "game/gamethread.h"
 #include "game/globals.h"

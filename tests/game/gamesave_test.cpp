@@ -61,7 +61,7 @@ TEST_F(GameSaveFileTest, ADescriptionWithControlBytesIsKeptButLoggedOnOneLineWit
 TEST_F(GameSaveFileTest, TheLongestRootStillNamesTheWholeSlotFile)
 {
     std::string longest = "/" + std::string(ROOT_DIRECTORY_SIZE - 2, 'r');
-    CopyString(rootDirectory, longest.c_str(), sizeof(rootDirectory));
+    SetRootDirectory(longest.c_str());
     ReadSaveSlotNames();
     EXPECT_TRUE(Logged("Looking for slot '" + longest + "\\saves\\slot15.sav'...\n"));
 }

@@ -1,6 +1,5 @@
 #include "game/event.h"
 #include "game/gamestart.h"
-#include "game/gamestart_standins.h"
 #include "game/gamethread.h"
 #include "game/maplist.h"
 #include "game/mode.h"
@@ -10,6 +9,7 @@
 #include "demo_root.h"
 #include "mkdata/mkdata.h"
 #include "platform/mem.h"
+#include "ui/cursor.h"
 
 #include <gtest/gtest.h>
 #include <atomic>

@@ -1,7 +1,6 @@
 #include "frontend/menu.h"
 #include "frontend/options.h"
 #include "game/gamesave.h"
-#include "game/gamestart_standins.h"
 #include "game/gamethread.h"
 #include "game/handover.h"
 #include "game/mode.h"

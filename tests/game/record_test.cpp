@@ -1,7 +1,6 @@
 #include "savegame_fixture.h"
 
 #include "game/dispatch.h"
-#include "game/gamestart_standins.h"
 #include "game/handover.h"
 #include "game/mode.h"
 #include "game/record.h"
@@ -9,6 +8,7 @@
 #include "platform/random.h"
 #include "platform/utils.h"
 #include "render/lscape.h"
+#include "ui/cursor.h"
 
 namespace {
 

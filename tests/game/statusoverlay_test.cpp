@@ -1,4 +1,3 @@
-#include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/players.h"
 #include "game/mode.h"
@@ -7,6 +6,8 @@
 #include "platform/qmt/qmtfont.h"
 #include "platform/qmt_canvas.h"
 #include "platform/qmt_display.h"
+#include "render/engine.h"
+#include "ui/console.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>

@@ -1,8 +1,9 @@
-#include "game/gamestart_standins.h"
+#include "frontend/menu.h"
 #include "game/mode.h"
 #include "game/window.h"
 #include "logged_root.h"
 #include "render/raster/pelvane.h"
+#include "ui/sidebar.h"
 
 #include <cstdlib>
 #include <vector>

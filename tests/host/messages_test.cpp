@@ -4,6 +4,7 @@
 #include "host/messages.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +105,20 @@ TEST_F(MessagesTest, WaitingReturnsWhenAnotherThreadPosts)
     HostMessageType message;
     ASSERT_TRUE(HostPeekMessage(&message));
     EXPECT_EQ(message.message, (u32)HMSG_TIMER);
+}
+
+TEST_F(MessagesTest, WaitingForATimeEndsWithAMessageOrWhenTheTimeIsUp)
+{
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(HostWaitMessageFor(30), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+    std::thread poster([this] { HostPostMessage(window, HMSG_TIMER, 8, 0); });
+    EXPECT_EQ(HostWaitMessageFor(600000), 1);
+    poster.join();
+    EXPECT_EQ(HostWaitMessageFor(0), 1) << "the message still waits";
+    HostMessageType message;
+    ASSERT_TRUE(HostPeekMessage(&message));
+    EXPECT_EQ(message.wParam, 8u);
 }
 
 TEST(Dialogs, WithoutAWindowSystemTheDefaultButtonIsTakenAndTheTextLogged)

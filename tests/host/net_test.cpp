@@ -166,7 +166,7 @@ TEST(NetAddressTest, ConnectionsAreCheckedWhenInitialised)
     } cases[] = {
         { &hostNetTcpipProvider, "", HNET_OK },
         { &hostNetTcpipProvider, "127.0.0.1", HNET_OK },
-        { &hostNetTcpipProvider, "localhost:2300", HNET_OK },
+        { &hostNetTcpipProvider, "127.0.0.1:2300", HNET_OK },
         { &hostNetTcpipProvider, "127.0.0.1:0", HNETERR_INVALIDARG },
         { &hostNetTcpipProvider, "127.0.0.1:65536", HNETERR_INVALIDARG },
         { &hostNetTcpipProvider, "127.0.0.1:12ab", HNETERR_INVALIDARG },

@@ -80,7 +80,51 @@ TEST(Clock, TheManualClockMovesOnlyWhenTold)
     HostAdvanceClock(50);
     EXPECT_EQ(HostGetTicks() - start, 300u);
     HostWaitForVerticalBlank();
-    EXPECT_EQ((HostGetTicks()) % (1000 / 60), 0u);
+    EXPECT_LT((u64)HostGetTicks() * 60 % 1000, 60u) << "the first millisecond of a 60 Hz refresh";
+}
+
+// Headless, a waiting flip sleeps to the next 60 Hz refresh on the host
+// clock; one that does not wait, and a refused one, take no time.
+TEST(Clock, FlipsThatWaitEndAtTheNextRefresh)
+{
+    TestDisplay display;
+    HostSurfaceType* front = nullptr;
+    HostSurfaceDescType desc = {};
+    desc.flags = HDDSD_CAPS | HDDSD_BACKBUFFERCOUNT;
+    desc.caps = HDDSCAPS_PRIMARYSURFACE | HDDSCAPS_FLIP | HDDSCAPS_COMPLEX;
+    desc.backBufferCount = 1;
+    ASSERT_EQ(HostCreateSurface(display.object, &desc, &front), HDD_OK);
+    struct Case {
+        u32 offset, flags, ends;
+    } cases[] = {
+        {0, HDDFLIP_WAIT, 17},
+        {1, HDDFLIP_WAIT, 17},
+        {16, HDDFLIP_WAIT, 17},
+        {17, HDDFLIP_WAIT, 34},
+        {33, HDDFLIP_WAIT, 34},
+        {34, HDDFLIP_WAIT, 50},
+        {50, HDDFLIP_WAIT, 67},
+        {983, HDDFLIP_WAIT, 984},
+        {984, HDDFLIP_WAIT, 1000},
+        {999, HDDFLIP_WAIT, 1000},
+        {5, 0, 5},
+    };
+    HostSetManualClock(1);
+    for (const Case& c : cases) {
+        HostAdvanceClock(1000 - HostGetTicks() % 1000 + c.offset);
+        u32 second = HostGetTicks() - c.offset;
+        u32 shown = HostShownFrameCount();
+        ASSERT_EQ(HostFlip(front, c.flags), HDD_OK);
+        EXPECT_EQ(HostGetTicks() - second, c.ends) << "flip at " << c.offset;
+        EXPECT_EQ(HostShownFrameCount(), shown + 1);
+    }
+    front->locked = 1;
+    u32 before = HostGetTicks();
+    EXPECT_EQ(HostFlip(front, HDDFLIP_WAIT), HDDERR_SURFACEBUSY);
+    EXPECT_EQ(HostGetTicks(), before);
+    front->locked = 0;
+    HostSetManualClock(0);
+    HostReleaseSurface(front);
 }
 
 } // namespace

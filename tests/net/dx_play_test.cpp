@@ -348,11 +348,11 @@ TEST_F(DPlayTest, AFailedSendIsKeptAndUsesItsSequenceNumber)
     }));
     u8 marker[20] = { 0xFF, 0xFF, 0xFF, 0xFF };
     EXPECT_EQ(BroadcastMessage(2, marker, 20), 0);
-    EXPECT_TRUE(Logged("BroadcastMessage: Send failed 'The connection to the session has been lost. '\n"));
+    EXPECT_TRUE(Logged("BroadcastMessage: Send failed 'The connection to the session was lost. '\n"));
     EXPECT_EQ(localSequence, 1u);
     ASSERT_EQ(ResendDPlayMessages(2, 1), 1);
     EXPECT_TRUE(Logged("Resending msg [sync=0 slot=0 size=24] DATA{sync=0 type=-1}\n"));
-    EXPECT_TRUE(Logged("ResendDPlayMessages: Send failed 'The connection to the session has been lost. '\n"));
+    EXPECT_TRUE(Logged("ResendDPlayMessages: Send failed 'The connection to the session was lost. '\n"));
 }
 
 TEST_F(DPlayTest, RestartClosesTheSessionAndStartsTheNumbersAgain)
@@ -397,7 +397,7 @@ TEST_F(DPlayTest, HostingCreatesTheSessionAndTheLocalPlayer)
     // A second session on the same object is refused and reported.
     EXPECT_EQ(NewDPlaySession(4, "Again", "Host player", "Host"), 0);
     EXPECT_TRUE(
-        Logged("dx_play: Error in NewDPlaySession()  Open failed with 'This object is already initialized. '\n"));
+        Logged("dx_play: Error in NewDPlaySession()  Open failed with 'The object has already been initialised. '\n"));
 }
 
 TEST_F(DPlayTest, WithoutItsMessageStoreTheTransportStaysUnusable)

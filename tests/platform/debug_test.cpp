@@ -1,4 +1,3 @@
-#include "game/gamethread.h"
 #include "game/globals.h"
 #include "host/clock.h"
 #include "host/files.h"
@@ -13,11 +12,20 @@
 
 namespace {
 
+// The frame the log is given to stamp its records with.
+i32 loggedFrame;
+
+i32 GameFrame()
+{
+    return loggedFrame;
+}
+
 struct DebugTest : ::testing::Test {
     ScratchFolder root;
     void SetUp() override
     {
         UseDataRoot(root);
+        loggedFrame = 0;
     }
     std::string Log() const { return root.Read("debug.log"); }
 };
@@ -26,7 +34,7 @@ TEST_F(DebugTest, WithoutTheFlagTheLogIsEmptiedAndStaysEmpty)
 {
     root.Write("debug.log", "an earlier run\n");
     debugLog = 0;
-    InitDebug();
+    InitDebug(GameFrame);
     DebugPrintf("not written %d\n", 1);
     ShutdownDebug();
     EXPECT_TRUE(root.Exists("debug.log"));
@@ -36,7 +44,7 @@ TEST_F(DebugTest, WithoutTheFlagTheLogIsEmptiedAndStaysEmpty)
 TEST_F(DebugTest, RecordsAreStampedWithTheGameFrame)
 {
     debugLog = 1;
-    InitDebug();
+    InitDebug(GameFrame);
     std::size_t bannerEnd = Log().size();
     struct {
         i32 frame;
@@ -50,12 +58,12 @@ TEST_F(DebugTest, RecordsAreStampedWithTheGameFrame)
     };
     std::string expected;
     for (const auto& c : cases) {
-        gframecount = c.frame;
+        loggedFrame = c.frame;
         DebugPrintf(c.text, c.frame);
         expected += c.line;
     }
     // A record without a line end leaves the line open for the next one.
-    gframecount = 3;
+    loggedFrame = 3;
     DebugPrintf("open ");
     DebugPrintf("closed\n");
     expected += "[00003]: open [00003]: closed\n";
@@ -65,7 +73,7 @@ TEST_F(DebugTest, RecordsAreStampedWithTheGameFrame)
 TEST_F(DebugTest, TheBannerIsWrittenAtFrameZero)
 {
     debugLog = 1;
-    InitDebug();
+    InitDebug(GameFrame);
     std::string log = Log();
     std::string rule(60, '=');
     EXPECT_EQ(log.find("[00000]: " + rule + "\n"), 0u);
@@ -84,10 +92,10 @@ TEST_F(DebugTest, NoCrtStopsTheDebuggerCopyAfterFrame100)
 {
     debugLog = 1;
     noCrt = 1;
-    InitDebug();
+    InitDebug(GameFrame);
     DebugCapture capture;
     for (i32 frame : {0, 100, 101, 5000}) {
-        gframecount = frame;
+        loggedFrame = frame;
         DebugPrintf("at %d\n", frame);
     }
     EXPECT_EQ(capture.reports, (std::vector<std::string>{"[00000] at 0\n", "[00100] at 100\n"}));
@@ -99,7 +107,7 @@ TEST_F(DebugTest, NoCrtStopsTheDebuggerCopyAfterFrame100)
 TEST_F(DebugTest, AnOverlongRecordIsCutToTheBuffer)
 {
     debugLog = 1;
-    InitDebug();
+    InitDebug(GameFrame);
     std::size_t bannerEnd = Log().size();
     std::string longText(5000, 'x');
     DebugPrintf("%s", longText.c_str());
@@ -117,7 +125,7 @@ TEST_F(DebugTest, StartupLinesGoToTheDebuggerWhateverTheFlag)
 TEST_F(DebugTest, ControlBytesReachNeitherTheLogNorTheDebuggerButLayoutStays)
 {
     debugLog = 1;
-    InitDebug();
+    InitDebug(GameFrame);
     std::size_t bannerEnd = Log().size();
     DebugCapture capture;
     const struct {

@@ -1,10 +1,8 @@
-#include "ai/ai.h"
 #include "platform/dx_sound.h"
 #include "platform/sfxcache.h"
 #include "platform/sfxindex.h"
 #include "platform/speech.h"
 #include "sound_root.h"
-#include "ui/camera.h"
 
 namespace {
 
@@ -101,7 +99,7 @@ TEST_F(SampleIndexTest, MissingAndDamagedLibrariesAreRefusedWithTheirLine)
     EXPECT_TRUE(Logged("IndexSamples: Could not find library 'data\\none.sfx'\n"));
 }
 
-// Sound started on a library of the given samples, with the camera at the origin facing 0.
+// Sound started on a library of the given samples, heard from the origin facing 0.
 struct SoundEffectTest : SoundRoot {
     void Start(const std::vector<SfxSampleType>& samples)
     {
@@ -162,11 +160,10 @@ TEST_F(SoundEffectTest, VolumeAndPanFollowThePlaceSeenFromTheCamera)
         {0, 10240, 0, 50, true, -1550, 1000},       // 77 * 50 / 100 = 38
     };
     for (const auto& c : cases) {
-        cameraX = 4096;
-        cameraY = -2048;
-        cameraYaw = c.yaw;
-        i32 x = c.x == SOUND_UNPLACED ? c.x : c.x + cameraX;
-        HostSoundBufferType* buffer = PlaySoundEffect(0, 0, c.percent, x, c.y + cameraY, 0);
+        const i32 listenerX = 4096, listenerY = -2048;
+        SetSoundListener(listenerX, listenerY, c.yaw);
+        i32 x = c.x == SOUND_UNPLACED ? c.x : c.x + listenerX;
+        HostSoundBufferType* buffer = PlaySoundEffect(0, 0, c.percent, x, c.y + listenerY, 0);
         ASSERT_EQ(buffer != nullptr, c.plays) << c.yaw << " " << c.x << " " << c.y;
         if (!buffer)
             continue;
@@ -346,17 +343,14 @@ TEST(AttackWarningTest, EachHoldOffCountsUpToItsLimitAndClears)
     } cases[] = {{0, 1, 0}, {1, 1, 0}, {3, 1, 2}, {3, 2, 0}, {20, 18, 19}, {20, 19, 0}};
     for (const auto& c : cases) {
         ResetAttackWarningTimers();
-        underAttackDelay = c.limit;
-        baseAttackDelay = c.limit + 1;
         attackWarnUnits = 1;
         for (int i = 0; i < c.polls; i++)
-            PollAttackWarningTimers();
+            PollAttackWarningTimers(c.limit + 1, c.limit);
         EXPECT_EQ(attackWarnUnits, c.after) << c.limit << " " << c.polls;
         EXPECT_EQ(attackWarnBuildings, 0); // a counter at 0 is not running
     }
-    baseAttackDelay = 2;
     attackWarnBuildings = 1;
-    PollAttackWarningTimers();
+    PollAttackWarningTimers(2, 0);
     EXPECT_EQ(attackWarnBuildings, 0);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/vbk/vbkdebug.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbkmalloc.h"
-#include "host/files.h"
+#include "platform/datafile.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ struct DebugFileTest : ::testing::Test {
     DebugCapture capture;
     void SetUp() override
     {
-        HostSetFileRoot(folder.path.c_str());
+        SetRootDirectory(folder.path.c_str());
         dbfSetDirectory(folder.path.c_str());
     }
 };

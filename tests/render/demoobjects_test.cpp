@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 TextureLibType* objectTextures;
 
@@ -42,20 +43,19 @@ struct DemoObjectsTest : ObjectStoreTest {
     }
 };
 
-const char* const troops[16] = {"infant", "bazook", "grenad", "flamtp", "sapper", "engeer", "spefcs", "hacker",
-                                "libadr", "batdrd", "hebadr", "fladrd", "demdrn", "cstbot", "elimin", "agent"};
+const char* const troops[16] = { "infant", "bazook", "grenad", "flamtp", "sapper", "engeer", "spefcs", "hacker",
+    "libadr", "batdrd", "hebadr", "fladrd", "demdrn", "cstbot", "elimin", "agent" };
 
 std::vector<std::string> TeamTextureNames()
 {
-    const char* bases[] = {"attack1", "attack2", "attack5", "attack8", "attack9", "biopr3", "devast1", "devast3",
-                           "devast4", "dock1",   "dock4",   "laser2",  "laser3",  "laser5", "plastur6", "plastur8",
-                           "plastur5", "repair1", "trany3", "trap11",  "trap12",  "trap1",  "trap4",   "trap7",
-                           "trap9",   "water2",  "water5",  "water6",  "water7",  "land01", "land05",  "land06",
-                           "rep07",   "robm01",  "qcc04",   "silo07",  "silo05"};
-    std::vector<std::string> names = {"teambird", "teamspdr", "teamcat", "teamcobr", "teambrd2", "teamspd2",
-                                      "teamcat2", "teamcob2", "teambrd3", "teamspd3", "teamcat3", "teamcob3"};
+    const char* bases[] = { "attack1", "attack2", "attack5", "attack8", "attack9", "biopr3", "devast1", "devast3",
+        "devast4", "dock1", "dock4", "laser2", "laser3", "laser5", "plastur6", "plastur8", "plastur5", "repair1",
+        "trany3", "trap11", "trap12", "trap1", "trap4", "trap7", "trap9", "water2", "water5", "water6", "water7",
+        "land01", "land05", "land06", "rep07", "robm01", "qcc04", "silo07", "silo05" };
+    std::vector<std::string> names = { "teambird", "teamspdr", "teamcat", "teamcobr", "teambrd2", "teamspd2",
+        "teamcat2", "teamcob2", "teambrd3", "teamspd3", "teamcat3", "teamcob3" };
     for (const char* base : bases)
-        for (const char* suffix : {"_c", "_r", "_y", "_m"})
+        for (const char* suffix : { "_c", "_r", "_y", "_m" })
             names.push_back(std::string(base) + suffix);
     return names;
 }
@@ -70,15 +70,15 @@ TEST_F(DemoObjectsTest, TheObjectTexturesHoldWhatTheObjectLoaderLooksFor)
         EXPECT_EQ(Frames(library, name + ".bmp"), 1) << name;
     for (const char* troop : troops)
         EXPECT_EQ(Frames(library, std::string(troop) + ".flc"), 29) << troop;
-    for (const char* bitmap : {"human_b", "human_r", "human_y", "human_g", "qorn_c", "qorn_r", "qorn_y", "qorn_m"})
+    for (const char* bitmap : { "human_b", "human_r", "human_y", "human_g", "qorn_c", "qorn_r", "qorn_y", "qorn_m" })
         EXPECT_EQ(Frames(library, std::string(bitmap) + ".bmp"), 1) << bitmap;
-    for (const char* cursor : {"buildw.flc", "buildr.flc", "buildy.flc"})
+    for (const char* cursor : { "buildw.flc", "buildr.flc", "buildy.flc" })
         EXPECT_EQ(Frames(library, cursor), 4) << cursor;
     // Enough frames for the furthest frame each death animation shows.
     EXPECT_GE(Frames(library, "humdeth.flc"), 23);
     EXPECT_GE(Frames(library, "firedeth.flc"), 16);
     EXPECT_GE(Frames(library, "qorndeth.flc"), 5);
-    for (const char* story : {"scientst.flc", "tribemen.flc", "wrldldr.flc"})
+    for (const char* story : { "scientst.flc", "tribemen.flc", "wrldldr.flc" })
         EXPECT_EQ(Frames(library, story), 29) << story;
     // The team colours differ between the four variants.
     TextureType* blue = FindLibTexture(library, "teambird.bmp");
@@ -107,7 +107,7 @@ TEST_F(DemoObjectsTest, TheSixteenBitTexturesHoldTheTroopSourcesInEachColour)
     // The uniform, halfway down the figure, takes the team's colour.
     size_t uniform = (16 * 12 + 8) * 2;
     EXPECT_NE(infantBlue->texels[uniform] | infantBlue->texels[uniform + 1] << 8,
-              infantRed->texels[uniform] | infantRed->texels[uniform + 1] << 8);
+        infantRed->texels[uniform] | infantRed->texels[uniform + 1] << 8);
     EXPECT_EQ(infantBlue->texels[1] & 0x80, 0) << "the corner is transparent";
 }
 
@@ -131,7 +131,7 @@ TEST_F(DemoObjectsTest, EveryModelsTexturesResolveAndWalkersHaveTheirFrames)
     struct Case {
         const char* name;
         i16 frames;
-    } walkers[] = {{"mk1wkr", 59}, {"mk4wkr", 71}, {"mk3wkr", 61}, {"mk5wkr", 61}};
+    } walkers[] = { { "mk1wkr", 59 }, { "mk4wkr", 71 }, { "mk3wkr", 61 }, { "mk5wkr", 61 } };
     for (const Case& c : walkers) {
         QmtObjectType* walker = qmtFindObject(c.name);
         ASSERT_NE(walker, nullptr) << c.name;
@@ -146,6 +146,71 @@ TEST_F(DemoObjectsTest, EveryModelsTexturesResolveAndWalkersHaveTheirFrames)
     EXPECT_GT(plane->maxX - plane->minX, 300) << "an aircraft has wings";
     qmtDeleteAllObjects();
     FreeMem(block);
+}
+
+TEST_F(DemoObjectsTest, AddedModelsKeepTheirPartsSubBoxesAndFrames)
+{
+    ClearDemoModels();
+    AddDemoModel(
+        "deck", { { DEMO_SHAPE_BOX, 0, 0, 20, 256, 128, 20, "deck", 1, 2, 3 } }, { { -256, 256, 0, 40, -128, 128 } });
+    DemoModelType door = MakeDemoModel("door", { { DEMO_SHAPE_BOX, 0, 0, 50, 10, 40, 50, "metal", 0, 0, 0 } });
+    AddDemoModel("door", { { DEMO_SHAPE_BOX, 0, 0, 50, 10, 40, 50, "metal", 0, 0, 0 } }, {},
+        { RestFrame(door), { { 0, 10, -40, 100 } } });
+    ASSERT_EQ(DemoModels().size(), 2u);
+    WriteFile("data/added.jpl", MakeJpl(DemoModels()));
+    ClearDemoModels();
+    u8* block = LoadJPL("data\\added.jpl", Resolve);
+    ASSERT_NE(block, nullptr);
+    QmtObjectType* deck = qmtFindObject("deck");
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(deck->vertexCount, 8);
+    EXPECT_EQ(deck->polygonCount, 6);
+    EXPECT_EQ(deck->maxX, 256);
+    EXPECT_EQ(deck->maxZ, 40);
+    ASSERT_EQ(deck->subBoxCount, 1);
+    EXPECT_FLOAT_EQ(deck->subBoxes[1], 256 * 0.16f);
+    QmtObjectType* doorObject = qmtFindObject("door");
+    ASSERT_NE(doorObject, nullptr);
+    EXPECT_EQ(doorObject->frameCount, 2);
+    EXPECT_EQ(JplFrameRecord(doorObject, 1, 0).z, 100);
+    qmtDeleteAllObjects();
+    FreeMem(block);
+}
+
+TEST(DemoShapeTest, EveryFaceOfEveryShapeFacesOutwards)
+{
+    for (DemoShapeKind shape :
+        { DEMO_SHAPE_BOX, DEMO_SHAPE_ROOF, DEMO_SHAPE_SPIRE, DEMO_SHAPE_PRISM, DEMO_SHAPE_BARREL, DEMO_SHAPE_BOW }) {
+        DemoModelType model = MakeDemoModel("shape", { { shape, 0, 0, 0, 60, 90, 40, "none", 0, 0, 0 } });
+        double centre[3] = { 0, 0, 0 };
+        for (const DemoPointType& v : model.vertices) {
+            centre[0] += v.x;
+            centre[1] += v.y;
+            centre[2] += v.z;
+        }
+        for (double& axis : centre)
+            axis /= (double)model.vertices.size();
+        ASSERT_GE(model.polygons.size(), 4u) << shape;
+        for (const DemoPolyType& polygon : model.polygons) {
+            double normal[3] = { 0, 0, 0 }, middle[3] = { 0, 0, 0 };
+            size_t n = polygon.corners.size();
+            ASSERT_TRUE(n == 3 || n == 4) << shape;
+            for (size_t i = 0; i < n; i++) {
+                const DemoPointType& a = model.vertices[polygon.corners[i].index];
+                const DemoPointType& b = model.vertices[polygon.corners[(i + 1) % n].index];
+                normal[0] += (double)(a.y - b.y) * (a.z + b.z);
+                normal[1] += (double)(a.z - b.z) * (a.x + b.x);
+                normal[2] += (double)(a.x - b.x) * (a.y + b.y);
+                middle[0] += a.x / (double)n;
+                middle[1] += a.y / (double)n;
+                middle[2] += a.z / (double)n;
+            }
+            double outward = 0;
+            for (int axis = 0; axis < 3; axis++)
+                outward += normal[axis] * (middle[axis] - centre[axis]);
+            EXPECT_GT(outward, 0) << "shape " << shape;
+        }
+    }
 }
 
 TextureLibType* menuTextures;
@@ -170,7 +235,7 @@ TEST_F(DemoObjectsTest, TheMenuObjectsAreTexturedFromTheMenuLibrary)
     resolved.clear();
     u8* block = qmtLoadOBL("qdata\\menu.obl", ResolveMenuName);
     ASSERT_NE(block, nullptr);
-    for (const char* name : {"humanico", "qornp", "square", "computer", "floppy"}) {
+    for (const char* name : { "humanico", "qornp", "square", "computer", "floppy" }) {
         QmtObjectType* object = qmtFindObject(name);
         ASSERT_NE(object, nullptr) << name;
         EXPECT_GT(object->polygonCount, 5) << name;
@@ -182,4 +247,4 @@ TEST_F(DemoObjectsTest, TheMenuObjectsAreTexturedFromTheMenuLibrary)
     FreeMem(block);
 }
 
-}  // namespace
+} // namespace

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 int UsedBlocks()
 {
@@ -28,15 +29,15 @@ std::vector<u8> Palette(u8 seed)
 
 DemoTexFrameType Frame(i32 width, i32 height, u8 fill, int bytesPerTexel = 1)
 {
-    return {width, height, std::vector<u8>((size_t)(width * height * bytesPerTexel), fill)};
+    return { width, height, std::vector<u8>((size_t)(width * height * bytesPerTexel), fill) };
 }
 
 // Two palettes; a still texture on the second and a three-frame animation on the first.
 DemoTextureLibType SmallLibrary()
 {
-    return {8,
-            {Palette(0), Palette(7)},
-            {{"wall.bmp", 1, {Frame(8, 4, 5)}}, {"fire.flc", 0, {Frame(16, 8, 1), Frame(16, 8, 2), Frame(16, 8, 3)}}}};
+    return { 8, { Palette(0), Palette(7) },
+        { { "wall.bmp", 1, { Frame(8, 4, 5) } },
+            { "fire.flc", 0, { Frame(16, 8, 1), Frame(16, 8, 2), Frame(16, 8, 3) } } } };
 }
 
 // Where the fields of SmallLibrary's file lie.
@@ -116,7 +117,7 @@ TEST_F(TexLibTest, UseIsCountedByNamedTexture)
     EXPECT_EQ(Logged(), "CountUsedTextures: 1 of 2 textures have been referenced (50%)\n");
     capture.reports.clear();
     CountUsedTextures(nullptr);
-    WriteLibrary("data/empty.tex", MakeTextureLib({8, {}, {}}));
+    WriteLibrary("data/empty.tex", MakeTextureLib({ 8, {}, {} }));
     TextureLibType* empty = qmtLoadTextureLib("data\\empty.tex");
     ASSERT_NE(empty, nullptr);
     capture.reports.clear();
@@ -126,7 +127,8 @@ TEST_F(TexLibTest, UseIsCountedByNamedTexture)
 
 TEST_F(TexLibTest, SixteenBitTexturesHaveNoPalette)
 {
-    WriteLibrary("data/wide.tex", MakeTextureLib({16, {}, {{"a", 0, {Frame(4, 4, 0x80, 2)}}, {"b", 0, {Frame(2, 2, 0, 2)}}}}));
+    WriteLibrary("data/wide.tex",
+        MakeTextureLib({ 16, {}, { { "a", 0, { Frame(4, 4, 0x80, 2) } }, { "b", 0, { Frame(2, 2, 0, 2) } } } }));
     TextureLibType* library = qmtLoadTextureLib("data\\wide.tex");
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->bitDepth, 16);
@@ -138,7 +140,7 @@ TEST_F(TexLibTest, SixteenBitTexturesHaveNoPalette)
 
 TEST_F(TexLibTest, AnOddHeightOnlyWarns)
 {
-    WriteLibrary("data/odd.tex", MakeTextureLib({8, {Palette(0)}, {{"odd", 0, {Frame(8, 3, 0)}}}}));
+    WriteLibrary("data/odd.tex", MakeTextureLib({ 8, { Palette(0) }, { { "odd", 0, { Frame(8, 3, 0) } } } }));
     EXPECT_NE(qmtLoadTextureLib("data\\odd.tex"), nullptr);
     EXPECT_NE(Logged().find("WARNING: Texture 'odd' has invalid height 3\n"), std::string::npos);
 }
@@ -152,20 +154,20 @@ TEST_F(TexLibTest, DamagedLibrariesAreRefusedWithNothingLeft)
         int bytes;
         const char* line;
     } cases[] = {
-        {"older format", 0, 0x1233, 4, "qmtLoadTextureLib: Cannot load old format texture libraries\n"},
-        {"bit depth", 4, 12, 4, "bit depth not 8 or 16"},
-        {"palette count", 8, 3, 4, "header cut short"},
-        {"palette count past the end", 8, 0x01000000, 4, "header cut short"},
-        {"record count", SMALL_RECORDS - 4, 400, 4, "record count past the end"},
-        {"size code", SMALL_RECORDS + 1, 9, 1, "size code is too large"},
-        {"texels past the pixel data", SMALL_RECORDS + 20 + 4, 300, 4, "texels lie outside the pixel data"},
-        {"texels just past the pixel data", SMALL_RECORDS + 3 * 20 + 4, 32 + 2 * 128 + 1, 4,
-         "texels lie outside the pixel data"},
-        {"texture count", SMALL_ENTRIES - 4, 100, 4, "texture count past the end"},
-        {"first record", SMALL_ENTRIES + 16, 4, 4, "frames lie outside the records"},
-        {"frames past the records", SMALL_RECORDS + 20, 4, 1, "frames lie outside the records"},
-        {"palette index", SMALL_ENTRIES + 24, 2, 4, "palette is missing"},
-        {"pixel count", SMALL_PIXEL_COUNT, 32 + 3 * 128 + 1, 4, "pixel data cut short"},
+        { "older format", 0, 0x1233, 4, "qmtLoadTextureLib: Cannot load old format texture libraries\n" },
+        { "bit depth", 4, 12, 4, "bit depth not 8 or 16" },
+        { "palette count", 8, 3, 4, "header cut short" },
+        { "palette count past the end", 8, 0x01000000, 4, "header cut short" },
+        { "record count", SMALL_RECORDS - 4, 400, 4, "record count past the end" },
+        { "size code", SMALL_RECORDS + 1, 9, 1, "size code is too large" },
+        { "texels past the pixel data", SMALL_RECORDS + 20 + 4, 300, 4, "texels lie outside the pixel data" },
+        { "texels just past the pixel data", SMALL_RECORDS + 3 * 20 + 4, 32 + 2 * 128 + 1, 4,
+            "texels lie outside the pixel data" },
+        { "texture count", SMALL_ENTRIES - 4, 100, 4, "texture count past the end" },
+        { "first record", SMALL_ENTRIES + 16, 4, 4, "frames lie outside the records" },
+        { "frames past the records", SMALL_RECORDS + 20, 4, 1, "frames lie outside the records" },
+        { "palette index", SMALL_ENTRIES + 24, 2, 4, "palette is missing" },
+        { "pixel count", SMALL_PIXEL_COUNT, 32 + 3 * 128 + 1, 4, "pixel data cut short" },
     };
     for (const Case& c : cases) {
         std::vector<u8> bytes = MakeTextureLib(SmallLibrary());
@@ -225,7 +227,7 @@ TEST_F(TexLibTest, ConversionTakesOneSlotForEachRecordOnce)
     ASSERT_EQ((void*)library->deviceSlots, (void*)(library->records + 4));
     EXPECT_NE(Logged().find("Allocated 4 rendev slots\n"), std::string::npos);
     for (int i = 0; i < 4; i++)
-        library->records[i].shadeTable = (u16*)library;  // any table marks 8-bit texels
+        library->records[i].shadeTable = (u16*)library; // any table marks 8-bit texels
     ConvertTextureLib(library);
     EXPECT_EQ(library->converted, 1);
     EXPECT_EQ(library->pixelData, nullptr);
@@ -285,4 +287,4 @@ TEST_F(TexLibTest, TheDemoTileLibraryHoldsEveryTileOnTileZerosPalette)
     EXPECT_LT(std::abs(mean(DEMO_TILE_ROAD, 0) - mean(DEMO_TILE_ROAD, 2)), 20);
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,9 @@
 #include "support/scratch.h"
 
+#include "game/gamethread.h"
 #include "game/globals.h"
 #include "host/debugout.h"
-#include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/debug.h"
 
 #include <cstdlib>
@@ -79,13 +80,12 @@ std::string DebugCapture::Joined() const
 
 void UseDataRoot(const ScratchFolder& folder)
 {
-    CopyString(rootDirectory, folder.path.c_str(), sizeof(rootDirectory));
-    HostSetFileRoot(rootDirectory);
+    SetRootDirectory(folder.path.c_str());
 }
 
 void UseLoggedRoot(const ScratchFolder& folder)
 {
     UseDataRoot(folder);
     debugLog = 1;
-    InitDebug();
+    InitDebug([] { return gframecount; });
 }

@@ -12,13 +12,13 @@
 #include <vector>
 
 enum DemoShapeKind : int {
-    DEMO_SHAPE_BOX,       // a block
-    DEMO_SHAPE_ROOF,      // a block's gable roof, ridge along y
-    DEMO_SHAPE_SPIRE,     // a pyramid rising to a point
-    DEMO_SHAPE_PRISM,     // an upright eight-sided column: towers, chimneys, legs
-    DEMO_SHAPE_BARREL,    // an eight-sided tube along y from the centre forward
-    DEMO_SHAPE_BOW,       // a hull whose front half narrows to a point
-    DEMO_SHAPE_FLAT,      // a flat plate on the ground, seen from above and below
+    DEMO_SHAPE_BOX, // a block
+    DEMO_SHAPE_ROOF, // a block's gable roof, ridge along y
+    DEMO_SHAPE_SPIRE, // a pyramid rising to a point
+    DEMO_SHAPE_PRISM, // an upright eight-sided column: towers, chimneys, legs
+    DEMO_SHAPE_BARREL, // an eight-sided tube along y from the centre forward
+    DEMO_SHAPE_BOW, // a hull whose front half narrows to a point
+    DEMO_SHAPE_FLAT, // a flat plate on the ground, seen from above and below
 };
 
 // One part: a shape filling the box of half sizes sizeX, sizeY, sizeZ about
@@ -41,8 +41,8 @@ DemoModelType MakeDemoModel(const std::string& name, const std::vector<DemoPartT
 // Adds a model made of the parts to the demo object library; the frames,
 // when given, are its vertex animation (frame 0 the rest pose).
 void AddDemoModel(const std::string& name, const std::vector<DemoPartType>& parts,
-                  const std::vector<std::array<float, 6>>& subBoxes = {},
-                  const std::vector<std::vector<DemoFrameRecordType>>& frames = {});
+    const std::vector<std::array<float, 6>>& subBoxes = {},
+    const std::vector<std::vector<DemoFrameRecordType>>& frames = {});
 
 // The models added so far, in the order added.
 const std::vector<DemoModelType>& DemoModels();
@@ -66,8 +66,22 @@ int WriteDemoMenuObjects(const std::string& root);
 // The colour ramps of the object palettes, 16 shades each; index 0 is the
 // transparent texel. RAMP_TEAM takes the team colour of a palette.
 enum RampType : int {
-    RAMP_GREY, RAMP_OLIVE, RAMP_STEEL, RAMP_BRICK, RAMP_SLATE, RAMP_WOOD, RAMP_CONCRETE, RAMP_GLASS,
-    RAMP_TEAM, RAMP_RED, RAMP_YELLOW, RAMP_GREEN, RAMP_CYAN, RAMP_MAGENTA, RAMP_SKIN, RAMP_WHITE,
+    RAMP_GREY,
+    RAMP_OLIVE,
+    RAMP_STEEL,
+    RAMP_BRICK,
+    RAMP_SLATE,
+    RAMP_WOOD,
+    RAMP_CONCRETE,
+    RAMP_GLASS,
+    RAMP_TEAM,
+    RAMP_RED,
+    RAMP_YELLOW,
+    RAMP_GREEN,
+    RAMP_CYAN,
+    RAMP_MAGENTA,
+    RAMP_SKIN,
+    RAMP_WHITE,
 };
 std::vector<u8> DemoObjectPalette(RampType teamRamp);
 // The palette index of a shade (1 to 15) of a ramp.

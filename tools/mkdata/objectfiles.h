@@ -10,15 +10,15 @@
 
 struct DemoCornerType {
     u16 index;
-    float u, v;  // fractions of the texture's width and height
+    float u, v; // fractions of the texture's width and height
 };
 
 enum : u8 { DEMO_POLY_TWO_SIDED = 4, DEMO_POLY_TRANSPARENT = 8 };
 
 struct DemoPolyType {
-    std::string texture;  // "none" for a flat colour
+    std::string texture; // "none" for a flat colour
     u8 red, green, blue;
-    u8 flags;  // DEMO_POLY_* bits
+    u8 flags; // DEMO_POLY_* bits
     u8 tileU, tileV;
     std::vector<DemoCornerType> corners;
 };

@@ -8,7 +8,7 @@
 #include "game/handover.h"
 #include "game/players.h"
 #include "host/clock.h"
-#include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 
@@ -181,10 +181,9 @@ static void WriteResults(const char* root)
 int RunMachine(const DriverOptionsType* options)
 {
     const char* root = OptionText(options, "root", ".");
-    CopyString(rootDirectory, root, ROOT_DIRECTORY_SIZE);
-    HostSetFileRoot(rootDirectory);
+    SetRootDirectory(root);
     debugLog = 1;
-    InitDebug();
+    InitDebug([] { return gframecount; });
     wantedPlayers = OptionNumber(options, "players", 2);
     i32 frames = (i32)OptionNumber(options, "frames", 100);
     if (!InitMem(0x400000) || !InitDPlay() || !ConnectTo(OptionNumber(options, "port", HNET_DEFAULT_PORT))

@@ -6,7 +6,7 @@
 // with no models.
 #include "game/cmdline.h"
 #include "game/globals.h"
-#include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/gametext.h"
 #include "platform/mem.h"
 #include "platform/types.h"
@@ -30,8 +30,7 @@ static int CompleteFromDataFolder(const char* folder)
         std::fprintf(stderr, "kestrune-unitdump: data folder name too long\n");
         return 0;
     }
-    CopyString(rootDirectory, folder, sizeof(rootDirectory));
-    HostSetFileRoot(rootDirectory);
+    SetRootDirectory(folder);
     AutoDetectLanguage();
     if (!LoadJPL("data\\objects.jpl", NoTexture)) {
         std::fprintf(stderr, "kestrune-unitdump: no object library in '%s'\n", folder);

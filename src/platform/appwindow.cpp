@@ -1,0 +1,3 @@
+#include "platform/appwindow.h"
+
+HostWindowType* mainWindow;
