@@ -3,7 +3,6 @@
 // with its texture cache, and the software drawing of the queued faces.
 // A still view finds its shaded tiles cached; a panning one shades the
 // tiles it brings in; a flushed cache shades every tile of every frame.
-#include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "platform/mem.h"
@@ -13,6 +12,7 @@
 #include "render/renddevs.h"
 #include "render/texcache.h"
 #include "ui/camera.h"
+#include "ui/cursor.h"
 #include "world/level.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,5 @@
 #include "render/lscape.h"
 
-#include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "platform/debug.h"
@@ -8,6 +7,7 @@
 #include "platform/mem.h"
 #include "render/engine.h"
 #include "ui/camera.h"
+#include "ui/cursor.h"
 #include "ui/sidebar.h"
 #include "world/fog.h"
 #include "world/heights.h"

@@ -3,7 +3,6 @@
 // the middle of the map.
 #pragma once
 
-#include "game/gamestart_standins.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "platform/dataroot.h"
@@ -13,6 +12,7 @@
 #include "render/renddevs.h"
 #include "render/texcache.h"
 #include "ui/camera.h"
+#include "ui/cursor.h"
 #include "world/level.h"
 
 #include <vector>

@@ -1,6 +1,5 @@
 #include "world/map_fixture.h"
 
-#include "game/gamestart_standins.h"
 #include "game/mode.h"
 #include "render/engine.h"
 #include "render/lscape.h"
@@ -8,6 +7,7 @@
 #include "render/renddevs.h"
 #include "render/texlib.h"
 #include "ui/camera.h"
+#include "ui/cursor.h"
 
 #include <gtest/gtest.h>
 #include <string>
