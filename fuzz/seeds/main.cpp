@@ -2,7 +2,9 @@
 // targets that read data files, one folder per target, from the demo
 // root's writers: files of a demo root made for the purpose, and smaller
 // or packed forms made by the same writers.
+#include "mkdata/demomaps.h"
 #include "mkdata/demomodels.h"
+#include "mkdata/mapfiles.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/moviefiles.h"
 #include "mkdata/soundfiles.h"
@@ -75,7 +77,7 @@ bool SeedPictures(const std::string& root)
 
 bool SeedContainers(const std::string& root)
 {
-    std::vector<u8> map = DemoMapHeader("A title of exactly thirty-two ch", 64);
+    std::vector<u8> map = MakeKrm("A title of exactly thirty-two ch", 64, 64, 0, {});
     std::vector<u8> text = ReadFile(std::filesystem::path(root) / "neutral.ref.enc");
     return SeedFromRoot(root, "map_fuzz", "maps/human/hmiss01.krm.fla") && Seed("map_fuzz", "packed", PackFla(map))
         && Seed("fla_fuzz", "map", PackFla(map)) && Seed("fla_fuzz", "text", PackFla(text))
@@ -83,6 +85,22 @@ bool SeedContainers(const std::string& root)
         && SeedFromRoot(root, "fla_fuzz", "maps/qorn/qmiss01.krm.fla")
         && SeedFromRoot(root, "encfile_fuzz", "qdata/english/gametext.txt.enc")
         && SeedFromRoot(root, "encfile_fuzz", "neutral.ref.enc");
+}
+
+// Two demo maps unpacked, one packed, and a small map of the fewest sections.
+bool SeedMaps(const std::string& root)
+{
+    std::vector<KrmSectionType> sections = {
+        {KRM_TILE_TEXTURES, 0, KrmTileTextureList({{"grass", 1}, {"sand", 2}})},
+        {KRM_TILES, 0, KrmTiles(std::vector<KrmTileType>(32 * 32, KrmTileType{2, 1}))},
+        {KRM_HEIGHTS, 0, KrmHeights(std::vector<u16>(33 * 33, 700))},
+        {KRM_UNITS, 1, KrmUnits(1, {}, {})},
+        {KRM_MISSION, 3, KrmMission({KrmMissionPlayerType{}})},
+    };
+    return Seed("krm_fuzz", "small", MakeKrm("Small", 32, 32, 3, sections))
+        && Seed("krm_fuzz", "campaign", MakeDemoMap(demoMaps[0]))
+        && Seed("krm_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1]))
+        && SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla");
 }
 
 bool SeedSound(const std::string& root)
@@ -130,7 +148,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    bool seeded = SeedPictures(root) && SeedContainers(root) && SeedSound(root) && SeedObjects(root);
+    bool seeded =
+        SeedPictures(root) && SeedContainers(root) && SeedMaps(root) && SeedSound(root) && SeedObjects(root);
     std::error_code error;
     std::filesystem::remove_all(root, error);
     if (!seeded) {

@@ -13,6 +13,10 @@
 #include "ui/fsmap.h"
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
+#include "world/boxtests.h"
+#include "world/freespots.h"
+#include "world/scenery.h"
+#include "world/sites.h"
 #include "world/sounds.h"
 
 #include "platform/debug.h"
@@ -197,3 +201,36 @@ void ApplyOption(i32 option)
     (void)option;
 }
 
+// The scenery: a level has none, and the map's scenery section is skipped.
+void InitSceneryTypes()
+{
+    LogStandIn("InitSceneryTypes");
+}
+
+int LoadScenery(MemFileType* file)
+{
+    (void)file;
+    return 1;
+}
+
+void FreeScenery()
+{
+    LogStandIn("FreeScenery");
+}
+
+// No deck holds any point.
+i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid)
+{
+    (void)x, (void)y, (void)deckGuid;
+    return -1;
+}
+
+// No unit counts as trapped inside a boundary.
+void RemoveTrappedUnits()
+{
+}
+
+// Harbours stay where the map put them.
+void SnapHarbours()
+{
+}
