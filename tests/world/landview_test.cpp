@@ -58,12 +58,7 @@ TEST_F(MapTest, EveryDemoMapDrawsItsTilesTextured)
     mouse.x = mouse.y = -1000;
     for (int m = 0; m < demoMapCount; m++) {
         const DemoMapType& map = demoMaps[m];
-        networkGame = 0;
-        for (int b = 0; b < map.baseCount; b++)
-            if (map.bases[b].player > 2)
-                networkGame = map.bases[b].player;
-        WriteMap("maps/test/demo.krm", MakeDemoMap(map));
-        ASSERT_EQ(LoadKRM("test\\demo.krm"), 1) << map.title;
+        ASSERT_EQ(LoadDemoMap(map), 1) << map.title;
         // Every tile names a loaded 32 x 32 texture that shares tile 0's shades.
         for (i32 i = 0; i < level.width * level.height; i++) {
             const TextureType* texture = tileTextures[level.tiles[i].texture];
