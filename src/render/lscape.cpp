@@ -114,7 +114,7 @@ static i32 Truncate(float value)
 {
     if (!(value > (float)INT_MIN))
         return value != value ? 0 : INT_MIN;
-    if (value >= 2147483520.0f)
+    if (value >= 2147483648.0f)
         return INT_MAX;
     return (i32)value;
 }
