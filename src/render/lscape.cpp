@@ -13,6 +13,7 @@
 #include "world/heights.h"
 #include "world/level.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -59,11 +60,6 @@ void UpdateLevelDisplay()
     UpdateMiniMap();
 }
 
-static i32 ClampTile(i32 tile, i32 last)
-{
-    return tile < 0 ? 0 : tile > last ? last : tile;
-}
-
 void DrawLandscape()
 {
     if (framecount == 2)
@@ -78,9 +74,8 @@ void DrawLandscape()
     }
     i32 fx = pickedMapPoint.x >> 10, fy = pickedMapPoint.y >> 10;
     landWindowSize = 2 * LAND_WINDOW_HALF;
-    i32 x0 = ClampTile(fx - LAND_WINDOW_HALF, level.width - 1), x1 = ClampTile(fx + LAND_WINDOW_HALF, level.width - 1);
-    i32 y0 = ClampTile(fy - LAND_WINDOW_HALF, level.height - 1);
-    i32 y1 = ClampTile(fy + LAND_WINDOW_HALF, level.height - 1);
+    i32 x0 = std::max(fx - LAND_WINDOW_HALF, 0), x1 = std::min(fx + LAND_WINDOW_HALF, level.width - 1);
+    i32 y0 = std::max(fy - LAND_WINDOW_HALF, 0), y1 = std::min(fy + LAND_WINDOW_HALF, level.height - 1);
     SetupLandscapeView(x0, y0, x1, y1);
 }
 
