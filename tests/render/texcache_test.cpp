@@ -73,6 +73,18 @@ TEST_F(TileCacheTest, ASlotIsKeptForTwoFramesThenTakenByTheNextProbeThatReachesI
     EXPECT_NE(tileCacheKeys[1], 1u) << "a's copy is gone";
 }
 
+TEST_F(TileCacheTest, AnEmptySlotIsFreeInTheFirstDisplayFrames)
+{
+    for (i32 frame : {0, 1}) {
+        FlushTileTextureCache();
+        framecount = frame;
+        TextureType* texture = GetTileTexture(0, 5, 6, 7, 8, 0);
+        EXPECT_EQ(SlotOf(texture), (5 ^ 6 << 2 ^ 7 << 4 ^ 8 << 6) & 511) << frame;
+        EXPECT_EQ(GetTileTexture(0, 5, 6, 7, 8, 0), texture) << frame;
+    }
+    EXPECT_EQ(Count("Texture cache overflow\n"), 0u);
+}
+
 TEST_F(TileCacheTest, AFullCacheLogsItsOverflowAndEvictsTheFirstSlotProbed)
 {
     for (i32 i = 0; i < TILE_CACHE_SLOTS; i++)
