@@ -155,6 +155,26 @@ TEST_F(LandscapeTest, TheWindowIsClampedAtTheMapEdge)
     EXPECT_EQ(landWindowSize, 28);
 }
 
+TEST_F(LandscapeTest, TheVisibleTileBoxGrowsByTheTilesOnScreen)
+{
+    // Close above vertex (8, 8), straight down: a tile is wider than the
+    // view, so only the four tiles round the vertex show.
+    LookAt(8192, 8192, 40, 90.0f, 0);
+    BuildView();
+    TransformLandscapeVertsNoPick(0, 0, 15, 15);
+    visibleTileLeft = visibleTileTop = 99, visibleTileRight = visibleTileBottom = -1;
+    GetVisibleTileBounds(0, 0, 15, 15);
+    EXPECT_EQ(visibleTileLeft, 7);
+    EXPECT_EQ(visibleTileRight, 8);
+    EXPECT_EQ(visibleTileTop, 7);
+    EXPECT_EQ(visibleTileBottom, 8);
+    // A box already larger keeps its size.
+    visibleTileLeft = visibleTileTop = 0, visibleTileRight = visibleTileBottom = 15;
+    GetVisibleTileBounds(0, 0, 15, 15);
+    EXPECT_EQ(visibleTileLeft, 0);
+    EXPECT_EQ(visibleTileBottom, 15);
+}
+
 using LandscapeBufferTest = DataRootTest;
 
 TEST_F(LandscapeBufferTest, TheEngineDoesNotStartWithoutRoomForTheLandscape)
