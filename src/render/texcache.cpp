@@ -110,7 +110,6 @@ void FreeTileTextureCache()
     FreeMem(tileDitherTable);
     tileDitherTable = nullptr;
 }
-
 static i32 ClampShade(i32 shade)
 {
     return shade < 0 ? 0 : shade > TILE_FULL_FOG ? TILE_FULL_FOG : shade;
@@ -217,10 +216,4 @@ void BuildShadedTile(u16* dst, const u8* src, i32 a, i32 b, i32 c, i32 d, i32 di
         left += leftStep;
         right += rightStep;
     }
-}
-
-// Stand-in until the render devices are built: nothing is held in video
-// memory.
-void FlushVRAMTextureCache()
-{
 }
