@@ -60,6 +60,8 @@ struct LandscapeTest : DataRootTest {
         pickedMapPoint = {};
         cameraMovedFrame = 0;
         framecount = 0;
+        renderDevice = RENDER_DEVICE_SOFTWARE;
+        dither = 1;
         DataRootTest::TearDown();
     }
     // Two textures of one palette: a light and a dark one, each with a
