@@ -1,8 +1,9 @@
 // The landscape of one frame on a 128 x 128 map in the widest view
 // (486 x 480, a window of 29 x 29 tiles): the vertex pass, the tile pass
 // with its texture cache, and the software drawing of the queued faces.
-// A still view finds its shaded tiles cached; a panning one shades the
-// tiles it brings in; a flushed cache shades every tile of every frame.
+// A still view finds its shaded tiles cached (and is timed once without
+// the drawing); a panning one shades the tiles it brings in; a flushed
+// cache shades every tile of every frame.
 #include "game/globals.h"
 #include "game/mode.h"
 #include "platform/mem.h"
@@ -93,12 +94,16 @@ struct LandscapeScene {
         }
         fogColour = shades[31 * 256];
     }
-    void Frame()
+    void Queue()
     {
         framecount++;
         resetFaceQueue(0, 0, 486, 480);
         UpdateLevelDisplay();
         DrawLandscape();
+    }
+    void Frame()
+    {
+        Queue();
         drawFaceQueue(screen.data(), SCREEN_PITCH);
     }
 };
@@ -127,6 +132,18 @@ void BM_LandscapeStillView(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_LandscapeStillView)->Unit(benchmark::kMicrosecond);
+
+// The share of the passes and the cache in a still frame, without the drawing.
+void BM_LandscapeStillViewQueued(benchmark::State& state)
+{
+    LandscapeScene scene;
+    LookAtMiddle();
+    scene.Queue();
+    for (auto _ : state)
+        scene.Queue();
+    Report(state);
+}
+BENCHMARK(BM_LandscapeStillViewQueued)->Unit(benchmark::kMicrosecond);
 
 void BM_LandscapePanningView(benchmark::State& state)
 {
