@@ -143,6 +143,35 @@ TEST_F(TilePassTest, TheCornerTableTurnsTheTextureByTheTilesOrientation)
     }
 }
 
+TEST_F(TilePassTest, TheCacheShadesATurnedTileByItsTextureCorners)
+{
+    // Orientation 2 puts texture corner (0, 0) on F, (0, M) on B, (M, M) on A
+    // and (M, 0) on E.
+    level.tiles[8 * SIDE + 8].flags = 2;
+    const struct {
+        i32 c, r;
+        u8 shade;
+    } corners[] = {{8, 8, 3}, {9, 8, 5}, {8, 9, 7}, {9, 9, 9}};  // A, B, E, F
+    for (const auto& corner : corners)
+        level.lighting[corner.r * (SIDE + 1) + corner.c] = corner.shade;
+    LookAt(8192 + 512, 8192 + 512, 60, 90.0f, 0);
+    Queue(7, 7, 9, 9);
+    u32 key = 9 | 5 << 5 | 3 << 10 | 7 << 15 | (u32)level.tiles[8 * SIDE + 8].texture << 20;
+    std::vector<const RasterFaceType*> faces = TileFaces(7, 7, 9, 8, 8);
+    ASSERT_EQ(faces.size(), 2u);
+    const TextureType* texture = faces[0]->texture;
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(tileCacheKeys[texture - tileCacheTextures], key);
+    const u16* texels = (const u16*)texture->texels;
+    const TextureType& source = tiles[level.tiles[8 * SIDE + 8].texture];
+    EXPECT_EQ(texels[0], source.shadeTable[9 * 256 + source.texels[0]]) << "F's shade at (0, 0)";
+    // A, E, F and B carry the shades of the texture corners in that order.
+    const RasterFaceType* first = faces[0]->vertices[1].x == Vert(7, 7, 9, 8, 9).x ? faces[0] : faces[1];
+    EXPECT_EQ(first->vertices[0].shade, 9);
+    EXPECT_EQ(first->vertices[1].shade, 5);
+    EXPECT_EQ(first->vertices[2].shade, 3);
+}
+
 TEST_F(TilePassTest, AHardwareDeviceDrawsTheTileTexturesThemselvesOverAFogBackground)
 {
     renderDevice = RENDER_DEVICE_HARDWARE;
