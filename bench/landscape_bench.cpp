@@ -173,4 +173,4 @@ void BM_LandscapeFlushedCache(benchmark::State& state)
 }
 BENCHMARK(BM_LandscapeFlushedCache)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -29,6 +29,9 @@ i32 visibleTileLeft, visibleTileTop, visibleTileRight, visibleTileBottom;
 
 int SetupLandscapeBuffers()
 {
+    mouseMapPoint = {-1, -1, 0};
+    mousePickDepth = NO_PICK_DEPTH;
+    pickedMapPoint = {};
     landTexExtent = LAND_TEXTURE_EXTENT;
     landVerts = (LandVertType*)AllocMem(LAND_VERT_COUNT * sizeof(LandVertType), "Landscape vert buffer", __FILE__,
                                         __LINE__);

@@ -97,7 +97,7 @@ TEST_F(LandscapeTest, WaterVerticesWaveByTheirBits)
     framecount = 3;
     struct {
         u8 bits;
-        i32 wave;  // in 1/2 of the table's entry
+        i32 wave; // in 1/2 of the table's entry
     } cases[] = {{0x00, 0}, {0x40, 1}, {0x80, 2}, {0xC0, 0}};
     for (const auto& c : cases) {
         level.lighting[5 * (SIDE + 1) + 6] = (u8)(c.bits | SHADE_UNSHADED);
@@ -119,8 +119,13 @@ TEST_F(LandscapeTest, ClipCodesNameTheSidesOfTheViewAPointLiesBeyond)
     struct {
         i32 x, y;
         u8 code;
-    } cases[] = {{100, 100, 0},   {300, 300, 0},   {99, 200, LANDCLIP_LEFT}, {301, 200, LANDCLIP_RIGHT},
-                 {200, 99, LANDCLIP_ABOVE}, {200, 301, LANDCLIP_BELOW}, {50, 400, LANDCLIP_LEFT | LANDCLIP_BELOW}};
+    } cases[] = {{100, 100, 0},
+                 {300, 300, 0},
+                 {99, 200, LANDCLIP_LEFT},
+                 {301, 200, LANDCLIP_RIGHT},
+                 {200, 99, LANDCLIP_ABOVE},
+                 {200, 301, LANDCLIP_BELOW},
+                 {50, 400, LANDCLIP_LEFT | LANDCLIP_BELOW}};
     cameraZoom = 60, cameraPitch = 90.0f, cameraYaw = 0;
     BuildView();
     for (const auto& c : cases) {
@@ -201,4 +206,4 @@ TEST_F(LandscapeBufferTest, TheEngineDoesNotStartWithoutRoomForTheLandscape)
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ struct GoldenCameraType {
     i32 x, y, zoom;
     float pitch;
     i32 yaw;
-    bool fogged;  // the distance fog shows
+    bool fogged; // the distance fog shows
     u32 crc565, crc555;
 };
 
@@ -48,8 +48,8 @@ struct LandscapeGoldenTest : LandscapeTest, ::testing::WithParamInterface<u32> {
         for (i32 y = 0; y < canvas.height; y++)
             for (i32 x = 0; x < canvas.width; x++) {
                 u16 p = canvas.At(x, y);
-                u8 rgb[3] = {(u8)(is555 ? (p >> 7 & 0xF8) : (p >> 8 & 0xF8)), (u8)(is555 ? (p >> 2 & 0xF8) : (p >> 3 & 0xFC)),
-                             (u8)(p << 3)};
+                u8 rgb[3] = {(u8)(is555 ? (p >> 7 & 0xF8) : (p >> 8 & 0xF8)),
+                             (u8)(is555 ? (p >> 2 & 0xF8) : (p >> 3 & 0xFC)), (u8)(p << 3)};
                 std::fwrite(rgb, 1, 3, file);
             }
         std::fclose(file);
@@ -93,4 +93,4 @@ TEST_P(LandscapeGoldenTest, TheCheckerboardDrawsTheSameFrameEveryTime)
 INSTANTIATE_TEST_SUITE_P(Layouts, LandscapeGoldenTest,
                          ::testing::Values((u32)RASTERLIB_16BIT, (u32)(RASTERLIB_16BIT | RASTERLIB_555)));
 
-}  // namespace
+} // namespace

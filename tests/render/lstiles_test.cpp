@@ -151,7 +151,7 @@ TEST_F(TilePassTest, TheCacheShadesATurnedTileByItsTextureCorners)
     const struct {
         i32 c, r;
         u8 shade;
-    } corners[] = {{8, 8, 3}, {9, 8, 5}, {8, 9, 7}, {9, 9, 9}};  // A, B, E, F
+    } corners[] = {{8, 8, 3}, {9, 8, 5}, {8, 9, 7}, {9, 9, 9}}; // A, B, E, F
     for (const auto& corner : corners)
         level.lighting[corner.r * (SIDE + 1) + corner.c] = corner.shade;
     LookAt(8192 + 512, 8192 + 512, 60, 90.0f, 0);
@@ -217,4 +217,4 @@ TEST_F(TilePassTest, EffectColoursRideOnTheVertices)
     EXPECT_EQ(coloured, 6) << "the six triangles round the vertex";
 }
 
-}  // namespace
+} // namespace

@@ -198,4 +198,4 @@ TEST_F(TileCacheTest, ACacheWithoutMemoryOrTileTexturesFailsAndFreesWhatItMade)
     EXPECT_EQ(Count("InitTileTextureCache: No shade table of tile texture 0\n"), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -80,7 +80,8 @@ TEST_F(MapTest, EveryDemoMapDrawsItsTilesTextured)
             textured += (face->flags & RASTER_TEXTURED) != 0;
         for (i32 r = 18; r <= 46; r++)
             for (i32 c = 18; c <= 46; c++)
-                ASSERT_EQ(level.tiles[r * level.width + c].lastDrawnFrame, framecount) << map.title << " " << c << "," << r;
+                ASSERT_EQ(level.tiles[r * level.width + c].lastDrawnFrame, framecount)
+                    << map.title << " " << c << "," << r;
         EXPECT_EQ(textured, 2 * 29 * 29) << map.title;
         std::vector<u16> screen((size_t)486 * 480);
         drawFaceQueue(screen.data(), 486 * 2);
@@ -91,4 +92,4 @@ TEST_F(MapTest, EveryDemoMapDrawsItsTilesTextured)
     shutdownRasterLib();
 }
 
-}  // namespace
+} // namespace
