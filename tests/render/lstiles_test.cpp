@@ -148,6 +148,7 @@ TEST_F(TilePassTest, TheCacheShadesATurnedTileByItsTextureCorners)
     // Orientation 2 puts texture corner (0, 0) on F, (0, M) on B, (M, M) on A
     // and (M, 0) on E.
     level.tiles[8 * SIDE + 8].flags = 2;
+    dither = 0;
     const struct {
         i32 c, r;
         u8 shade;
