@@ -67,18 +67,19 @@ TEST_F(LandscapeTest, DrawLandscapeKeepsTheOldPointWhenTheLineMissesOrARecording
 {
     struct {
         const char* what;
-        i32 x;
+        i32 x, zoom;
         u8 mode;
         bool moves;
         bool logs;
     } cases[] = {
-        {"a focus on the map", 4000, RECORD_OFF, true, false},
-        {"a focus far off the map", -60000, RECORD_OFF, false, true},
-        {"a recording playing back", 4000, RECORD_PLAYBACK, false, false},
+        {"a focus on the map", 4000, 60, RECORD_OFF, true, false},
+        {"a focus far off the map", -60000, 60, RECORD_OFF, false, true},
+        {"a recording playing back", 4000, 60, RECORD_PLAYBACK, false, false},
+        {"no distance to the eye", 4000, 0, RECORD_OFF, false, true},
     };
     for (const auto& c : cases) {
         capture.reports.clear();
-        LookAt(c.x, 8192, 60, 45.0f, 0);
+        LookAt(c.x, 8192, c.zoom, 45.0f, 0);
         pickedMapPoint = {9000, 9000, GROUND};
         cameraMovedFrame = 1;
         recordMode = c.mode;

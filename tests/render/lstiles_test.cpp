@@ -115,6 +115,22 @@ TEST_F(TilePassTest, TheWindowsBorderFadesIntoFlatFog)
     }
 }
 
+TEST_F(TilePassTest, ATileWithoutItsTextureIsDrawnInFog)
+{
+    for (i32 device : {RENDER_DEVICE_SOFTWARE, RENDER_DEVICE_HARDWARE})
+        for (u16 texture : {(u16)5, (u16)TILE_TEXTURE_SLOTS, (u16)65535}) {
+            renderDevice = device;
+            level.tiles[8 * SIDE + 8].texture = texture;
+            Queue(7, 7, 9, 9);
+            std::vector<const RasterFaceType*> faces = TileFaces(7, 7, 9, 8, 8);
+            ASSERT_EQ(faces.size(), 2u) << texture;
+            for (const RasterFaceType* face : faces) {
+                EXPECT_FALSE(face->flags & RASTER_TEXTURED) << texture;
+                EXPECT_EQ(face->vertices[0].v, fogColour) << texture;
+            }
+        }
+}
+
 TEST_F(TilePassTest, TheCornerTableTurnsTheTextureByTheTilesOrientation)
 {
     // u, v of corners A, E and F (the first triangle), 1 for the largest.
