@@ -102,8 +102,10 @@ static void FreeFonts()
 
 int SetupEngine()
 {
-    if (!SetupLandscapeBuffers())
+    if (!SetupLandscapeBuffers()) {
+        FreeLandscapeBuffers();
         return 0;
+    }
     u32 total = 0, free = 0;
     vbkGetVRAMStatus(&total, &free);
     DebugPrintf("SetupEngine: Found %dKb of VRAM\n", (i32)(total >> 10) + 600);
