@@ -11,7 +11,6 @@
 #include "platform/streamsample.h"
 #include "platform/trig.h"
 #include "ui/email.h"
-#include "world/conditions.h"
 #include "world/freespots.h"
 #include "world/heights.h"
 #include "world/level.h"

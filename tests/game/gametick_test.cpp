@@ -20,6 +20,10 @@ struct GameTickTest : GameFlowTest {
     }
     void TearDown() override
     {
+        // The objectives are the fixture's own, not the pool's.
+        for (MissionPlayerType& record : missionPlayers)
+            record.primary = record.fail = nullptr;
+        missionEventRoot = nullptr;
         FreeUnitList();
         GameFlowTest::TearDown();
     }
