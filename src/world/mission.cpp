@@ -291,9 +291,7 @@ void StartMissionPlayers()
         }
         players[p].resources =
             p == 2 ? (i32)GameRandom(COMPUTER_EXTRA_MONEY) + COMPUTER_START_MONEY : record->resources;
-        // The neutral player's record is never read, so it keeps its side.
-        if (p > 0)
-            players[p].hardwareType = (u8)record->side;
+        players[p].hardwareType = (u8)record->side;
     }
     cameraMode = 1;
 }
