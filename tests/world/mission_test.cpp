@@ -309,7 +309,13 @@ TEST_F(MissionTest, ActionsOutsideTheTablesAreLoggedAndIgnored)
     }
     EXPECT_EQ(FindUnitByGuid(0x70)->owner, 1);
     for (int i = 0; i < 8; i++)
-        EXPECT_EQ(missionFlags[i] | missionTimers[i], 0);
+        EXPECT_EQ(missionFlags[i] | missionTimers[i], 0) << i;
+    gframecount = 100;
+    ExecuteEvent(EVENT_SET_TIMER, 4, 0x7FFFFFF0, 0, 0, 0);
+    EXPECT_EQ(missionTimers[4], 0x7FFFFFFF);
+    EXPECT_EQ(EvalConditionLeaf(CONDITION_EXPIREDTIMER, 4, 0, 0, 0), 0);
+    ExecuteEvent(EVENT_SET_TIMER, 4, -50, 0, 0, 0);
+    EXPECT_EQ(EvalConditionLeaf(CONDITION_EXPIREDTIMER, 4, 0, 0, 0), 1);
     ExecuteEvent(EVENT_SET_ALLEGIANCE, 0x70, 2, 0, 0, 0);
     EXPECT_EQ(FindUnitByGuid(0x70)->owner, 2);
     ExecuteEvent(EVENT_SET_ALLEGIANCE, 0x71, 2, 0, 0, 0);  // a removed unit
@@ -381,6 +387,8 @@ TEST_F(MissionTest, MailThatIsNotTheLocalPlayersOrHasNoTableIsNotSent)
         {"the machine side's mission 2, mail 5", SIDE_MACHINE, 2, 1, 5, nullptr},
         {"mission 16", SIDE_HUMAN, 16, 1, 1, "eventSendMail: Mission 16 of the campaign has no mail\n"},
         {"mission 0", SIDE_MACHINE, 0, 1, 1, "eventSendMail: Mission 0 of the campaign has no mail\n"},
+        {"a mail past the game text", SIDE_HUMAN, 1, 1, 0x7FFFFFF0, "eventSendMail: Mail 2147483632 of mission 1 is not in the game text\n"},
+        {"a mail before the game text", SIDE_HUMAN, 1, 1, -500, "eventSendMail: Mail -500 of mission 1 is not in the game text\n"},
     };
     for (const auto& c : cases) {
         CampaignGame(c.side);
