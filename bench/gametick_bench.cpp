@@ -60,10 +60,7 @@ struct Battle {
     {
         std::vector<u8> section =
             KrmMission(DemoMissionPlayers(demoMaps[0]), DemoMissionEvents(demoMaps[0]));
-        MemFileType view = {};
-        view.base = view.pos = section.data();
-        view.size = (u32)section.size();
-        view.remaining = (i32)section.size();
+        MemFileType view = MemFileOver(section.data(), (u32)section.size());
         LoadMissionSection(&view, 3);
     }
     ~Battle()

@@ -338,19 +338,10 @@ std::vector<TreeCaseType> TreeCases()
     };
 }
 
-MemFileType MemoryView(std::vector<u8>& bytes)
-{
-    MemFileType view = {};
-    view.base = view.pos = bytes.data();
-    view.size = (u32)bytes.size();
-    view.remaining = (i32)bytes.size();
-    return view;
-}
-
 TEST_F(ConditionTest, HostileTreesFailTheMapReaderAndAreFreed)
 {
     for (TreeCaseType& c : TreeCases()) {
-        MemFileType view = MemoryView(c.bytes);
+        MemFileType view = MemFileOver(c.bytes.data(), (u32)c.bytes.size());
         MissionConditionType* tree = LoadCondition(&view);
         EXPECT_EQ(tree != nullptr, c.failure == nullptr) << c.what;
         if (c.failure) {
@@ -394,7 +385,7 @@ TEST_F(ConditionTest, AMapTreeIsLoggedAsItIsRead)
 {
     std::vector<u8> bytes = KrmNode(CONDITION_OR, KrmLeaf(CONDITION_DESTROYED, 8195, 2),
                                     KrmNode(CONDITION_NOT, KrmLeaf(CONDITION_EXPIREDTIMER, 0)));
-    MemFileType view = MemoryView(bytes);
+    MemFileType view = MemFileOver(bytes.data(), (u32)bytes.size());
     FreeCondition(LoadCondition(&view));
     std::string log;
     for (const std::string& report : debugger.reports)
@@ -405,7 +396,7 @@ TEST_F(ConditionTest, AMapTreeIsLoggedAsItIsRead)
 TEST_F(ConditionTest, ATreeWithoutMemoryFailsTheRead)
 {
     std::vector<u8> bytes = KrmNode(CONDITION_AND, KrmLeaf(CONDITION_TRUE), KrmLeaf(CONDITION_TRUE));
-    MemFileType view = MemoryView(bytes);
+    MemFileType view = MemFileOver(bytes.data(), (u32)bytes.size());
     PoolFiller full(4096);
     EXPECT_EQ(LoadCondition(&view), nullptr);
     EXPECT_TRUE(Logged("LoadCondition: Out of memory"));

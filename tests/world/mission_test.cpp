@@ -45,10 +45,7 @@ struct MissionTest : WorldTest {
     }
     static int ReadSection(std::vector<u8> body, u16 version = 3)
     {
-        MemFileType view = {};
-        view.base = view.pos = body.data();
-        view.size = (u32)body.size();
-        view.remaining = (i32)body.size();
+        MemFileType view = MemFileOver(body.data(), (u32)body.size());
         return LoadMissionSection(&view, version);
     }
     static std::vector<const MissionEventType*> Events()
