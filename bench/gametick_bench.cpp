@@ -58,8 +58,7 @@ struct Battle {
     // The first demo map's objectives and events, through the map's reader.
     static void LoadDemoMission()
     {
-        std::vector<u8> section =
-            KrmMission(DemoMissionPlayers(demoMaps[0]), DemoMissionEvents(demoMaps[0]));
+        std::vector<u8> section = KrmMission(DemoMissionPlayers(demoMaps[0]), DemoMissionEvents(demoMaps[0]));
         MemFileType view = MemFileOver(section.data(), (u32)section.size());
         LoadMissionSection(&view, 3);
     }

@@ -289,8 +289,8 @@ void StartMissionPlayers()
                 players[p].resources = record->resources;
             continue;
         }
-        players[p].resources =
-            p == 2 ? (i32)GameRandom(COMPUTER_EXTRA_MONEY) + COMPUTER_START_MONEY : record->resources;
+        players[p].resources = p == 2 ? (i32)GameRandom(COMPUTER_EXTRA_MONEY) + COMPUTER_START_MONEY
+                                      : record->resources;
         players[p].hardwareType = (u8)record->side;
     }
     cameraMode = 1;
