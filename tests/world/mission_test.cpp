@@ -134,11 +134,11 @@ TEST_F(MissionTest, DamagedSectionsFail)
         const char* line;
     } cases[] = {
         {"five players", fivePlayers, "LoadMissionSection: 5 players, more than the 4 a mission has\n"},
-        {"no player count", cut(66), "LoadMissionSection: The section ends inside the header 0\n"},
+        {"no player count", cut(66), "LoadMissionSection: The section ends inside the header\n"},
         {"a cut player record", cut(100), "LoadMissionSection: The section ends inside the record of player 1\n"},
         {"a cut objective", cut(64 + 4 + 12 + 93 + 8 + 13 + 30), "LoadCondition: The data ends inside a condition"},
         {"no event count", cut(good.size() - 24 - 280 - 2),
-         "LoadMissionSection: The section ends inside the event count"},
+         "LoadMissionSection: The section ends inside the event count\n"},
         {"more events than bytes", manyEvents, "LoadMissionSection: 257 events cannot fit in the "},
         {"a cut event", cut(good.size() - 10), "LoadMissionSection: 1 events cannot fit in the 294 bytes left\n"},
         {"a cut event of a larger tree", bigEvent, "LoadMissionSection: The section ends inside event 0\n"},
