@@ -186,7 +186,5 @@ void FreeUnitInfo()
             FreeWeaponSystem(weapon);
             weapon = nullptr;
         }
-        // The models belong to the object store, which goes next.
-        info.object = info.altObject = info.shadowObject = info.middleSpan = nullptr;
     }
 }

@@ -184,6 +184,5 @@ extern const char* actionCodeNames[ACTION_CODE_COUNT];
 void InitUnitInfo();
 // Frees what the rows own: each flat object with the object made from it,
 // and the weapon systems, and forgets the display names, which lie in the
-// game text, and the models of the object store. The components go with
-// FreeAnimatedComponents.
+// game text. The components go with FreeAnimatedComponents.
 void FreeUnitInfo();
