@@ -18,6 +18,7 @@
 #include "platform/dx_draw.h"
 #include "render/engine.h"
 #include "render/renddevs.h"
+#include "unitinfo/unitinfo.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,8 @@ struct DemoViewType {
         gameMode = GAMEMODE_SHUTDOWN;
         IdleLoop();
         ShutdownDebug();
+        // The rows point into the object store of the run that ended.
+        SetUnitInfoNames();
         HostSetDialogResponder(nullptr);
         HostSetDevice3DAvailable(0);
         std::filesystem::remove_all(root);
