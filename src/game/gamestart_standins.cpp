@@ -6,7 +6,6 @@
 #include "frontend/options.h"
 #include "orders/hack.h"
 #include "orders/units.h"
-#include "render/engine.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fsmap.h"
@@ -23,8 +22,6 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
-#include "render/lscape.h"
-#include "render/raster/pelvane.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -32,26 +29,6 @@
 static void LogStandIn(const char* name)
 {
     DebugPrintf("%s: not built yet, nothing done\n", name);
-}
-
-QmtFontType* debugFont;
-
-// Stand-in until the engine is built: only the landscape's buffers and
-// the wave table, which the height queries read, are made.
-int SetupEngine()
-{
-    LogStandIn("SetupEngine");
-    if (SetupLandscapeBuffers())
-        return 1;
-    FreeLandscapeBuffers();
-    return 0;
-}
-
-void ShutdownEngine()
-{
-    LogStandIn("ShutdownEngine");
-    FreeLandscapeBuffers();
-    shutdownRasterLib();
 }
 
 MouseType mouse;
@@ -208,6 +185,10 @@ int LoadScenery(MemFileType* file)
 void FreeScenery()
 {
     LogStandIn("FreeScenery");
+}
+
+void DrawAllScenery()
+{
 }
 
 // No deck holds any point.
