@@ -15,6 +15,9 @@ extern u32 aiGunshipTarget;
 // Frames between two recomputations of the DEFCON level (AI rules).
 extern i32 defconFrequency;
 
+// Reads an AI rules file into the computer opponent's settings; 1 on success.
+int LoadAIRulesFile(const char* fileName);
+
 void PollAI();
 void UpdateDefconLevel();
 

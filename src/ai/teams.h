@@ -3,6 +3,7 @@
 
 #include "platform/types.h"
 
+struct MemFileType;
 struct MissionConditionType;
 struct UnitType;
 struct AITeamMemberType;
@@ -66,6 +67,14 @@ extern i32 aiTeamCount;
 extern u32 nextTeamId;
 extern GenPointType* genPoints;
 extern i32 genPointCount;
+// The teams the map's team section holds.
+extern i32 mapTeamCount;
+
+// The map's generation-point and team sections; 1 when read.
+int LoadGenPoints(MemFileType* file, u16 version);
+int LoadAITeams(MemFileType* file, u16 version);
+// Links each generation point to its side's nearest factories.
+void FindGenPointFactories();
 
 // The team root; 0 when out of memory.
 int InitAITeams();

@@ -20,6 +20,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "render/lscape.h"
 #include "render/raster/pelvane.h"
 
 #include <algorithm>
@@ -39,15 +40,21 @@ int SelectRenderingDevice(i32 device)
     return 1;
 }
 
+// Stand-in until the engine is built: only the landscape's buffers and
+// the wave table, which the height queries read, are made.
 int SetupEngine()
 {
     LogStandIn("SetupEngine");
-    return 1;
+    if (SetupLandscapeBuffers())
+        return 1;
+    FreeLandscapeBuffers();
+    return 0;
 }
 
 void ShutdownEngine()
 {
     LogStandIn("ShutdownEngine");
+    FreeLandscapeBuffers();
     shutdownRasterLib();
 }
 

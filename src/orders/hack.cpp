@@ -2,6 +2,8 @@
 
 #include "world/units.h"
 
+i32 lastDeliveryFrame;
+
 void StopHackAction(UnitType* hacker)
 {
     hacker->action = 0;

@@ -1,10 +1,15 @@
 // Hacking actions.
 #pragma once
 
+#include "platform/types.h"
+
 struct UnitType;
 
 int InitHacking();
 void ShutdownHacking();
+// The game frame of the last reinforcement delivery; cleared when a map loads.
+extern i32 lastDeliveryFrame;
+
 // Ends the hacker's running hack. Least form: the hacker only stops; the
 // hacked building and player are not released.
 void StopHackAction(UnitType* hacker);

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "host/sound.h"
+#include "platform/datafile.h"
 #include "platform/types.h"
 
 #include <cstdio>
 
-enum : int { SAMPLE_COUNT = 359, SFX_NAME_BYTES = 16, SFX_LIBRARY_BYTES = 32 };
+// A sample names its library by the whole path the file layer can open.
+enum : int { SAMPLE_COUNT = 359, SFX_NAME_BYTES = 16, SFX_LIBRARY_BYTES = FOUND_PATH_SIZE };
 enum : u32 { SFX_ENTRY_BYTES = 46 };
 
 struct SfxIndexEntryType {

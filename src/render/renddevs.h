@@ -3,6 +3,11 @@
 
 #include "platform/types.h"
 
+enum : int { RENDER_DEVICE_SOFTWARE = 0, RENDER_DEVICE_HARDWARE = 2 };
+
+// The device the view is drawn with.
+extern i32 renderDevice;
+
 int InitRendDevs();
 void ShutdownRendDevs();
 // 1 when the device is current or was set up; a failed set-up leaves the

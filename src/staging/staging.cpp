@@ -2,6 +2,10 @@
 
 #include "game/dx_play.h"
 
+u8 networkMapFog[3];
+u8 networkPlayerCount;
+u8 mapRecommendedPlayers;
+
 // Stand-ins until staging is built: there is no staging data to set up,
 // load or save.
 void InitStagingData()

@@ -1,6 +1,15 @@
 // Multiplayer staging.
 #pragma once
 
+#include "platform/types.h"
+
+// What the staging hands over to a network game: the chosen map's fog
+// colour bytes, the game's player count and the count the map's session
+// listed.
+extern u8 networkMapFog[3];
+extern u8 networkPlayerCount;
+extern u8 mapRecommendedPlayers;
+
 void InitStagingData();
 void LoadStagingArea();
 void SaveStagingArea();

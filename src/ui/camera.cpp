@@ -8,7 +8,7 @@ i32 cameraWords[CAMERA_FURTHER_WORDS];
 i32 cameraZoom;
 i32 cameraMovedFrame;
 float cameraPitch;
+float cameraPitchTarget;
 i32 zoomTarget;
-MapPointType cursorMapPoint;
 CameraBookmarkType cameraBookmarks[CAMERA_BOOKMARKS];
 u8 cameraBookmarkSet[CAMERA_BOOKMARKS];

@@ -17,11 +17,7 @@ extern i32 cameraZoom;
 extern i32 cameraMovedFrame;
 // Degrees.
 extern float cameraPitch;
-// The ground point under the pointer; x is -1 off the terrain.
-struct MapPointType {
-    i32 x, y, height;
-};
-extern MapPointType cursorMapPoint;
+extern float cameraPitchTarget;
 // The zoom the camera eases to.
 extern i32 zoomTarget;
 

@@ -4,3 +4,9 @@
 void StopWeather()
 {
 }
+
+// Stand-in until the weather is built: no particle is made.
+void StartWeather(int type, int count, int speed, int flag)
+{
+    (void)type, (void)count, (void)speed, (void)flag;
+}

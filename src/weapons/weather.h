@@ -2,3 +2,5 @@
 #pragma once
 
 void StopWeather();
+// Scatters count particles of the weather type (2 snow) at the speed.
+void StartWeather(int type, int count, int speed, int flag);

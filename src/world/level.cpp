@@ -1,87 +1,72 @@
 #include "world/level.h"
 
-#include "game/loadscreen.h"
-#include "platform/datafile.h"
+#include "ai/teams.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "platform/ringlist.h"
+#include "render/texlib.h"
 #include "world/mission.h"
+#include "world/scenery.h"
+#include "world/units.h"
 
 #include <cstring>
 
 LevelType level;
+TextureLibType* tileTextureLib;
 TextureType* tileTextures[TILE_TEXTURE_SLOTS];
+u16* tileShadeTable;
+u8 levelPalette[LEVEL_PALETTE_BYTES];
 u8* fogShade;
 u8* fogState;
 u8* specialVisibility;
 u8* effectMask;
-
-enum : u32 { KRM_HEADER_SIZE = 128, KRM_WIDTH_OFFSET = 38, KRM_HEIGHT_OFFSET = 40, KRM_TERRAIN_OFFSET = 44 };
-enum : i32 { MAX_LEVEL_SIDE = 128, LOADED_PERCENT = 60 };
-
-int InitLevel(LevelType* record)
-{
-    std::memset(record, 0, sizeof(*record));
-    return 1;
-}
-
-static u16 HeaderWord(const u8* header, u32 offset)
-{
-    return (u16)(header[offset] | header[offset + 1] << 8);
-}
-
-static i32 WidthShift(i32 width)
-{
-    switch (width) {
-    case 32:
-        return 5;
-    case 64:
-        return 6;
-    case 128:
-        return 7;
-    default:
-        return 0;
-    }
-}
-
-// The path below the maps folder with its extension made ".xxx", and the
-// base name.
-static void SetLevelNames(const char* mapName)
-{
-    const char* below = mapName;
-    if (const char* folder = std::strchr(mapName, '\\'))
-        below = folder + 1;
-    CopyString(level.mapPath, below, sizeof(level.mapPath));
-    if (char* dot = std::strrchr(level.mapPath, '.'))
-        CopyString(dot, ".xxx", sizeof(level.mapPath) - (dot - level.mapPath));
-    const char* base = std::strrchr(mapName, '\\');
-    CopyString(level.name, base ? base + 1 : mapName, sizeof(level.name));
-    if (char* dot = std::strrchr(level.name, '.'))
-        *dot = 0;
-}
-
-static int ReadMapHeader(const char* mapName, MemFileType* file)
-{
-    u8 header[KRM_HEADER_SIZE];
-    if (FileReadX(header, 1, sizeof(header), file) != sizeof(header) || std::memcmp(header, "KRM", 3) != 0) {
-        DebugPrintf("LoadKRM: '%s' is not a map file\n", mapName);
-        return 0;
-    }
-    level.width = HeaderWord(header, KRM_WIDTH_OFFSET);
-    level.height = HeaderWord(header, KRM_HEIGHT_OFFSET);
-    level.widthShift = WidthShift(level.width);
-    level.terrainType = HeaderWord(header, KRM_TERRAIN_OFFSET);
-    if (!level.widthShift || level.height < 1 || level.height > MAX_LEVEL_SIDE) {
-        DebugPrintf("LoadKRM: '%s' has a bad size %dx%d\n", mapName, level.width, level.height);
-        return 0;
-    }
-    return 1;
-}
+float windTarget, windDirection;
+i32 windWords[2];
+float windTurnRate;
+i32 fogColourRGB[3];
+u16 fogColour;
 
 u32 LevelVertexCount()
 {
     if (level.width <= 0 || level.height <= 0)
         return 0;
     return (u32)(level.width + 1) * (u32)(level.height + 1);
+}
+
+static void ClearLevelRecord(LevelType* record)
+{
+    std::memset(record->name, 0, sizeof(record->name));
+    std::memset(record->mapPath, 0, sizeof(record->mapPath));
+    record->width = record->height = record->widthShift = 0;
+    record->tiles = nullptr;
+    record->heights = record->baseHeights = nullptr;
+    record->lighting = record->visibAreas = nullptr;
+    record->minHeight = record->maxHeight = 0;
+    for (u8*& mask : record->sightMasks)
+        mask = nullptr;
+    for (BoundaryListType*& header : record->boundaries)
+        header = nullptr;
+    record->harbours = nullptr;
+    record->terrainType = 0;
+    record->voiceMailSamples = nullptr;
+    for (StreamingSampleType& slot : record->voiceMail)
+        slot.buffer = nullptr;
+}
+
+int InitLevel(LevelType* record)
+{
+    ClearLevelRecord(record);
+    fogShade = fogState = specialVisibility = effectMask = nullptr;
+    for (BoundaryListType*& header : record->boundaries)
+        header = NewBoundaryList();
+    record->harbours = NewRingRoot<HarbourLocationType>("Harbour loc. root");
+    std::memset(tileTextures, 0, sizeof(tileTextures));
+    windTarget = windDirection = windTurnRate = 0;
+    windWords[0] = windWords[1] = 0;
+    genPoints = nullptr;
+    genPointCount = 0;
+    InitSceneryTypes();
+    return 1;
 }
 
 static void* NewGrid(u32 size, const char* description)
@@ -92,66 +77,124 @@ static void* NewGrid(u32 size, const char* description)
     return grid;
 }
 
-static void FreeGrid(void* grid)
+template <typename GridType>
+static void FreeGrid(GridType*& grid)
 {
     if (grid)
         FreeMem(grid);
+    grid = nullptr;
+}
+
+int AllocLevelGrids(LevelType* record)
+{
+    u32 vertices = (u32)(record->width + 1) * (u32)(record->height + 1);
+    u32 tiles = (u32)record->width * (u32)record->height;
+    record->heights = (u16*)NewGrid(vertices * 2, "Level height array");
+    if (!record->heights) {
+        DebugPrintf("LoadKRM: Out of memory for level array\n");
+        return 0;
+    }
+    record->baseHeights = (u16*)NewGrid(vertices * 2, "Level height backup");
+    if (!record->baseHeights) {
+        DebugPrintf("LoadKRM: Out of memory for level height backup\n");
+        return 0;
+    }
+    record->lighting = (u8*)NewGrid(vertices + LEVEL_GRID_SLACK, "Level lighting array");
+    if (!record->lighting) {
+        DebugPrintf("LoadKRM: Out of memory for lighting array (%d entries)\n", vertices);
+        return 0;
+    }
+    record->tiles = (LevelTileType*)NewGrid(tiles * sizeof(LevelTileType), "Level landscape tiles");
+    if (!record->tiles) {
+        DebugPrintf("LoadKRM: Out of memory for landscape tiles (%d entries)\n", tiles);
+        return 0;
+    }
+    for (u32 i = 0; i < tiles; i++)
+        record->tiles[i].lastDrawnFrame = -1;
+    record->visibAreas = (u8*)NewGrid(tiles * 12, "VisibAreas buffer");
+    if (!record->visibAreas) {
+        DebugPrintf("LoadKRM: Out of memory for visible areas\n");
+        return 0;
+    }
+    return 1;
+}
+
+int SetupLevel(LevelType* record)
+{
+    u32 vertices = (u32)(record->width + 1) * (u32)(record->height + 1);
+    fogShade = (u8*)NewGrid(vertices + LEVEL_GRID_SLACK, "Level light mask");
+    fogState = fogShade ? (u8*)NewGrid(vertices + LEVEL_GRID_SLACK, "Level light mask B") : nullptr;
+    if (!fogState) {
+        DebugPrintf("SetupLevel: malloc for lightmask failed (%d bytes)\n", vertices);
+        return 0;
+    }
+    specialVisibility = (u8*)NewGrid(vertices + LEVEL_GRID_SLACK, "Special visibility");
+    if (!specialVisibility) {
+        DebugPrintf("SetupLevel: malloc for special visibility failed (%d bytes)\n", vertices);
+        return 0;
+    }
+    effectMask = (u8*)NewGrid(vertices * 3, "Effect mask");
+    if (!effectMask) {
+        DebugPrintf("SetupLevel: malloc for effects failed (%d bytes)\n", vertices * 3);
+        return 0;
+    }
+    return 1;
+}
+
+static void FreeVoiceMail(LevelType* record)
+{
+    for (StreamingSampleType& slot : record->voiceMail)
+        if (slot.buffer)
+            StopStreamingSample(&slot);
+    FreeGrid(record->voiceMailSamples);
+}
+
+static void FreeBoundaryHeaders(LevelType* record)
+{
+    for (BoundaryListType*& header : record->boundaries)
+        FreeGrid(header);
+    if (!record->harbours)
+        return;
+    while (record->harbours->next != record->harbours) {
+        HarbourLocationType* harbour = record->harbours->next;
+        UnlinkFromRing(harbour);
+        FreeMem(harbour);
+    }
+    FreeGrid(record->harbours);
 }
 
 static void FreeLevelGrids(LevelType* record)
 {
+    for (u8*& mask : record->sightMasks)
+        FreeGrid(mask);
+    FreeGrid(record->tiles);
     FreeGrid(record->heights);
     FreeGrid(record->baseHeights);
+    FreeGrid(record->lighting);
+    FreeGrid(record->visibAreas);
     FreeGrid(fogShade);
     FreeGrid(fogState);
     FreeGrid(specialVisibility);
     FreeGrid(effectMask);
-    record->heights = record->baseHeights = nullptr;
-    fogShade = fogState = specialVisibility = effectMask = nullptr;
-}
-
-// Stand-in until the world model is built: the map reader would fill the
-// heights; here they start flat.
-int SetupLevel(LevelType* record)
-{
-    FreeLevelGrids(record);
-    u32 vertices = (u32)(record->width + 1) * (u32)(record->height + 1);
-    record->heights = (u16*)NewGrid(vertices * 2, "Heights");
-    record->baseHeights = (u16*)NewGrid(vertices * 2, "Base heights");
-    fogShade = (u8*)NewGrid(vertices + LEVEL_GRID_SLACK, "FogShade");
-    fogState = (u8*)NewGrid(vertices + LEVEL_GRID_SLACK, "FogState");
-    specialVisibility = (u8*)NewGrid(vertices + LEVEL_GRID_SLACK, "SpecialVisibility");
-    effectMask = (u8*)NewGrid(vertices * 3, "Effect mask");
-    if (record->heights && record->baseHeights && fogShade && fogState && specialVisibility && effectMask)
-        return 1;
-    DebugPrintf("SetupLevel: Out of memory for a %dx%d level\n", record->width, record->height);
-    FreeLevelGrids(record);
-    return 0;
-}
-
-// Stand-in until the world model is built: reads the map's header only,
-// so the level has its names, size and flat grids and nothing on it.
-int LoadKRM(const char* mapName)
-{
-    MemFileType* file = FileOpenX(mapName);
-    if (!file) {
-        DebugPrintf("LoadKRM: Could not open map file '%s'\n", mapName);
-        return 0;
-    }
-    int loaded = ReadMapHeader(mapName, file);
-    FileCloseX(file);
-    if (!loaded || !SetupLevel(&level))
-        return 0;
-    SetLevelNames(mapName);
-    ShowLoadingScreen(LOADED_PERCENT);
-    return 1;
 }
 
 void FreeLevel(LevelType* record)
 {
+    FreeGenPoints();
+    FreeUnitList();
+    FreeScenery();
+    FreeMission();
+    FreeBoundaryLists();
+    FreeVoiceMail(record);
+    FreeBoundaryHeaders(record);
+    if (tileTextureLib)
+        DeleteTextureLib(tileTextureLib);
+    tileTextureLib = nullptr;
+    freeShadeTable(tileShadeTable);
+    tileShadeTable = nullptr;
+    std::memset(tileTextures, 0, sizeof(tileTextures));
     FreeLevelGrids(record);
-    FreeMissionEvents();
-    std::memset(record, 0, sizeof(*record));
+    ClearLevelRecord(record);
     EndLevel();
 }
 

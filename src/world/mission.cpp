@@ -88,3 +88,23 @@ MissionEventType* AddMissionEvent()
     missionEventCount++;
     return event;
 }
+
+// Stand-in until the mission section is read: the mission has no
+// objectives and no events.
+int LoadMissionSection(MemFileType* file, u16 version)
+{
+    (void)file, (void)version;
+    return 1;
+}
+
+// Stand-in until the mission section is read: the players start as the
+// game flow set them up.
+void StartMissionPlayers()
+{
+}
+
+// Stand-in until the objectives are read: only the events exist.
+void FreeMission()
+{
+    FreeMissionEvents();
+}

@@ -3,6 +3,8 @@
 
 #include "game/players.h"
 
+struct MemFileType;
+
 enum ConditionKind : u32 { CONDITION_LEAF, CONDITION_AND, CONDITION_OR, CONDITION_XOR, CONDITION_NOT };
 
 struct MissionConditionType {
@@ -49,3 +51,10 @@ int InitMissionEvents();
 void FreeMissionEvents();
 // Appends a zeroed event; null when out of memory or without a list.
 MissionEventType* AddMissionEvent();
+
+// The map's mission section; 1 when read.
+int LoadMissionSection(MemFileType* file, u16 version);
+// The players' camera, resources and sides at the mission's start.
+void StartMissionPlayers();
+// Frees the objectives and the events.
+void FreeMission();

@@ -137,7 +137,7 @@ void WriteControlSlot(const ScratchFolder& root)
 const DamagedRootType damagedRoots[] = {
     {"damaged first map", [](const ScratchFolder& root) { WriteMapFile(root, std::string(200, 'x')); }, TheRoot, nullptr,
      1,
-     {"Loading level 'Maps\\Human\\hMiss01.krm'", "LoadKRM: 'Maps\\Human\\hMiss01.krm' is not a map file\n",
+     {"Loading level 'Maps\\Human\\hMiss01.krm'", "LoadKRM: File is not a valid KRM format\n",
       "[CreateTestLevel()] Error loading map file\n"},
      {"Memory leak"}},
     {"empty game text", [](const ScratchFolder& root) { WriteGameText(root, ""); }, TheRoot, nullptr, 1,

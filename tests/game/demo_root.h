@@ -6,6 +6,7 @@
 #include "host/clock.h"
 #include "logged_root.h"
 #include "mkdata/mkdata.h"
+#include "mkdata/texlibfiles.h"
 
 struct DemoRootTest : LoggedRootTest {
     std::string commandLine;
@@ -13,6 +14,7 @@ struct DemoRootTest : LoggedRootTest {
     {
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
         ASSERT_EQ(WriteDemoMaps(root.path), 1);
+        ASSERT_EQ(WriteDemoTileLibraries(root.path), 1);
         ASSERT_EQ(WriteDemoSound(root.path), 1);
         commandLine = "whereami " + root.path + " debug";
         HostSetManualClock(1);

@@ -17,7 +17,10 @@
 #include "platform/mem.h"
 #include "render/engine.h"
 #include "ui/chat.h"
+#include "platform/random.h"
 #include "world/level.h"
+#include "world/mapunits.h"
+#include "world/units.h"
 #include "world/units.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +141,8 @@ TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
         const char* map;
         const char* line;
     } cases[] = {
-        {"Maps\\Human\\hMiss09.krm", "LoadKRM: Could not open map file 'Maps\\Human\\hMiss09.krm'\n"},
-        {"Maps\\Human\\hMiss07.krm", "LoadKRM: 'Maps\\Human\\hMiss07.krm' is not a map file\n"},
+        {"Maps\\Human\\hMiss09.krm", "LoadKRM: Could not open file 'maps\\Maps\\Human\\hMiss09.krm'\n"},
+        {"Maps\\Human\\hMiss07.krm", "LoadKRM: File is not a valid KRM format\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BeginGame(c.map), 1u) << c.map;
@@ -294,8 +297,29 @@ TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
     EXPECT_EQ(startFrame, 0);
     EXPECT_EQ(interfaceShown, 1);
     EXPECT_EQ(menuPage, MENU_MAIN);
-    EXPECT_EQ(level.width, 32);
+    EXPECT_EQ(level.width, 64);
     EndRunningGame();
+    ShutDown();
+}
+
+// The computer's centre takes its money from the generator while the map
+// loads; the begin-game mode reseeds it first, so every game starts alike.
+TEST_F(GameplayTest, EveryGameDrawsTheSameMapMoneyAfterTheReseed)
+{
+    StartUp();
+    i32 money[2];
+    for (i32& value : money) {
+        ASSERT_EQ(BeginGame(), 0u);
+        StopGameThread();
+        WaitForGameThreadEnd();
+        UnitType* centre = FindUnitByGuid(FindNamedUnitGuid("EnemyHQ"));
+        ASSERT_NE(centre, nullptr);
+        value = centre->special[0];
+        EndRunningGame();
+        GameRandom(5000);
+    }
+    EXPECT_EQ(money[0], money[1]);
+    EXPECT_GE(money[0], 5000);
     ShutDown();
 }
 

@@ -1,6 +1,7 @@
 #include "game/maplist.h"
 
 #include "logged_root.h"
+#include "mkdata/mapfiles.h"
 #include "mkdata/mkdata.h"
 #include "platform/mem.h"
 
@@ -28,7 +29,7 @@ struct MapListTest : LoggedRootTest {
     }
     void WriteMap(const std::string& relative, const char* title) const
     {
-        std::vector<std::uint8_t> map = DemoMapHeader(title, 32);
+        std::vector<u8> map = MakeKrm(title, 32, 32, 0, {});
         ASSERT_TRUE(WriteDemoFile(root.path, relative, map.data(), map.size()));
     }
     static std::vector<std::string> Names(const FileListType* list)

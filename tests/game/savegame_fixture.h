@@ -51,6 +51,7 @@ struct SaveGameTest : GameFlowTest {
         effectHead.next = effectHead.prev = &effectHead;
         globalEffectList = &effectHead;
         level.width = level.height = 32;
+        ASSERT_EQ(AllocLevelGrids(&level), 1);
         ASSERT_EQ(SetupLevel(&level), 1);
         ASSERT_EQ(InitUnitList(), 1);
         ASSERT_EQ(InitAnimFX(), 1);

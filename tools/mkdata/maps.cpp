@@ -1,48 +1,163 @@
+#include "demomaps.h"
+#include "mapfiles.h"
 #include "mkdata.h"
 
-#include <cstdint>
 #include <cstring>
-#include <vector>
 
-enum : std::size_t { KRM_HEADER_SIZE = 128, KRM_TITLE_OFFSET = 6, KRM_TITLE_SIZE = 32 };
-enum : std::uint16_t { KRM_SECTION_END = 8 };
+enum : std::size_t { KRM_HEADER_SIZE = 128, KRM_TITLE_OFFSET = 6, KRM_TITLE_SIZE = 32, KRM_TEXTURE_NAME = 13 };
+enum : std::size_t { MISSION_HEADER_SIZE = 64, UNIT_NAME_SIZE = 16 };
+enum : u32 { CONDITION_LEAF = 0, CONDITION_FALSE = 9 };
 
-static void PutLE(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes)
+static void Put(std::vector<u8>& out, u32 value, int bytes)
 {
     for (int i = 0; i < bytes; i++)
-        out[at + i] = (std::uint8_t)(value >> (8 * i));
+        out.push_back((u8)(value >> (8 * i)));
 }
 
-// The header of a map and its end marker; the title is cut to its field.
-std::vector<std::uint8_t> DemoMapHeader(const char* title, std::uint16_t width)
+static void PutAt(std::vector<u8>& out, std::size_t at, u32 value, int bytes)
 {
-    std::vector<std::uint8_t> map(KRM_HEADER_SIZE + 8, 0);
+    for (int i = 0; i < bytes; i++)
+        out[at + i] = (u8)(value >> (8 * i));
+}
+
+std::vector<u8> MakeKrm(const char* title, u16 width, u16 height, u16 terrain,
+                        const std::vector<KrmSectionType>& sections, bool endMarker)
+{
+    std::vector<u8> map(KRM_HEADER_SIZE, 0);
     std::memcpy(map.data(), "KRM", 3);
     std::size_t length = std::strlen(title);
     std::memcpy(&map[KRM_TITLE_OFFSET], title, length < KRM_TITLE_SIZE ? length : KRM_TITLE_SIZE);
-    PutLE(map, 38, width, 2);
-    PutLE(map, 40, width, 2);
-    PutLE(map, KRM_HEADER_SIZE, KRM_SECTION_END, 2);
+    PutAt(map, 38, width, 2);
+    PutAt(map, 40, height, 2);
+    PutAt(map, 44, terrain, 2);
+    for (const KrmSectionType& section : sections) {
+        Put(map, section.id, 2);
+        Put(map, (u32)section.body.size(), 4);
+        Put(map, section.version, 2);
+        map.insert(map.end(), section.body.begin(), section.body.end());
+    }
+    if (endMarker) {
+        Put(map, KRM_END, 2);
+        Put(map, 0, 4);
+        Put(map, 0, 2);
+    }
     return map;
+}
+
+std::vector<u8> KrmTileTextureList(const std::vector<KrmTileTextureType>& textures)
+{
+    std::vector<u8> body;
+    Put(body, (u32)textures.size(), 4);
+    for (const KrmTileTextureType& texture : textures) {
+        u8 name[KRM_TEXTURE_NAME] = {};
+        std::memcpy(name, texture.name.data(), texture.name.size() < sizeof(name) ? texture.name.size() : sizeof(name));
+        body.insert(body.end(), name, name + sizeof(name));
+        Put(body, texture.id, 2);
+        body.push_back(0);
+    }
+    return body;
+}
+
+std::vector<u8> KrmTiles(const std::vector<KrmTileType>& tiles)
+{
+    std::vector<u8> body;
+    for (const KrmTileType& tile : tiles) {
+        Put(body, tile.textureId, 2);
+        body.push_back(0);
+        body.push_back(tile.flags);
+    }
+    return body;
+}
+
+std::vector<u8> KrmHeights(const std::vector<u16>& heights)
+{
+    std::vector<u8> body;
+    for (u16 height : heights)
+        Put(body, height, 2);
+    return body;
+}
+
+std::vector<u8> KrmLighting(const std::vector<u8>& lighting)
+{
+    return lighting;
+}
+
+static void PutUnit(std::vector<u8>& body, u16 version, const KrmUnitType& unit)
+{
+    static const u32 sizes[] = {112, 120, 124, 128};
+    std::size_t start = body.size();
+    body.resize(start + sizes[version < 4 ? version : 3], 0);
+    u8* record = &body[start];
+    auto put = [&](std::size_t at, u32 value) {
+        for (int i = 0; i < 4; i++)
+            record[at + i] = (u8)(value >> (8 * i));
+    };
+    put(0, unit.guid);
+    std::memcpy(record + 4, unit.name.data(), unit.name.size() < UNIT_NAME_SIZE ? unit.name.size() : UNIT_NAME_SIZE - 1);
+    record[20] = unit.type;
+    record[22] = unit.player;
+    const i32 place[] = {unit.x, unit.y, unit.z, unit.pitch, unit.roll, unit.heading};
+    for (int i = 0; i < 6; i++)
+        put(24 + 4 * i, (u32)place[i]);
+    record[52] = (u8)unit.health;
+    record[53] = (u8)(unit.health >> 8);
+    for (int i = 0; i < 6; i++)
+        put(56 + 4 * i, unit.cargo[i]);
+    if (version >= 1)
+        put(112, (u32)unit.money);
+    if (version >= 2)
+        put(120, (u32)(u8)unit.formerOwner);
+}
+
+std::vector<u8> KrmUnits(u16 version, const std::vector<KrmUnitType>& units, const std::vector<KrmUnitType>& contained)
+{
+    std::vector<u8> body;
+    for (const std::vector<KrmUnitType>* list : {&units, &contained}) {
+        Put(body, (u32)list->size(), 4);
+        for (const KrmUnitType& unit : *list)
+            PutUnit(body, version, unit);
+    }
+    return body;
+}
+
+static void PutFalse(std::vector<u8>& body)
+{
+    Put(body, CONDITION_LEAF, 4);
+    Put(body, CONDITION_FALSE, 4);
+    body.insert(body.end(), 16, 0);
+}
+
+std::vector<u8> KrmMission(const std::vector<KrmMissionPlayerType>& players)
+{
+    std::vector<u8> body(MISSION_HEADER_SIZE, 0);
+    Put(body, (u32)players.size(), 4);
+    for (const KrmMissionPlayerType& player : players) {
+        Put(body, (u32)player.startX, 4);
+        Put(body, (u32)player.startY, 4);
+        Put(body, (u32)player.startYaw, 4);
+        body.insert(body.end(), player.buildable, player.buildable + sizeof(player.buildable));
+        Put(body, (u32)player.resources, 4);
+        Put(body, (u32)player.side, 4);
+        body.insert(body.end(), player.hacks, player.hacks + sizeof(player.hacks));
+        for (int tree = 0; tree < 3; tree++)
+            PutFalse(body);
+    }
+    Put(body, 0, 4);
+    return body;
+}
+
+std::vector<u8> KrmEmptyList()
+{
+    std::vector<u8> body;
+    Put(body, 0, 4);
+    return body;
 }
 
 int WriteDemoMaps(const std::string& root)
 {
-    static const struct {
-        const char* file;
-        const char* title;
-    } maps[] = {
-        {"maps/human/hmiss01.krm.fla", "Landfall at Vesk"},
-        {"maps/human/hmiss02.krm.fla", "The Iron Causeway"},
-        {"maps/human/hmiss03.krm.fla", "Harbour of Ashes"},
-        {"maps/qorn/qmiss01.krm.fla", "First Awakening"},
-        {"maps/qorn/qmiss02.krm.fla", "Silent Foundry"},
-        {"maps/network/net01.krm.fla", "Twin Rivers"},
-        {"maps/network/net02.krm.fla", "Four Corners"},
-    };
-    for (const auto& map : maps) {
-        std::vector<std::uint8_t> data = DemoMapHeader(map.title, 32);
-        if (!WriteDemoFile(root, map.file, data.data(), data.size()))
+    for (int i = 0; i < demoMapCount; i++) {
+        std::vector<u8> packed = PackFla(MakeDemoMap(demoMaps[i]));
+        if (!WriteDemoFile(root, demoMaps[i].file, packed.data(), packed.size()))
             return 0;
     }
     return 1;

@@ -74,9 +74,7 @@ int WriteDemoBitmap24(const std::string& root, const std::string& relative, int 
 // The start-up, loading and closing pictures.
 int WriteDemoPictures(const std::string& root);
 
-// A map file of a header and its end marker, with the title cut to its 32 bytes.
-std::vector<std::uint8_t> DemoMapHeader(const char* title, std::uint16_t width);
-// A few maps in each of the three map folders.
+// The demo maps in the three map folders, packed.
 int WriteDemoMaps(const std::string& root);
 
 int WriteDemoSound(const std::string& root);

@@ -1,0 +1,20 @@
+// Trigonometry for the game thread.
+//
+// The simulation must give the same results on every machine, so these
+// functions use nothing but IEEE double arithmetic and square roots, never
+// the C library's transcendental functions (which differ between library
+// versions). Angles are in radians. Results lie within about two units in
+// the last place of the exact value for arguments up to 1e6 in size; beyond
+// that they lose accuracy but stay the same everywhere. NaN gives NaN.
+#pragma once
+
+#define TRIG_PI 3.141592653589793
+#define TRIG_HALF_PI 1.5707963267948966
+
+double TrigSine(double x);
+double TrigCosine(double x);
+// The angle of the point (x, y) from the positive x axis, -pi..pi;
+// 0 for the origin.
+double TrigAtan2(double y, double x);
+// 0..pi for -1..1; NaN outside.
+double TrigAcos(double x);

@@ -1,0 +1,8 @@
+// Box tests on units: decks and bridges under a point.
+#pragma once
+
+#include "platform/types.h"
+
+// The height of the deck top under the point, with its unit's GUID; -1
+// when no deck holds the point.
+i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid);

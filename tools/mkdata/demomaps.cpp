@@ -1,0 +1,284 @@
+#include "demomaps.h"
+
+#include <cstdlib>
+
+// Each campaign map puts the player's base and the enemy's across water;
+// the enemy's computer centre is named for the mission to use.
+const DemoMapType demoMaps[] = {
+    {"maps/human/hmiss01.krm.fla", "Landfall at Vesk", 3, 101, 9000, 1400, 900,
+     1, {{DEMO_RIVER, 0, 18, 64, 44, 4}}, 2, {{1, 0, 14, 50, nullptr}, {2, 1, 50, 12, "EnemyHQ"}}},
+    {"maps/human/hmiss02.krm.fla", "The Iron Causeway", 2, 202, 8000, 1200, 800,
+     1, {{DEMO_LAKE, 32, 32, 0, 0, 10}}, 2, {{1, 0, 12, 12, nullptr}, {2, 1, 52, 52, "EnemyHQ"}}},
+    {"maps/human/hmiss03.krm.fla", "Harbour of Ashes", 4, 303, 7000, 1000, 1000,
+     2, {{DEMO_RIVER, 30, 0, 34, 64, 5}, {DEMO_LAKE, 50, 50, 0, 0, 5}}, 2,
+     {{1, 0, 12, 50, nullptr}, {2, 1, 52, 14, "EnemyHQ"}}},
+    {"maps/qorn/qmiss01.krm.fla", "First Awakening", 1, 404, 9500, 1600, 900,
+     1, {{DEMO_RIVER, 0, 30, 64, 34, 4}}, 2, {{1, 1, 16, 50, nullptr}, {2, 0, 48, 14, "EnemyHQ"}}},
+    {"maps/qorn/qmiss02.krm.fla", "Silent Foundry", 0, 505, 12000, 2400, 1000,
+     1, {{DEMO_LAKE, 40, 24, 0, 0, 8}}, 2, {{1, 1, 14, 48, nullptr}, {2, 0, 50, 50, "EnemyHQ"}}},
+    {"maps/network/n2r2m04.krm.fla", "Twin Rivers", 3, 606, 8500, 1200, 800,
+     2, {{DEMO_RIVER, 0, 10, 64, 16, 4}, {DEMO_RIVER, 0, 48, 64, 54, 4}}, 3,
+     {{1, 0, 10, 32, "Centre1"}, {2, 1, 54, 32, "Centre2"}, {0, 2, 32, 32, nullptr}}},
+    {"maps/network/n4r3m07.krm.fla", "Four Corners", 2, 707, 8000, 1300, 800,
+     1, {{DEMO_LAKE, 32, 32, 0, 0, 7}}, 4,
+     {{1, 0, 12, 12, "Centre1"}, {2, 1, 52, 12, "Centre2"}, {3, 0, 12, 52, "Centre3"}, {4, 1, 52, 52, "Centre4"}}},
+};
+const int demoMapCount = sizeof(demoMaps) / sizeof(demoMaps[0]);
+
+enum : i32 { SIDE_COUNT = 3, TEMPLATE_UNITS = 9, BLEND_RING = 3, NOISE_SPACING = 8, SHORE_REACH = 2 };
+enum : u8 { NO_CARRIER = 0xFF, CENTRE_SLOT = 3 };
+
+namespace {
+
+const i32 vertexRow = DEMO_MAP_SIZE + 1;
+
+// One unit of a base: its type, its place in tiles from the base's centre,
+// and for a carried unit the template unit that carries it and the slot.
+struct BaseUnitType {
+    u8 type;
+    i8 dx, dy;
+    u8 carrier;
+    u8 slot;
+};
+
+// Per side a factory, an airfield with a parked aircraft, a tower, the
+// computer centre, vehicles (one carrying two troops) and troops.
+const BaseUnitType baseTemplates[SIDE_COUNT][TEMPLATE_UNITS + 3] = {
+    {{33, 0, 0, NO_CARRIER, 0}, {35, 4, 0, NO_CARRIER, 0}, {38, -4, 3, NO_CARRIER, 0}, {43, 0, -4, NO_CARRIER, 0},
+     {2, 3, 4, NO_CARRIER, 0}, {0, 5, 4, NO_CARRIER, 0}, {1, -2, 5, NO_CARRIER, 0}, {25, -4, -2, NO_CARRIER, 0},
+     {26, -5, -2, NO_CARRIER, 0}, {20, 4, 0, 1, 2}, {25, 5, 4, 5, 0}, {30, 5, 4, 5, 1}},
+    {{78, 0, 0, NO_CARRIER, 0}, {80, 4, 0, NO_CARRIER, 0}, {83, -4, 3, NO_CARRIER, 0}, {88, 0, -4, NO_CARRIER, 0},
+     {49, 3, 4, NO_CARRIER, 0}, {47, 5, 4, NO_CARRIER, 0}, {48, -2, 5, NO_CARRIER, 0}, {70, -4, -2, NO_CARRIER, 0},
+     {71, -5, -2, NO_CARRIER, 0}, {65, 4, 0, 1, 2}, {70, 5, 4, 5, 0}, {75, 5, 4, 5, 1}},
+    {{92, 0, 0, NO_CARRIER, 0}},
+};
+const int templateSizes[SIDE_COUNT] = {TEMPLATE_UNITS + 3, TEMPLATE_UNITS + 3, 1};
+
+u32 Hash(u32 seed, i32 x, i32 y)
+{
+    u32 h = seed * 0x9E3779B1u ^ (u32)x * 73856093u ^ (u32)y * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+}
+
+// Smooth noise 0..1023 over lattice points the spacing apart.
+i32 ValueNoise(u32 seed, i32 vx, i32 vy, i32 spacing)
+{
+    i32 ix = vx / spacing, iy = vy / spacing, fx = vx % spacing, fy = vy % spacing;
+    auto at = [&](i32 x, i32 y) { return (i32)(Hash(seed, x, y) & 1023); };
+    i32 top = at(ix, iy) * (spacing - fx) + at(ix + 1, iy) * fx;
+    i32 bottom = at(ix, iy + 1) * (spacing - fx) + at(ix + 1, iy + 1) * fx;
+    return (top * (spacing - fy) + bottom * fy) / (spacing * spacing);
+}
+
+i64 SquaredDistanceToSegment(const DemoWaterType& w, i32 x, i32 y)
+{
+    i64 dx = w.x1 - w.x0, dy = w.y1 - w.y0, px = x - w.x0, py = y - w.y0;
+    i64 length = dx * dx + dy * dy;
+    if (w.kind == DEMO_LAKE || length == 0)
+        return px * px + py * py;
+    i64 along = px * dx + py * dy;
+    along = along < 0 ? 0 : along > length ? length : along;
+    // The squared distance to the nearest point, in whole-tile squares.
+    i64 ex = px * length - along * dx, ey = py * length - along * dy;
+    return (ex * ex + ey * ey) / (length * length);
+}
+
+// How far the vertex lies from the nearest base's square, in vertices;
+// 0 inside one.
+i32 BaseDistance(const DemoMapType& map, i32 vx, i32 vy)
+{
+    i32 best = DEMO_MAP_SIZE;
+    for (int i = 0; i < map.baseCount; i++) {
+        i32 dx = std::abs(vx - map.bases[i].x) - DEMO_BASE_HALF_SIZE;
+        i32 dy = std::abs(vy - map.bases[i].y) - DEMO_BASE_HALF_SIZE;
+        i32 d = dx > dy ? dx : dy;
+        best = d < best ? d : best;
+    }
+    return best < 0 ? 0 : best;
+}
+
+i32 BedHeight(const DemoMapType& map)
+{
+    return map.landHeight - map.hillHeight - map.bedDepth;
+}
+
+i32 LandHeight(const DemoMapType& map, i32 vx, i32 vy)
+{
+    i32 noise = (3 * ValueNoise(map.seed, vx, vy, NOISE_SPACING) + ValueNoise(map.seed + 1, vx, vy, 3)) / 4;
+    i32 hills = map.landHeight - map.hillHeight + noise * 2 * map.hillHeight / 1023;
+    i32 ring = BaseDistance(map, vx, vy);
+    if (ring >= BLEND_RING)
+        return hills;
+    return (map.landHeight * (BLEND_RING - ring) + hills * ring) / BLEND_RING;
+}
+
+// Chebyshev distance to the nearest water vertex, up to the reach.
+i32 WaterDistance(const DemoMapType& map, i32 vx, i32 vy)
+{
+    for (i32 d = 0; d <= SHORE_REACH; d++)
+        for (i32 y = vy - d; y <= vy + d; y++)
+            for (i32 x = vx - d; x <= vx + d; x++)
+                if (x >= 0 && y >= 0 && x <= DEMO_MAP_SIZE && y <= DEMO_MAP_SIZE && DemoMapIsWater(map, x, y))
+                    return d;
+    return SHORE_REACH + 1;
+}
+
+i32 WaterCorners(const DemoMapType& map, i32 tx, i32 ty)
+{
+    return DemoMapIsWater(map, tx, ty) + DemoMapIsWater(map, tx + 1, ty) + DemoMapIsWater(map, tx, ty + 1) +
+           DemoMapIsWater(map, tx + 1, ty + 1);
+}
+
+i32 UnitCoordinate(i32 baseVertex, i32 offset)
+{
+    return (baseVertex + offset) * 1024 + 512;
+}
+
+}
+
+int DemoMapIsWater(const DemoMapType& map, i32 vx, i32 vy)
+{
+    for (int i = 0; i < map.waterCount; i++) {
+        const DemoWaterType& w = map.water[i];
+        if (SquaredDistanceToSegment(w, vx, vy) <= (i64)w.halfWidth * w.halfWidth)
+            return 1;
+    }
+    return 0;
+}
+
+std::vector<u16> DemoMapHeights(const DemoMapType& map)
+{
+    std::vector<u16> heights((std::size_t)vertexRow * vertexRow);
+    i32 bed = BedHeight(map);
+    for (i32 vy = 0; vy < vertexRow; vy++)
+        for (i32 vx = 0; vx < vertexRow; vx++) {
+            i32 land = LandHeight(map, vx, vy);
+            i32 shore = WaterDistance(map, vx, vy);
+            i32 height = shore > SHORE_REACH ? land : bed + (land - bed) * shore / (SHORE_REACH + 1);
+            heights[(std::size_t)(vy * vertexRow + vx)] = (u16)height;
+        }
+    return heights;
+}
+
+std::vector<u8> DemoMapLighting(const DemoMapType& map)
+{
+    std::vector<u16> heights = DemoMapHeights(map);
+    auto at = [&](i32 x, i32 y) {
+        x = x < 0 ? 0 : x > DEMO_MAP_SIZE ? DEMO_MAP_SIZE : x;
+        y = y < 0 ? 0 : y > DEMO_MAP_SIZE ? DEMO_MAP_SIZE : y;
+        return (i32)heights[(std::size_t)(y * vertexRow + x)];
+    };
+    std::vector<u8> lighting(heights.size());
+    for (i32 vy = 0; vy < vertexRow; vy++)
+        for (i32 vx = 0; vx < vertexRow; vx++) {
+            i32 slope = (at(vx - 1, vy) - at(vx + 1, vy) + at(vx, vy - 1) - at(vx, vy + 1)) / 40;
+            i32 value = 27 + slope;
+            lighting[(std::size_t)(vy * vertexRow + vx)] = (u8)(value < 0 ? 0 : value > 63 ? 63 : value);
+        }
+    return lighting;
+}
+
+DemoTileKind DemoMapTileKind(const DemoMapType& map, i32 tx, i32 ty)
+{
+    i32 water = WaterCorners(map, tx, ty);
+    if (water == 4) {
+        for (i32 y = ty - 1; y <= ty + 1; y++)
+            for (i32 x = tx - 1; x <= tx + 1; x++)
+                if (x >= 0 && y >= 0 && x < DEMO_MAP_SIZE && y < DEMO_MAP_SIZE && WaterCorners(map, x, y) < 4)
+                    return DEMO_TILE_SHALLOW;
+        return DEMO_TILE_DEEP;
+    }
+    if (water > 0)
+        return DEMO_TILE_SHORE;
+    if (BaseDistance(map, tx, ty) == 0)
+        return (tx % 4 == 0 || ty % 4 == 0) ? DEMO_TILE_ROAD : DEMO_TILE_ROUGH;
+    if (WaterDistance(map, tx, ty) <= SHORE_REACH)
+        return DEMO_TILE_SAND;
+    if (LandHeight(map, tx, ty) > map.landHeight + map.hillHeight / 2)
+        return DEMO_TILE_ROCK;
+    return Hash(map.seed, tx, ty) % 5 == 0 ? DEMO_TILE_ROUGH : DEMO_TILE_GRASS;
+}
+
+void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained)
+{
+    std::vector<u16> heights = DemoMapHeights(map);
+    for (int b = 0; b < map.baseCount; b++) {
+        const DemoBaseType& base = map.bases[b];
+        const BaseUnitType* unitTemplate = baseTemplates[base.side];
+        std::size_t firstUnit = units.size();
+        for (int i = 0; i < templateSizes[base.side]; i++) {
+            const BaseUnitType& t = unitTemplate[i];
+            KrmUnitType unit = {};
+            unit.guid = 0x1000u * (u32)(b + 1) + (u32)i;
+            unit.type = t.type;
+            unit.player = base.player;
+            unit.x = UnitCoordinate(base.x, t.dx);
+            unit.y = UnitCoordinate(base.y, t.dy);
+            unit.z = heights[(std::size_t)((base.y + t.dy) * vertexRow + base.x + t.dx)];
+            unit.health = 100;
+            unit.money = 20000;
+            unit.formerOwner = (i8)base.player;
+            if ((i == CENTRE_SLOT || base.side == 2) && base.centreName)
+                unit.name = base.centreName;
+            if (t.carrier == NO_CARRIER) {
+                units.push_back(unit);
+                continue;
+            }
+            units[firstUnit + t.carrier].cargo[t.slot] = unit.guid;
+            contained.push_back(unit);
+        }
+    }
+}
+
+static std::vector<KrmMissionPlayerType> MissionPlayers(const DemoMapType& map)
+{
+    std::vector<KrmMissionPlayerType> players;
+    for (int b = 0; b < map.baseCount; b++) {
+        const DemoBaseType& base = map.bases[b];
+        if (base.player == 0)
+            continue;
+        if (players.size() < base.player)
+            players.resize(base.player);
+        KrmMissionPlayerType& player = players[base.player - 1];
+        player = {};
+        player.startX = UnitCoordinate(base.x, 0);
+        player.startY = UnitCoordinate(base.y, 0);
+        for (int type = 0; type < 93; type++)
+            player.buildable[type] = base.side == 0 ? type <= 45 : type >= 47 && type <= 91;
+        player.resources = 30000;
+        player.side = base.side;
+        for (u8& hack : player.hacks)
+            hack = 1;
+    }
+    return players;
+}
+
+std::vector<u8> MakeDemoMap(const DemoMapType& map)
+{
+    std::vector<KrmTileTextureType> textures;
+    for (int kind = 0; kind < DEMO_TILE_COUNT; kind++)
+        textures.push_back({demoTiles[kind].name, (u16)(10 + kind)});
+    std::vector<KrmTileType> tiles;
+    for (i32 ty = 0; ty < DEMO_MAP_SIZE; ty++)
+        for (i32 tx = 0; tx < DEMO_MAP_SIZE; tx++) {
+            DemoTileKind kind = DemoMapTileKind(map, tx, ty);
+            u8 turn = kind == DEMO_TILE_ROAD || kind == DEMO_TILE_SHORE ? 0 : (u8)(Hash(map.seed, tx, ty) >> 4 & 15);
+            tiles.push_back({(u16)(10 + kind), turn});
+        }
+    std::vector<KrmUnitType> units, contained;
+    DemoMapUnits(map, units, contained);
+    std::vector<KrmSectionType> sections = {
+        {KRM_TILE_TEXTURES, 0, KrmTileTextureList(textures)},
+        {KRM_TILES, 0, KrmTiles(tiles)},
+        {KRM_HEIGHTS, 0, KrmHeights(DemoMapHeights(map))},
+        {KRM_LIGHTING, 0, KrmLighting(DemoMapLighting(map))},
+        {KRM_SCENERY, 0, KrmEmptyList()},
+        {KRM_UNITS, 3, KrmUnits(3, units, contained)},
+        {KRM_MISSION, 3, KrmMission(MissionPlayers(map))},
+        {KRM_GEN_POINTS, 0, KrmEmptyList()},
+        {KRM_AI_TEAMS, 0, KrmEmptyList()},
+    };
+    return MakeKrm(map.title, DEMO_MAP_SIZE, DEMO_MAP_SIZE, map.terrain, sections);
+}

@@ -1,0 +1,56 @@
+// The demo maps: one description of each (land, water, bases) from which
+// the map files, and the boundary files and scenery that follow the
+// water and the bases, are made.
+#pragma once
+
+#include "demotiles.h"
+#include "mapfiles.h"
+
+enum DemoWaterKind : u8 { DEMO_RIVER, DEMO_LAKE };
+
+// A river between two vertices, or a lake round the first; sizes in tiles.
+struct DemoWaterType {
+    DemoWaterKind kind;
+    i32 x0, y0, x1, y1;
+    i32 halfWidth;  // the river's half width or the lake's radius
+};
+
+// A small base of one side, centred on a vertex; the computer centre of
+// the base carries the name when there is one.
+struct DemoBaseType {
+    u8 player;
+    u8 side;  // 0 human, 1 machine
+    i32 x, y;
+    const char* centreName;
+};
+
+enum : int { DEMO_MAP_WATERS = 2, DEMO_MAP_BASES = 4, DEMO_MAP_SIZE = 64, DEMO_BASE_HALF_SIZE = 7 };
+
+struct DemoMapType {
+    const char* file;  // below the root
+    const char* title;
+    u16 terrain;
+    u32 seed;
+    u16 landHeight;  // the middle of the land
+    u16 hillHeight;  // how far hills rise above and sink below it
+    u16 bedDepth;    // how far the water's bed lies below the lowest land
+    i32 waterCount;
+    DemoWaterType water[DEMO_MAP_WATERS];
+    i32 baseCount;
+    DemoBaseType bases[DEMO_MAP_BASES];
+};
+
+extern const DemoMapType demoMaps[];
+extern const int demoMapCount;
+
+// Vertex grids, (64 + 1) x (64 + 1) row by row.
+std::vector<u16> DemoMapHeights(const DemoMapType& map);
+std::vector<u8> DemoMapLighting(const DemoMapType& map);
+// 1 when the vertex lies under water.
+int DemoMapIsWater(const DemoMapType& map, i32 vx, i32 vy);
+// The ground of a tile, a place in the demo tile table.
+DemoTileKind DemoMapTileKind(const DemoMapType& map, i32 tx, i32 ty);
+// Every unit of the bases: the units and the units they carry.
+void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained);
+// The whole map file, unpacked.
+std::vector<u8> MakeDemoMap(const DemoMapType& map);

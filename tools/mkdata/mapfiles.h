@@ -1,0 +1,75 @@
+// Map files (".krm") built in memory, section by section (the tests use
+// these too).
+#pragma once
+
+#include "platform/types.h"
+
+#include <string>
+#include <vector>
+
+enum : u16 {
+    KRM_TILE_TEXTURES = 0,
+    KRM_TILES = 1,
+    KRM_HEIGHTS = 2,
+    KRM_SCENERY = 3,
+    KRM_UNITS = 4,
+    KRM_MISSION = 7,
+    KRM_END = 8,
+    KRM_LIGHTING = 9,
+    KRM_GEN_POINTS = 11,
+    KRM_AI_TEAMS = 12,
+};
+
+struct KrmSectionType {
+    u16 id;
+    u16 version;
+    std::vector<u8> body;
+};
+
+// The 128-byte header, the sections in order and, when asked, the end
+// marker; the title is cut to its 32 bytes.
+std::vector<u8> MakeKrm(const char* title, u16 width, u16 height, u16 terrain,
+                        const std::vector<KrmSectionType>& sections, bool endMarker = true);
+
+struct KrmTileTextureType {
+    std::string name;  // at most 12 characters are read
+    u16 id;
+};
+std::vector<u8> KrmTileTextureList(const std::vector<KrmTileTextureType>& textures);
+
+struct KrmTileType {
+    u16 textureId;
+    u8 flags;
+};
+// Row by row, width x height of them.
+std::vector<u8> KrmTiles(const std::vector<KrmTileType>& tiles);
+std::vector<u8> KrmHeights(const std::vector<u16>& heights);
+std::vector<u8> KrmLighting(const std::vector<u8>& lighting);
+
+struct KrmUnitType {
+    u32 guid;
+    std::string name;  // at most 15 characters
+    u8 type;
+    u8 player;
+    i32 x, y, z;
+    i32 pitch, roll, heading;
+    u16 health;  // percent of the type's maximum
+    u32 cargo[6];
+    i32 money;         // versions 1 to 3
+    i8 formerOwner;    // versions 2 and 3
+};
+// The unit records and the contained units' records, in the version's size.
+std::vector<u8> KrmUnits(u16 version, const std::vector<KrmUnitType>& units,
+                         const std::vector<KrmUnitType>& contained);
+
+struct KrmMissionPlayerType {
+    i32 startX, startY, startYaw;
+    u8 buildable[93];
+    i32 resources;
+    i32 side;
+    u8 hacks[13];
+};
+// Version 3, every objective FALSE and no events.
+std::vector<u8> KrmMission(const std::vector<KrmMissionPlayerType>& players);
+// No scenery, generation points or AI teams.
+std::vector<u8> KrmEmptyList();
