@@ -21,6 +21,7 @@ ViewRectType viewRect = {0, 0, 485, 479}, screenWindow = {0, 0, 485, 479};
 i32 viewCentreX = 242, viewCentreY = 239;
 i32 viewWidth = 486, viewHeight = 480;
 i32 levelViewsDrawn;
+TextureLibType* textureLib;
 
 // Stand-ins until the engine is built: the view draws nothing.
 int PlotLevelView()

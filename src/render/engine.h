@@ -17,6 +17,10 @@ extern i32 viewWidth, viewHeight;
 // nothing is drawn.
 extern i32 levelViewsDrawn;
 
+struct TextureLibType;
+// The object texture library, loaded by SetupEngine.
+extern TextureLibType* textureLib;
+
 struct QmtFontType;
 // The font of the developer overlays.
 extern QmtFontType* debugFont;

@@ -6,3 +6,10 @@ i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid)
     (void)x, (void)y, (void)deckGuid;
     return -1;
 }
+
+// Stand-in until decks are built: no display copy's deck holds any point.
+i32 GetDisplayDeckHeight(i32 x, i32 y)
+{
+    (void)x, (void)y;
+    return -1;
+}

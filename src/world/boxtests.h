@@ -6,3 +6,6 @@
 // The height of the deck top under the point, with its unit's GUID; -1
 // when no deck holds the point.
 i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid);
+// The same among the display copies, for the window thread; -1 when no
+// deck holds the point.
+i32 GetDisplayDeckHeight(i32 x, i32 y);
