@@ -1,6 +1,7 @@
 #include "ui/sidebar.h"
 
 i32 defconLevel;
+u8 hintActive;
 i32 sidebarState[SIDEBAR_STATE_WORDS];
 
 // Stand-ins until the sidebar is built: there is nothing to draw.
