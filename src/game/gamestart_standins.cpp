@@ -8,6 +8,7 @@
 #include "orders/units.h"
 #include "render/engine.h"
 #include "render/renddevs.h"
+#include "render/troops.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fsmap.h"
@@ -54,6 +55,7 @@ int SetupEngine()
 void ShutdownEngine()
 {
     LogStandIn("ShutdownEngine");
+    ForgetTroopAnimations();
     FreeLandscapeBuffers();
     shutdownRasterLib();
 }

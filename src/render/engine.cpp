@@ -22,6 +22,7 @@ i32 viewCentreX = 242, viewCentreY = 239;
 i32 viewWidth = 486, viewHeight = 480;
 i32 levelViewsDrawn;
 TextureLibType* textureLib;
+TextureType teamtroops[TROOP_SPRITE_TYPES][TEAM_VARIANTS][TROOP_FRAMES];
 
 // Stand-ins until the engine is built: the view draws nothing.
 int PlotLevelView()

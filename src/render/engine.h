@@ -18,8 +18,14 @@ extern i32 viewWidth, viewHeight;
 extern i32 levelViewsDrawn;
 
 struct TextureLibType;
+struct TextureType;
 // The object texture library, loaded by SetupEngine.
 extern TextureLibType* textureLib;
+
+// The troops' walk animations: 16 troop types (unit types 25 to 32, then 70
+// to 77) in four team-colour variants of 29 frame records each.
+enum : int { TROOP_SPRITE_TYPES = 16, TEAM_VARIANTS = 4, TROOP_FRAMES = 29 };
+extern TextureType teamtroops[TROOP_SPRITE_TYPES][TEAM_VARIANTS][TROOP_FRAMES];
 
 struct QmtFontType;
 // The font of the developer overlays.
