@@ -275,6 +275,7 @@ TEST_F(UnitLookTest, TheFootprintKeyIsTheLargestOfItsDrawnTiles)
     model.minX = -600, model.maxX = 600, model.minY = -100, model.maxY = 100;
     unitInfo[TANK].object = &model;
     UnitType unit = Unit(TANK, 1, 8 * 1024 + 512, 8 * 1024 + 512);
+    unit.info = &unitInfo[TANK];
     for (LevelTileType* tile = level.tiles; tile < level.tiles + SIDE * SIDE; tile++)
         tile->lastDrawnFrame = framecount - 1;
     EXPECT_EQ(GetFootprintDepthKey(&unit), -1) << "no tile drawn";
