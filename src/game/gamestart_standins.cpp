@@ -8,7 +8,6 @@
 #include "orders/units.h"
 #include "render/engine.h"
 #include "render/renddevs.h"
-#include "render/troops.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fsmap.h"
@@ -21,7 +20,6 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
-#include "render/lscape.h"
 #include "render/raster/pelvane.h"
 
 #include <algorithm>
@@ -32,32 +30,11 @@ static void LogStandIn(const char* name)
     DebugPrintf("%s: not built yet, nothing done\n", name);
 }
 
-QmtFontType* debugFont;
-
 int SelectRenderingDevice(i32 device)
 {
     LogStandIn("SelectRenderingDevice");
     (void)device;
     return 1;
-}
-
-// Stand-in until the engine is built: only the landscape's buffers and
-// the wave table, which the height queries read, are made.
-int SetupEngine()
-{
-    LogStandIn("SetupEngine");
-    if (SetupLandscapeBuffers())
-        return 1;
-    FreeLandscapeBuffers();
-    return 0;
-}
-
-void ShutdownEngine()
-{
-    LogStandIn("ShutdownEngine");
-    ForgetTroopAnimations();
-    FreeLandscapeBuffers();
-    shutdownRasterLib();
 }
 
 MouseType mouse;

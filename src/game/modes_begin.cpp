@@ -28,6 +28,7 @@
 #include "platform/random.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
+#include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/texcache.h"
 #include "render/texlib.h"
@@ -164,7 +165,7 @@ static int StartBattle()
     if (recordMode == RECORD_RECORD)
         StartRecording();
     CountUsedObjects();
-    CountUsedTextures(nullptr);
+    CountUsedTextures(textureLib);
     InitSpeechPriorities();
     EmptySpeechChannels();
     CloseChatEntry();

@@ -91,13 +91,13 @@ static void DrawSecondBar(const BracketCanvasType* canvas, const UnitType* unit,
         DrawBar(canvas, unit->screenBox[0] + 6, unit->screenBox[3], percent, LightBlueColour(), 0);
 }
 
-void DrawSelectionBrackets(void* bits, i32 pitchBytes, const QmtClipType* clip, const UnitType* unit)
+void DrawSelectionBrackets(u16* bits, i32 pitch, const QmtClipType* clip, UnitType* unit)
 {
     if (!IsDrawnInClip(unit, clip))
         return;
     if (!unit->selected && hintActive)
         return;
-    BracketCanvasType canvas = {bits, pitchBytes, clip};
+    BracketCanvasType canvas = {bits, pitch, clip};
     DrawCorners(&canvas, unit->screenBox, unit->selected ? (u16)players[unit->owner].colour : GreyColour());
     const UnitInfoType* info = GetModelInfo(unit);
     if (!info)
@@ -105,4 +105,10 @@ void DrawSelectionBrackets(void* bits, i32 pitchBytes, const QmtClipType* clip, 
     i32 percent = info->maxhealth ? unit->hitPoints * 100 / info->maxhealth : 100;
     DrawBar(&canvas, unit->screenBox[0] + 2, unit->screenBox[3], percent, HealthColour(unit), 1);
     DrawSecondBar(&canvas, unit, info);
+}
+
+// Stand-in until the placement cursor is drawn: nothing is queued.
+void DrawBuildCursor(i32 x, i32 y, i32 buildingType)
+{
+    (void)x, (void)y, (void)buildingType;
 }

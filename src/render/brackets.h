@@ -1,5 +1,6 @@
-// The corner brackets round selected units, with their health bar and
-// their fuel or charge bar, drawn into the locked view after rendering.
+// Selection brackets over the chosen units, with their health bar and
+// their fuel or charge bar, drawn into the locked view after rendering;
+// and the building placement cursor.
 #pragma once
 
 #include "platform/types.h"
@@ -11,4 +12,6 @@ enum : u8 { UNITTYPE_MISSILESILO = 91 };
 
 // Nothing for a unit not drawn this frame, without hit points or outside
 // the clip; an unselected (hovered) unit gets grey brackets.
-void DrawSelectionBrackets(void* bits, i32 pitchBytes, const QmtClipType* clip, const UnitType* unit);
+void DrawSelectionBrackets(u16* bits, i32 pitch, const QmtClipType* clip, UnitType* unit);
+// Queues the placement footprint of the building type at a ground point.
+void DrawBuildCursor(i32 x, i32 y, i32 buildingType);

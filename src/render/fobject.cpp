@@ -2,7 +2,7 @@
 
 #include "platform/debug.h"
 #include "platform/mem.h"
-#include "render/engine.h"
+#include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/texlib.h"
 #include "render/textures.h"

@@ -13,3 +13,5 @@ void ShutdownRendDevs();
 // 1 when the device is current or was set up; a failed set-up leaves the
 // software device current with nothing of the 3D device held.
 int SelectRenderingDevice(i32 index);
+// Draws the queued faces through the current device; 0 after a failure.
+int RenderToDevice();

@@ -4,8 +4,8 @@
 #include "game/mode.h"
 #include "game/players.h"
 #include "platform/dx_sound.h"
-#include "render/engine.h"
 #include "render/fobject.h"
+#include "render/objload.h"
 #include "render/texlib.h"
 #include "ui/camera.h"
 #include "unitinfo/unitinfo.h"
@@ -210,7 +210,7 @@ static TextureType* WalkAnimation(const UnitType* unit)
         const FlatObjectType* flat = unitInfo[unit->type].flatObject;
         return flat ? flat->texture : nullptr;
     }
-    return team < TEAM_VARIANTS ? teamtroops[row][team] : nullptr;
+    return team < TEAM_COLOURS ? teamtroops[row][team] : nullptr;
 }
 
 int SelectTroopSprite(UnitType* unit, TroopSpriteType* sprite)

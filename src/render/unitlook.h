@@ -10,7 +10,7 @@ struct UnitInfoType;
 
 enum : u8 { FACE_OVERRIDE_STIPPLED = 0x80 };
 // The fog bits that count for buildings and for every other unit.
-enum : u8 { FOG_MASK_BUILDING = 12, FOG_MASK_UNIT = 8, FOG_EXPLORED = 4, FOG_SEEN = 8 };
+enum : u8 { FOG_MASK_BUILDING = 12, FOG_MASK_UNIT = 8 };
 
 // The OR of the fog states of the corners of the tile under the point,
 // each masked; corners off the grid count as 0.

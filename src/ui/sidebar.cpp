@@ -2,6 +2,7 @@
 
 i32 defconLevel;
 u8 hintActive;
+u32 sidebarHoverGuid;
 i32 sidebarState[SIDEBAR_STATE_WORDS];
 
 // Stand-ins until the sidebar is built: there is nothing to draw.

@@ -21,3 +21,5 @@ void UpdateSidebar();
 void ShutdownSidebar();
 // Redraws the minimap from the level, once per drawn frame.
 void UpdateMiniMap();
+// The unit whose icon in the selected-unit panel is under the mouse; 0 for none.
+extern u32 sidebarHoverGuid;

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-enum : u8 { FOG_VISIBLE = 8 };
-
 // Stand-in until the fog of war is built: every vertex is seen, as with
 // the fog of war off.
 void UpdateVisibility()

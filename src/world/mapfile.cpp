@@ -16,6 +16,7 @@
 #include "platform/mem.h"
 #include "platform/sfxindex.h"
 #include "render/engine.h"
+#include "render/objload.h"
 #include "render/lscape.h"
 #include "render/textures.h"
 #include "render/texlib.h"

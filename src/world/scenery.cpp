@@ -15,3 +15,8 @@ int LoadScenery(MemFileType* file)
 void FreeScenery()
 {
 }
+
+// Stand-in until the scenery is built: there is none to draw.
+void DrawAllScenery()
+{
+}

@@ -1,7 +1,7 @@
 #include "mkdata/flicfiles.h"
 #include "platform/dataroot.h"
 #include "platform/vbk/vbkdisplay.h"
-#include "render/engine.h"
+#include "render/objload.h"
 #include "render/fobject.h"
 #include "render/texlib.h"
 #include "render/textures.h"

@@ -3,7 +3,7 @@
 #include "game/gamesave.h"
 #include "game/mode.h"
 #include "game/players.h"
-#include "render/engine.h"
+#include "render/objload.h"
 #include "render/texlib.h"
 #include "render/troops.h"
 #include "ui/camera.h"

@@ -7,6 +7,7 @@
 #include "render/qmt3d.h"
 #include "render/unitlook.h"
 #include "unitinfo/unitinfo.h"
+#include "world/fog.h"
 #include "world/units.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ struct UnitLookTest : LandscapeTest {
     void SetUp() override
     {
         LandscapeTest::SetUp();
-        std::memset(fogState, FOG_SEEN, LevelVertexCount());
+        std::memset(fogState, FOG_VISIBLE, LevelVertexCount());
         localPlayer = 1;
         unitInfo[TANK].category = unitInfo[STEALTH_TANK].category = CATEGORY_GROUND;
         unitInfo[STEALTH_TANK].flags = UNITFLAG_STEALTHY;
@@ -81,7 +82,7 @@ TEST_F(UnitLookTest, WhetherAUnitIsSeenAndDimmed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::memset(fogState, FOG_SEEN, LevelVertexCount());
+        std::memset(fogState, FOG_VISIBLE, LevelVertexCount());
         if (c.tileFog != 0xFF)
             SetTileFog(c.x, c.y, c.tileFog);
         pickedMapPoint = {c.viewX, c.viewY, GROUND};
