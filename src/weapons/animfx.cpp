@@ -165,3 +165,19 @@ void RemoveAnimFXGenerator(AnimFXGeneratorType* generator)
 void DrawAnimFX()
 {
 }
+
+i32 DrawDevastatorArcs(UnitType* unit, i32 key)
+{
+    (void)unit;
+    return key;
+}
+
+void DrawRepairSpanner(i32 x, i32 y, i32 z, i32 key, i32 frame)
+{
+    (void)x, (void)y, (void)z, (void)key, (void)frame;
+}
+
+void DrawDemoPack(i32 x, i32 y, i32 z, i32 key)
+{
+    (void)x, (void)y, (void)z, (void)key;
+}

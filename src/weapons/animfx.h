@@ -73,3 +73,11 @@ void RemoveAnimFXGenerator(AnimFXGeneratorType* generator);
 
 // Queues the faces of the effect animations.
 void DrawAnimFX();
+
+struct UnitType;
+// Effects drawn over units by the unit drawer; each returns the next key
+// or queues its faces at the key. Stand-ins until the effects are drawn:
+// nothing is queued.
+i32 DrawDevastatorArcs(UnitType* unit, i32 key);
+void DrawRepairSpanner(i32 x, i32 y, i32 z, i32 key, i32 frame);
+void DrawDemoPack(i32 x, i32 y, i32 z, i32 key);
