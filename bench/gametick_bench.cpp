@@ -1,14 +1,20 @@
 // One game tick of a battle of 900 units spread over a 128 x 128 map, with
-// a few units destroyed and made again each tick. Aim: at most 2.5 ms a
-// tick.
+// a few units destroyed and made again each tick, and for every unit the
+// ground heights under it and its float on the waves, under the demo
+// mission's objectives and events. Aim: at most 2.5 ms a tick.
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/players.h"
+#include "mkdata/demomaps.h"
+#include "platform/datafile.h"
 #include "platform/mem.h"
 #include "unitinfo/unitinfo.h"
 #include "world/destroyed.h"
+#include "world/heights.h"
 #include "world/hosting.h"
 #include "world/level.h"
+#include "world/mission.h"
+#include "world/placement.h"
 #include "world/units.h"
 
 #include <benchmark/benchmark.h>
@@ -37,12 +43,28 @@ struct Battle {
         }
         SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
         level.width = level.height = MAP_TILES;
+        level.widthShift = 7;
+        AllocLevelGrids(&level);
         SetupLevel(&level);
+        MakeRollingWater();
         InitUnitList();
         ResetUnitGuid();
         for (i32 i = 0; i < BATTLE_UNITS; i++)
             AddRandomUnit();
+        LoadDemoMission();
         gframecount = 0;
+        BeginGameThread();
+    }
+    // The first demo map's objectives and events, through the map's reader.
+    static void LoadDemoMission()
+    {
+        std::vector<u8> section =
+            KrmMission(DemoMissionPlayers(demoMaps[0]), DemoMissionEvents(demoMaps[0]));
+        MemFileType view = {};
+        view.base = view.pos = section.data();
+        view.size = (u32)section.size();
+        view.remaining = (i32)section.size();
+        LoadMissionSection(&view, 3);
     }
     ~Battle()
     {
@@ -50,6 +72,15 @@ struct Battle {
         FreeLevel(&level);
         SetUnitInfoNames();
         ShutdownMem();
+    }
+    // Hills, with a third of the vertices under water.
+    void MakeRollingWater()
+    {
+        FillWaveTable();
+        for (u32 i = 0; i < LevelVertexCount(); i++) {
+            level.heights[i] = (u16)(4000 + random() % 3000);
+            level.lighting[i] = (u8)(i % 3 == 0 ? LIGHTING_OPEN_WATER : i % 3 == 1 ? LIGHTING_WATER_EDGE : 0);
+        }
     }
     void AddRandomUnit()
     {
@@ -69,6 +100,17 @@ struct Battle {
     }
 };
 
+// What the unit poll asks of the ground for each unit every tick.
+static i32 QueryGroundUnderUnits()
+{
+    i32 sum = 0;
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
+        sum += GetTerrainHeight(&level, unit->x, unit->y) + GetGroundHeight(&level, unit->x, unit->y);
+        FloatUnit(unit);
+    }
+    return sum;
+}
+
 static void BM_GameTick(benchmark::State& state)
 {
     Battle battle;
@@ -76,6 +118,7 @@ static void BM_GameTick(benchmark::State& state)
         for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
             DestroyUnit(battle.PickUnit());
         GameTick();
+        benchmark::DoNotOptimize(QueryGroundUnderUnits());
         gframecount++;
         while (unitCount < BATTLE_UNITS)
             battle.AddRandomUnit();

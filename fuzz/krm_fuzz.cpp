@@ -1,29 +1,29 @@
-// The map reader on any file, with the demo tile libraries beside it: a
-// map it refuses leaves nothing behind, one it takes keeps its grids in
-// bounds.
+// The map reader on any file as a map beside the demo tile libraries: a
+// map it refuses is freed whole, one it takes gives a level of a size its
+// grids were made for.
 #include "fuzz_input_file.h"
+#include "fuzz_setup.h"
 #include "game/players.h"
 #include "mkdata/texlibfiles.h"
+#include "platform/datafile.h"
 #include "platform/mem.h"
 #include "render/qmt3d.h"
+#include "render/raster/rasterlib.h"
 #include "world/heights.h"
 #include "world/level.h"
 #include "world/units.h"
 
-#include <filesystem>
-
-static void RemoveTileLibraries()
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    std::error_code error;
-    std::filesystem::remove_all(fuzzRoot + "/data", error);
+    QuietReports();
+    return DefaultMaxLen(argc, argv, REAL_SIZE_MAX_LEN);
 }
 
 static int SetUp()
 {
-    WriteFuzzInputFile(nullptr, 0);
-    if (!InitMem(0x1000000) || !qmtInitObjects() || !WriteDemoTileLibraries(fuzzRoot))
+    discSearchCount = DISC_SEARCH_LIMIT;  // no disc to look for
+    if (!InitMem(MEM_SOFTWARE_POOL) || !qmtInitObjects() || !WriteDemoTileLibraries(FuzzRoot()))
         return 0;
-    std::atexit(RemoveTileLibraries);
     SetupComputerGamePlayers("Fuzz", "Fuzz", SIDE_HUMAN);
     FillWaveTable();
     return 1;
@@ -31,14 +31,21 @@ static int SetUp()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int ready = SetUp();
+    static const int ready = SetUp();
     if (!ready)
         return 0;
-    const char* name = WriteFuzzInputFile(data, size);
+    WriteFuzzFile("maps/input.krm", data, size);
     InitUnitList();
     InitLevel(&level);
-    if (LoadKRM(name) && GetTerrainHeight(&level, level.width << 10, level.height << 10) < 0)
-        __builtin_trap();
+    if (LoadKRM("input.krm")) {
+        if (level.width < 1 || level.height < 1 || level.width > 128 || level.height > 128)
+            __builtin_trap();
+        level.heights[LevelVertexCount() - 1] = (u16)GetGroundHeight(&level, level.width << 10, level.height << 10);
+        level.tiles[level.width * level.height - 1].lastDrawnFrame = 0;
+    }
     FreeLevel(&level);
+    // The rasteriser keeps a record of every shade table made until it
+    // shuts down; dropping them here keeps each run's heap balanced.
+    FreeShadeTables();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "fuzz_setup.h"
 #include "game/maplist.h"
 #include "world/level.h"
+#include "world/units.h"
 
 #include <cstring>
 
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScanMapFiles();
     if (strnlen(humanMapTitles[0], MAP_TITLE_SIZE) == MAP_TITLE_SIZE)
         __builtin_trap();
+    InitUnitList();
     InitLevel(&level);
     if (LoadKRM("Maps\\Human\\hMiss01.krm")) {
         if (level.width < 1 || level.height < 1 || level.width > 128 || level.height > 128)

@@ -2,10 +2,14 @@
 // targets that read data files, one folder per target, from the demo
 // root's writers: files of a demo root made for the purpose, and smaller
 // or packed forms made by the same writers.
+#include "mkdata/demomaps.h"
 #include "mkdata/demomodels.h"
+#include "mkdata/mapfiles.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/moviefiles.h"
 #include "mkdata/soundfiles.h"
+#include "world/conditions.h"
+#include "world/mission.h"
 #include "mkdata/texlibfiles.h"
 
 #include <cstdio>
@@ -75,7 +79,7 @@ bool SeedPictures(const std::string& root)
 
 bool SeedContainers(const std::string& root)
 {
-    std::vector<u8> map = DemoMapHeader("A title of exactly thirty-two ch", 64);
+    std::vector<u8> map = MakeKrm("A title of exactly thirty-two ch", 64, 64, 0, {});
     std::vector<u8> text = ReadFile(std::filesystem::path(root) / "neutral.ref.enc");
     return SeedFromRoot(root, "map_fuzz", "maps/human/hmiss01.krm.fla") && Seed("map_fuzz", "packed", PackFla(map))
         && Seed("fla_fuzz", "map", PackFla(map)) && Seed("fla_fuzz", "text", PackFla(text))
@@ -83,6 +87,89 @@ bool SeedContainers(const std::string& root)
         && SeedFromRoot(root, "fla_fuzz", "maps/qorn/qmiss01.krm.fla")
         && SeedFromRoot(root, "encfile_fuzz", "qdata/english/gametext.txt.enc")
         && SeedFromRoot(root, "encfile_fuzz", "neutral.ref.enc");
+}
+
+// Two demo maps unpacked, one packed, and a small map of the fewest sections.
+bool SeedMaps(const std::string& root)
+{
+    std::vector<KrmSectionType> sections = {
+        {KRM_TILE_TEXTURES, 0, KrmTileTextureList({{"grass", 1}, {"sand", 2}})},
+        {KRM_TILES, 0, KrmTiles(std::vector<KrmTileType>(32 * 32, KrmTileType{2, 1}))},
+        {KRM_HEIGHTS, 0, KrmHeights(std::vector<u16>(33 * 33, 700))},
+        {KRM_UNITS, 1, KrmUnits(1, {}, {})},
+        {KRM_MISSION, 3, KrmMission({KrmMissionPlayerType{}})},
+    };
+    return Seed("krm_fuzz", "small", MakeKrm("Small", 32, 32, 3, sections))
+        && Seed("krm_fuzz", "campaign", MakeDemoMap(demoMaps[0]))
+        && Seed("krm_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1]))
+        && SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla") && SeedMissions(sections) && SeedMissionSave();
+}
+
+// Section 7 in every version, and with trees that pass the readers'
+// limits or end early.
+bool SeedMissions(const std::vector<KrmSectionType>& plain)
+{
+    KrmMissionPlayerType player = {};
+    player.side = 1;
+    player.primary = KrmNode(CONDITION_OR, KrmLeaf(CONDITION_DESTROYED, 0x2003, 2), KrmLeaf(CONDITION_TIME, 0, 99));
+    player.fail = KrmNode(CONDITION_NOT, KrmLeaf(CONDITION_ELIMINATED, 1));
+    std::vector<KrmMissionEventType> events = {
+        {KrmLeaf(CONDITION_TRUE), EVENT_SET_TIMER, {0, 600}},
+        {KrmNode(CONDITION_XOR, KrmLeaf(CONDITION_FLAG, 1), KrmLeaf(CONDITION_EXPIREDTIMER, 0)), EVENT_SEND_MAIL, {1, 1}},
+    };
+    auto map = [&](u16 version, const std::vector<u8>& mission) {
+        std::vector<KrmSectionType> sections = plain;
+        sections.back() = {KRM_MISSION, version, mission};
+        return MakeKrm("Mission", 32, 32, 3, sections);
+    };
+    bool seeded = true;
+    for (u16 version = 0; version <= 3; version++)
+        seeded = seeded && Seed("krm_fuzz", "mission_v" + std::to_string(version),
+                                map(version, KrmMission({player, player}, events, version)));
+    KrmMissionPlayerType deep = player, wide = player;
+    deep.secondary = KrmNotChain(300);
+    wide.secondary = KrmFullTree(12);
+    std::vector<u8> cut = KrmMission({player}, events);
+    cut.resize(cut.size() - 300);
+    return seeded && Seed("krm_fuzz", "deep_tree", map(3, KrmMission({deep})))
+        && Seed("krm_fuzz", "wide_tree", map(3, KrmMission({wide})))
+        && Seed("krm_fuzz", "cut_tree", map(3, cut));
+}
+
+void PutWord(std::vector<u8>& out, u32 value)
+{
+    for (int i = 0; i < 4; i++)
+        out.push_back((u8)(value >> (8 * i)));
+}
+
+void PutSaveSection(std::vector<u8>& image, u32 id, u32 version, const std::vector<u8>& body)
+{
+    PutWord(image, id);
+    PutWord(image, version);
+    PutWord(image, (u32)body.size());
+    image.insert(image.end(), body.begin(), body.end());
+}
+
+// A save of the mission's state: the flags and timers (section 13,
+// version 2) and two events (section 19), one already fired.
+bool SeedMissionSave()
+{
+    std::vector<u8> image(64, 0);
+    std::vector<u8> info;
+    for (u32 word : {1u, 0u, 3u, 0u, 0u, 0u, 0u, 0xFFFFFFFFu, 1600u, 0u, 0u, 0u, 0u, 0u, 0u, 40u})
+        PutWord(info, word);
+    PutSaveSection(image, 13, 2, info);
+    std::vector<u8> events;
+    PutWord(events, 2);
+    for (u32 method : {0u, 1u}) {
+        KrmConditionType tree = KrmNode(CONDITION_AND, KrmLeaf(CONDITION_TRUE), KrmLeaf(CONDITION_EXPIREDTIMER, 0));
+        events.insert(events.end(), tree.begin(), tree.end());
+        for (u32 word : {method, 5u, 0u, 0u, 0u, 0u})
+            PutWord(events, word);
+    }
+    PutSaveSection(image, 19, 1, events);
+    PutSaveSection(image, 255, 1, {});
+    return Seed("savegame_fuzz", "mission", image);
 }
 
 bool SeedSound(const std::string& root)
@@ -130,7 +217,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    bool seeded = SeedPictures(root) && SeedContainers(root) && SeedSound(root) && SeedObjects(root);
+    bool seeded =
+        SeedPictures(root) && SeedContainers(root) && SeedMaps(root) && SeedSound(root) && SeedObjects(root);
     std::error_code error;
     std::filesystem::remove_all(root, error);
     if (!seeded) {

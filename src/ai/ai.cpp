@@ -48,3 +48,11 @@ void AddAllUnitsToAIFreeList(i32 first)
 {
     (void)first;
 }
+
+// Stand-in until the rules reader is built: every file reads as empty, so
+// the computer keeps its default settings and a map loads.
+int LoadAIRulesFile(const char* fileName)
+{
+    (void)fileName;
+    return 1;
+}

@@ -11,6 +11,7 @@ i32 aiTeamCount;
 u32 nextTeamId;
 GenPointType* genPoints;
 i32 genPointCount;
+i32 mapTeamCount;
 
 enum : u8 { AI_LIST_TEAMS = 3 };
 enum : i32 { TEAM_IDLE_NEW = 0x7fffffff };
@@ -127,4 +128,23 @@ void FreeGenPoints()
         FreeMem(genPoints);
     genPoints = nullptr;
     genPointCount = 0;
+}
+
+// Stand-in until the generation points are built: the section is skipped.
+int LoadGenPoints(MemFileType* file, u16 version)
+{
+    (void)file, (void)version;
+    return 1;
+}
+
+// Stand-in until the AI teams are read from the map: the section is skipped.
+int LoadAITeams(MemFileType* file, u16 version)
+{
+    (void)file, (void)version;
+    return 1;
+}
+
+// Stand-in until the generation points are built: there are none to link.
+void FindGenPointFactories()
+{
 }

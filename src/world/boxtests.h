@@ -11,6 +11,5 @@ i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid);
 i32 GetDisplayDeckHeight(i32 x, i32 y);
 
 struct UnitType;
-// The two ends of a bridge. Stand-in until bridges are built: both ends
-// are the bridge unit's own position.
+// The two ends of a bridge.
 void BridgeEndpoints(const UnitType* bridge, i32* x1, i32* y1, i32* x2, i32* y2);

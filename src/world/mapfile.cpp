@@ -199,6 +199,10 @@ static int ReadMapHeader(MemFileType* file)
 // Entry 0 gives the shade table of every texture of the library.
 static int ShadeTileLibrary()
 {
+    if (tileTextureLib->paletteCount < 1 || !tileTextureLib->palettes) {
+        DebugPrintf("LoadKRM: Tile library '%s' has no palette\n", tileTextureLib->name);
+        return 0;
+    }
     std::memcpy(levelPalette, tileTextureLib->palettes, sizeof(levelPalette));
     tileShadeTable = createShadeTable(levelPalette);
     if (!tileShadeTable) {
@@ -445,11 +449,11 @@ static int IsMachineBaseMission()
 static void DarkenUnderBuildings()
 {
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
-        UnitInfoType* info = GetModelInfo(unit);
-        if (!info || info->category != BUILDING_CATEGORY || !info->object || unit->type == MINE_SEA ||
+        const UnitInfoType* model = GetModelInfo(unit);
+        if (unit->info->category != BUILDING_CATEGORY || !model || !model->object || unit->type == MINE_SEA ||
             unit->type == MINE_LAND)
             continue;
-        DarkenLandscapeArea(unit->x, unit->y, (3 * info->object->planRadius) >> 1, BUILDING_SHADOW);
+        DarkenLandscapeArea(unit->x, unit->y, (3 * model->object->planRadius) >> 1, BUILDING_SHADOW);
     }
 }
 

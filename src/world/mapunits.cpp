@@ -29,6 +29,7 @@ struct MapUnitRecordType {
     u16 health;
     u32 cargo[UNIT_CARGO_SLOTS];
     i32 money;
+    u8 hasMoney;  // version 0 holds none
     i8 formerOwner;
 };
 
@@ -59,7 +60,8 @@ static int ReadRecord(MemFileType* file, u16 version, MapUnitRecordType* record)
     record->health = (u16)(bytes[52] | bytes[53] << 8);
     for (int i = 0; i < UNIT_CARGO_SLOTS; i++)
         record->cargo[i] = (u32)Signed(bytes + 56 + 4 * i);
-    record->money = version >= 1 ? Signed(bytes + 112) : 0;
+    record->hasMoney = version >= 1;
+    record->money = record->hasMoney ? Signed(bytes + 112) : 0;
     record->formerOwner = version >= 2 ? (i8)bytes[120] : -1;
     return 1;
 }
@@ -151,14 +153,15 @@ static void SetUpByType(UnitType* unit, const MapUnitRecordType& record)
     case 43:
     case 88:
     case 92: {
-        i32 money = record.money;
+        i32 firstWord;
+        std::memcpy(&firstWord, unit->params, sizeof(firstWord));
+        // Without money in the record a centre keeps its type's value.
+        i32 money = record.hasMoney ? record.money : firstWord;
         if (record.player == 2) {
             money = (i32)GameRandom(10000) + 5000;
             DebugPrintf("AI Computer centre money set to %d\n", money);
         }
         SetCentreMoney(unit, money);
-        i32 firstWord;
-        std::memcpy(&firstWord, unit->params, sizeof(firstWord));
         DebugPrintf("Com centre value=%d\n", firstWord);
         break;
     }
@@ -206,45 +209,42 @@ static void SetUpMapUnit(UnitType* unit, const MapUnitRecordType& record)
     std::memcpy(unit->cargo, record.cargo, sizeof(unit->cargo));
 }
 
-static int ReadUnits(MemFileType* file, u16 version)
+static void AddPlacedUnit(MapUnitRecordType& record)
 {
-    u32 count;
-    if (!ReadCount(file, &count))
-        return 0;
-    DebugPrintf("Map has %d units...\n", count);
-    for (u32 i = 0; i < count; i++) {
-        MapUnitRecordType record;
-        if (!ReadRecord(file, version, &record))
-            return 0;
-        if (SkippedForNetwork(record, "unit"))
-            continue;
-        SwitchSides(&record);
-        NameUnit(&record);
-        MakeMines(&record);
-        if (UnitType* unit = AddMapUnit(record))
-            SetUpMapUnit(unit, record);
-    }
-    return 1;
+    SwitchSides(&record);
+    NameUnit(&record);
+    MakeMines(&record);
+    if (UnitType* unit = AddMapUnit(record))
+        SetUpMapUnit(unit, record);
 }
 
-static int ReadContainedUnits(MemFileType* file, u16 version)
+static void AddContainedUnit(MapUnitRecordType& record)
+{
+    UnitType* unit = AddMapUnit(record);
+    if (!unit)
+        return;
+    unit->inCarrier = 1;
+    unit->hitPoints = HitPoints(unit, record.health);
+    unit->formerOwner = record.formerOwner;
+    std::memset(unit->cargo, 0, sizeof(unit->cargo));
+}
+
+// A count (logged when a line is given) and that many records, each made
+// by add unless the network game skips it; 0 when the section ends first.
+static int ReadUnitList(MemFileType* file, u16 version, const char* what, void (*add)(MapUnitRecordType&),
+                        const char* countLine)
 {
     u32 count;
     if (!ReadCount(file, &count))
         return 0;
+    if (countLine)
+        DebugPrintf(countLine, count);
     for (u32 i = 0; i < count; i++) {
         MapUnitRecordType record;
         if (!ReadRecord(file, version, &record))
             return 0;
-        if (SkippedForNetwork(record, "contained unit"))
-            continue;
-        UnitType* unit = AddMapUnit(record);
-        if (!unit)
-            continue;
-        unit->inCarrier = 1;
-        unit->hitPoints = HitPoints(unit, record.health);
-        unit->formerOwner = record.formerOwner;
-        std::memset(unit->cargo, 0, sizeof(unit->cargo));
+        if (!SkippedForNetwork(record, what))
+            add(record);
     }
     return 1;
 }
@@ -404,7 +404,8 @@ int LoadUnitSection(MemFileType* file, u16 version)
         DebugPrintf("LoadUnitSection: Unknown unit section version %d\n", version);
         return 0;
     }
-    if (!ReadUnits(file, version) || !ReadContainedUnits(file, version)) {
+    if (!ReadUnitList(file, version, "unit", AddPlacedUnit, "Map has %d units...\n") ||
+        !ReadUnitList(file, version, "contained unit", AddContainedUnit, nullptr)) {
         DebugPrintf("LoadUnitSection: Unit section ends inside a record\n");
         return 0;
     }

@@ -40,6 +40,7 @@ struct GameplayTest : DemoRootTest {
     void StartUp()
     {
         ASSERT_EQ(SetupGame(nullptr, 1, commandLine.c_str()), 1);
+        ASSERT_EQ(SetupRasterLib(), 1);
         ASSERT_TRUE(InitGame());
         HostSetManualClock(0);
     }
@@ -81,8 +82,9 @@ void MarkBuffers()
     vbkFillSurface(frontBuffer, BUFFER_MARK, -1, -1, -1, -1);
 }
 
-// Pixels of the view area, in either buffer, that are neither the mark
-// nor the fog colour: the terrain the last frame drew.
+// Pixels of the lower middle of the view (clear of the interface's text),
+// in either buffer, that are neither the mark nor the fog colour: the
+// terrain the last frame drew.
 i32 TerrainPixels()
 {
     i32 count = 0;
@@ -91,9 +93,9 @@ i32 TerrainPixels()
         desc.size = SURFACE_DESC_SIZE;
         if (HostLockSurface(surface, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
             continue;
-        for (i32 y = 0; y < VIEW_MAX_HEIGHT; y++) {
+        for (i32 y = 300; y < 470; y++) {
             const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
-            for (i32 x = 0; x < VIEW_MAX_WIDTH; x++)
+            for (i32 x = 100; x < 400; x++)
                 count += row[x] != BUFFER_MARK && row[x] != fogColour;
         }
         HostUnlockSurface(surface);

@@ -109,6 +109,15 @@ TEST_F(MapTest, ASecondTileListAndAMissingLibraryFailTheLoad)
     WriteMap("maps/test/urban.krm", PlainMap(32, 32, TERRAIN_URBAN));
     EXPECT_EQ(LoadKRM("test\\urban.krm"), 0);
     EXPECT_TRUE(Logged("LoadKRM: qmtLoadTextureLib failure\n"));
+    FreeLevel(&level);
+    StartLevel();
+    // A library of 16-bit texels has no palette to shade the tiles from.
+    DemoTextureLibType sixteen = {16, {}, {{"grass", 0, {{2, 2, std::vector<u8>(8, 0x80)}}}}};
+    std::vector<u8> file = MakeTextureLib(sixteen);
+    ASSERT_EQ(WriteDemoFile(root.path, "data/pacific.tex", file.data(), file.size()), 1);
+    WriteMap("maps/test/pacific.krm", PlainMap(32, 32, TERRAIN_PACIFIC));
+    EXPECT_EQ(LoadKRM("test\\pacific.krm"), 0);
+    EXPECT_TRUE(Logged("LoadKRM: Tile library 'data\\pacific.tex' has no palette\n")) << debugger.Joined();
 }
 
 TEST_F(MapTest, APlainMapFillsTheLevel)
@@ -212,7 +221,7 @@ TEST_F(MapTest, EveryUnitSectionVersionLoads)
         UnitType* home = FindUnitByGuid(7);
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->formerOwner, version >= 2 ? 3 : -1) << version;
-        EXPECT_EQ(home->special[0], version >= 1 ? 12345 : 0) << version;
+        EXPECT_EQ(home->special[0], version >= 1 ? 12345 : 50000) << version;  // version 0 holds no money
         EXPECT_EQ(FindNamedUnitGuid("home"), 7u);
         EXPECT_EQ(unitCount, 2);
         FreeLevel(&level);
@@ -295,6 +304,52 @@ TEST_F(MapTest, VoiceMailIsCachedAndIndexedUnderItsWholeName)
     FreeLevel(&level);
     EXPECT_EQ(level.voiceMailSamples, nullptr);
     StartLevel();
+}
+
+TEST_F(MapTest, NoRoomForTheHeightBackupFailsTheGrids)
+{
+    level.width = level.height = 128;
+    level.widthShift = 7;
+    u32 bytes = 129 * 129 * 2;
+    std::vector<void*> fillers;
+    while (void* block = AllocMem(bytes, "Filler", __FILE__, __LINE__))
+        fillers.push_back(block);
+    ASSERT_FALSE(fillers.empty());
+    FreeMem(fillers.back());
+    fillers.pop_back();
+    EXPECT_EQ(AllocLevelGrids(&level), 0);
+    EXPECT_NE(level.heights, nullptr);
+    EXPECT_EQ(level.baseHeights, nullptr);
+    EXPECT_TRUE(Logged("LoadKRM: Out of memory for level height backup\n"));
+    for (void* block : fillers)
+        FreeMem(block);
+}
+
+TEST_F(MapTest, TheMachineSidesFifteenthMissionIsRaisedAndGetsTheHumanBase)
+{
+    SetupComputerGamePlayers("Ann", "Ann", SIDE_MACHINE);
+    gameSave.currLevel = 15;
+    std::vector<KrmSectionType> sections = PlainSections(32, 32);
+    // The mission gives player 1 the machine side, as the campaign's maps do.
+    KrmMissionPlayerType machine = {};
+    machine.side = SIDE_MACHINE;
+    for (KrmSectionType& section : sections)
+        if (section.id == KRM_MISSION)
+            section.body = KrmMission({machine, {}});
+    sections.push_back({KRM_UNITS, 3, KrmUnits(3, {Unit(5, 49, 1)}, {})});
+    WriteMap("maps/test/raised.krm", MakeKrm("R", 32, 32, 3, sections));
+    ASSERT_EQ(LoadKRM("test\\raised.krm"), 1) << debugger.Joined();
+    EXPECT_EQ(level.heights[0], 6000);
+    EXPECT_EQ(level.minHeight, 6000);
+    EXPECT_EQ(FindUnitByGuid(5)->z, 5100);
+    UnitType* base = FindUnitByGuid(FindNamedUnitGuid("HumanBase"));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->type, 203);
+    EXPECT_EQ(base->owner, 0);
+    EXPECT_EQ(base->x, 113000);
+    EXPECT_EQ(base->z, 6000 - 2757);
+    EXPECT_EQ(base->flags & (UNIT_HIDDEN | UNIT_AUTOCONTROL | UNIT_INVULNERABLE),
+              (u32)(UNIT_HIDDEN | UNIT_AUTOCONTROL | UNIT_INVULNERABLE));
 }
 
 }
