@@ -1,16 +1,29 @@
 #include "render/brackets.h"
 
+#include "game/handover.h"
 #include "game/mode.h"
 #include "game/players.h"
+#include "platform/debug.h"
+#include "platform/matrix.h"
 #include "platform/qmt/qmtdraw.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "render/drape.h"
 #include "render/lscape.h"
+#include "render/objload.h"
+#include "render/qmt3d.h"
+#include "render/unitlook.h"
+#include "ui/input.h"
 #include "ui/sidebar.h"
 #include "unitinfo/unitinfo.h"
+#include "world/boundary.h"
+#include "world/fog.h"
+#include "world/level.h"
+#include "world/sites.h"
 #include "world/units.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 enum : i32 { BAR_ROWS = 20, LOW_PERCENT = 30, BRACKET_SCALE = 80000, BAR_GAP = 5 };
 
@@ -107,8 +120,64 @@ void DrawSelectionBrackets(u16* bits, i32 pitch, const QmtClipType* clip, UnitTy
     DrawSecondBar(&canvas, unit, info);
 }
 
-// Stand-in until the placement cursor is drawn: nothing is queued.
+enum : i32 { HARBOUR_SNAP = 2000, CURSOR_KEY = 60000 };
+enum : u8 { UNITTYPE_HARBOUR = 36, UNITTYPE_DOCKS = 81 };
+
+// The building's box turned by the angle (degrees) about the point, draped
+// with the texture; coordinates run 0 to extent along each side.
+static void DrapeFootprint(i32 x, i32 y, i32 buildingType, double degrees, TextureType* texture, float extent)
+{
+    const QmtObjectType* model = unitInfo[buildingType].object;
+    if (!model)
+        return;
+    double c = std::cos(degrees * DEGREES_TO_RADIANS), s = std::sin(degrees * DEGREES_TO_RADIANS);
+    const i32 bx[4] = {model->minX, model->maxX, model->maxX, model->minX};
+    const i32 by[4] = {model->minY, model->minY, model->maxY, model->maxY};
+    i32 xs[4], ys[4];
+    for (int i = 0; i < 4; i++) {
+        xs[i] = x + (i32)(bx[i] * c + by[i] * s);
+        ys[i] = y + (i32)(by[i] * c - bx[i] * s);
+    }
+    float us[4] = {0, extent, extent, 0}, vs[4] = {0, 0, extent, extent};
+    DrawTerrainOverlay(xs, ys, us, vs, 4, CURSOR_KEY, 0, texture);
+}
+
+static double HarbourAngle(const HarbourLocationType* site)
+{
+    return 90 - site->heading / 4;
+}
+
+void DrawHarbourMarkers()
+{
+    if (!level.harbours)
+        return;
+    i32 harbourType = players[localPlayer].hardwareType == SIDE_MACHINE ? UNITTYPE_DOCKS : UNITTYPE_HARBOUR;
+    for (const HarbourLocationType* site = level.harbours->next; site != level.harbours; site = site->next) {
+        if (TileFogState(site->x, site->y, FOG_EXPLORED | FOG_VISIBLE))
+            DrapeFootprint(site->x, site->y, harbourType, HarbourAngle(site),
+                           buildCursorTextures[BUILD_CURSOR_HARBOUR], 127);
+    }
+}
+
 void DrawBuildCursor(i32 x, i32 y, i32 buildingType)
 {
-    (void)x, (void)y, (void)buildingType;
+    if (buildingType < 0 || buildingType >= UNIT_TYPE_COUNT)
+        return;
+    double degrees = 0;
+    if (buildingType == UNITTYPE_HARBOUR || buildingType == UNITTYPE_DOCKS) {
+        const HarbourLocationType* site = FindNearestHarbourPoint(x, y);
+        if (!site) {
+            DebugPrintf("DrawBuildCursor: * ERROR : No Harbour positions *\n");
+            return;
+        }
+        i64 dx = site->x - x, dy = site->y - y;
+        if (dx * dx + dy * dy < (i64)HARBOUR_SNAP * HARBOUR_SNAP) {
+            x = site->x, y = site->y;
+            degrees = HarbourAngle(site);
+        }
+        DrawHarbourMarkers();
+    }
+    int allowed = CanPlaceBuilding(x, y, buildingType, FindDisplayUnit(builderGuid));
+    DrapeFootprint(x, y, buildingType, degrees,
+                   buildCursorTextures[allowed ? BUILD_CURSOR_ALLOWED : BUILD_CURSOR_REFUSED], 63);
 }
