@@ -42,42 +42,41 @@ static const u8 sceneTypes[] = {2, 0, 1, 49, 47, 48, 25, 26, 70, 71, 20, 65, 33,
 
 struct BusyScene {
     std::vector<u16> backBuffer = std::vector<u16>((size_t)VIEW_WIDTH * VIEW_HEIGHT);
-    std::string root;
     int ready = 0;
 
+    // Everything is read at set-up, so the demo files go at once.
     BusyScene()
     {
         char folder[] = "/tmp/kestrune-view-XXXXXX";
         if (!mkdtemp(folder))
             return;
-        root = folder;
+        ready = SetUp(folder);
+        std::filesystem::remove_all(folder);
+    }
+    static int SetUp(const char* folder)
+    {
         if (!InitMem(MEM_SOFTWARE_POOL))
-            return;
+            return 0;
+        std::string root = folder;
         for (int (*write)(const std::string&) : {WriteDemoFolders, WriteDemoMaps, WriteDemoTileLibraries,
                                                  WriteDemoObjectTextures, WriteDemoObjectLibrary, WriteDemoGameText,
                                                  WriteDemoUnitRefs})
             if (!write(root))
-                return;
+                return 0;
         SetRootDirectory(folder);
         AutoDetectLanguage();
         screenBpp = 16;
         if (!LoadGameText() || !setupFaceQueue(4000, RASTERLIB_16BIT, 0) || !qmtInitObjects() || !LoadObjects())
-            return;
+            return 0;
         SetUnitInfoNames();
         InitUnitInfo();
         if (!InitUnitList() || !InitLevel(&level) || !LoadKRM("human\\hmiss01.krm") || !SetupLandscapeBuffers() ||
             !InitTileTextureCache())
-            return;
+            return 0;
         SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
         LookAtMapCentre();
         PlaceUnits();
-        ready = 1;
-    }
-    // The demo files go; the process ends with the scene.
-    ~BusyScene()
-    {
-        if (!root.empty())
-            std::filesystem::remove_all(root);
+        return 1;
     }
     static void LookAtMapCentre()
     {
