@@ -269,3 +269,83 @@ TEST_F(UnitDrawTest, TwinGunsOnOneTurretAreDrawnOnce)
 }
 
 } // namespace
+
+namespace {
+
+struct PartClipTest : UnitSceneTest {
+    void SetUp() override
+    {
+        UnitSceneTest::SetUp();
+        // A level plate 400 wide, and the hull and body cubes of a submarine.
+        DemoModelType plate;
+        plate.name = "plate";
+        plate.vertices = {{-200, -200, 0}, {200, -200, 0}, {200, 200, 0}, {-200, 200, 0}};
+        plate.polygons.push_back({"none", 80, 80, 80, DEMO_POLY_TWO_SIDED, 1, 1, {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 0, 1}}});
+        SortAllPolygons(plate);
+        std::vector<DemoModelType> models = {plate, CubeModel("hull", "none", 300), CubeModel("body", "none", 100)};
+        std::vector<u8> file = MakeJpl(models);
+        root.Write("data/parts.jpl", std::string(file.begin(), file.end()));
+        ASSERT_NE(LoadJPL("data\\parts.jpl", ObjectStoreTest::Resolve), nullptr);
+        ResetQueue();
+    }
+};
+
+TEST_F(PartClipTest, APolygonLyingOnTheHeightIsClippedAndKeptWhole)
+{
+    QmtObjectType* plate = qmtFindObject("plate");
+    const i32 z = GROUND + 200;
+    struct Case {
+        const char* what;
+        i32 clipHeight;
+        int below;
+        std::vector<int> vertexCounts;
+    } cases[] = {
+        {"above the height: drawn directly", z - 1, 0, {4}},
+        {"on the height: clipped into its two triangles, both kept", z, 0, {3, 3}},
+        {"on the height, kept from below", z, 1, {3, 3}},
+        {"below the height: nothing above", z + 1, 0, {}},
+        {"below the height, kept from below: drawn directly", z + 1, 1, {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetQueue();
+        if (c.below)
+            DrawObjectPartUnderwater(plate, 8192, 8192, z, 0, 0, 0, 0, 0, 0, 0, 0, 10, nullptr, 0, c.clipHeight);
+        else
+            DrawObjectPart(plate, 8192, 8192, z, 0, 0, 0, 0, 0, 0, 0, 0, 10, nullptr, 0, c.clipHeight, 0);
+        std::vector<int> counts;
+        for (const RasterFaceType& face : QueuedFaces())
+            counts.push_back(face.vertexCount);
+        std::sort(counts.begin(), counts.end());
+        EXPECT_EQ(counts, c.vertexCounts);
+    }
+}
+
+TEST_F(PartClipTest, ADeepSubmarineShowsOnlyItsHullNearTheSurface)
+{
+    const u8 SUBMARINE = 18;
+    Row(SUBMARINE, CATEGORY_SEA, "body");
+    unitInfo[SUBMARINE].altObject = qmtFindObject("hull");
+    level.minHeight = GROUND;
+    struct Case {
+        const char* what;
+        i32 z;
+        int bodyShown;
+    } cases[] = {
+        {"at the surface: hull below, body above", GROUND, 1},
+        {"deeper than 630: the hull alone", GROUND - 700, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        displayUnitCount = 0;
+        UnitType* sub = Place(SUBMARINE, 2, 8192, 8192, c.z);
+        sub->flags = UNIT_SINKING;
+        ResetQueue();
+        DrawUnit(sub, 0);
+        std::vector<RasterFaceType> faces = QueuedFaces();
+        EXPECT_FALSE(faces.empty());
+        EXPECT_EQ(sub->screenBox[0] != INT_MAX, c.bodyShown == 1) << "only the body fills the box";
+    }
+}
+
+} // namespace
