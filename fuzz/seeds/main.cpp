@@ -2,6 +2,7 @@
 // targets that read data files, one folder per target, from the demo
 // root's writers: files of a demo root made for the purpose, and smaller
 // or packed forms made by the same writers.
+#include "mkdata/demobounds.h"
 #include "mkdata/demomaps.h"
 #include "mkdata/demomodels.h"
 #include "mkdata/mapfiles.h"
@@ -172,6 +173,14 @@ bool SeedMissionSave()
     return Seed("savegame_fuzz", "mission", image);
 }
 
+bool SeedBoundaries(const std::string& root)
+{
+    return SeedFromRoot(root, "boundary_fuzz", "maps/human/hmiss01.bnd.fla")
+        && SeedFromRoot(root, "boundary_fuzz", "maps/human/hmiss03.bnd.fla")
+        && SeedFromRoot(root, "boundary_fuzz", "maps/network/n2r2m04.bnd.fla")
+        && Seed("boundary_fuzz", "hmiss02.bnd", MakeDemoBoundaries(demoMaps[1]));
+}
+
 bool SeedSound(const std::string& root)
 {
     HostWaveFormatType format = PcmFormat(22050, 1, 16);
@@ -217,8 +226,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    bool seeded =
-        SeedPictures(root) && SeedContainers(root) && SeedMaps(root) && SeedSound(root) && SeedObjects(root);
+    bool seeded = SeedPictures(root) && SeedContainers(root) && SeedMaps(root) && SeedBoundaries(root) &&
+                  SeedSound(root) && SeedObjects(root);
     std::error_code error;
     std::filesystem::remove_all(root, error);
     if (!seeded) {

@@ -24,7 +24,7 @@ void UpdateDefconLevel();
 // Per game: the AI unit lists and teams (from the map unless a saved game
 // is loaded), and their release.
 int InitAI(i32 loadingSavedGame);
-void ShutdownAI(i32 flag);
+void ShutdownAI(i32 loadingSavedGame);
 void SetupAITeams();
 // Takes a unit out of the computer opponent's lists and teams. Least form:
 // only the teams exist, and the unit leaves every team it is in.

@@ -7,7 +7,6 @@
 #include "orders/hack.h"
 #include "orders/units.h"
 #include "render/engine.h"
-#include "render/renddevs.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fsmap.h"
@@ -35,13 +34,6 @@
 static void LogStandIn(const char* name)
 {
     DebugPrintf("%s: not built yet, nothing done\n", name);
-}
-
-int SelectRenderingDevice(i32 device)
-{
-    LogStandIn("SelectRenderingDevice");
-    (void)device;
-    return 1;
 }
 
 MouseType mouse;

@@ -11,7 +11,7 @@
 #include "ui/selection.h"
 #include "weapons/animfx.h"
 #include "weapons/missiles.h"
-#include "world/boundary.h"
+#include "world/buildbound.h"
 #include "world/mission.h"
 #include "world/units.h"
 
@@ -70,8 +70,7 @@ static int ResetWorld()
     FreeUnitList();
     int made = InitUnitList();
     InitAI(1);
-    while (buildingBoundaries)
-        RemoveBuildingBoundary(buildingBoundaries);
+    RemoveAllBuildingBoundaries();
     return made;
 }
 

@@ -218,9 +218,3 @@ void BuildShadedTile(u16* dst, const u8* src, i32 a, i32 b, i32 c, i32 d, i32 di
         right += rightStep;
     }
 }
-
-// Stand-in until the render devices are built: nothing is held in video
-// memory.
-void FlushVRAMTextureCache()
-{
-}

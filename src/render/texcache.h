@@ -43,5 +43,3 @@ TextureType* GetTileTexture(i32 tile, i32 s0, i32 s1, i32 s2, i32 s3, i32 dither
 // Row 0 runs from a towards b; the left edge from a towards d, the right
 // edge from b towards c.
 void BuildShadedTile(u16* dst, const u8* src, i32 a, i32 b, i32 c, i32 d, i32 dither);
-// Evicts every texture held in video memory.
-void FlushVRAMTextureCache();

@@ -3,7 +3,7 @@
 #include "game/gamethread.h"
 #include "platform/debug.h"
 #include "platform/trig.h"
-#include "world/boundary.h"
+#include "world/boundquery.h"
 #include "world/boxtests.h"
 #include "world/level.h"
 

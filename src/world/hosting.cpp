@@ -11,7 +11,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/craters.h"
 #include "weapons/missiles.h"
-#include "world/boundary.h"
+#include "world/buildbound.h"
 
 #include <cstdlib>
 

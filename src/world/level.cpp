@@ -5,6 +5,7 @@
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 #include "render/texlib.h"
+#include "world/boundfile.h"
 #include "world/mission.h"
 #include "world/scenery.h"
 #include "world/units.h"
@@ -153,13 +154,7 @@ static void FreeBoundaryHeaders(LevelType* record)
 {
     for (BoundaryListType*& header : record->boundaries)
         FreeGrid(header);
-    if (!record->harbours)
-        return;
-    while (record->harbours->next != record->harbours) {
-        HarbourLocationType* harbour = record->harbours->next;
-        UnlinkFromRing(harbour);
-        FreeMem(harbour);
-    }
+    FreeHarbourLocations(record->harbours);
     FreeGrid(record->harbours);
 }
 

@@ -26,6 +26,7 @@
 #include "ui/camera.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/weather.h"
+#include "world/boundfile.h"
 #include "world/boxtests.h"
 #include "world/freespots.h"
 #include "world/heights.h"

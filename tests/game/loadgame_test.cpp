@@ -5,6 +5,9 @@
 #include "host/clock.h"
 #include "platform/random.h"
 #include "platform/utils.h"
+#include "render/qmt3d.h"
+#include "world/boundquery.h"
+#include "world/buildbound.h"
 
 #include <functional>
 
@@ -34,6 +37,28 @@ TEST_F(LoadGameTest, AGameSavedLoadedAndSavedAgainGivesTheSameFile)
                               "_TEAMS", "_GENPOINTS", "_FOGOFWAR", "_EMAILS", "_GROUPS", "_DESTROYEDLIST"})
         EXPECT_TRUE(Logged(std::string("Loading ") + label + "\n")) << label;
     EXPECT_TRUE(Logged("Loaded currentboundaryset as 66\n"));
+}
+
+TEST_F(LoadGameTest, BuildingsStandInTheWayAgainAfterALoad)
+{
+    UnitInfoType savedRow = unitInfo[FACTORY_TYPE];
+    QmtObjectType model = {};
+    model.minX = model.minY = -500, model.maxX = model.maxY = 500;
+    unitInfo[FACTORY_TYPE].object = &model;
+    unitInfo[FACTORY_TYPE].category = CATEGORY_BUILDING;
+    BuildGame();
+    ASSERT_NE(AddBuildingBoundary(FindUnitByGuid(0x101)), nullptr);
+    WriteSlot(2, Image());
+    ASSERT_EQ(LoadSlot(2), 1);
+    UnitType* factory = FindUnitByGuid(0x101);
+    ASSERT_NE(factory, nullptr);
+    BuildingBoundaryType* boundary = FindBuildingBoundary(factory);
+    ASSERT_NE(boundary, nullptr);
+    EXPECT_EQ(boundary->polygon.minX, 9000 - 850);
+    EXPECT_EQ(NextBuildingBoundary(boundary), nullptr);
+    EXPECT_EQ(IsPointOpen(0, 9000, 9000), 0);
+    DiscardLoadedGame();
+    unitInfo[FACTORY_TYPE] = savedRow;
 }
 
 TEST_F(LoadGameTest, LoadedUnitsAreRelinkedByTheirGuids)

@@ -7,7 +7,9 @@
 #include "platform/mem.h"
 #include "weapons/missiles.h"
 #include "weapons/weapons.h"
-#include "world/boundary.h"
+#include "platform/ringlist.h"
+#include "world/buildbound.h"
+#include "world/vecroute.h"
 
 #include <vector>
 
@@ -224,30 +226,30 @@ TEST_F(ReferenceTest, AHackerStopsHacking)
     EXPECT_EQ(gone->action, 0);
 }
 
-BuildingBoundaryType* AddBoundary(u32 guid)
+BuildingBoundaryType* AddBoundary(UnitType* owner)
 {
     auto* boundary = (BuildingBoundaryType*)AllocMem(sizeof(BuildingBoundaryType), "Building boundary", __FILE__, __LINE__);
-    boundary->guid = guid;
-    boundary->next = buildingBoundaries;
-    buildingBoundaries = boundary;
+    std::memset(boundary, 0, sizeof(*boundary));
+    boundary->owner = owner;
+    LinkAtTail(buildingBoundaryRoot, boundary);
     return boundary;
 }
 
 TEST_F(DestroyTest, OnlyABuildingTakesItsBoundaryWithIt)
 {
+    ASSERT_EQ(InitFindVecRoute(), 1);
     UnitType* depot = Add(1, REPDEP);
     UnitType* tank = Add(2, TANK);
     UnitType* standing = Add(3, REPDEP);
-    AddBoundary(3);
-    AddBoundary(2);
-    AddBoundary(1);
+    AddBoundary(standing);
+    AddBoundary(tank);
+    AddBoundary(depot);
     DestroyUnit(depot);
     DestroyUnit(tank);
     EXPECT_EQ(FindBuildingBoundary(depot), nullptr);
     ASSERT_NE(FindBuildingBoundary(tank), nullptr);
     ASSERT_NE(FindBuildingBoundary(standing), nullptr);
-    while (buildingBoundaries)
-        RemoveBuildingBoundary(buildingBoundaries);
+    FreeFindVecRoute();
 }
 
 TEST_F(DestroyTest, ThePollRecordsEachDestroyedUnitOnceInListOrderAndRemovesIt)

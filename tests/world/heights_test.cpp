@@ -71,7 +71,8 @@ TEST_F(HeightsTest, TheWaveTableIsTheSineOfItsPlace)
         EXPECT_EQ(waveTable[c.index], c.value) << c.index;
 }
 
-// A lake: the vertices at the water level, the lowest non-zero height.
+// A lake: the vertices at the water level, the lowest non-zero height,
+// inside the ships' boundary.
 void FillLake(i32 width, i32 x0, i32 y0, i32 x1, i32 y1)
 {
     u32 vertices = LevelVertexCount();
@@ -81,6 +82,14 @@ void FillLake(i32 width, i32 x0, i32 y0, i32 x1, i32 y1)
         for (i32 vx = x0; vx <= x1; vx++)
             level.heights[vy * (width + 1) + vx] = 500;
     level.minHeight = 500;
+    float left = x0 * 1024.0f - 512, right = x1 * 1024.0f + 512, bottom = y0 * 1024.0f - 512, top = y1 * 1024.0f + 512;
+    for (int c : {MOVEMENT_SHIP, MOVEMENT_BOAT}) {
+        BoundaryListType* water = AddBoundaryPolygon(level.boundaries[c], 4);
+        const float corners[4][2] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+        for (int i = 0; i < 4; i++)
+            water->vertices[i].x = corners[i][0], water->vertices[i].y = corners[i][1];
+        CalculateBoundaryEdges(water);
+    }
 }
 
 std::string WaterPicture(i32 width, i32 height)

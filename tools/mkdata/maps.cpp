@@ -1,3 +1,4 @@
+#include "demobounds.h"
 #include "demomaps.h"
 #include "mapfiles.h"
 #include "mkdata.h"
@@ -210,7 +211,8 @@ int WriteDemoMaps(const std::string& root)
 {
     for (int i = 0; i < demoMapCount; i++) {
         std::vector<u8> packed = PackFla(MakeDemoMap(demoMaps[i]));
-        if (!WriteDemoFile(root, demoMaps[i].file, packed.data(), packed.size()))
+        if (!WriteDemoFile(root, demoMaps[i].file, packed.data(), packed.size()) ||
+            !WriteDemoBoundaries(root, demoMaps[i]))
             return 0;
     }
     return 1;
