@@ -58,9 +58,9 @@ struct BusyScene {
         if (!InitMem(MEM_SOFTWARE_POOL))
             return 0;
         std::string root = folder;
-        for (int (*write)(const std::string&) : {WriteDemoFolders, WriteDemoMaps, WriteDemoTileLibraries,
-                                                 WriteDemoObjectTextures, WriteDemoObjectLibrary, WriteDemoGameText,
-                                                 WriteDemoUnitRefs})
+        for (int (*write)(const std::string&) :
+             {WriteDemoFolders, WriteDemoMaps, WriteDemoTileLibraries, WriteDemoObjectTextures, WriteDemoObjectLibrary,
+              WriteDemoGameText, WriteDemoUnitRefs})
             if (!write(root))
                 return 0;
         SetRootDirectory(folder);
