@@ -90,22 +90,6 @@ bool SeedContainers(const std::string& root)
         && SeedFromRoot(root, "encfile_fuzz", "neutral.ref.enc");
 }
 
-// Two demo maps unpacked, one packed, and a small map of the fewest sections.
-bool SeedMaps(const std::string& root)
-{
-    std::vector<KrmSectionType> sections = {
-        {KRM_TILE_TEXTURES, 0, KrmTileTextureList({{"grass", 1}, {"sand", 2}})},
-        {KRM_TILES, 0, KrmTiles(std::vector<KrmTileType>(32 * 32, KrmTileType{2, 1}))},
-        {KRM_HEIGHTS, 0, KrmHeights(std::vector<u16>(33 * 33, 700))},
-        {KRM_UNITS, 1, KrmUnits(1, {}, {})},
-        {KRM_MISSION, 3, KrmMission({KrmMissionPlayerType{}})},
-    };
-    return Seed("krm_fuzz", "small", MakeKrm("Small", 32, 32, 3, sections))
-        && Seed("krm_fuzz", "campaign", MakeDemoMap(demoMaps[0]))
-        && Seed("krm_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1]))
-        && SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla") && SeedMissions(sections) && SeedMissionSave();
-}
-
 // Section 7 in every version, and with trees that pass the readers'
 // limits or end early.
 bool SeedMissions(const std::vector<KrmSectionType>& plain)
@@ -171,6 +155,22 @@ bool SeedMissionSave()
     PutSaveSection(image, 19, 1, events);
     PutSaveSection(image, 255, 1, {});
     return Seed("savegame_fuzz", "mission", image);
+}
+
+// Two demo maps unpacked, one packed, and a small map of the fewest sections.
+bool SeedMaps(const std::string& root)
+{
+    std::vector<KrmSectionType> sections = {
+        {KRM_TILE_TEXTURES, 0, KrmTileTextureList({{"grass", 1}, {"sand", 2}})},
+        {KRM_TILES, 0, KrmTiles(std::vector<KrmTileType>(32 * 32, KrmTileType{2, 1}))},
+        {KRM_HEIGHTS, 0, KrmHeights(std::vector<u16>(33 * 33, 700))},
+        {KRM_UNITS, 1, KrmUnits(1, {}, {})},
+        {KRM_MISSION, 3, KrmMission({KrmMissionPlayerType{}})},
+    };
+    return Seed("krm_fuzz", "small", MakeKrm("Small", 32, 32, 3, sections))
+        && Seed("krm_fuzz", "campaign", MakeDemoMap(demoMaps[0]))
+        && Seed("krm_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1]))
+        && SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla") && SeedMissions(sections) && SeedMissionSave();
 }
 
 bool SeedBoundaries(const std::string& root)
