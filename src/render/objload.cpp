@@ -9,6 +9,7 @@
 #include "render/renddevs.h"
 #include "render/texlib.h"
 #include "render/textures.h"
+#include "render/troops.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -313,6 +314,7 @@ void FreeObjects()
     if (textureLib)
         DeleteTextureLib(textureLib);
     textureLib = nullptr;
+    ForgetTroopAnimations();
     std::fill(&teamTextures[0][0], &teamTextures[0][0] + TEAM_TEXTURE_ROWS * TEAM_COLOURS, nullptr);
     ClearTroopTable();
     std::fill(buildCursorTextures, buildCursorTextures + BUILD_CURSORS, nullptr);

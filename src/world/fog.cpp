@@ -22,3 +22,9 @@ void UpdateFogShade()
     for (u32 i = 0; i < count; i++)
         fogShade[i] = level.lighting[i] & LIGHTING_SHADE_MASK;
 }
+
+int IsUnitHidden(const UnitType* unit, int mode)
+{
+    (void)unit, (void)mode;
+    return 0;
+}

@@ -11,3 +11,9 @@ enum : u8 { FOG_UNEXPLORED = 0, FOG_EXPLORED = 4, FOG_VISIBLE = 8 };
 void UpdateVisibility();
 // Refreshes fogShade from the visibility.
 void UpdateFogShade();
+
+struct UnitType;
+// 1 when the local player cannot see the unit; mode 1 asks for the
+// drawing, mode 0 for its underwater part. Stand-in until the fog of war
+// is built: no unit is hidden.
+int IsUnitHidden(const UnitType* unit, int mode);

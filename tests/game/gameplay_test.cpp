@@ -18,7 +18,9 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
+#include "ui/camera.h"
 #include "ui/chat.h"
+#include "unitinfo/unitinfo.h"
 #include "platform/random.h"
 #include "world/level.h"
 #include "world/mapunits.h"
@@ -26,6 +28,10 @@
 #include "world/units.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -410,6 +416,41 @@ TEST_F(GameplayTest, ClosingTheWindowWritesOutARecordingInProgress)
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
     ShutdownDebug();
     recordMode = RECORD_OFF;
+}
+
+} // namespace
+
+namespace {
+
+// Each unit the demo mission places is drawn with the camera over it:
+// a model or an animation missing from the libraries would leave it undrawn.
+TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
+{
+    ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
+    StartUp();
+    EXPECT_EQ(BeginGame(), 0u);
+    ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
+    Idle_Running(1);
+    Idle_Running(0);
+    ASSERT_GT(displayUnitCount, 0);
+    std::vector<int> typesSeen(UNIT_TYPE_COUNT, 0);
+    std::string undrawn;
+    for (i32 i = 0; i < displayUnitCount; i++) {
+        UnitType* unit = &displayUnits[i];
+        bool unseenMine = (unit->type == UTYPE_LANDMINE || unit->type == UTYPE_SEAMINE) && unit->fuel != localPlayer;
+        if (typesSeen[unit->type] || unit->inCarrier || unseenMine)
+            continue;
+        typesSeen[unit->type] = 1;
+        cameraX = unit->x, cameraY = unit->y, cameraZ = unit->z;
+        PlotLevelView();
+        UnitType* drawn = FindDisplayUnit(unit->guid);
+        ASSERT_NE(drawn, nullptr);
+        if (drawn->screenBox[0] == INT_MAX)
+            undrawn += std::string(GetUnitName(drawn)) + " (" + std::to_string(drawn->type) + ") ";
+    }
+    EXPECT_EQ(undrawn, "");
+    EndRunningGame();
+    ShutDown();
 }
 
 } // namespace
