@@ -1,5 +1,6 @@
 #include "orders/units.h"
 
+#include "platform/debug.h"
 #include "world/destroyed.h"
 #include "world/units.h"
 
@@ -37,4 +38,11 @@ void PollGlobalEffects()
 
 void DeleteAllGlobalEffects()
 {
+}
+
+GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
+{
+    DebugPrintf("AddGlobalEffect: Effect %d (%d, %d, %d, %d, %d) is not started: global effects are not built yet\n",
+                kind, a1, a2, a3, a4, a5);
+    return nullptr;
 }
