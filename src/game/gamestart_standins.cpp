@@ -14,10 +14,7 @@
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
 #include "render/lscape.h"
-#include "world/boxtests.h"
-#include "world/freespots.h"
 #include "world/scenery.h"
-#include "world/sites.h"
 #include "world/sounds.h"
 
 #include "platform/debug.h"
@@ -214,23 +211,6 @@ int LoadScenery(MemFileType* file)
 void FreeScenery()
 {
     LogStandIn("FreeScenery");
-}
-
-// No deck holds any point.
-i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid)
-{
-    (void)x, (void)y, (void)deckGuid;
-    return -1;
-}
-
-// No unit counts as trapped inside a boundary.
-void RemoveTrappedUnits()
-{
-}
-
-// Harbours stay where the map put them.
-void SnapHarbours()
-{
 }
 
 // The lighting stays as the map gives it.

@@ -1,6 +1,8 @@
 #include "orders/units.h"
 
 #include "platform/debug.h"
+#include "unitinfo/unitinfo.h"
+#include "world/collide.h"
 #include "world/destroyed.h"
 #include "world/units.h"
 
@@ -23,12 +25,29 @@ static void RemoveDestroyedUnits()
     }
 }
 
-// Least form until the unit orders are built: only the removal of
-// destroyed units.
+// A mine marked by a chain counts down and goes off at 0.
+static void CountDownMines()
+{
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
+        if (unit->type != UTYPE_LANDMINE && unit->type != UTYPE_SEAMINE)
+            continue;
+        i32 delay = GetMineDelay(unit);
+        if (delay == 0 || (unit->flags & UNIT_DESTROYED))
+            continue;
+        SetMineDelay(unit, delay - 1);
+        if (delay == 1)
+            DetonateMine(unit);
+    }
+}
+
+// Least form until the unit orders are built: the mines' chain count-down
+// and the removal of destroyed units.
 void PollUnits()
 {
-    if (unitListRoot)
-        RemoveDestroyedUnits();
+    if (!unitListRoot)
+        return;
+    CountDownMines();
+    RemoveDestroyedUnits();
 }
 
 // Stand-ins until the unit orders are built.

@@ -19,6 +19,7 @@ int SetupRasterLib()
 
 MapPointType mouseMapPoint = {-1, -1, 0};
 i32 levelViewsDrawn;
+std::atomic<i32> screenShake;
 
 // Stand-ins until the engine is built: the view draws nothing.
 int PlotLevelView()

@@ -3,12 +3,17 @@
 
 #include "platform/types.h"
 
+#include <atomic>
+
 struct MapPointType {
     i32 x, y, height;
 };
 
 // The ground point under the mouse; x is -1 when there is none.
 extern MapPointType mouseMapPoint;
+// Frames of screen shake left, also its amplitude in pixels; raised by the
+// game thread, counted down by the view.
+extern std::atomic<i32> screenShake;
 // Stand-in: the number of views drawn, so that tests can see them while
 // nothing is drawn.
 extern i32 levelViewsDrawn;
