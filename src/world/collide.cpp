@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 enum : u8 { TYPE_PADBOUND_A = 22, TYPE_PADBOUND_B = 67, TYPE_SAPPER_A = 29, TYPE_SAPPER_B = 74 };
 enum : u8 { TYPE_MINESWEEPER_A = 17, TYPE_MINESWEEPER_B = 62, ACTION_LEAVING = 13 };
@@ -118,10 +119,16 @@ struct MoverBoxType {
     i32 margin;
 };
 
+// |a - b| <= the unit window, in one unsigned comparison.
+static inline int WithinWindow(i32 a, i32 b)
+{
+    return (u64)((i64)a - b + UNIT_WINDOW) <= (u64)(2 * UNIT_WINDOW);
+}
+
 static int IsCandidate(const MoverBoxType& mover, const UnitType* other, const UnitType* ignore)
 {
     const UnitType* unit = mover.unit;
-    if (std::abs((i64)unit->x - other->x) > UNIT_WINDOW || std::abs((i64)unit->y - other->y) > UNIT_WINDOW)
+    if (!WithinWindow(unit->x, other->x) || !WithinWindow(unit->y, other->y))
         return 0;
     if (other == unit || other->inCarrier || other == ignore)
         return 0;
@@ -195,12 +202,32 @@ static int NeedsBoxTest(const MoverBoxType& mover, const UnitType* other, int re
     return Category(other) != CATEGORY_BUILDING || IsStandingFence(other);
 }
 
+// The live units in list order, made again when the list's membership
+// changes: every moving unit is tested against all the others each game
+// frame, and an array lets the window tests run without waiting on each
+// record's link.
+static std::vector<UnitType*> orderedUnits;
+static u32 orderedChanges;
+static bool ordered;
+
+static const std::vector<UnitType*>& OrderedUnits()
+{
+    if (!ordered || orderedChanges != unitListChanges) {
+        orderedUnits.clear();
+        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+            orderedUnits.push_back(unit);
+        orderedChanges = unitListChanges;
+        ordered = true;
+    }
+    return orderedUnits;
+}
+
 UnitType* FindCollidingUnit(UnitType* unit, const UnitType* ignore, i32 margin)
 {
     MoverBoxType mover;
     if (!MoverBox(unit, margin, &mover))
         return nullptr;
-    for (UnitType* other = unitListRoot->next; other != unitListRoot; other = other->next) {
+    for (UnitType* other : OrderedUnits()) {
         if (!IsCandidate(mover, other, ignore))
             continue;
         if (IsMine(other)) {

@@ -12,6 +12,7 @@
 
 UnitType* unitListRoot;
 i32 unitCount;
+u32 unitListChanges;
 NamedUnitType* namedUnitRoot;
 
 static u32 unitGuidCounter = FIRST_UNIT_GUID;
@@ -29,6 +30,7 @@ int InitUnitList()
     unitListRoot = NewRingRoot<UnitType>("Unit list dummy root");
     namedUnitRoot = NewRingRoot<NamedUnitType>("Named unit root");
     unitCount = 0;
+    unitListChanges++;
     if (!unitListRoot || !namedUnitRoot || !InitDestroyedUnitList()) {
         DebugPrintf("InitUnitList: Out of memory for the unit list roots\n");
         FreeUnitList();
@@ -212,6 +214,7 @@ UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i
         return nullptr;
     }
     players[owner].noofunitsiown++;
+    unitListChanges++;
     if (unitCount++ > UNIT_LIST_WARNING)
         DebugPrintf("### UNIT LIST OVERFLOW\n");
     return unit;
@@ -233,6 +236,7 @@ void RemoveUnit(UnitType* unit)
     unit->orderList = nullptr;
     FreeMem(unit);
     unitCount--;
+    unitListChanges++;
 }
 
 static void FreeNamedUnits()
