@@ -7,7 +7,6 @@
 #include "orders/hack.h"
 #include "orders/units.h"
 #include "render/engine.h"
-#include "render/renddevs.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fsmap.h"
@@ -34,13 +33,6 @@ static void LogStandIn(const char* name)
 }
 
 QmtFontType* debugFont;
-
-int SelectRenderingDevice(i32 device)
-{
-    LogStandIn("SelectRenderingDevice");
-    (void)device;
-    return 1;
-}
 
 // Stand-in until the engine is built: only the wave table, which the
 // height queries read, is filled.

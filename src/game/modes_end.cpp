@@ -12,6 +12,7 @@
 #include "orders/units.h"
 #include "platform/cdaudio.h"
 #include "platform/debug.h"
+#include "render/devtex.h"
 #include "render/texcache.h"
 #include "ui/chat.h"
 #include "ui/email.h"

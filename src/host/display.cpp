@@ -69,6 +69,12 @@ static int DriverCount()
     return useTestDrivers ? (int)testDrivers.size() : 1;
 }
 
+u32 HostVideoMemoryFree()
+{
+    u32 budget = HostVideoMemory();
+    return budget > hostDisplay.videoMemoryUsed ? budget - hostDisplay.videoMemoryUsed : 0;
+}
+
 int HostDriverHas3D(int driver)
 {
     return DriverAt(driver).has3D;
@@ -123,8 +129,8 @@ static void FillCaps(HostDDCapsType* caps, int with3D)
     caps->fxCaps = HDDFXCAPS_BLTSTRETCHX | HDDFXCAPS_BLTSTRETCHY | HDDFXCAPS_BLTSHRINKX | HDDFXCAPS_BLTSHRINKY;
     caps->paletteCaps = HDDPCAPS_8BIT;
     caps->zBufferBitDepths = with3D ? HDDBD_16 : 0;
-    caps->videoMemoryTotal = HOST_VIDEO_MEMORY;
-    caps->videoMemoryFree = HOST_VIDEO_MEMORY - hostDisplay.videoMemoryUsed;
+    caps->videoMemoryTotal = HostVideoMemory();
+    caps->videoMemoryFree = HostVideoMemoryFree();
     caps->surfaceCaps = HDDSCAPS_BACKBUFFER | HDDSCAPS_COMPLEX | HDDSCAPS_FLIP | HDDSCAPS_FRONTBUFFER
                       | HDDSCAPS_OFFSCREENPLAIN | HDDSCAPS_PALETTE | HDDSCAPS_PRIMARYSURFACE
                       | HDDSCAPS_SYSTEMMEMORY | HDDSCAPS_VIDEOMEMORY | HDDSCAPS_VISIBLE
@@ -214,8 +220,8 @@ i32 HostGetAvailableVidMem(HostDirectDrawType* directDraw, u32 caps, u32* total,
     (void)caps;
     if (!directDraw)
         return HDDERR_INVALIDOBJECT;
-    *total = HOST_VIDEO_MEMORY;
-    *free = HOST_VIDEO_MEMORY - hostDisplay.videoMemoryUsed;
+    *total = HostVideoMemory();
+    *free = HostVideoMemoryFree();
     return HDD_OK;
 }
 

@@ -5,8 +5,6 @@
 
 #include <vector>
 
-enum : u32 { HOST_VIDEO_MEMORY = 16u << 20 };
-
 struct HostDirectDrawType {
     int driver; // row of the driver table
     HostWindowType* window;
@@ -37,6 +35,8 @@ struct HostDisplayStateType {
 extern HostDisplayStateType hostDisplay;
 
 int HostDriverHas3D(int driver);
+// What is left of the video-memory budget.
+u32 HostVideoMemoryFree();
 // The pixel format of a surface as its description gives it.
 HostPixelFormatType HostPixelFormatOf(const HostSurfaceType* surface);
 // Releases the surface's memory only (not what is attached).

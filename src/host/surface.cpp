@@ -1,6 +1,7 @@
 // Surfaces of the host display: making, describing, locking and flipping.
 #include "host/display.h"
 
+#include "host/device3d_state.h"
 #include "host/display_state.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ HostPixelFormatType HostPixelFormatOf(const HostSurfaceType* surface)
         format.rBitMask = 0x7C00;
         format.gBitMask = 0x03E0;
         format.bBitMask = 0x001F;
+        format.alphaBitMask = (surface->pixelFlags & HDDPF_ALPHAPIXELS) ? 0x8000 : 0;
     } else if (surface->bpp == 16) {
         format.rBitMask = 0xF800;
         format.gBitMask = 0x07E0;
@@ -61,7 +63,7 @@ static i32 ChooseFormat(const HostSurfaceDescType* desc, HostSurfaceType* surfac
     } else if (desc->flags & HDDSD_PIXELFORMAT) {
         const HostPixelFormatType& format = desc->pixelFormat;
         surface->bpp = (i32)format.rgbBitCount;
-        surface->pixelFlags = format.flags & (HDDPF_PALETTEINDEXED4 | HDDPF_PALETTEINDEXED8);
+        surface->pixelFlags = format.flags & (HDDPF_PALETTEINDEXED4 | HDDPF_PALETTEINDEXED8 | HDDPF_ALPHAPIXELS);
         if (surface->bpp == 16 && format.gBitMask)
             surface->rgb555 = format.gBitMask == 0x03E0;
     } else {
@@ -84,7 +86,7 @@ static i32 ChooseFormat(const HostSurfaceDescType* desc, HostSurfaceType* surfac
 static i32 ChooseMemory(HostSurfaceType* surface)
 {
     u32 bytes = BytesOf(surface);
-    bool fits = bytes <= HOST_VIDEO_MEMORY - hostDisplay.videoMemoryUsed;
+    bool fits = bytes <= HostVideoMemoryFree();
     if (surface->caps & HDDSCAPS_SYSTEMMEMORY)
         return HDD_OK;
     if (!fits && (surface->caps & HDDSCAPS_VIDEOMEMORY))
@@ -186,6 +188,7 @@ void HostFreeSurface(HostSurfaceType* surface)
             other->zBuffer = nullptr;
     if (hostDisplay.primary == surface)
         hostDisplay.primary = nullptr;
+    HostForgetTextureSurface(surface);
     delete[] surface->pixels;
     delete surface;
 }

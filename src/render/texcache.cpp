@@ -13,7 +13,3 @@ void SeedTileTextureCache()
 void FreeTileTextureCache()
 {
 }
-
-void FlushVRAMTextureCache()
-{
-}

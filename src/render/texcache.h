@@ -5,5 +5,3 @@ void InitTileTextureCache();
 // Fills the cache's dither table.
 void SeedTileTextureCache();
 void FreeTileTextureCache();
-// Evicts every texture held in video memory.
-void FlushVRAMTextureCache();

@@ -297,12 +297,8 @@ void ConvertTextureLib(TextureLibType* library)
 static void ReleaseDeviceFrame(TextureType* frame)
 {
     RendDevTextureType* record = (RendDevTextureType*)frame->texels;
-    if (record) {
-        HostReleaseSurface(record->vramSurface);
-        HostReleaseSurface(record->systemSurface);
-        record->vramSurface = nullptr;
-        record->systemSurface = nullptr;
-    }
+    if (record)
+        ReleaseDeviceTexture(record);
     frame->texels = nullptr;
 }
 

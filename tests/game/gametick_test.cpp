@@ -20,6 +20,10 @@ struct GameTickTest : GameFlowTest {
     }
     void TearDown() override
     {
+        // The conditions are this fixture's own.
+        for (MissionPlayerType& player : missionPlayers)
+            player = MissionPlayerType{};
+        objectiveMessages = 0;
         FreeUnitList();
         GameFlowTest::TearDown();
     }
@@ -58,6 +62,8 @@ TEST_F(GameTickTest, MissionEventsAreExaminedFourFramesOutOfSixteen)
     EXPECT_EQ(fired, (std::vector<i32>{0, 1, 2, 3, 16, 17, 18, 19, 32, 33, 34, 35}));
     EXPECT_EQ(events[11].method, 0u);
     EXPECT_EQ(events[12].method, 1u);
+    // The list lives on this test's stack.
+    missionEventRoot = nullptr;
 }
 
 TEST_F(GameTickTest, AgainstTheComputerEachJudgementTakesTheNextPlayer)

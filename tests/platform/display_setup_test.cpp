@@ -7,6 +7,7 @@
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
+#include "render/renddevs.h"
 #include "platform/mem.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
@@ -156,6 +157,11 @@ TEST_F(DisplaySetupTest, ChoosingTheDeviceGivesHardwareRenderingAndTheLargerPool
         EXPECT_TRUE(Logged("HARDWARE rendering selected\n"));
         EXPECT_TRUE(backBuffer->caps & HDDSCAPS_3DDEVICE);
         EXPECT_TRUE(ddCaps.caps & HDDCAPS_3D);
+        // The choice reaches a 3D device that sets up on the back buffer.
+        EXPECT_EQ(InitRendDevs(), 1);
+        EXPECT_EQ(SelectRenderingDevice(RENDER_DEVICE_HARDWARE), 1);
+        EXPECT_EQ(renderDevice, RENDER_DEVICE_HARDWARE);
+        ShutdownRendDevs();
         ShutdownDDraw();
         ShutdownMem();
         hardware3D = textureFiltering = deviceProfile = 0;

@@ -4,6 +4,8 @@
 #include "render/devtex.h"
 #include "render/qmt3d.h"
 #include "render/texlib.h"
+#include "platform/vbk/vbksurface.h"
+#include "support/testsurface.h"
 
 #include <string>
 #include <vector>
@@ -226,8 +228,12 @@ TEST_F(TexLibTest, ConversionTakesOneSlotForEachRecordOnce)
     ASSERT_NE(library, nullptr);
     ASSERT_EQ((void*)library->deviceSlots, (void*)(library->records + 4));
     EXPECT_NE(Logged().find("Allocated 4 rendev slots\n"), std::string::npos);
+    std::vector<u16> shades(SHADE_TABLE_ENTRIES);
     for (int i = 0; i < 4; i++)
-        library->records[i].shadeTable = (u16*)library; // any table marks 8-bit texels
+        library->records[i].shadeTable = shades.data();  // any table marks 8-bit texels
+    TestDisplay display;
+    directDraw = display.object;
+    initSurfaceList();
     ConvertTextureLib(library);
     EXPECT_EQ(library->converted, 1);
     EXPECT_EQ(library->pixelData, nullptr);
@@ -242,7 +248,9 @@ TEST_F(TexLibTest, ConversionTakesOneSlotForEachRecordOnce)
     capture.reports.clear();
     DeleteTextureLib(library);
     EXPECT_EQ(Logged(), "Deleting texture lib 'data\\shared.tex' (converted 1)...\n");
-    EXPECT_EQ(LibraryCount(), 0);
+    EXPECT_EQ(LibraryCount(), 0);    EXPECT_EQ(surfaceList->next, surfaceList) << "every device surface released";
+    freeSurfaceList();
+    directDraw = nullptr;
 }
 
 TEST_F(TexLibTest, ShutdownDeletesEveryLibrary)

@@ -1,28 +1,15 @@
 // The dump of an execute buffer: its vertices and its instructions.
-#include "platform/vbk/vbkdump.h"
-
 #include "platform/vbk/vbkdebug.h"
+#include "platform/vbk/vbkdump.h"
 #include "platform/vbk/vbkerror.h"
 
 #include <cstring>
 
-enum : u32 { EXECUTE_DATA_SIZE = 48, EXECUTE_DESC_SIZE = 20, VERTEX_SIZE = 32, INSTRUCTION_HEADER_SIZE = 4 };
-
-enum : u8 {
-    OP_POINT = 1,
-    OP_LINE,
-    OP_TRIANGLE,
-    OP_MATRIXLOAD,
-    OP_MATRIXMULTIPLY,
-    OP_STATETRANSFORM,
-    OP_STATELIGHT,
-    OP_STATERENDER,
-    OP_PROCESSVERTICES,
-    OP_TEXTURELOAD,
-    OP_EXIT,
-    OP_BRANCHFORWARD,
-    OP_SPAN,
-    OP_SETSTATUS,
+enum : u32 {
+    EXECUTE_DATA_SIZE = 48,
+    EXECUTE_DESC_SIZE = 20,
+    VERTEX_SIZE = sizeof(HostD3DTLVertexType),
+    INSTRUCTION_HEADER_SIZE = sizeof(HostD3DInstructionType),
 };
 
 // Bytes of one entry; reads past its size give 0.
@@ -50,18 +37,18 @@ static void ShowVertex(const EntryType& v, int index, int vertexType, VbkPrintTy
 {
     if (vertexType == VERTEX_UNLIT) {
         print("#%d pos(%.2f, %.2f, %.2f) norm(%.2f, %.2f, %.2f) uv(%.2f, %.2f)\n", index, v.Float(0), v.Float(4),
-              v.Float(8), v.Float(12), v.Float(16), v.Float(20), v.Float(24), v.Float(28));
+            v.Float(8), v.Float(12), v.Float(16), v.Float(20), v.Float(24), v.Float(28));
         return;
     }
     u32 colour = v.Word(16), specular = v.Word(20);
     print("#%d pos(%.2f, %.2f, %.2f) colour(%d,%d,%d), specular(%d,%d,%d), uv(%.2f, %.2f)\n", index, v.Float(0),
-          v.Float(4), v.Float(8), (int)(colour & 0xFF), (int)((colour >> 8) & 0xFF), (int)((colour >> 16) & 0xFF),
-          (int)(specular & 0xFF), (int)((specular >> 8) & 0xFF), (int)((specular >> 16) & 0xFF), v.Float(24),
-          v.Float(28));
+        v.Float(4), v.Float(8), (int)(colour & 0xFF), (int)((colour >> 8) & 0xFF), (int)((colour >> 16) & 0xFF),
+        (int)(specular & 0xFF), (int)((specular >> 8) & 0xFF), (int)((specular >> 16) & 0xFF), v.Float(24),
+        v.Float(28));
 }
 
-static void ShowVertices(const u8* data, u32 size, const HostExecuteDataType& execute, int vertexType,
-                         VbkPrintType print)
+static void ShowVertices(
+    const u8* data, u32 size, const HostExecuteDataType& execute, int vertexType, VbkPrintType print)
 {
     print("%d vertices found:\n", (int)execute.vertexCount);
     if (vertexType != VERTEX_UNLIT && vertexType != VERTEX_LIT && vertexType != VERTEX_TRANSFORMED)
@@ -70,12 +57,23 @@ static void ShowVertices(const u8* data, u32 size, const HostExecuteDataType& ex
         u64 offset = (u64)execute.vertexOffset + (u64)i * VERTEX_SIZE;
         if (offset + VERTEX_SIZE > size)
             break;
-        ShowVertex(EntryType{data + offset, VERTEX_SIZE}, (int)i, vertexType, print);
+        ShowVertex(EntryType { data + offset, VERTEX_SIZE }, (int)i, vertexType, print);
     }
 }
 
-enum StateKind : u8 { STATE_DEC, STATE_HEX, STATE_FILL, STATE_SHADE, STATE_FILTER, STATE_BLEND, STATE_TBLEND,
-                      STATE_CULL, STATE_CMP, STATE_FOG, STATE_LINEPATTERN };
+enum StateKind : u8 {
+    STATE_DEC,
+    STATE_HEX,
+    STATE_FILL,
+    STATE_SHADE,
+    STATE_FILTER,
+    STATE_BLEND,
+    STATE_TBLEND,
+    STATE_CULL,
+    STATE_CMP,
+    STATE_FOG,
+    STATE_LINEPATTERN
+};
 
 struct RenderStateType {
     u32 id;
@@ -84,39 +82,69 @@ struct RenderStateType {
 };
 
 static const RenderStateType renderStates[] = {
-    {1, "TEXTUREHANDLE", STATE_HEX},      {2, "ANTIALIAS", STATE_DEC},         {3, "TEXTUREADDRESS", STATE_DEC},
-    {4, "TEXTUREPERSPECTIVE", STATE_DEC}, {5, "WRAPU", STATE_DEC},             {6, "WRAPV", STATE_DEC},
-    {7, "ZENABLE", STATE_DEC},            {8, "FILLMODE", STATE_FILL},         {9, "SHADEMODE", STATE_SHADE},
-    {10, "LINEPATTERN", STATE_LINEPATTERN}, {11, "MONOENABLE", STATE_DEC},     {12, "ROP2", STATE_DEC},
-    {13, "PLANEMASK", STATE_HEX},         {14, "ZWRITEENABLE", STATE_DEC},     {15, "ALPHATESTENABLE", STATE_DEC},
-    {16, "LASTPIXEL", STATE_DEC},         {17, "TEXTUREMAG", STATE_FILTER},    {18, "TEXTUREMIN", STATE_FILTER},
-    {19, "SRCBLEND", STATE_BLEND},        {20, "DESTBLEND", STATE_BLEND},      {21, "TEXTUREMAPBLEND", STATE_TBLEND},
-    {22, "CULLMODE", STATE_CULL},         {23, "ZFUNC", STATE_CMP},            {24, "ALPHAREF", STATE_DEC},
-    {25, "ALPHAFUNC", STATE_CMP},         {26, "DITHERENABLE", STATE_DEC},     {27, "BLENDENABLE", STATE_DEC},
-    {28, "FOGENABLE", STATE_DEC},         {29, "SPECULARENABLE", STATE_DEC},   {30, "ZVISIBLE", STATE_DEC},
-    {31, "SUBPIXEL", STATE_DEC},          {32, "SUBPIXELX", STATE_DEC},        {33, "STIPPLEDALPHA", STATE_DEC},
-    {34, "FOGCOLOR", STATE_DEC},          {35, "FOGTABLEMODE", STATE_FOG},     {36, "FOGTABLESTART", STATE_DEC},
-    {37, "FOGTABLEEND", STATE_DEC},       {38, "FOGTABLEDENSITY", STATE_DEC},  {39, "STIPPLEENABLE", STATE_DEC},
-    {40, "EDGEANTIALIAS", STATE_DEC},     {41, "COLORKEYENABLE", STATE_DEC},   {43, "BORDERCOLOR", STATE_DEC},
-    {44, "TEXTUREADDRESSU", STATE_DEC},   {45, "TEXTUREADDRESSV", STATE_DEC},  {46, "MIPMAPLODBIAS", STATE_DEC},
-    {47, "ZBIAS", STATE_DEC},             {48, "RANGEFOGENABLE", STATE_DEC},   {49, "ANISOTROPY", STATE_DEC},
-    {50, "FLUSHBATCH", STATE_DEC},
+    { HD3DRS_TEXTUREHANDLE, "TEXTUREHANDLE", STATE_HEX },
+    { HD3DRS_ANTIALIAS, "ANTIALIAS", STATE_DEC },
+    { HD3DRS_TEXTUREADDRESS, "TEXTUREADDRESS", STATE_DEC },
+    { HD3DRS_TEXTUREPERSPECTIVE, "TEXTUREPERSPECTIVE", STATE_DEC },
+    { HD3DRS_WRAPU, "WRAPU", STATE_DEC },
+    { HD3DRS_WRAPV, "WRAPV", STATE_DEC },
+    { HD3DRS_ZENABLE, "ZENABLE", STATE_DEC },
+    { HD3DRS_FILLMODE, "FILLMODE", STATE_FILL },
+    { HD3DRS_SHADEMODE, "SHADEMODE", STATE_SHADE },
+    { HD3DRS_LINEPATTERN, "LINEPATTERN", STATE_LINEPATTERN },
+    { HD3DRS_MONOENABLE, "MONOENABLE", STATE_DEC },
+    { 12, "ROP2", STATE_DEC },
+    { HD3DRS_PLANEMASK, "PLANEMASK", STATE_HEX },
+    { HD3DRS_ZWRITEENABLE, "ZWRITEENABLE", STATE_DEC },
+    { HD3DRS_ALPHATESTENABLE, "ALPHATESTENABLE", STATE_DEC },
+    { HD3DRS_LASTPIXEL, "LASTPIXEL", STATE_DEC },
+    { HD3DRS_TEXTUREMAG, "TEXTUREMAG", STATE_FILTER },
+    { HD3DRS_TEXTUREMIN, "TEXTUREMIN", STATE_FILTER },
+    { HD3DRS_SRCBLEND, "SRCBLEND", STATE_BLEND },
+    { HD3DRS_DESTBLEND, "DESTBLEND", STATE_BLEND },
+    { HD3DRS_TEXTUREMAPBLEND, "TEXTUREMAPBLEND", STATE_TBLEND },
+    { HD3DRS_CULLMODE, "CULLMODE", STATE_CULL },
+    { HD3DRS_ZFUNC, "ZFUNC", STATE_CMP },
+    { HD3DRS_ALPHAREF, "ALPHAREF", STATE_DEC },
+    { HD3DRS_ALPHAFUNC, "ALPHAFUNC", STATE_CMP },
+    { HD3DRS_DITHERENABLE, "DITHERENABLE", STATE_DEC },
+    { HD3DRS_ALPHABLENDENABLE, "BLENDENABLE", STATE_DEC },
+    { HD3DRS_FOGENABLE, "FOGENABLE", STATE_DEC },
+    { HD3DRS_SPECULARENABLE, "SPECULARENABLE", STATE_DEC },
+    { HD3DRS_ZVISIBLE, "ZVISIBLE", STATE_DEC },
+    { HD3DRS_SUBPIXEL, "SUBPIXEL", STATE_DEC },
+    { HD3DRS_SUBPIXELX, "SUBPIXELX", STATE_DEC },
+    { HD3DRS_STIPPLEDALPHA, "STIPPLEDALPHA", STATE_DEC },
+    { HD3DRS_FOGCOLOR, "FOGCOLOR", STATE_DEC },
+    { HD3DRS_FOGTABLEMODE, "FOGTABLEMODE", STATE_FOG },
+    { HD3DRS_FOGTABLESTART, "FOGTABLESTART", STATE_DEC },
+    { HD3DRS_FOGTABLEEND, "FOGTABLEEND", STATE_DEC },
+    { HD3DRS_FOGTABLEDENSITY, "FOGTABLEDENSITY", STATE_DEC },
+    { HD3DRS_STIPPLEENABLE, "STIPPLEENABLE", STATE_DEC },
+    { HD3DRS_EDGEANTIALIAS, "EDGEANTIALIAS", STATE_DEC },
+    { HD3DRS_COLORKEYENABLE, "COLORKEYENABLE", STATE_DEC },
+    { HD3DRS_BORDERCOLOR, "BORDERCOLOR", STATE_DEC },
+    { HD3DRS_TEXTUREADDRESSU, "TEXTUREADDRESSU", STATE_DEC },
+    { HD3DRS_TEXTUREADDRESSV, "TEXTUREADDRESSV", STATE_DEC },
+    { HD3DRS_MIPMAPLODBIAS, "MIPMAPLODBIAS", STATE_DEC },
+    { HD3DRS_ZBIAS, "ZBIAS", STATE_DEC },
+    { HD3DRS_RANGEFOGENABLE, "RANGEFOGENABLE", STATE_DEC },
+    { HD3DRS_ANISOTROPY, "ANISOTROPY", STATE_DEC },
+    { HD3DRS_FLUSHBATCH, "FLUSHBATCH", STATE_DEC },
 };
 
-enum : u32 { STIPPLE_PATTERN_FIRST = 64, STIPPLE_PATTERN_COUNT = 32 };
-
-static const char* const fillNames[] = {"POINT", "WIREFRAME", "SOLID"};
-static const char* const shadeNames[] = {"FLAT", "GOURAUD", "PHONG"};
-static const char* const filterNames[] = {"NEAREST", "LINEAR", "MIPNEAREST", "MIPLINEAR", "LINEARMIPNEAREST",
-                                          "LINEARMIPLINEAR"};
-static const char* const textureBlendNames[] = {"DECAL",     "MODULATE",     "DECALALPHA", "MODULATEALPHA",
-                                                "DECALMASK", "MODULATEMASK", "COPY",       "ADD"};
-static const char* const cullNames[] = {"NONE", "CW", "CCW"};
-static const char* const fogNames[] = {"NONE", "EXP", "EXP2", "LINEAR"};
+static const char* const fillNames[] = { "POINT", "WIREFRAME", "SOLID" };
+static const char* const shadeNames[] = { "FLAT", "GOURAUD", "PHONG" };
+static const char* const filterNames[]
+    = { "NEAREST", "LINEAR", "MIPNEAREST", "MIPLINEAR", "LINEARMIPNEAREST", "LINEARMIPLINEAR" };
+static const char* const textureBlendNames[]
+    = { "DECAL", "MODULATE", "DECALALPHA", "MODULATEALPHA", "DECALMASK", "MODULATEMASK", "COPY", "ADD" };
+static const char* const cullNames[] = { "NONE", "CW", "CCW" };
+static const char* const fogNames[] = { "NONE", "EXP", "EXP2", "LINEAR" };
 
 // The name of a value counted from 1 (from 0 for fog modes), with its prefix.
-static void ShowEnumName(const char* prefix, const char* const* names, u32 count, u32 value, u32 first,
-                         VbkPrintType print)
+static void ShowEnumName(
+    const char* prefix, const char* const* names, u32 count, u32 value, u32 first, VbkPrintType print)
 {
     if (value >= first && value - first < count)
         print("%s%s", prefix, names[value - first]);
@@ -167,10 +195,10 @@ static void ShowRenderValue(StateKind kind, u32 value, VbkPrintType print)
 
 static void ShowRenderState(u32 state, u32 value, VbkPrintType print)
 {
-    if (state >= STIPPLE_PATTERN_FIRST && state < STIPPLE_PATTERN_FIRST + STIPPLE_PATTERN_COUNT) {
-        u32 pattern = state - STIPPLE_PATTERN_FIRST;
+    if (state >= HD3DRS_STIPPLEPATTERN00 && state < HD3DRS_STIPPLEPATTERN00 + HD3DRS_STIPPLEPATTERNCOUNT) {
+        u32 pattern = state - HD3DRS_STIPPLEPATTERN00;
         print(pattern == 0 ? "D3DRENDERSTATE_STIPPLEPATTERN%02u, %d\n" : "D3DRENDERSTATE_STIPPLEPATTERN%02u, 0x%x\n",
-              pattern, value);
+            pattern, value);
         return;
     }
     for (const RenderStateType& entry : renderStates) {
@@ -188,27 +216,27 @@ static void ShowLightState(const EntryType& entry, VbkPrintType print)
 {
     u32 value = entry.Word(4);
     switch (entry.Word(0)) {
-    case 1:
+    case HD3DLIGHTSTATE_MATERIAL:
         print("D3DLIGHTSTATE_MATERIAL, material handle 0x%x\n", value);
         break;
-    case 2:
+    case HD3DLIGHTSTATE_AMBIENT:
         print("D3DLIGHTSTATE_AMBIENT, status %d\n", (int)value);
         break;
-    case 3:
+    case HD3DLIGHTSTATE_COLORMODEL:
         print("D3DLIGHTSTATE_COLORMODEL, model D3DCOLOR_%s\n", value == HD3DCOLOR_MONO ? "MONO" : "RGB");
         break;
-    case 4:
+    case HD3DLIGHTSTATE_FOGMODE:
         print("D3DLIGHTSTATE_FOGMODE, mode ");
         ENUM_NAME("D3DFOG_", fogNames, value, 0);
         print("\n");
         break;
-    case 5:
+    case HD3DLIGHTSTATE_FOGSTART:
         print("D3DLIGHTSTATE_FOGSTART, %.2f\n", entry.Float(4));
         break;
-    case 6:
+    case HD3DLIGHTSTATE_FOGEND:
         print("D3DLIGHTSTATE_FOGEND, %.2f\n", entry.Float(4));
         break;
-    case 7:
+    case HD3DLIGHTSTATE_FOGDENSITY:
         print("D3DLIGHTSTATE_FOGDENSITY, %.2f\n", entry.Float(4));
         break;
     default:
@@ -219,7 +247,7 @@ static void ShowLightState(const EntryType& entry, VbkPrintType print)
 
 static void ShowTransformState(const EntryType& entry, VbkPrintType print)
 {
-    static const char* const names[] = {"WORLD", "VIEW", "PROJECTION"};
+    static const char* const names[] = { "WORLD", "VIEW", "PROJECTION" };
     u32 state = entry.Word(0);
     if (state >= 1 && state <= 3)
         print("D3DTRANSFORMSTATE_%s, matrix handle 0x%x\n", names[state - 1], entry.Word(4));
@@ -230,15 +258,15 @@ static void ShowTransformState(const EntryType& entry, VbkPrintType print)
 static void ShowProcessVertices(const EntryType& entry, VbkPrintType print)
 {
     u32 flags = entry.Word(0);
-    if (flags & 2)
+    if (flags & HD3DPROCESSVERTICES_COPY)
         print("    D3DPROCESSVERTICES_COPY\n");
-    if (flags & 16)
+    if (flags & HD3DPROCESSVERTICES_NOCOLOR)
         print("    D3DPROCESSVERTICES_NOCOLOR\n");
-    if (flags & 7)
+    if (flags & HD3DPROCESSVERTICES_OPMASK)
         print("    D3DPROCESSVERTICES_OPMASK\n");
-    if (flags & 1)
+    if (flags & HD3DPROCESSVERTICES_TRANSFORM)
         print("    D3DPROCESSVERTICES_TRANSFORM\n");
-    if (flags & 8)
+    if (flags & HD3DPROCESSVERTICES_UPDATEEXTENTS)
         print("    D3DPROCESSVERTICES_UPDATEEXTENTS\n");
     print("    First vertex in source = %d\n", (int)entry.Half(4));
     print("    First local vertex = %d\n", (int)entry.Half(6));
@@ -246,36 +274,36 @@ static void ShowProcessVertices(const EntryType& entry, VbkPrintType print)
 }
 
 static const VbkFlagTextType setStatusFlags[] = {
-    {0x1, "D3DSETSTATUS_STATUS\n"},
-    {0x2, "D3DSETSTATUS_EXTENTS\n"},
+    { 0x1, "D3DSETSTATUS_STATUS\n" },
+    { 0x2, "D3DSETSTATUS_EXTENTS\n" },
 };
 
 static const VbkFlagTextType statusBits[] = {
-    {0x1, "D3DCLIP_LEFT\n"},
-    {0x2, "D3DCLIP_RIGHT\n"},
-    {0x4, "D3DCLIP_TOP\n"},
-    {0x8, "D3DCLIP_BOTTOM\n"},
-    {0x10, "D3DCLIP_FRONT\n"},
-    {0x20, "D3DCLIP_BACK\n"},
-    {0x40, "D3DCLIP_GEN0\n"},
-    {0x80, "D3DCLIP_GEN1\n"},
-    {0x100, "D3DCLIP_GEN2\n"},
-    {0x200, "D3DCLIP_GEN3\n"},
-    {0x400, "D3DCLIP_GEN4\n"},
-    {0x800, "D3DCLIP_GEN5\n"},
-    {0x1000, "D3DSTATUS_CLIPINTERSECTIONLEFT\n"},
-    {0x2000, "D3DSTATUS_CLIPINTERSECTIONRIGHT\n"},
-    {0x4000, "D3DSTATUS_CLIPINTERSECTIONTOP\n"},
-    {0x8000, "D3DSTATUS_CLIPINTERSECTIONBOTTOM\n"},
-    {0x10000, "D3DSTATUS_CLIPINTERSECTIONFRONT\n"},
-    {0x20000, "D3DSTATUS_CLIPINTERSECTIONBACK\n"},
-    {0x40000, "D3DSTATUS_CLIPINTERSECTIONGEN0\n"},
-    {0x80000, "D3DSTATUS_CLIPINTERSECTIONGEN1\n"},
-    {0x100000, "D3DSTATUS_CLIPINTERSECTIONGEN2\n"},
-    {0x200000, "D3DSTATUS_CLIPINTERSECTIONGEN3\n"},
-    {0x400000, "D3DSTATUS_CLIPINTERSECTIONGEN4\n"},
-    {0x800000, "D3DSTATUS_CLIPINTERSECTIONGEN5\n"},
-    {0x1000000, "D3DSTATUS_ZNOTVISIBLE\n"},
+    { 0x1, "D3DCLIP_LEFT\n" },
+    { 0x2, "D3DCLIP_RIGHT\n" },
+    { 0x4, "D3DCLIP_TOP\n" },
+    { 0x8, "D3DCLIP_BOTTOM\n" },
+    { 0x10, "D3DCLIP_FRONT\n" },
+    { 0x20, "D3DCLIP_BACK\n" },
+    { 0x40, "D3DCLIP_GEN0\n" },
+    { 0x80, "D3DCLIP_GEN1\n" },
+    { 0x100, "D3DCLIP_GEN2\n" },
+    { 0x200, "D3DCLIP_GEN3\n" },
+    { 0x400, "D3DCLIP_GEN4\n" },
+    { 0x800, "D3DCLIP_GEN5\n" },
+    { 0x1000, "D3DSTATUS_CLIPINTERSECTIONLEFT\n" },
+    { 0x2000, "D3DSTATUS_CLIPINTERSECTIONRIGHT\n" },
+    { 0x4000, "D3DSTATUS_CLIPINTERSECTIONTOP\n" },
+    { 0x8000, "D3DSTATUS_CLIPINTERSECTIONBOTTOM\n" },
+    { 0x10000, "D3DSTATUS_CLIPINTERSECTIONFRONT\n" },
+    { 0x20000, "D3DSTATUS_CLIPINTERSECTIONBACK\n" },
+    { 0x40000, "D3DSTATUS_CLIPINTERSECTIONGEN0\n" },
+    { 0x80000, "D3DSTATUS_CLIPINTERSECTIONGEN1\n" },
+    { 0x100000, "D3DSTATUS_CLIPINTERSECTIONGEN2\n" },
+    { 0x200000, "D3DSTATUS_CLIPINTERSECTIONGEN3\n" },
+    { 0x400000, "D3DSTATUS_CLIPINTERSECTIONGEN4\n" },
+    { 0x800000, "D3DSTATUS_CLIPINTERSECTIONGEN5\n" },
+    { 0x1000000, "D3DSTATUS_ZNOTVISIBLE\n" },
 };
 
 static void ShowSetStatus(const EntryType& entry, VbkPrintType print)
@@ -284,47 +312,47 @@ static void ShowSetStatus(const EntryType& entry, VbkPrintType print)
     vbkShowFlags(entry.Word(0), setStatusFlags, (int)ARRAY_COUNT(setStatusFlags), "        ", print);
     vbkShowFlags(entry.Word(4), statusBits, (int)ARRAY_COUNT(statusBits), "        ", print);
     print("    Extent (%d,%d, %d,%d)\n", (int)entry.Word(8), (int)entry.Word(12), (int)entry.Word(16),
-          (int)entry.Word(20));
+        (int)entry.Word(20));
 }
 
 static void ShowEntry(u8 opcode, const EntryType& entry, int index, VbkPrintType print)
 {
-    bool ownLines = opcode == OP_PROCESSVERTICES || opcode == OP_SETSTATUS;
+    bool ownLines = opcode == HD3DOP_PROCESSVERTICES || opcode == HD3DOP_SETSTATUS;
     print(ownLines ? "    #%d:\n" : "    #%d: ", index);
     switch (opcode) {
-    case OP_POINT:
+    case HD3DOP_POINT:
         print("count %d, first %d\n", (int)entry.Half(0), (int)entry.Half(2));
         break;
-    case OP_LINE:
+    case HD3DOP_LINE:
         print("vs(%d, %d)\n", (int)entry.Half(0), (int)entry.Half(2));
         break;
-    case OP_TRIANGLE:
+    case HD3DOP_TRIANGLE:
         print("vs(%d, %d, %d)\n", (int)entry.Half(0), (int)entry.Half(2), (int)entry.Half(4));
         break;
-    case OP_MATRIXLOAD:
-    case OP_TEXTURELOAD:
+    case HD3DOP_MATRIXLOAD:
+    case HD3DOP_TEXTURELOAD:
         print("dest 0x%x, src 0x%x\n", entry.Word(0), entry.Word(4));
         break;
-    case OP_MATRIXMULTIPLY:
+    case HD3DOP_MATRIXMULTIPLY:
         print("dest 0x%x, src1 0x%x, src2 0x%x\n", entry.Word(0), entry.Word(4), entry.Word(8));
         break;
-    case OP_STATETRANSFORM:
+    case HD3DOP_STATETRANSFORM:
         ShowTransformState(entry, print);
         break;
-    case OP_STATELIGHT:
+    case HD3DOP_STATELIGHT:
         ShowLightState(entry, print);
         break;
-    case OP_STATERENDER:
+    case HD3DOP_STATERENDER:
         ShowRenderState(entry.Word(0), entry.Word(4), print);
         break;
-    case OP_PROCESSVERTICES:
+    case HD3DOP_PROCESSVERTICES:
         ShowProcessVertices(entry, print);
         break;
-    case OP_BRANCHFORWARD:
+    case HD3DOP_BRANCHFORWARD:
         print("mask 0x%x, value 0x%x, negate %d, offset +%d\n", entry.Word(0), entry.Word(4), (int)entry.Word(8),
-              (int)entry.Word(12));
+            (int)entry.Word(12));
         break;
-    case OP_SPAN:
+    case HD3DOP_SPAN:
         print("noof spans %d, first vertex %d\n", (int)entry.Half(0), (int)entry.Half(2));
         break;
     default:
@@ -339,20 +367,20 @@ struct OpcodeTextType {
 };
 
 static const OpcodeTextType opcodeTexts[] = {
-    {"D3DOP_POINT:\n", "%d points defined\n"},
-    {"D3DOP_LINE:\n", "%d lines defined\n"},
-    {"D3DOP_TRIANGLE:\n", "%d triangles defined\n"},
-    {"D3DOP_MATRIXLOAD:\n", "%d matrices defined\n"},
-    {"D3DOP_MATRIXMULTIPLY:\n", "%d matrices defined\n"},
-    {"D3DOP_STATETRANSFORM:\n", "%d states defined\n"},
-    {"D3DOP_STATELIGHT:\n", "%d states defined\n"},
-    {"D3DOP_STATERENDER:\n", "%d states defined\n"},
-    {"D3DOP_PROCESSVERTICES:\n", "%d processes defined\n"},
-    {"D3DOP_TEXTURELOAD:\n", "%d loads defined\n"},
-    {nullptr, nullptr},
-    {"D3DOP_BRANCHFORWARD:\n", "%d branches defined\n"},
-    {"D3DOP_SPAN:\n", "%d spans defined\n"},
-    {"D3DOP_SETSTATUS:\n", "%d status definitions\n"},
+    { "D3DOP_POINT:\n", "%d points defined\n" },
+    { "D3DOP_LINE:\n", "%d lines defined\n" },
+    { "D3DOP_TRIANGLE:\n", "%d triangles defined\n" },
+    { "D3DOP_MATRIXLOAD:\n", "%d matrices defined\n" },
+    { "D3DOP_MATRIXMULTIPLY:\n", "%d matrices defined\n" },
+    { "D3DOP_STATETRANSFORM:\n", "%d states defined\n" },
+    { "D3DOP_STATELIGHT:\n", "%d states defined\n" },
+    { "D3DOP_STATERENDER:\n", "%d states defined\n" },
+    { "D3DOP_PROCESSVERTICES:\n", "%d processes defined\n" },
+    { "D3DOP_TEXTURELOAD:\n", "%d loads defined\n" },
+    { nullptr, nullptr },
+    { "D3DOP_BRANCHFORWARD:\n", "%d branches defined\n" },
+    { "D3DOP_SPAN:\n", "%d spans defined\n" },
+    { "D3DOP_SETSTATUS:\n", "%d status definitions\n" },
 };
 
 // Walks the instructions; the walk never reads beyond the instruction
@@ -367,21 +395,21 @@ static void ShowInstructions(const u8* data, u32 size, const HostExecuteDataType
         u8 opcode = data[at];
         u32 entrySize = data[at + 1], count = (u32)data[at + 2] | ((u32)data[at + 3] << 8);
         at += INSTRUCTION_HEADER_SIZE;
-        if (opcode == OP_EXIT) {
+        if (opcode == HD3DOP_EXIT) {
             print("D3DOP_EXIT:\n\n");
             return;
         }
-        if (opcode < OP_POINT || opcode > OP_SETSTATUS) {
+        if (opcode < HD3DOP_POINT || opcode > HD3DOP_SETSTATUS) {
             print("Unknown OpCode\n");
             at += (u64)entrySize * count;
             continue;
         }
-        const OpcodeTextType& texts = opcodeTexts[opcode - OP_POINT];
+        const OpcodeTextType& texts = opcodeTexts[opcode - HD3DOP_POINT];
         print("%s", texts.heading);
         print(texts.count, (int)count);
         u32 shown = 0;
         for (; shown < count && at + entrySize <= end; shown++, at += entrySize)
-            ShowEntry(opcode, EntryType{data + at, entrySize}, (int)shown, print);
+            ShowEntry(opcode, EntryType { data + at, entrySize }, (int)shown, print);
         print("\n");
         if (shown < count)
             return;

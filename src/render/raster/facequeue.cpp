@@ -128,6 +128,14 @@ RasterFaceType* getNextFace()
     return rasterLib.faces ? rasterLib.nextFree : nullptr;
 }
 
+void getFaceQueueClip(i16* left, i16* top, i16* right, i16* bottom)
+{
+    *left = rasterLib.clipLeft;
+    *top = rasterLib.clipTop;
+    *right = rasterLib.clipRight;
+    *bottom = rasterLib.clipBottom;
+}
+
 u32 getFaceCount()
 {
     return rasterLib.faceCount;

@@ -109,6 +109,8 @@ void resetFaceQueue(u16 left, u16 top, u16 right, u16 bottom);
 RasterFaceType* getNextFace();
 int queueFace(RasterFaceType* face, int mode);
 int queueFaceInPlace(RasterFaceType* face, int mode);
+// The clipping rectangle of the last reset.
+void getFaceQueueClip(i16* left, i16* top, i16* right, i16* bottom);
 u32 getFaceCount();
 u32 getFacesSubmitted();
 RasterFaceType* getFirstFace();
