@@ -28,8 +28,8 @@ const QmtObjectType* UnitModel(const UnitType* unit)
 
 void ModelCorners(const QmtObjectType* model, float pad, BoxPointType corners[4])
 {
-    RectCorners((float)model->minX - pad, (float)model->minY - pad, (float)model->maxX + pad,
-                (float)model->maxY + pad, corners);
+    RectCorners((float)model->minX - pad, (float)model->minY - pad, (float)model->maxX + pad, (float)model->maxY + pad,
+                corners);
 }
 
 void RectCorners(float x1, float y1, float x2, float y2, BoxPointType corners[4])

@@ -31,7 +31,7 @@ struct BridgeRowType {
 };
 
 static const BridgeRowType bridgeTable[] = {
-    {SIDE_HUMAN, 5, "FirstBridge", nullptr},    {SIDE_HUMAN, 6, "RailBridge", "RoadBridge01"},
+    {SIDE_HUMAN, 5, "FirstBridge", nullptr},     {SIDE_HUMAN, 6, "RailBridge", "RoadBridge01"},
     {SIDE_MACHINE, 5, "RailwayBridge", nullptr}, {SIDE_MACHINE, 11, "Bridge", nullptr},
     {SIDE_MACHINE, 13, "Bridge", nullptr},       {SIDE_MACHINE, 14, "Bridge1", nullptr},
 };

@@ -149,13 +149,13 @@ static float FreeDistance(i32 x, i32 y, const BearingType& b, u8 type, i32 h, fl
 
 struct SpotSearchType {
     i32 bearings;
-    i32 bearingStep;  // degrees
-    float none;       // the distance of a bearing without a result
+    i32 bearingStep; // degrees
+    float none;      // the distance of a bearing without a result
 };
 
 // The nearest free spot over the bearings; 0 when none has one.
-static int NearestSpot(i32 x, i32 y, u8 type, i32 h, float start, const SpotSearchType& search, i32* spotX,
-                       i32* spotY, i32* spotZ)
+static int NearestSpot(i32 x, i32 y, u8 type, i32 h, float start, const SpotSearchType& search, i32* spotX, i32* spotY,
+                       i32* spotZ)
 {
     i32 best = -1;
     float bestDistance = 0.0f;
@@ -231,8 +231,8 @@ static UnitType* MovingBlocker(i32 x, i32 y, i32 h)
 }
 
 // The first reachable distance along the bearing, 0 for none.
-static i32 ReachableDistance(const UnitType* unit, const BearingType& b, u8 type, i32 h, float maxDistance,
-                             i32 start, i32 step)
+static i32 ReachableDistance(const UnitType* unit, const BearingType& b, u8 type, i32 h, float maxDistance, i32 start,
+                             i32 step)
 {
     const UnitType* blocker = nullptr;
     for (i32 d = start;; d += step) {
@@ -251,8 +251,8 @@ static i32 ReachableDistance(const UnitType* unit, const BearingType& b, u8 type
     }
 }
 
-int FindSpotTowards(const UnitType* unit, i32 tx, i32 ty, u8 type, i32* spotX, i32* spotY, float maxDistance,
-                    i32 start, i32 step)
+int FindSpotTowards(const UnitType* unit, i32 tx, i32 ty, u8 type, i32* spotX, i32* spotY, float maxDistance, i32 start,
+                    i32 step)
 {
     const QmtObjectType* own = UnitModel(unit);
     const QmtObjectType* model = unitInfo[type].object;

@@ -23,8 +23,8 @@ int FindSpotNearPoint(i32 x, i32 y, u8 type, i32* spotX, i32* spotY, i32* spotZ,
 // 1 and a spot round the unit that a unit of the type can reach, the
 // direction of (tx, ty) preferred; start -1 starts clear of the unit's
 // box. 0 when there is none, for a step of 0 or less, or without models.
-int FindSpotTowards(const UnitType* unit, i32 tx, i32 ty, u8 type, i32* spotX, i32* spotY, float maxDistance,
-                    i32 start, i32 step);
+int FindSpotTowards(const UnitType* unit, i32 tx, i32 ty, u8 type, i32* spotX, i32* spotY, float maxDistance, i32 start,
+                    i32 step);
 // 1 and the point nearest the goal on the line from (x0, y0) to (x1, y1)
 // that the start reaches without crossing a boundary of the type's class;
 // 0 when there is none or for a step of 0 or less.

@@ -418,6 +418,7 @@ i32 GetOppositeMapEdgePoint(i32 x, i32 y, i32* outX, i32* outY)
 void SetFenceFallDirection(UnitType* fence, const UnitType* other)
 {
     float h = Radians((float)fence->heading / 4.0f);
-    i32 v = (i32)((float)TrigCosine(h) * (float)(other->y - fence->y) + (float)TrigSine(h) * (float)(other->x - fence->x));
+    i32 v = (i32)((float)TrigCosine(h) * (float)(other->y - fence->y) +
+                  (float)TrigSine(h) * (float)(other->x - fence->x));
     fence->pitch = v > 0 ? -1 : 1;
 }

@@ -15,11 +15,8 @@ TEST_F(BoxTest, ABuildingBlocksARectangleWithin350OfItsBox)
         i32 x1, y1, x2, y2;
         int blocks;
     } cases[] = {
-        {10740, 19000, 11000, 19100, 1},
-        {10760, 19000, 11000, 19100, 0},
-        {9000, 20940, 9300, 21000, 1},
-        {9000, 20960, 9300, 21000, 0},
-        {16751, 20000, 17000, 20100, 0},  // beyond the 6000 window
+        {10740, 19000, 11000, 19100, 1}, {10760, 19000, 11000, 19100, 0}, {9000, 20940, 9300, 21000, 1},
+        {9000, 20960, 9300, 21000, 0},   {16751, 20000, 17000, 20100, 0}, // beyond the 6000 window
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnitBlocksRect(c.x1, c.y1, c.x2, c.y2, building), c.blocks) << c.x1 << "," << c.y1;
@@ -59,7 +56,7 @@ TEST_F(BoxTest, TheDeckHeightIsTheTopOfTheFirstSubBoxUnderThePoint)
         EXPECT_EQ(guid, c.height == -1 ? 0u : deck->guid) << c.x << "," << c.y;
         EXPECT_EQ(GetDisplayDeckHeight(c.x, c.y), c.height) << c.x << "," << c.y;
     }
-    deck->heading = 360;  // the deck's x axis along -y
+    deck->heading = 360; // the deck's x axis along -y
     u32 guid = 0;
     EXPECT_EQ(GetDeckHeight(20000, 17500, &guid), 700);
     EXPECT_EQ(GetDeckHeight(22500, 20000, &guid), -1);
@@ -103,7 +100,7 @@ TEST_F(BoxTest, ARandomPointLiesOnTheFirstSubBox)
 
 TEST_F(BoxTest, APointFindsTheUnitWhoseTurnedBoxHoldsIt)
 {
-    UnitType* tank = Place(SPOT_TANK, 10000, 10000, 180);  // 45 degrees
+    UnitType* tank = Place(SPOT_TANK, 10000, 10000, 180); // 45 degrees
     Place(SPOT_TROOP, 14000, 14000);
     struct {
         i32 x, y, margin;
@@ -116,7 +113,7 @@ TEST_F(BoxTest, APointFindsTheUnitWhoseTurnedBoxHoldsIt)
         {10215, 10215, 10, 1},
         // Inside the margin square whatever the box.
         {10009, 9991, 10, 1},
-        {10361, 10000, 0, 0},  // past the plan radius
+        {10361, 10000, 0, 0}, // past the plan radius
     };
     CopyToDisplay();
     for (const auto& c : cases) {
@@ -153,4 +150,4 @@ TEST_F(BoxTest, TheSpiralWalksSquareRingsAndSkipsPointsOffTheMap)
     }
 }
 
-}
+} // namespace

@@ -35,10 +35,7 @@ struct BridgeTest : SpotTest {
         CalculateBoundaryEdges(polygon);
     }
     // With the bridge standing the whole map is open ground.
-    static void StandingBridge()
-    {
-        AddRectangle(level.boundaries[MOVEMENT_HEAVY_GROUND], 0, 0, 65536, 65536);
-    }
+    static void StandingBridge() { AddRectangle(level.boundaries[MOVEMENT_HEAVY_GROUND], 0, 0, 65536, 65536); }
     // The letter's file: the banks apart, and one harbour point.
     void WriteLetterFile(char letter, size_t keep = 0)
     {
@@ -48,7 +45,8 @@ struct BridgeTest : SpotTest {
         AddRectangle(lists[0], 0, 0, 65536, 34000);
         AddRectangle(lists[0], 0, 35000, 65536, 65536);
         HarbourLocationType* harbours = NewRingRoot<HarbourLocationType>("harbours");
-        HarbourLocationType* point = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "harbour", __FILE__, __LINE__);
+        HarbourLocationType* point = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "harbour", __FILE__,
+                                                                    __LINE__);
         point->x = 20000, point->y = 33000, point->heading = 720;
         LinkAtTail(harbours, point);
         std::vector<u8> bytes;
@@ -63,7 +61,7 @@ struct BridgeTest : SpotTest {
     }
     static UnitType* Bridge(const char* name, i32 x = 10000, i32 y = 34500)
     {
-        UnitType* bridge = Place(SPOT_DECK, x, y, 360, 0);  // its long axis along y
+        UnitType* bridge = Place(SPOT_DECK, x, y, 360, 0); // its long axis along y
         AddNamedUnit(name, bridge->guid);
         return bridge;
     }
@@ -105,7 +103,7 @@ TEST_F(BridgeTest, TheLetterFollowsWhichOfTheMissionsBridgesStand)
 
 TEST_F(BridgeTest, AFallenBridgeKillsTheTroopsAndVehiclesOnItsDeck)
 {
-    gameSave.currLevel = 7;  // no bridge files
+    gameSave.currLevel = 7; // no bridge files
     UnitType* bridge = Bridge("RailBridge");
     UnitType* troop = Place(SPOT_TROOP, 10150, 37000);
     UnitType* tank = Place(SPOT_TANK, 9850, 32000);
@@ -202,4 +200,4 @@ TEST_F(BridgeTest, RemovingTheMissionsBridgeLoadsItsLetterFile)
     EXPECT_LT(tank->waypoints[tank->waypointCount - 1].y, 34000);
 }
 
-}
+} // namespace

@@ -14,10 +14,7 @@ struct CollideTest : SpotTest {
     }
     // A mover facing +y (heading 0) at (20000, 20000), with its box
     // x -200..200, y -300..300.
-    UnitType* Mover(u8 type = SPOT_TANK, u8 owner = 1)
-    {
-        return Place(type, 20000, 20000, 0, owner);
-    }
+    UnitType* Mover(u8 type = SPOT_TANK, u8 owner = 1) { return Place(type, 20000, 20000, 0, owner); }
 };
 
 TEST_F(CollideTest, AGroundVehicleFlattensAStandingFenceThatStopsATroop)
@@ -54,7 +51,7 @@ TEST_F(CollideTest, ABuildingStopsAUnitOnlyWithAMarginAndThenCounts350Larger)
     UnitType* building = AddBuilding(20000, 20900);
     EXPECT_EQ(FindCollidingUnit(tank, nullptr, 0), nullptr);
     EXPECT_EQ(FindCollidingUnit(tank, nullptr, 1), building);
-    building->y = 21250;  // 350 further: the grown box still meets the tank's
+    building->y = 21250; // 350 further: the grown box still meets the tank's
     EXPECT_EQ(FindCollidingUnit(tank, nullptr, 1), building);
     building->y = 21252;
     EXPECT_EQ(FindCollidingUnit(tank, nullptr, 1), nullptr);
@@ -111,7 +108,7 @@ TEST_F(CollideTest, AUnitOnADeckPassesOverItAndAShipPassesUnder)
     UnitType* deck = Place(SPOT_DECK, 20000, 20500, 0, 0);
     deck->z = 100;
     UnitType* tank = Mover();
-    tank->z = 300 - 127;  // above 100 + 200 - 128
+    tank->z = 300 - 127; // above 100 + 200 - 128
     EXPECT_EQ(FindCollidingUnit(tank, nullptr, 0), nullptr);
     tank->z = 300 - 128;
     EXPECT_EQ(FindCollidingUnit(tank, nullptr, 0), deck);
@@ -164,7 +161,7 @@ TEST_F(CollideTest, MinesInARowGoOffInAChain)
         mines[i] = Place(SPOT_LAND_MINE, 20500 + 1000 * i, 20000, 0, 0);
         mines[i]->fuel = 2;
     }
-    mines[3]->y += 1201;  // out of reach of the third
+    mines[3]->y += 1201; // out of reach of the third
     UnitType* tank = Mover();
     FindCollidingUnit(tank, nullptr, 0);
     EXPECT_NE(mines[0]->flags & UNIT_DESTROYED, 0u);
@@ -218,4 +215,4 @@ TEST_F(CollideTest, ClearingARouteFreesItButAPadBoundUnitKeepsItOffItsPad)
     }
 }
 
-}
+} // namespace

@@ -132,14 +132,14 @@ TEST_F(FreeSpotTest, TheSpotTowardsATargetTakesItsBearingOnOpenGround)
         i32 tx, ty;
         i32 x, y;
     } cases[] = {
-        {9000, 8000, 8650, 8000},  // due east: bearing 0, its neighbours at -1 and 8
+        {9000, 8000, 8650, 8000}, // due east: bearing 0, its neighbours at -1 and 8
         // 90 degrees: bearing 2, 80 degrees; the unit's own box blocks the
         // first step there.
         {8000, 9000, 8135, 8766},
-        {7000, 8000, 7390, 8222},  // 180 degrees: bearing 4, 160 degrees
-        {7826, 7015, 8135, 7234},  // behind, at -100 degrees: bearing 7, 280 degrees
-        {9000, 7637, 8650, 8000},  // -20 degrees still rounds to bearing 0
-        {8500, 7134, 8497, 7583},  // -60 degrees: bearing 8, 320 degrees
+        {7000, 8000, 7390, 8222}, // 180 degrees: bearing 4, 160 degrees
+        {7826, 7015, 8135, 7234}, // behind, at -100 degrees: bearing 7, 280 degrees
+        {9000, 7637, 8650, 8000}, // -20 degrees still rounds to bearing 0
+        {8500, 7134, 8497, 7583}, // -60 degrees: bearing 8, 320 degrees
     };
     for (const auto& c : cases) {
         i32 x = 0, y = 0;
@@ -166,10 +166,10 @@ TEST_F(FreeSpotTest, TheSpotTowardsATargetStepsPastAMovingBlockerButNotPastABoun
 {
     Enclose(MOVEMENT_TROOP);
     UnitType* unit = Place(SPOT_TANK, 8000, 8000);
-    Place(SPOT_TANK, 8600, 8000);  // x 8400..8800
+    Place(SPOT_TANK, 8600, 8000); // x 8400..8800
     i32 x, y;
     ASSERT_EQ(FindSpotTowards(unit, 9000, 8000, SPOT_TROOP, &x, &y, 5000.0f, 500, 100), 1);
-    EXPECT_EQ(x, 8900);  // the first square clear of it: 8900 - 60 > 8800
+    EXPECT_EQ(x, 8900); // the first square clear of it: 8900 - 60 > 8800
     EXPECT_EQ(y, 8000);
     // Along +x the first open point is now 9500, so 40 degrees at 600 wins
     // with its penalty of 400.
@@ -185,20 +185,21 @@ TEST_F(FreeSpotTest, TheClearPointOnALineIsTheNearestToTheGoalThatTheStartReache
 {
     Enclose(MOVEMENT_HEAVY_GROUND);
     struct {
-        float blockX1, blockX2;  // 0, 0 for none
+        float blockX1, blockX2; // 0, 0 for none
         i32 step;
         int found;
         i32 x;
     } cases[] = {
-        {0, 0, 256, 1, 1667},      // n = 3, s = 333: (1667, 1000) and (1334, 1000)
+        {0, 0, 256, 1, 1667}, // n = 3, s = 333: (1667, 1000) and (1334, 1000)
         {1500, 1800, 256, 1, 1334},
         {1200, 1800, 256, 0, 0},
-        {0, 0, 1001, 0, 0},        // n = 1: neither end is a candidate
+        {0, 0, 1001, 0, 0}, // n = 1: neither end is a candidate
         {0, 0, 0, 0, 0},
         {0, 0, -256, 0, 0},
     };
     for (const auto& c : cases) {
-        BoundaryListType* block = c.blockX2 ? AddBlock(MOVEMENT_HEAVY_GROUND, c.blockX1, 900, c.blockX2, 1100) : nullptr;
+        BoundaryListType* block = c.blockX2 ? AddBlock(MOVEMENT_HEAVY_GROUND, c.blockX1, 900, c.blockX2, 1100)
+                                            : nullptr;
         i32 x = 0, y = 0;
         EXPECT_EQ(FindClearPointOnLine(1000, 1000, 2000, 1000, &x, &y, c.step, SPOT_TANK), c.found) << c.blockX1;
         if (c.found) {
@@ -273,7 +274,7 @@ TEST_F(FreeSpotTest, AStuckUnitOnADeckIsCentredOnItsLongAxis)
     EXPECT_EQ(tank->x, 21500);
     EXPECT_EQ(tank->y, 20000);
     EXPECT_TRUE(Logged("Unit centred OK\n"));
-    deck->heading = 360;  // its long axis along -y
+    deck->heading = 360; // its long axis along -y
     tank->x = 20150, tank->y = 18500;
     ASSERT_EQ(UnstickUnit(tank), 1);
     EXPECT_NEAR(tank->x, 20000, 1);
@@ -286,7 +287,7 @@ TEST_F(FreeSpotTest, TheMapLoaderRemovesOnlyTrappedUnitsThatMayGo)
     AddBlock(MOVEMENT_HEAVY_GROUND, 1000, 1000, 5000, 5000);
     UnitType* free = Place(SPOT_TANK, 8000, 8000);
     UnitType* carrier = Place(SPOT_TANK, 2000, 2000);
-    Place(SPOT_TANK, 2100, 2000);  // trapped, right behind the first
+    Place(SPOT_TANK, 2100, 2000); // trapped, right behind the first
     UnitType* carried = Place(SPOT_TANK, 2000, 2000);
     carried->inCarrier = 1;
     carried->host = carrier;
@@ -303,4 +304,4 @@ TEST_F(FreeSpotTest, TheMapLoaderRemovesOnlyTrappedUnitsThatMayGo)
     EXPECT_TRUE(Logged("is trapped inside a boundary and has been removed\n"));
 }
 
-}
+} // namespace

@@ -26,7 +26,8 @@ struct SiteTest : SpotTest {
     static u16 BaseHeight(i32 vx, i32 vy) { return level.baseHeights[(u32)vy * (u32)(level.width + 1) + (u32)vx]; }
     static HarbourLocationType* AddHarbourPoint(i32 x, i32 y, i32 heading)
     {
-        HarbourLocationType* point = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "harbour", __FILE__, __LINE__);
+        HarbourLocationType* point = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "harbour", __FILE__,
+                                                                    __LINE__);
         point->x = x, point->y = y, point->heading = heading;
         LinkAtTail(level.harbours, point);
         return point;
@@ -87,7 +88,7 @@ TEST_F(SiteTest, ASteepVertexIsRefusedOnlyWhereAnotherBuildingLevelledTheGround)
 TEST_F(SiteTest, UnitsAndBoundariesRefuseASite)
 {
     EXPECT_NE(CanPlace(8192, 8192), 0);
-    UnitType* tank = Place(SPOT_TANK, 9000, 8192);  // box reaches 8800: within 350 of 8592
+    UnitType* tank = Place(SPOT_TANK, 9000, 8192); // box reaches 8800: within 350 of 8592
     EXPECT_EQ(CanPlace(8192, 8192), 0);
     EXPECT_NE(CanPlaceBuilding(8192, 8192, TEST_BUILDING_ROW, tank, 1), 0) << "the ignored unit";
     tank->x = 9200;
@@ -163,7 +164,7 @@ TEST_F(SiteTest, TheNearestHarbourPointAndHarboursSnappedOntoIt)
     EXPECT_EQ(distance, -1.0f);
     HarbourLocationType* west = AddHarbourPoint(3000, 8000, 100);
     HarbourLocationType* east = AddHarbourPoint(13000, 8000, 200);
-    AddHarbourPoint(13000, 8000, 300);  // the same place again: the first wins
+    AddHarbourPoint(13000, 8000, 300); // the same place again: the first wins
     EXPECT_EQ(FindNearestHarbourPoint(7999, 8000, &distance), west);
     EXPECT_EQ(distance, 4999.0f);
     EXPECT_EQ(FindNearestHarbourPoint(12000, 9000, &distance), east);
@@ -231,12 +232,8 @@ TEST_F(SiteTest, ExitPointsOnlyForTheCampaignMissionsThatHaveThem)
         i32 network, side, mission;
         i32 x, y;
     } cases[] = {
-        {0, SIDE_HUMAN, 8, 512, 101376},
-        {0, SIDE_HUMAN, 7, 100, 100000},
-        {0, SIDE_MACHINE, 8, 512, 76800},
-        {0, SIDE_HUMAN, 16, 100, 100000},
-        {0, SIDE_HUMAN, -3, 100, 100000},
-        {1, SIDE_HUMAN, 8, 100, 100000},
+        {0, SIDE_HUMAN, 8, 512, 101376},  {0, SIDE_HUMAN, 7, 100, 100000},  {0, SIDE_MACHINE, 8, 512, 76800},
+        {0, SIDE_HUMAN, 16, 100, 100000}, {0, SIDE_HUMAN, -3, 100, 100000}, {1, SIDE_HUMAN, 8, 100, 100000},
     };
     for (const auto& c : cases) {
         networkGame = c.network;
@@ -254,7 +251,8 @@ TEST_F(SiteTest, AFenceFallsAwayFromTheUnitThatHitsIt)
     UnitType* fence = Place(SPOT_FENCE, 8000, 8000, 0);
     struct {
         i32 heading, x, y, pitch;
-    } cases[] = {{0, 8000, 8100, -1}, {0, 8000, 7900, 1}, {360, 8100, 8000, -1}, {360, 7900, 8000, 1}, {0, 8100, 8000, 1}};
+    } cases[] = {
+        {0, 8000, 8100, -1}, {0, 8000, 7900, 1}, {360, 8100, 8000, -1}, {360, 7900, 8000, 1}, {0, 8100, 8000, 1}};
     for (const auto& c : cases) {
         fence->heading = c.heading;
         UnitType* tank = Place(SPOT_TANK, c.x, c.y);
@@ -298,4 +296,4 @@ TEST_F(SiteTest, APickOnADeckFollowsTheViewRayToTheDeckTop)
     EXPECT_TRUE(Logged("Failed surf -100.00 vs ht 0.00\n"));
 }
 
-}
+} // namespace

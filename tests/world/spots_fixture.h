@@ -85,8 +85,5 @@ struct SpotTest : BoundaryTest {
         SnapshotDisplayState();
         PublishDisplayState();
     }
-    static UnitType* DisplayCopyOf(const UnitType* unit)
-    {
-        return unit ? FindDisplayUnit(unit->guid) : nullptr;
-    }
+    static UnitType* DisplayCopyOf(const UnitType* unit) { return unit ? FindDisplayUnit(unit->guid) : nullptr; }
 };
