@@ -205,6 +205,14 @@ void FreeScenery()
     LogStandIn("FreeScenery");
 }
 
+// No global effect starts; the request is logged.
+GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
+{
+    DebugPrintf("AddGlobalEffect: Effect %d (%d, %d, %d, %d, %d) is not started: global effects are not built yet\n",
+                kind, a1, a2, a3, a4, a5);
+    return nullptr;
+}
+
 // The lighting stays as the map gives it.
 void DarkenLandscapeArea(i32 x, i32 y, i32 radius, i32 amount)
 {

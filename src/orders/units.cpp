@@ -1,6 +1,5 @@
 #include "orders/units.h"
 
-#include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
 #include "world/collide.h"
 #include "world/destroyed.h"
@@ -57,11 +56,4 @@ void PollGlobalEffects()
 
 void DeleteAllGlobalEffects()
 {
-}
-
-GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
-{
-    DebugPrintf("AddGlobalEffect: Effect %d (%d, %d, %d, %d, %d) is not started: global effects are not built yet\n",
-                kind, a1, a2, a3, a4, a5);
-    return nullptr;
 }

@@ -20,9 +20,10 @@ struct GameTickTest : GameFlowTest {
     }
     void TearDown() override
     {
-        // The conditions are this fixture's own.
+        // The conditions and events are this fixture's own.
         for (MissionPlayerType& player : missionPlayers)
             player = MissionPlayerType{};
+        missionEventRoot = nullptr;
         objectiveMessages = 0;
         FreeUnitList();
         GameFlowTest::TearDown();

@@ -68,6 +68,11 @@ KrmConditionType KrmLeaf(u32 method, i32 a1 = 0, i32 a2 = 0, i32 a3 = 0, i32 a4 
 // An AND, OR or XOR of the two trees, or a NOT of the first.
 KrmConditionType KrmNode(u32 kind, const KrmConditionType& left, const KrmConditionType& right = {});
 
+// Trees at and past the readers' limits: n NOTs over a TRUE leaf, and a
+// full tree of ANDs over TRUE leaves, of the depth given.
+KrmConditionType KrmNotChain(int nots);
+KrmConditionType KrmFullTree(int depth);
+
 struct KrmMissionPlayerType {
     i32 startX, startY, startYaw;
     u8 buildable[93];

@@ -141,6 +141,24 @@ KrmConditionType KrmNode(u32 kind, const KrmConditionType& left, const KrmCondit
     return tree;
 }
 
+KrmConditionType KrmNotChain(int nots)
+{
+    KrmConditionType tree;
+    for (int i = 0; i < nots; i++)
+        Put(tree, CONDITION_NOT, 4);
+    KrmConditionType leaf = KrmLeaf(CONDITION_TRUE);
+    tree.insert(tree.end(), leaf.begin(), leaf.end());
+    return tree;
+}
+
+KrmConditionType KrmFullTree(int depth)
+{
+    if (depth == 0)
+        return KrmLeaf(CONDITION_TRUE);
+    KrmConditionType half = KrmFullTree(depth - 1);
+    return KrmNode(CONDITION_AND, half, half);
+}
+
 static void PutTree(std::vector<u8>& body, const KrmConditionType& tree)
 {
     const KrmConditionType& written = tree.empty() ? KrmLeaf(CONDITION_FALSE) : tree;
