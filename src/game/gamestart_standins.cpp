@@ -12,9 +12,11 @@
 #include "ui/fsmap.h"
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
-#include "render/lscape.h"
+#include "world/boundary.h"
+#include "world/level.h"
 #include "world/scenery.h"
 #include "world/sounds.h"
+#include "world/units.h"
 
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -22,7 +24,6 @@
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/raster/pelvane.h"
-#include "world/heights.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -30,23 +31,6 @@
 static void LogStandIn(const char* name)
 {
     DebugPrintf("%s: not built yet, nothing done\n", name);
-}
-
-QmtFontType* debugFont;
-
-// Stand-in until the engine is built: only the wave table, which the
-// height queries read, is filled.
-int SetupEngine()
-{
-    LogStandIn("SetupEngine");
-    FillWaveTable();
-    return 1;
-}
-
-void ShutdownEngine()
-{
-    LogStandIn("ShutdownEngine");
-    shutdownRasterLib();
 }
 
 MouseType mouse;
@@ -205,16 +189,14 @@ void FreeScenery()
     LogStandIn("FreeScenery");
 }
 
+void DrawAllScenery()
+{
+}
+
 // No global effect starts; the request is logged.
 GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
 {
     DebugPrintf("AddGlobalEffect: Effect %d (%d, %d, %d, %d, %d) is not started: global effects are not built yet\n",
                 kind, a1, a2, a3, a4, a5);
     return nullptr;
-}
-
-// The lighting stays as the map gives it.
-void DarkenLandscapeArea(i32 x, i32 y, i32 radius, i32 amount)
-{
-    (void)x, (void)y, (void)radius, (void)amount;
 }

@@ -1,5 +1,6 @@
 #include "orders/units.h"
 
+#include "render/anim.h"
 #include "unitinfo/unitinfo.h"
 #include "world/collide.h"
 #include "world/destroyed.h"
@@ -39,13 +40,26 @@ static void CountDownMines()
     }
 }
 
-// Least form until the unit orders are built: the mines' chain count-down
-// and the removal of destroyed units.
+// The components of every unit type in play turn once a game frame: a
+// second unit of the same type finds them already moved.
+static void UpdateUnitComponents()
+{
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
+        for (AnimatedComponentType* component : unitInfo[unit->type].components) {
+            if (component)
+                UpdateAnimatedComponent(component);
+        }
+    }
+}
+
+// Least form until the unit orders are built: the mines' chain count-down,
+// the components' turning and the removal of destroyed units.
 void PollUnits()
 {
     if (!unitListRoot)
         return;
     CountDownMines();
+    UpdateUnitComponents();
     RemoveDestroyedUnits();
 }
 

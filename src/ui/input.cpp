@@ -6,6 +6,8 @@
 #include <cstring>
 
 u8 keyState[KEY_STATE_COUNT];
+i32 buildType;
+u32 builderGuid;
 
 void ClearKeyStates()
 {

@@ -11,8 +11,15 @@ extern i32 sidebarRedrawFrames;
 // The sidebar words that follow the DEFCON level.
 extern i32 sidebarState[SIDEBAR_STATE_WORDS];
 
+// Set while a tutorial hint box is shown.
+extern u8 hintActive;
+
 void SetupSidebar();
 void SlideInSidebar(i32 flag);
 // Once per in-game frame; it may switch to a full-screen panel.
 void UpdateSidebar();
 void ShutdownSidebar();
+// Redraws the minimap from the level, once per drawn frame.
+void UpdateMiniMap();
+// The unit whose icon in the selected-unit panel is under the mouse; 0 for none.
+extern u32 sidebarHoverGuid;

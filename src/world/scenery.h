@@ -11,3 +11,5 @@ void InitSceneryTypes();
 // Reads the map's scenery section; 1 when read.
 int LoadScenery(MemFileType* file);
 void FreeScenery();
+// Queues the faces of the scenery in view.
+void DrawAllScenery();

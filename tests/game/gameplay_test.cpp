@@ -15,8 +15,12 @@
 #include "game/window.h"
 #include "demo_root.h"
 #include "platform/mem.h"
+#include "platform/vbk/vbkdisplay.h"
+#include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
+#include "ui/camera.h"
 #include "ui/chat.h"
+#include "unitinfo/unitinfo.h"
 #include "platform/random.h"
 #include "world/level.h"
 #include "world/mapunits.h"
@@ -24,6 +28,10 @@
 #include "world/units.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +46,7 @@ struct GameplayTest : DemoRootTest {
     void StartUp()
     {
         ASSERT_EQ(SetupGame(nullptr, 1, commandLine.c_str()), 1);
+        ASSERT_EQ(SetupRasterLib(), 1);
         ASSERT_TRUE(InitGame());
         HostSetManualClock(0);
     }
@@ -70,6 +79,35 @@ struct GameplayTest : DemoRootTest {
         ShutdownDebug();
     }
 };
+
+const u16 BUFFER_MARK = 0x0841;
+
+void MarkBuffers()
+{
+    vbkFillSurface(backBuffer, BUFFER_MARK, -1, -1, -1, -1);
+    vbkFillSurface(frontBuffer, BUFFER_MARK, -1, -1, -1, -1);
+}
+
+// Pixels of the lower middle of the view (clear of the interface's text),
+// in either buffer, that are neither the mark nor the fog colour: the
+// terrain the last frame drew.
+i32 TerrainPixels()
+{
+    i32 count = 0;
+    for (HostSurfaceType* surface : {backBuffer, frontBuffer}) {
+        HostSurfaceDescType desc = {};
+        desc.size = SURFACE_DESC_SIZE;
+        if (HostLockSurface(surface, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
+            continue;
+        for (i32 y = 300; y < 470; y++) {
+            const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
+            for (i32 x = 100; x < 400; x++)
+                count += row[x] != BUFFER_MARK && row[x] != fogColour;
+        }
+        HostUnlockSurface(surface);
+    }
+    return count;
+}
 
 struct HeadlessRunType {
     int menuEntries, runningFrames;
@@ -260,11 +298,12 @@ TEST_F(GameplayTest, OnlyTheFirstRunningFrameSinceStartDrawsNoView)
         ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
         EXPECT_EQ(gameThreadRunning, 1u);
         EXPECT_EQ(framecount, 0);
-        levelViewsDrawn = 0;
+        MarkBuffers();
         Idle_Running(1);
-        EXPECT_EQ(levelViewsDrawn, game == 0 ? 0 : 1) << game;
+        EXPECT_EQ(TerrainPixels() > 0, game != 0) << game;
+        MarkBuffers();
         Idle_Running(0);
-        EXPECT_EQ(levelViewsDrawn, game == 0 ? 1 : 2) << game;
+        EXPECT_GT(TerrainPixels(), 0) << game;
         EndRunningGame();
         EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     }
@@ -355,6 +394,41 @@ TEST_F(GameplayTest, ClosingTheWindowWritesOutARecordingInProgress)
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
     ShutdownDebug();
     recordMode = RECORD_OFF;
+}
+
+} // namespace
+
+namespace {
+
+// Each unit the demo mission places is drawn with the camera over it:
+// a model or an animation missing from the libraries would leave it undrawn.
+TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
+{
+    ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
+    StartUp();
+    EXPECT_EQ(BeginGame(), 0u);
+    ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
+    Idle_Running(1);
+    Idle_Running(0);
+    ASSERT_GT(displayUnitCount, 0);
+    std::vector<int> typesSeen(UNIT_TYPE_COUNT, 0);
+    std::string undrawn;
+    for (i32 i = 0; i < displayUnitCount; i++) {
+        UnitType* unit = &displayUnits[i];
+        bool unseenMine = (unit->type == UTYPE_LANDMINE || unit->type == UTYPE_SEAMINE) && unit->fuel != localPlayer;
+        if (typesSeen[unit->type] || unit->inCarrier || unseenMine)
+            continue;
+        typesSeen[unit->type] = 1;
+        cameraX = unit->x, cameraY = unit->y, cameraZ = unit->z;
+        PlotLevelView();
+        UnitType* drawn = FindDisplayUnit(unit->guid);
+        ASSERT_NE(drawn, nullptr);
+        if (drawn->screenBox[0] == INT_MAX)
+            undrawn += std::string(GetUnitName(drawn)) + " (" + std::to_string(drawn->type) + ") ";
+    }
+    EXPECT_EQ(undrawn, "");
+    EndRunningGame();
+    ShutDown();
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST_F(CollideTest, WhichMinesGoOff)
         screenShake = 0;
         EXPECT_EQ(FindCollidingUnit(mover, nullptr, 0), nullptr) << c.what << ": a mine never stops a unit";
         EXPECT_EQ((mine->flags & UNIT_DESTROYED) != 0, c.goesOff == 1) << c.what;
-        EXPECT_EQ(screenShake.load(), c.goesOff ? (c.mine == SPOT_LAND_MINE ? 8 : 10) : 0) << c.what;
+        EXPECT_EQ(screenShake, c.goesOff ? (c.mine == SPOT_LAND_MINE ? 8 : 10) : 0) << c.what;
         RemoveUnit(mine);
         RemoveUnit(mover);
     }
