@@ -1,140 +1,134 @@
-// The whole 3D view of one frame on the software device: the demo map at
+// One whole level view of the demo map at 486 x 480 on the software
+// device, from the face queue's reset to the drawn back buffer, with the
+// camera still and with it panning across the map; and the busy scene:
 // the widest view with 150 units of the demo kinds in sight (vehicles with
-// turrets, aircraft, buildings and troop sprites, with their shadows), the
-// faces drawn into a 486 x 480 back buffer, and the selection brackets.
-// Aim: within 4 ms.
-#include "game/cmdline.h"
+// turrets, walkers, aircraft, buildings and troop sprites, with their
+// shadows and brackets). Aim: within 4 ms.
 #include "game/handover.h"
 #include "game/mode.h"
-#include "game/players.h"
-#include "mkdata/demomodels.h"
-#include "mkdata/mkdata.h"
-#include "mkdata/texlibfiles.h"
-#include "platform/datafile.h"
-#include "platform/gametext.h"
-#include "platform/mem.h"
-#include "platform/qmt/qmtdraw.h"
-#include "platform/vbk/vbkdisplay.h"
-#include "render/brackets.h"
 #include "render/engine.h"
-#include "render/lscape.h"
-#include "render/objload.h"
-#include "render/qmt3d.h"
-#include "render/raster/pelvane.h"
-#include "render/texcache.h"
-#include "render/unitdraw.h"
+#include "support/demoview.h"
 #include "ui/camera.h"
 #include "unitinfo/unitinfo.h"
 #include "world/heights.h"
 #include "world/level.h"
 #include "world/units.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
-
+#include <climits>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
 
-static const i32 VIEW_WIDTH = 486, VIEW_HEIGHT = 480, SCENE_UNITS = 150, GRID_COLUMNS = 15, SPACING = 420;
-// The kinds the demo mission places, of every category.
-static const u8 sceneTypes[] = {2, 0, 1, 49, 47, 48, 25, 26, 70, 71, 20, 65, 33, 38, 43, 83};
+namespace {
 
-struct BusyScene {
-    std::vector<u16> backBuffer = std::vector<u16>((size_t)VIEW_WIDTH * VIEW_HEIGHT);
+struct ViewScene {
+    DemoViewType demo;
     int ready = 0;
+    i32 startX = 0, startY = 0;
 
-    // Everything is read at set-up, so the demo files go at once.
-    BusyScene()
+    ViewScene()
     {
-        char folder[] = "/tmp/kestrune-view-XXXXXX";
-        if (!mkdtemp(folder))
-            return;
-        ready = SetUp(folder);
-        std::filesystem::remove_all(folder);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ready = demo.Start(0);
+        startX = cameraX;
+        startY = cameraY;
     }
-    static int SetUp(const char* folder)
+    ~ViewScene()
     {
-        if (!InitMem(MEM_SOFTWARE_POOL))
-            return 0;
-        std::string root = folder;
-        for (int (*write)(const std::string&) : {WriteDemoFolders, WriteDemoMaps, WriteDemoTileLibraries,
-                                                 WriteDemoObjectTextures, WriteDemoObjectLibrary, WriteDemoGameText,
-                                                 WriteDemoUnitRefs})
-            if (!write(root))
-                return 0;
-        SetRootDirectory(folder);
-        AutoDetectLanguage();
-        screenBpp = 16;
-        if (!LoadGameText() || !setupFaceQueue(4000, RASTERLIB_16BIT, 0) || !qmtInitObjects() || !LoadObjects())
-            return 0;
-        SetUnitInfoNames();
-        InitUnitInfo();
-        if (!InitUnitList() || !InitLevel(&level) || !LoadKRM("human\\hmiss01.krm") || !SetupLandscapeBuffers() ||
-            !InitTileTextureCache())
-            return 0;
-        SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
-        LookAtMapCentre();
-        PlaceUnits();
-        return 1;
-    }
-    static void LookAtMapCentre()
-    {
-        viewRect = screenWindow = {0, 0, VIEW_WIDTH - 1, VIEW_HEIGHT - 1};
-        viewWidth = VIEW_WIDTH, viewHeight = VIEW_HEIGHT;
-        viewCentreX = VIEW_WIDTH / 2, viewCentreY = VIEW_HEIGHT / 2 - 1;
-        cameraX = level.width * 512, cameraY = level.height * 512;
-        cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
-        cameraZoom = 250, cameraPitch = 45.0f, cameraYaw = 0;
-        pickedMapPoint = {cameraX, cameraY, cameraZ};
-        framecount = 10;
-    }
-    // A grid of units round the view's centre, every tenth one selected.
-    static void PlaceUnits()
-    {
-        displayUnitCount = 0;
-        for (i32 i = 0; i < SCENE_UNITS; i++) {
-            UnitType* unit = &displayUnits[displayUnitCount++];
-            u8 type = sceneTypes[i % sizeof(sceneTypes)];
-            InitUnit(unit, type, (u8)(1 + i % 2), cameraX + (i % GRID_COLUMNS - GRID_COLUMNS / 2) * SPACING,
-                     cameraY + (i / GRID_COLUMNS - 4) * SPACING, 0, 0, 0, (i * 97) % 1440);
-            unit->guid = FIRST_UNIT_GUID + (u32)i;
-            unit->z = GetTerrainHeight(&level, unit->x, unit->y) + (unitInfo[type].category == CATEGORY_AIR ? 600 : 0);
-            unit->selected = i % 10 == 0;
-            unit->prev = unit->next = nullptr;
-            unit->orderList = nullptr;
-        }
-    }
-    void DrawFrame()
-    {
-        resetFaceQueue(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
-        UpdateLevelDisplay();
-        DrawLandscape();
-        DrawAllUnits();
-        drawFaceQueue(backBuffer.data(), VIEW_WIDTH * 2);
-        QmtClipType clip = {0, 0, VIEW_WIDTH - 1, VIEW_HEIGHT - 1};
-        for (i32 i = 0; i < displayUnitCount; i++)
-            if (displayUnits[i].selected)
-                DrawSelectionBrackets(backBuffer.data(), VIEW_WIDTH * 2, &clip, &displayUnits[i]);
-        framecount++;
+        if (ready)
+            demo.Stop();
     }
 };
 
-static void BM_BusyLevelView(benchmark::State& state)
+ViewScene& Scene()
 {
-    static BusyScene scene;
+    static ViewScene scene;
+    return scene;
+}
+
+void BM_LevelViewStill(benchmark::State& state)
+{
+    ViewScene& scene = Scene();
     if (!scene.ready) {
-        state.SkipWithError("the demo scene could not be set up");
+        state.SkipWithError("the demo mission did not start");
         return;
     }
-    i32 drawn = 0;
+    cameraX = scene.startX, cameraY = scene.startY;
     for (auto _ : state) {
-        scene.DrawFrame();
-        benchmark::DoNotOptimize(scene.backBuffer.data());
+        framecount++;
+        PlotLevelView();
     }
-    for (i32 i = 0; i < displayUnitCount; i++)
-        drawn += displayUnits[i].screenBox[0] != 0x7FFFFFFF;
-    state.counters["units drawn"] = drawn;
-    state.counters["faces"] = (double)getFaceCount();
 }
-BENCHMARK(BM_BusyLevelView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelViewStill)->Unit(benchmark::kMillisecond);
+
+// The camera slides a tile every 16 frames along the map and back, turning
+// as it goes, so the tile cache keeps meeting new ground.
+void BM_LevelViewPanning(benchmark::State& state)
+{
+    ViewScene& scene = Scene();
+    if (!scene.ready) {
+        state.SkipWithError("the demo mission did not start");
+        return;
+    }
+    i32 step = 0;
+    for (auto _ : state) {
+        i32 phase = step % 512, offset = (phase < 256 ? phase : 511 - phase) * 64;
+        cameraX = std::clamp(scene.startX + offset - 8192, 2048, level.width * 1024 - 2048);
+        cameraY = std::clamp(scene.startY + offset / 2 - 4096, 2048, level.height * 1024 - 2048);
+        cameraYaw = (step * 2) % 1440;
+        cameraMovedFrame = framecount;
+        framecount++;
+        step++;
+        PlotLevelView();
+    }
+    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
+}
+BENCHMARK(BM_LevelViewPanning)->Unit(benchmark::kMillisecond);
+
+static const i32 BUSY_UNITS = 150, BUSY_COLUMNS = 15, BUSY_SPACING = 420, WIDEST_ZOOM = 250;
+// Kinds the demo mission places, of every category.
+static const u8 busyTypes[] = {2, 0, 1, 49, 47, 48, 25, 26, 70, 71, 20, 65, 33, 38, 43, 83};
+
+// A grid of display units round the camera's focus, every tenth selected.
+void PlaceBusyUnits()
+{
+    displayUnitCount = 0;
+    for (i32 i = 0; i < BUSY_UNITS; i++) {
+        UnitType* unit = &displayUnits[displayUnitCount++];
+        u8 type = busyTypes[i % sizeof(busyTypes)];
+        InitUnit(unit, type, (u8)(1 + i % 2), cameraX + (i % BUSY_COLUMNS - BUSY_COLUMNS / 2) * BUSY_SPACING,
+                 cameraY + (i / BUSY_COLUMNS - 4) * BUSY_SPACING, 0, 0, 0, (i * 97) % 1440);
+        unit->guid = FIRST_UNIT_GUID + (u32)i;
+        unit->z = GetTerrainHeight(&level, unit->x, unit->y) + (unitInfo[type].category == CATEGORY_AIR ? 600 : 0);
+        unit->selected = i % 10 == 0;
+        unit->prev = unit->next = nullptr;
+        unit->orderList = nullptr;
+    }
+}
+
+void BM_LevelViewBusy(benchmark::State& state)
+{
+    ViewScene& scene = Scene();
+    if (!scene.ready) {
+        state.SkipWithError("the demo mission did not start");
+        return;
+    }
+    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
+    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
+    cameraZoom = WIDEST_ZOOM;
+    cameraMovedFrame = framecount;
+    PlaceBusyUnits();
+    for (auto _ : state) {
+        framecount++;
+        PlotLevelView();
+    }
+    i32 drawn = 0;
+    for (i32 i = 0; i < displayUnitCount; i++)
+        drawn += displayUnits[i].screenBox[0] != INT_MAX;
+    state.counters["units drawn"] = drawn;
+    state.counters["faces"] = totalFacesQueued;
+}
+BENCHMARK(BM_LevelViewBusy)->Unit(benchmark::kMillisecond);
+
+} // namespace

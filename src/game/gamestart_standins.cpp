@@ -6,7 +6,6 @@
 #include "frontend/options.h"
 #include "orders/hack.h"
 #include "orders/units.h"
-#include "render/engine.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fsmap.h"
@@ -23,7 +22,6 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
-#include "render/raster/pelvane.h"
 
 #include <algorithm>
 #include <cstddef>

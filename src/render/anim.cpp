@@ -19,8 +19,8 @@
 AnimatedComponentType* CreateAnimatedComponent(const char* partName, i32 x, i32 y, i32 z, i32 startAngle,
                                                i32 minDegrees, i32 maxDegrees, u8 mode, i8 rate)
 {
-    AnimatedComponentType* component =
-        (AnimatedComponentType*)AllocMem(sizeof(AnimatedComponentType), "Animated component", "anim", __LINE__);
+    AnimatedComponentType* component = (AnimatedComponentType*)AllocMem(sizeof(AnimatedComponentType),
+                                                                        "Animated component", "anim", __LINE__);
     if (!component)
         return nullptr;
     component->object = qmtFindObject(partName);
@@ -140,8 +140,8 @@ void PoseObjectCopy(const QmtObjectType* object, i32 frame, QmtVertexType* verti
         return;
     i32 count = JplFrameEntry(object, frame).count;
     if (count > n) {
-        DebugPrintf("ERROR: Too many anim verts obj %d, frame %d of %d (%d of %d verts)\n", ObjectNumber(object),
-                    frame, object->frameCount, count, n);
+        DebugPrintf("ERROR: Too many anim verts obj %d, frame %d of %d (%d of %d verts)\n", ObjectNumber(object), frame,
+                    object->frameCount, count, n);
         count = n;
     }
     for (i32 i = 0; i < count; i++)

@@ -12,10 +12,10 @@ enum : u8 { COMPONENT_FIXED = 0, COMPONENT_SPIN = 1, COMPONENT_SWING = 2, COMPON
 
 struct AnimatedComponentType {
     QmtObjectType* object;
-    i32 offsetX, offsetY, offsetZ;  // world units
-    i32 angle;                      // quarter degrees
+    i32 offsetX, offsetY, offsetZ; // world units
+    i32 angle;                     // quarter degrees
     i32 swing;
-    i16 minSwing, maxSwing;         // quarter degrees
+    i16 minSwing, maxSwing; // quarter degrees
     u8 mode;
     i8 rate;
     i32 lastFrame;

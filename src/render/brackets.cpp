@@ -32,11 +32,26 @@ static u16 PickColour(u16 colour555, u16 colour565)
     return rgb555 ? colour555 : colour565;
 }
 
-static u16 GreyColour() { return PickColour(0x4A52, 0x94B2); }
-static u16 DarkGreyColour() { return PickColour(0x14A5, 0x2945); }
-static u16 WhiteColour() { return PickColour(0x7FFF, 0xFFFF); }
-static u16 LightBlueColour() { return PickColour(0x021F, 0x041F); }
-static u16 YellowColour() { return PickColour(0x7FE0, 0xFFE0); }
+static u16 GreyColour()
+{
+    return PickColour(0x4A52, 0x94B2);
+}
+static u16 DarkGreyColour()
+{
+    return PickColour(0x14A5, 0x2945);
+}
+static u16 WhiteColour()
+{
+    return PickColour(0x7FFF, 0xFFFF);
+}
+static u16 LightBlueColour()
+{
+    return PickColour(0x021F, 0x041F);
+}
+static u16 YellowColour()
+{
+    return PickColour(0x7FE0, 0xFFE0);
+}
 
 struct BracketCanvasType {
     void* bits;
@@ -153,8 +168,8 @@ void DrawHarbourMarkers()
     i32 harbourType = players[localPlayer].hardwareType == SIDE_MACHINE ? UNITTYPE_DOCKS : UNITTYPE_HARBOUR;
     for (const HarbourLocationType* site = level.harbours->next; site != level.harbours; site = site->next) {
         if (TileFogState(site->x, site->y, FOG_EXPLORED | FOG_VISIBLE))
-            DrapeFootprint(site->x, site->y, harbourType, HarbourAngle(site),
-                           buildCursorTextures[BUILD_CURSOR_HARBOUR], 127);
+            DrapeFootprint(site->x, site->y, harbourType, HarbourAngle(site), buildCursorTextures[BUILD_CURSOR_HARBOUR],
+                           127);
     }
 }
 

@@ -31,8 +31,7 @@ struct DrapePieceType {
 
 typedef float DrapePointType::*DrapeAxis;
 
-static DrapePointType Crossing(const DrapePointType& a, const DrapePointType& b, DrapeAxis axis, float edge,
-                               float cut)
+static DrapePointType Crossing(const DrapePointType& a, const DrapePointType& b, DrapeAxis axis, float edge, float cut)
 {
     float t = (edge - a.*axis) / (b.*axis - a.*axis);
     DrapePointType point = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
@@ -103,8 +102,8 @@ static u16 RedColour()
 
 // Projects the piece's points into the face vertices; returns the least
 // depth, the farthest point's.
-static i32 ProjectPiece(const DrapePieceType* piece, const DrapeStyleType* style, i32 column, i32 row,
-                        i32 heightOffset, RasterVertexType* vertices)
+static i32 ProjectPiece(const DrapePieceType* piece, const DrapeStyleType* style, i32 column, i32 row, i32 heightOffset,
+                        RasterVertexType* vertices)
 {
     i32 least = LEAST_DEPTH_START;
     for (i32 i = 0; i < piece->count; i++) {
@@ -120,7 +119,8 @@ static i32 ProjectPiece(const DrapePieceType* piece, const DrapeStyleType* style
     return least;
 }
 
-static void QueuePieceFace(const RasterFaceType* model, const RasterVertexType* vertices, std::initializer_list<i32> order)
+static void QueuePieceFace(const RasterFaceType* model, const RasterVertexType* vertices,
+                           std::initializer_list<i32> order)
 {
     RasterFaceType* face = getNextFace();
     face->flags = model->flags;

@@ -8,8 +8,8 @@ struct QmtObjectType;
 struct TextureType;
 
 struct FlatObjectType {
-    TextureType* texture;  // first frame of the animation, or null
-    i32 width;             // world units
+    TextureType* texture; // first frame of the animation, or null
+    i32 width;            // world units
     i32 height;
 };
 

@@ -37,13 +37,14 @@ enum : i32 {
 enum : u8 { UNITTYPE_HUMAN_SUBMARINE = 18, UNITTYPE_MACHINE_SUBMARINE = 63, COMPONENT_PARTS = 6, PART_NUMBERS = 8 };
 
 // The posed object's vertices in the world, and on screen.
-static i32 partWorldX[QMT_OBJECT_VERTEX_LIMIT], partWorldY[QMT_OBJECT_VERTEX_LIMIT], partWorldZ[QMT_OBJECT_VERTEX_LIMIT];
+static i32 partWorldX[QMT_OBJECT_VERTEX_LIMIT], partWorldY[QMT_OBJECT_VERTEX_LIMIT],
+    partWorldZ[QMT_OBJECT_VERTEX_LIMIT];
 static i32 partScreenX[QMT_OBJECT_VERTEX_LIMIT], partScreenY[QMT_OBJECT_VERTEX_LIMIT];
 static i32 partDepth[QMT_OBJECT_VERTEX_LIMIT];
 
 // Which side of the height a drawer keeps.
 struct PartSideType {
-    int below;  // 0 keeps what lies above the height, 1 what lies below
+    int below; // 0 keeps what lies above the height, 1 what lies below
     int (*resetsFrame)(i32 frameCount);
     int boxesEveryVertex;
     int filters;
@@ -152,8 +153,8 @@ static void QueueWhole(const QmtPolyType* polygon, const ClipFaceType* clip, i32
     face->texture = clip->texture;
     for (i32 i = 0; i < n; i++) {
         const QmtPolyVertexType& corner = polygon->vertices[n - 1 - i];
-        face->vertices[i] = RasterVertexType{(i16)partScreenX[corner.index], (i16)partScreenY[corner.index], corner.u,
-                                             corner.v, 0, 0, 0};
+        face->vertices[i] = RasterVertexType{
+            (i16)partScreenX[corner.index], (i16)partScreenY[corner.index], corner.u, corner.v, 0, 0, 0};
     }
     face->vertices[0].shade = (u16)clip->shade;
     if (n == 4)
@@ -244,9 +245,9 @@ i32 DrawObjectPart(QmtObjectType* object, i32 x, i32 y, i32 z, i32 pitch, i32 ro
     return DrawPart(object, w, heading, partHeading, key, screenBox, teamColour, clipHeight, dimmed, &aboveSide);
 }
 
-i32 DrawObjectPartUnderwater(QmtObjectType* object, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading,
-                             i32 offsetX, i32 offsetY, i32 offsetZ, i32 partPitch, i32 partHeading, i32 key,
-                             i32* screenBox, i32 teamColour, i32 clipHeight)
+i32 DrawObjectPartUnderwater(QmtObjectType* object, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading, i32 offsetX,
+                             i32 offsetY, i32 offsetZ, i32 partPitch, i32 partHeading, i32 key, i32* screenBox,
+                             i32 teamColour, i32 clipHeight)
 {
     float w[16];
     BuildPartMatrix(w, x, y, z, pitch, roll, heading, offsetX, offsetY, offsetZ, partPitch, partHeading);
@@ -297,7 +298,8 @@ static i32 ClipTriangle(const QmtPolyType* polygon, i32 i0, i32 i1, i32 i2, i32 
     for (i32 i = 0; i < count; i++) {
         i32 sx, sy, depth;
         ProjectPoint((float)kept[i].x, (float)kept[i].y, (float)kept[i].z, viewMatrix, &sx, &sy, &depth);
-        record->vertices[i] = RasterVertexType{(i16)sx, (i16)sy, (u16)kept[i].u, (u16)kept[i].v, (u16)face->shade, 0, 0};
+        record->vertices[i] = RasterVertexType{(i16)sx, (i16)sy, (u16)kept[i].u, (u16)kept[i].v, (u16)face->shade,
+                                               0,       0};
     }
     if (!face->texture)
         record->vertices[0].v = face->colour;
@@ -337,10 +339,10 @@ static i32 TeamColourOf(const UnitType* unit)
 static i32 DrawBodyPart(UnitType* unit, QmtObjectType* object, i32 key, i32* box, i32 clipHeight, int below)
 {
     if (below)
-        return DrawObjectPartUnderwater(object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0,
-                                        0, 0, 0, 0, key, box, TeamColourOf(unit), clipHeight);
-    return DrawObjectPart(object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0, 0, 0, 0, 0,
-                          key, box, TeamColourOf(unit), clipHeight, 0);
+        return DrawObjectPartUnderwater(object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0, 0,
+                                        0, 0, 0, key, box, TeamColourOf(unit), clipHeight);
+    return DrawObjectPart(object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0, 0, 0, 0, 0, key,
+                          box, TeamColourOf(unit), clipHeight, 0);
 }
 
 void DrawUnitHull(UnitType* unit)
@@ -446,7 +448,8 @@ void DrawUnitTurrets(UnitType* unit)
     for (u8 c = 0; c < COMPONENT_SLOTS; c++) {
         const AnimatedComponentType* component = info->components[c];
         if (component)
-            DrawListedPart(unit, (u8)(COMPONENT_PARTS + c), ReadComponentAngle(component), key, unit->screenBox, ground);
+            DrawListedPart(unit, (u8)(COMPONENT_PARTS + c), ReadComponentAngle(component), key, unit->screenBox,
+                           ground);
     }
 }
 

@@ -16,9 +16,9 @@ i32 DrawObjectPart(QmtObjectType* object, i32 x, i32 y, i32 z, i32 pitch, i32 ro
                    i32 offsetY, i32 offsetZ, i32 partPitch, i32 partHeading, i32 key, i32* screenBox, i32 teamColour,
                    i32 clipHeight, i32 dimmed);
 // The part at or below clipHeight.
-i32 DrawObjectPartUnderwater(QmtObjectType* object, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading,
-                             i32 offsetX, i32 offsetY, i32 offsetZ, i32 partPitch, i32 partHeading, i32 key,
-                             i32* screenBox, i32 teamColour, i32 clipHeight);
+i32 DrawObjectPartUnderwater(QmtObjectType* object, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading, i32 offsetX,
+                             i32 offsetY, i32 offsetZ, i32 partPitch, i32 partHeading, i32 key, i32* screenBox,
+                             i32 teamColour, i32 clipHeight);
 
 // A face being cut: its flags, texture and flat colour, and its shade.
 struct ClipFaceType {

@@ -29,15 +29,22 @@ enum : u8 { DEATH_PLAIN = 0, DEATH_BLOWN = 2, DEATH_BURNING = 3 };
 enum : i16 { DEATH_OVER = -99 };
 enum : i32 { DEATH_EFFECT = 16, DEATH_SAMPLE = 140, DEATH_SAMPLE_FREQUENCY = 12000, REMEMBERED_DEATHS = 64 };
 
-enum NamedAnimation { ANIM_HUMAN_DEATH, ANIM_FIRE_DEATH, ANIM_MACHINE_DEATH, ANIM_SCIENTIST, ANIM_TRIBESMEN,
-                      ANIM_WORLD_LEADER, NAMED_ANIMATIONS };
+enum NamedAnimation {
+    ANIM_HUMAN_DEATH,
+    ANIM_FIRE_DEATH,
+    ANIM_MACHINE_DEATH,
+    ANIM_SCIENTIST,
+    ANIM_TRIBESMEN,
+    ANIM_WORLD_LEADER,
+    NAMED_ANIMATIONS
+};
 
 static const char* const animationNames[NAMED_ANIMATIONS] = {"humdeth.flc",  "firedeth.flc", "qorndeth.flc",
                                                              "scientst.flc", "tribemen.flc", "wrldldr.flc"};
 
 struct TroopAnimationState {
     TextureType* found[NAMED_ANIMATIONS];
-    u32 deathGuids[REMEMBERED_DEATHS];  // units whose death effect has started
+    u32 deathGuids[REMEMBERED_DEATHS]; // units whose death effect has started
     i32 nextDeath;
 };
 
@@ -178,9 +185,9 @@ struct StoryGuiseType {
 };
 
 static const StoryGuiseType storyGuises[] = {
-    {32, ANIM_SCIENTIST, 4, SIDE_HUMAN},       {77, ANIM_SCIENTIST, 10, SIDE_HUMAN},
-    {32, ANIM_WORLD_LEADER, 14, SIDE_HUMAN},   {25, ANIM_TRIBESMEN, 3, SIDE_MACHINE},
-    {32, ANIM_SCIENTIST, 13, SIDE_MACHINE},    {32, ANIM_WORLD_LEADER, 14, SIDE_MACHINE},
+    {32, ANIM_SCIENTIST, 4, SIDE_HUMAN},     {77, ANIM_SCIENTIST, 10, SIDE_HUMAN},
+    {32, ANIM_WORLD_LEADER, 14, SIDE_HUMAN}, {25, ANIM_TRIBESMEN, 3, SIDE_MACHINE},
+    {32, ANIM_SCIENTIST, 13, SIDE_MACHINE},  {32, ANIM_WORLD_LEADER, 14, SIDE_MACHINE},
 };
 
 static void SelectStoryGuise(const UnitType* unit, TextureType** texture)

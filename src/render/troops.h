@@ -8,7 +8,7 @@ struct TextureType;
 struct UnitType;
 
 struct TroopSpriteType {
-    TextureType* frame;  // the frame record to draw
+    TextureType* frame; // the frame record to draw
     int mirror;
 };
 

@@ -101,7 +101,7 @@ i32 TestUnitOnScreen(const UnitType* unit, i32* visible, i32* shadowVisible)
         float p = unit->pitch * 0.25f * DEGREES_TO_RADIANS, h = unit->heading * 0.25f * DEGREES_TO_RADIANS;
         i32 cp = (i32)(std::cos(p) * 4096), sp = (i32)(std::sin(p) * 4096);
         i32 ch = (i32)(std::cos(h) * 4096), sh = (i32)(std::sin(h) * 4096);
-        u32 sides = 0xF;  // the sides every corner lies beyond
+        u32 sides = 0xF; // the sides every corner lies beyond
         for (int i = 0; i < 8; i++) {
             i32 x = i & 1 ? object->maxX : object->minX;
             i32 y = i & 2 ? object->maxY : object->minY;
@@ -258,8 +258,13 @@ static void QueueSolid(const QmtPolyType* polygon, const i32* sx, const i32* sy,
     i32 uRepeat = std::max(polygon->tile & 15, 1), vRepeat = std::max(polygon->tile >> 4, 1);
     for (i32 i = 0; i < n; i++) {
         const QmtPolyVertexType& corner = polygon->vertices[n - 1 - i];
-        face->vertices[i] = RasterVertexType{(i16)sx[corner.index], (i16)sy[corner.index], (u16)(corner.u * uRepeat),
-                                             (u16)(corner.v * vRepeat), (u16)shade, 0, 0};
+        face->vertices[i] = RasterVertexType{(i16)sx[corner.index],
+                                             (i16)sy[corner.index],
+                                             (u16)(corner.u * uRepeat),
+                                             (u16)(corner.v * vRepeat),
+                                             (u16)shade,
+                                             0,
+                                             0};
     }
     if (!texture)
         face->vertices[0].v = PackColour(polygon->red, polygon->green, polygon->blue);
@@ -338,8 +343,8 @@ static i32 DrawBody(UnitType* unit, const UnitInfoType* info, i32 key, i32 teamC
     if (unit->type == UNITTYPE_DEVASTATOR && unit->action == ACTION_ATTACK)
         key = DrawDevastatorArcs(unit, key);
     if (unit->type == UNITTYPE_MISS)
-        return DrawObjectPart(object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0, 0, 0, 0,
-                              0, key + MISS_KEY_LIFT, unit->screenBox, teamColour, ParamsWord(unit), dimmed);
+        return DrawObjectPart(object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0, 0, 0, 0, 0,
+                              key + MISS_KEY_LIFT, unit->screenBox, teamColour, ParamsWord(unit), dimmed);
     if ((unit->type == UNITTYPE_BOXCAR || unit->type == UNITTYPE_TRAIN) && unit->params[0] == 2)
         key += TRAIN_KEY_LIFT;
     if (unit->type == UNITTYPE_DOORS && cameraYaw >= 1081 && cameraYaw <= 1440)
@@ -507,8 +512,8 @@ i32 DrawBridge(UnitType* unit)
     i32 key = GroundKey(unit) + BRIDGE_KEY_LIFT;
     unit->drawDepth = key;
     i32 dimmed = vis == FOG_EXPLORED;
-    key = DrawObjectPart(info->object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0, 0, 0, 0,
-                         0, key, unit->screenBox, 0, level.minHeight, dimmed);
+    key = DrawObjectPart(info->object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0, 0, 0, 0, 0,
+                         key, unit->screenBox, 0, level.minHeight, dimmed);
     i32 a = unit->heading + cameraYaw;
     if (a > 1440)
         a -= 1440;

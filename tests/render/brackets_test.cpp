@@ -72,7 +72,10 @@ TEST_F(BracketTest, UnitsNotDrawnOrGoneGetNoBrackets)
         {"not drawn this frame", [](UnitType* u, QmtClipType*) { u->screenBox[0] = INT_MAX; }},
         {"no hit points left", [](UnitType* u, QmtClipType*) { u->hitPoints = 0; }},
         {"dying", [](UnitType* u, QmtClipType*) { u->hitPoints = -3; }},
-        {"outside the clip", [](UnitType*, QmtClipType* c) { *c = {130, 0, 199, 149}; }},
+        {"outside the clip",
+         [](UnitType*, QmtClipType* c) {
+             *c = {130, 0, 199, 149};
+         }},
         {"hovered while a hint is shown", [](UnitType* u, QmtClipType*) { u->selected = 0, hintActive = 1; }},
     };
     for (const Case& c : cases) {
@@ -145,8 +148,8 @@ TEST_F(BracketTest, TheBarsTakeTheirColoursFromOwnerLayerAndFuel)
     struct Case {
         const char* what;
         u8 type, owner, fuel;
-        u16 health;        // the colour of the health bar's fill
-        u16 second;        // of the second bar's fill, 0 without a second bar
+        u16 health; // the colour of the health bar's fill
+        u16 second; // of the second bar's fill, 0 without a second bar
     } cases[] = {
         {"a unit of the local player", TANK, 1, 0, OWN_COLOUR, 0},
         {"an enemy", TANK, 2, 0, ENEMY_COLOUR, 0},

@@ -9,8 +9,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct ComponentTest : DataRootTest {
     void SetUp() override
@@ -52,13 +51,19 @@ TEST_F(ComponentTest, EachModeTurnsAsItShould)
         {"a backward spin wraps below 0", 10, 0, 0, COMPONENT_SPIN, -15, 3, {1435, 1420, 1405}},
         {"a spin reaching exactly 1440 shows 0", 1425, 0, 0, COMPONENT_SPIN, 15, 1, {0}},
         {"a swing turns back at its upper limit", 200, -60, 60, COMPONENT_SWING, 15, 4, {215, 230, 240, 225}},
-        {"a swing below 0 shows the angle less than a turn", -220, -60, 60, COMPONENT_SWING, -15, 3,
+        {"a swing below 0 shows the angle less than a turn",
+         -220,
+         -60,
+         60,
+         COMPONENT_SWING,
+         -15,
+         3,
          {1440 - 235, 1440 - 240, 1440 - 225}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AnimatedComponentType* component =
-            CreateAnimatedComponent("none", 0, 0, 0, c.start, c.minDegrees, c.maxDegrees, c.mode, c.rate);
+        AnimatedComponentType* component = CreateAnimatedComponent("none", 0, 0, 0, c.start, c.minDegrees, c.maxDegrees,
+                                                                   c.mode, c.rate);
         ASSERT_NE(component, nullptr);
         EXPECT_EQ(Angles(component, c.frames), c.angles);
         FreeMem(component);

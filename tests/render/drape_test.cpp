@@ -169,7 +169,7 @@ TEST_F(DrapeTest, AUnitsShadowTurnsWithItAndShrinksWithItsTilt)
         i32 pitch, roll, heading;
         u32 flags;
         i32 z;
-        i32 x0, y0, x1, y1;  // the shadow expected, from the unit
+        i32 x0, y0, x1, y1; // the shadow expected, from the unit
         i32 height;
     } cases[] = {
         {"level", 0, 0, 0, 0, 0, 0, 0, 200, 100, DRAPE_FOLLOW_TERRAIN},

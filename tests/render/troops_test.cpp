@@ -27,7 +27,7 @@ struct TroopTest : DataRootTest {
     TextureLibEntryType entries[ANIMATIONS] = {};
     u8 used[ANIMATIONS] = {};
     TextureLibType library = {};
-    const char* names[ANIMATIONS] = {"humdeth.flc", "firedeth.flc", "qorndeth.flc",
+    const char* names[ANIMATIONS] = {"humdeth.flc",  "firedeth.flc", "qorndeth.flc",
                                      "scientst.flc", "tribemen.flc", "wrldldr.flc"};
     void SetUp() override
     {
@@ -164,8 +164,8 @@ TEST_F(TroopTest, AWalkingTrooperShowsTheCycleOfItsDirectionAndTeam)
         i32 heading, yaw;
         int frame, mirror;
     } cases[] = {
-        {0, 0, 4, 0}, {179, 0, 4, 0}, {180, 0, 13, 1}, {539, 0, 13, 1}, {540, 0, 22, 0},
-        {899, 0, 22, 0}, {900, 0, 13, 0}, {1259, 0, 13, 0}, {1260, 0, 4, 0}, {1200, 400, 4, 0}, {200, 400, 22, 0},
+        {0, 0, 4, 0},    {179, 0, 4, 0},   {180, 0, 13, 1}, {539, 0, 13, 1},   {540, 0, 22, 0},   {899, 0, 22, 0},
+        {900, 0, 13, 0}, {1259, 0, 13, 0}, {1260, 0, 4, 0}, {1200, 400, 4, 0}, {200, 400, 22, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.heading << " + " << c.yaw);
@@ -197,7 +197,7 @@ TEST_F(TroopTest, StoryCharactersTakeTheirGuiseByLevelAndSide)
         u8 type;
         i16 level;
         u8 side;
-        const char* animation;  // null: the walk cycle
+        const char* animation; // null: the walk cycle
     } cases[] = {
         {STORY_TROOP, 14, SIDE_HUMAN, "wrldldr.flc"}, {STORY_TROOP, 14, SIDE_MACHINE, "wrldldr.flc"},
         {STORY_TROOP, 4, SIDE_HUMAN, "scientst.flc"}, {STORY_TROOP, 4, SIDE_MACHINE, nullptr},
@@ -223,11 +223,9 @@ TEST_F(TroopTest, NothingIsShownOutsideTheAnimation)
         i32 heading;
         int shown;
     } cases[] = {
-        {"the last walk frame", 1, 11, 600, 1},  // 11 + 18 from behind is frame 29
-        {"past the last frame", 1, 12, 600, 0},
-        {"frame 0 from the front", 1, 0, 0, 0},
-        {"team colour 3", 3, 1, 0, 1},
-        {"team colour 4 has no variant", 4, 1, 0, 0},
+        {"the last walk frame", 1, 11, 600, 1}, // 11 + 18 from behind is frame 29
+        {"past the last frame", 1, 12, 600, 0}, {"frame 0 from the front", 1, 0, 0, 0},
+        {"team colour 3", 3, 1, 0, 1},          {"team colour 4 has no variant", 4, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

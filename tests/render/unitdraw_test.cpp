@@ -97,7 +97,7 @@ TEST_F(UnitDrawTest, ABuildingUnderConstructionGrowsFromOutlines)
         const char* what;
         u16 maxHealth;
         i16 hitPoints;
-        int outlines, solid;  // polygons
+        int outlines, solid; // polygons
     } cases[] = {
         {"at a thirty-second: half outlined", 320, 10, 3, 0},
         {"half built", 320, 160, 4, 2},
@@ -150,9 +150,8 @@ TEST_F(UnitDrawTest, ThePartListIsWalkedByTheViewingAngle)
         ASSERT_GT(DrawUnit(unit, 0), key);
         // The body's six faces come first; then each gun's, once each.
         std::vector<RasterFaceType> faces = QueuedFaces();
-        std::sort(faces.begin(), faces.end(), [](const RasterFaceType& a, const RasterFaceType& b) {
-            return a.depthKey < b.depthKey;
-        });
+        std::sort(faces.begin(), faces.end(),
+                  [](const RasterFaceType& a, const RasterFaceType& b) { return a.depthKey < b.depthKey; });
         ASSERT_EQ(faces.size(), 18u) << "the repeated part is drawn once";
         // The first gun sits low, the second high on the screen.
         i32 firstGunY = 0, secondGunY = 0;
@@ -175,7 +174,7 @@ TEST_F(UnitDrawTest, ABridgeSortsAtMost128UnitsFarthestFirst)
         unit->screenBox[0] = -12345;
     }
     DrawDepthSortedUnits(bridge, 100);
-    std::vector<std::pair<i32, i32>> drawn;  // depth, key
+    std::vector<std::pair<i32, i32>> drawn; // depth, key
     int reached = 0;
     for (i32 i = 1; i < displayUnitCount; i++) {
         UnitType* unit = &displayUnits[i];
@@ -280,7 +279,8 @@ struct PartClipTest : UnitSceneTest {
         DemoModelType plate;
         plate.name = "plate";
         plate.vertices = {{-200, -200, 0}, {200, -200, 0}, {200, 200, 0}, {-200, 200, 0}};
-        plate.polygons.push_back({"none", 80, 80, 80, DEMO_POLY_TWO_SIDED, 1, 1, {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 0, 1}}});
+        plate.polygons.push_back(
+            {"none", 80, 80, 80, DEMO_POLY_TWO_SIDED, 1, 1, {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 0, 1}}});
         SortAllPolygons(plate);
         std::vector<DemoModelType> models = {plate, CubeModel("hull", "none", 300), CubeModel("body", "none", 100)};
         std::vector<u8> file = MakeJpl(models);

@@ -58,10 +58,10 @@ TEST_F(UnitLookTest, WhetherAUnitIsSeenAndDimmed)
 {
     struct Case {
         const char* what;
-        i32 viewX, viewY;  // the ground point at the view's centre
+        i32 viewX, viewY; // the ground point at the view's centre
         u8 type, owner;
         i32 x, y;
-        u8 tileFog;  // 0xFF: leave the corners seen
+        u8 tileFog; // 0xFF: leave the corners seen
         int seen, dimmed;
     } cases[] = {
         {"a tank at the view centre", 8192, 8192, TANK, 1, 8192, 8192, 0xFF, 1, 0},
@@ -99,7 +99,7 @@ TEST_F(UnitLookTest, AMineShowsWhenEveryCornerHasItsSpecialSight)
 {
     struct Case {
         u8 type, bits;
-        int corners;  // how many corners carry the bits
+        int corners; // how many corners carry the bits
         int seen;
     } cases[] = {
         {UTYPE_LANDMINE, 1, 4, 1}, {UTYPE_LANDMINE, 1, 3, 0}, {UTYPE_LANDMINE, 4, 4, 0},
@@ -195,12 +195,12 @@ TEST_F(UnitLookTest, ThePartListIsWalkedBackwardsFromTheFrontQuarters)
         i32 yaw, heading;
         int reversed;
     } cases[] = {
-        {0, 180 + 90 * 4, 1},      // a = 90
-        {0, 180 + 91 * 4, 0},      // a = 91
-        {0, 180 + 269 * 4, 0},     // a = 269
-        {0, 180 + 270 * 4, 1},     // a = 270
-        {720, 180 + 91 * 4, 1},    // a = 271
-        {0, 0, 1},                 // a = -45 becomes 315
+        {0, 180 + 90 * 4, 1},   // a = 90
+        {0, 180 + 91 * 4, 0},   // a = 91
+        {0, 180 + 269 * 4, 0},  // a = 269
+        {0, 180 + 270 * 4, 1},  // a = 270
+        {720, 180 + 91 * 4, 1}, // a = 271
+        {0, 0, 1},              // a = -45 becomes 315
     };
     for (const Case& c : cases) {
         cameraYaw = c.yaw;
@@ -283,7 +283,7 @@ TEST_F(UnitLookTest, TheFootprintKeyIsTheLargestOfItsDrawnTiles)
     level.tiles[8 * SIDE + 7].lastDrawnFrame = level.tiles[8 * SIDE + 8].lastDrawnFrame = framecount;
     level.tiles[8 * SIDE + 7].depthKey = 40000;
     level.tiles[8 * SIDE + 8].depthKey = 41000;
-    level.tiles[8 * SIDE + 9].depthKey = 50000;  // not drawn
+    level.tiles[8 * SIDE + 9].depthKey = 50000; // not drawn
     EXPECT_EQ(GetFootprintDepthKey(&unit), 41000);
     unit.x = -2000;
     EXPECT_EQ(GetFootprintDepthKey(&unit), -1) << "off the map";

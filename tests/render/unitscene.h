@@ -68,5 +68,8 @@ struct UnitSceneTest : LandscapeTest {
         unit->info = &unitInfo[type];
         return unit;
     }
-    void ResetQueue() { resetFaceQueue((u16)viewRect.left, (u16)viewRect.top, (u16)viewRect.right, (u16)viewRect.bottom); }
+    void ResetQueue()
+    {
+        resetFaceQueue((u16)viewRect.left, (u16)viewRect.top, (u16)viewRect.right, (u16)viewRect.bottom);
+    }
 };

@@ -15,7 +15,7 @@ TEST_F(PollTest, EachTypeInPlayTurnsItsComponentsOnceAFrame)
     AnimatedComponentType idle = {nullptr, 0, 0, 0, 0, 0, 0, 0, COMPONENT_SPIN, 7, -1};
     unitInfo[TANK].components[0] = &dish;
     unitInfo[TANK].components[1] = &flag;
-    unitInfo[HARBOUR].components[0] = &idle;  // no harbour in play
+    unitInfo[HARBOUR].components[0] = &idle; // no harbour in play
     Add(1, TANK);
     Add(2, TANK);
     Add(3, TANK);
