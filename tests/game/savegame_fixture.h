@@ -40,6 +40,8 @@ struct SaveGameTest : GameFlowTest {
     void SetUp() override
     {
         GameFlowTest::SetUp();
+        // A clean table: no row keeps a model of an earlier test's pool.
+        SetUnitInfoNames();
         root.Write("saves/.keep", "");
         tankGun.unitType = TANK_TYPE, tankGun.slot = 1;
         unitInfo[TANK_TYPE].weaponSystems[1] = &tankGun;
