@@ -4,6 +4,7 @@
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundary.h"
+#include "world/bridges.h"
 
 enum : u32 {
     GAMESAVE_BLOCK_VERSION = 1,
@@ -211,7 +212,6 @@ int Load_Misc(SaveReaderType* file, u32 version)
     u32 letter = ReadSaveU32(file);
     if (file->failed)
         return 0;
-    bridgeBoundaryLetter = letter;
     DebugPrintf("Loaded currentboundaryset as %d\n", (i32)letter);
     if (letter)
         LoadExtendedBoundaryFile(letter, 0, -1, -1);

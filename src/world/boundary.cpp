@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-u32 bridgeBoundaryLetter;
 
 BoundaryListType* NewBoundaryList()
 {
@@ -145,14 +144,6 @@ void LogBoundaryStats()
         }
     }
     DebugPrintf("Level has %d boundaries using %d verts and %dKb\n", polygons, corners, bytes >> 10);
-}
-
-// Stand-in until bridges are built: only the letter is kept.
-int LoadExtendedBoundaryFile(u32 letter, i32 replan, i32 x, i32 y)
-{
-    (void)replan, (void)x, (void)y;
-    bridgeBoundaryLetter = letter;
-    return 1;
 }
 
 // Stand-in until the boundary lines are drawn: nothing is queued.

@@ -68,6 +68,14 @@ void UseBoundarySet(BoundarySetType* set)
     FreeBoundarySet(set);
 }
 
+void SwapInBoundarySet(BoundarySetType* set, BoundarySetType* old)
+{
+    for (int c = 0; c < MOVEMENT_CLASS_COUNT; c++)
+        if (level.boundaries[c])
+            MoveRing(level.boundaries[c], &old->lists[c]);
+    UseBoundarySet(set);
+}
+
 void FreeHarbourLocations(HarbourLocationType* root)
 {
     if (root)

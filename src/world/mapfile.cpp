@@ -27,6 +27,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weather.h"
 #include "world/boundfile.h"
+#include "world/bridges.h"
 #include "world/boxtests.h"
 #include "world/freespots.h"
 #include "world/heights.h"

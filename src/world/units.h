@@ -136,6 +136,9 @@ struct NamedUnitType {
 
 extern UnitType* unitListRoot;
 extern i32 unitCount;
+// Counts up whenever a unit joins or leaves the list, or a new list is
+// made: a copy of the list's order is current while it holds the same count.
+extern u32 unitListChanges;
 extern NamedUnitType* namedUnitRoot;
 
 // The roots of the unit list and the named units, and the destroyed-unit

@@ -11,14 +11,6 @@ namespace {
 
 using GameSaveFileTest = SaveGameTest;
 
-std::vector<u8> SectionBody(const std::vector<u8>& image, u32 id)
-{
-    u32 length = 0;
-    long at = FindSection(image, id, &length);
-    EXPECT_GE(at, 0) << id;
-    return std::vector<u8>(image.begin() + at, image.begin() + at + length);
-}
-
 TEST_F(GameSaveFileTest, InitGameSaveSetsTheCampaignDefaults)
 {
     std::memset(&gameSave, 0x5A, sizeof(gameSave));

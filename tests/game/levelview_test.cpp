@@ -72,7 +72,7 @@ struct LevelViewTest : ::testing::TestWithParam<int> {};
 TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
 {
     int hardware = GetParam();
-    const u32 golden[2] = {0x91F3DC5Eu, 0x9F86107Eu};
+    const u32 golden[2] = {0x91F3DC5Eu, 0xF8ADAAD3u};
     DemoViewType demo;
     ASSERT_EQ(demo.Start(hardware), 1);
     std::vector<u16> first = DrawnView();

@@ -22,6 +22,7 @@
 #include "weapons/missiles.h"
 #include "weapons/weapons.h"
 #include "world/boundary.h"
+#include "world/bridges.h"
 #include "world/destroyed.h"
 #include "world/level.h"
 #include "world/mission.h"
@@ -39,6 +40,8 @@ struct SaveGameTest : GameFlowTest {
     void SetUp() override
     {
         GameFlowTest::SetUp();
+        // A clean table: no row keeps a model of an earlier test's pool.
+        SetUnitInfoNames();
         root.Write("saves/.keep", "");
         tankGun.unitType = TANK_TYPE, tankGun.slot = 1;
         unitInfo[TANK_TYPE].weaponSystems[1] = &tankGun;
@@ -302,6 +305,15 @@ inline long FindSection(const std::vector<u8>& image, u32 id, u32* length = null
         at += SAVE_SECTION_HEADER_SIZE + sectionLength;
     }
     return -1;
+}
+
+// The body of the section with the id.
+inline std::vector<u8> SectionBody(const std::vector<u8>& image, u32 id)
+{
+    u32 length = 0;
+    long at = FindSection(image, id, &length);
+    EXPECT_GE(at, 0) << id;
+    return std::vector<u8>(image.begin() + at, image.begin() + at + length);
 }
 
 inline void PutLittle32(std::vector<u8>& image, size_t at, u32 value)

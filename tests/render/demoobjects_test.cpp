@@ -1,6 +1,8 @@
+#include "mkdata/demomaps.h"
 #include "mkdata/demomodels.h"
 #include "objfixture.h"
 #include "render/texlib.h"
+#include "unitinfo/unitinfo.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -144,6 +146,16 @@ TEST_F(DemoObjectsTest, EveryModelsTexturesResolveAndWalkersHaveTheirFrames)
     QmtObjectType* plane = qmtFindObject("stlbmb");
     ASSERT_NE(plane, nullptr);
     EXPECT_GT(plane->maxX - plane->minX, 300) << "an aircraft has wings";
+    // The demo maps' deck replaces the table's stand-in of its name and
+    // carries its deck as its first sub-box.
+    SetUnitInfoNames();
+    QmtObjectType* deck = qmtFindObject(unitInfo[DEMO_BRIDGE_TYPE].modelName);
+    ASSERT_NE(deck, nullptr);
+    ASSERT_EQ(deck->subBoxCount, 1);
+    EXPECT_NEAR(deck->subBoxes[0], -DEMO_BRIDGE_HALF_LENGTH * 1024, 1);
+    EXPECT_NEAR(deck->subBoxes[1], DEMO_BRIDGE_HALF_LENGTH * 1024, 1);
+    EXPECT_NEAR(deck->subBoxes[3], DEMO_DECK_TOP, 1);
+    EXPECT_EQ(deck->maxX, DEMO_BRIDGE_HALF_LENGTH * 1024);
     qmtDeleteAllObjects();
     FreeMem(block);
 }

@@ -1,9 +1,12 @@
 #include "world/map_fixture.h"
 
 #include "render/raster/pelvane.h"
+#include "mkdata/demobounds.h"
 #include "mkdata/soundfiles.h"
 #include "ui/camera.h"
+#include "world/boundquery.h"
 #include "world/mapunits.h"
+#include "world/sites.h"
 
 #include <cstdio>
 #include <functional>
@@ -239,6 +242,8 @@ TEST_F(MapTest, EveryDemoMapLoadsWithItsUnitsAndNames)
             const DemoBaseType& base = map.bases[b];
             int owned = 0, parked = 0, carried = 0;
             for (UnitType* unit : Units()) {
+                if (unit->guid >= DEMO_FIXTURE_GUID)
+                    continue;  // the deck, the harbour and the mines
                 if (unit->owner != base.player || std::abs(unit->x - base.x * 1024) > 8 * 1024 ||
                     std::abs(unit->y - base.y * 1024) > 8 * 1024)
                     continue;
@@ -263,6 +268,43 @@ TEST_F(MapTest, EveryDemoMapLoadsWithItsUnitsAndNames)
         FreeLevel(&level);
         StartLevel();
     }
+}
+
+TEST_F(MapTest, EveryDemoMapHasADeckOverItsWaterAHarbourOnItsPointAndAMineRow)
+{
+    for (int m = 0; m < demoMapCount; m++) {
+        const DemoMapType& map = demoMaps[m];
+        networkGame = map.mission == DEMO_NETWORK;
+        WriteMap("maps/test/demo.krm", MakeDemoMap(map));
+        std::vector<u8> bounds = MakeDemoBoundaries(map);
+        root.Write("maps/test/demo.bnd", std::string(bounds.begin(), bounds.end()));
+        ASSERT_EQ(LoadKRM("test\\demo.krm"), 1) << map.title << "\n" << debugger.Joined();
+        std::vector<const UnitType*> decks, harbours, mines;
+        for (UnitType* unit : Units()) {
+            if (unit->type == DEMO_BRIDGE_TYPE)
+                decks.push_back(unit);
+            if (unit->type == UNITTYPE_HARBOUR || unit->type == UNITTYPE_DOCKS)
+                harbours.push_back(unit);
+            if (unit->type == UTYPE_LANDMINE)
+                mines.push_back(unit);
+        }
+        ASSERT_EQ(decks.size(), 1u) << map.title;
+        // The land classes may cross on it, where the water would stop them.
+        DemoBridgeType bridge = DemoMapBridge(map);
+        EXPECT_EQ(DemoMapIsWater(map, bridge.vx, bridge.vy), 1) << map.title;
+        EXPECT_EQ(IsValidRoutePoint(MOVEMENT_HEAVY_GROUND, decks[0]->x, decks[0]->y), 1) << map.title;
+        ASSERT_EQ(harbours.size(), 1u) << map.title;
+        float distance = -1;
+        const HarbourLocationType* point = FindNearestHarbourPoint(harbours[0]->x, harbours[0]->y, &distance);
+        ASSERT_NE(point, nullptr) << map.title;
+        EXPECT_EQ(distance, 0.0f) << map.title << ": snapped onto its point";
+        EXPECT_EQ(harbours[0]->heading, -point->heading) << map.title;
+        EXPECT_EQ(harbours[0]->owner, 1) << map.title;
+        EXPECT_EQ(mines.size(), (size_t)DEMO_MINE_COUNT) << map.title;
+        FreeLevel(&level);
+        StartLevel();
+    }
+    networkGame = 0;
 }
 
 TEST_F(MapTest, TwoLoadsAfterTheReseedGiveTheSameUnitsAndMoney)

@@ -205,6 +205,87 @@ DemoTileKind DemoMapTileKind(const DemoMapType& map, i32 tx, i32 ty)
     return Hash(map.seed, tx, ty) % 5 == 0 ? DEMO_TILE_ROUGH : DEMO_TILE_GRASS;
 }
 
+DemoBridgeType DemoMapBridge(const DemoMapType& map)
+{
+    const DemoWaterType& w = map.water[0];
+    if (w.kind == DEMO_LAKE)
+        return {w.x0 - w.halfWidth, w.y0, 0};
+    // Across the river at its middle: along y over a river that runs
+    // along x, and the other way round.
+    i32 heading = std::abs(w.x1 - w.x0) >= std::abs(w.y1 - w.y0) ? 360 : 0;
+    return {(w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2, heading};
+}
+
+int DemoMapIsBridge(const DemoMapType& map, i32 vx, i32 vy)
+{
+    DemoBridgeType bridge = DemoMapBridge(map);
+    i32 along = bridge.heading == 0 ? vx - bridge.vx : vy - bridge.vy;
+    i32 across = bridge.heading == 0 ? vy - bridge.vy : vx - bridge.vx;
+    return std::abs(along) <= DEMO_BRIDGE_HALF_LENGTH && std::abs(across) <= DEMO_BRIDGE_HALF_WIDTH;
+}
+
+int DemoMapHarbourPoint(const DemoMapType& map, const DemoBaseType& base, i32* x, i32* y, i32* heading)
+{
+    static const struct {
+        i32 dx, dy, heading;
+    } facings[] = {{0, 1, 0}, {1, 0, 360}, {0, -1, 720}, {-1, 0, 1080}};
+    i64 best = -1;
+    for (i32 vy = 1; vy < DEMO_MAP_SIZE; vy++)
+        for (i32 vx = 1; vx < DEMO_MAP_SIZE; vx++) {
+            if (DemoMapIsWater(map, vx, vy))
+                continue;
+            for (const auto& facing : facings) {
+                if (!DemoMapIsWater(map, vx + facing.dx, vy + facing.dy))
+                    continue;
+                i64 d = (i64)(vx - base.x) * (vx - base.x) + (i64)(vy - base.y) * (vy - base.y);
+                if (best < 0 || d < best)
+                    best = d, *x = vx * 1024, *y = vy * 1024, *heading = facing.heading;
+                break;
+            }
+        }
+    return best >= 0;
+}
+
+// The deck, a harbour of player 1 a little inland of its harbour point
+// (the map loader snaps it on), and the row of mines.
+static void AddDemoFixtures(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+{
+    KrmUnitType unit = {};
+    unit.health = 100;
+    DemoBridgeType bridge = DemoMapBridge(map);
+    unit.guid = DEMO_FIXTURE_GUID;
+    unit.type = DEMO_BRIDGE_TYPE;
+    unit.x = bridge.vx * 1024, unit.y = bridge.vy * 1024;
+    unit.z = map.landHeight - DEMO_DECK_TOP;
+    unit.heading = bridge.heading;
+    units.push_back(unit);
+    const DemoBaseType& home = map.bases[0];
+    i32 hx, hy, facing;
+    if (DemoMapHarbourPoint(map, home, &hx, &hy, &facing)) {
+        unit.guid = DEMO_FIXTURE_GUID + 1;
+        unit.type = home.side == 0 ? 36 : 81;
+        unit.player = home.player;
+        unit.formerOwner = (i8)home.player;
+        i32 inland = 300;
+        unit.x = hx - (facing == 360 ? inland : facing == 1080 ? -inland : 0);
+        unit.y = hy - (facing == 0 ? inland : facing == 720 ? -inland : 0);
+        unit.z = heights[(std::size_t)((hy / 1024) * vertexRow + hx / 1024)];
+        unit.heading = 0;
+        units.push_back(unit);
+    }
+    for (i32 k = 0; k < DEMO_MINE_COUNT; k++) {
+        unit = {};
+        unit.health = 100;
+        unit.guid = DEMO_FIXTURE_GUID + 2 + (u32)k;
+        unit.type = 207;
+        unit.player = 0;
+        unit.x = UnitCoordinate(home.x, 6);
+        unit.y = UnitCoordinate(home.y, k - 6);
+        unit.z = heights[(std::size_t)((home.y + k - 6) * vertexRow + home.x + 6)];
+        units.push_back(unit);
+    }
+}
+
 void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained)
 {
     std::vector<u16> heights = DemoMapHeights(map);
@@ -234,6 +315,7 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
             contained.push_back(unit);
         }
     }
+    AddDemoFixtures(map, heights, units);
 }
 
 u32 DemoMapNamedGuid(const DemoMapType& map, const char* name)

@@ -71,5 +71,29 @@ u32 DemoMapNamedGuid(const DemoMapType& map, const char* name);
 // The mission section's players and events.
 std::vector<KrmMissionPlayerType> DemoMissionPlayers(const DemoMapType& map);
 std::vector<KrmMissionEventType> DemoMissionEvents(const DemoMapType& map);
+// The deck over each map's first water: a bridge across a river, a pier
+// into a lake. Neutral, of a bridge type; its first sub-box spans the
+// deck, and the land classes' boundaries take its vertices as ground.
+enum : i32 {
+    DEMO_BRIDGE_TYPE = 169,
+    DEMO_BRIDGE_HALF_LENGTH = 7,  // tiles along the deck
+    DEMO_BRIDGE_HALF_WIDTH = 1,   // vertices either side of its middle
+    DEMO_DECK_TOP = 200,          // world units above the bridge's own height
+};
+struct DemoBridgeType {
+    i32 vx, vy;    // the middle vertex
+    i32 heading;   // 0: along x; 360: along y
+};
+DemoBridgeType DemoMapBridge(const DemoMapType& map);
+// 1 when the vertex lies under the deck.
+int DemoMapIsBridge(const DemoMapType& map, i32 vx, i32 vy);
+// The harbour point of a base: the land vertex beside the water nearest
+// its centre, facing the water; 0 when the map has no shore.
+int DemoMapHarbourPoint(const DemoMapType& map, const DemoBaseType& base, i32* x, i32* y, i32* heading);
+// A row of neutral land mines beside player 1's base.
+enum : i32 { DEMO_MINE_COUNT = 3 };
+// The deck, the harbour and the mines take GUIDs from this one up.
+enum : u32 { DEMO_FIXTURE_GUID = 0x8000 };
+
 // The whole map file, unpacked.
 std::vector<u8> MakeDemoMap(const DemoMapType& map);

@@ -1,5 +1,6 @@
 #include "demomodels.h"
 
+#include "demomaps.h"
 #include "mkdata.h"
 #include "platform/mem.h"
 #include "render/anim.h"
@@ -30,6 +31,11 @@ void AddDemoModel(const std::string& name, const std::vector<DemoPartType>& part
     DemoModelType model = MakeDemoModel(name, parts);
     model.subBoxes = subBoxes;
     model.frames = frames;
+    for (DemoModelType& earlier : demoModels)
+        if (earlier.name == name) {
+            earlier = model;
+            return;
+        }
     demoModels.push_back(model);
 }
 
@@ -375,9 +381,28 @@ int AddUnitTableModels()
     return added;
 }
 
-// The functions that add the demo models, in order.
+// The demo maps' deck: a long plank road on piers with rails, its first
+// sub-box the deck (stored in the library's sixteenths of a hundred).
+static int AddDemoDeckModel()
+{
+    const i32 halfLength = DEMO_BRIDGE_HALF_LENGTH * 1024, halfWidth = (2 * DEMO_BRIDGE_HALF_WIDTH + 1) * 512;
+    const float scale = 1.0f / 0.16f;
+    std::vector<DemoPartType> parts = { Part(DEMO_SHAPE_BOX, 0, 0, DEMO_DECK_TOP - 20, halfLength, halfWidth, 20, "deck"),
+        Part(DEMO_SHAPE_BOX, 0, -halfWidth + 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal"),
+        Part(DEMO_SHAPE_BOX, 0, halfWidth - 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal") };
+    for (i32 x = -halfLength + 1024; x < halfLength; x += 3072)
+        parts.push_back(Part(DEMO_SHAPE_PRISM, x, 0, DEMO_DECK_TOP / 2 - 400, 120, 120, DEMO_DECK_TOP / 2 + 400, "metal"));
+    SetUnitInfoNames();
+    AddDemoModel(unitInfo[DEMO_BRIDGE_TYPE].modelName, parts,
+        { { -halfLength * scale, halfLength * scale, 0.0f, (float)DEMO_DECK_TOP * scale, -halfWidth * scale, halfWidth * scale } });
+    return 1;
+}
+
+// The functions that add the demo models, in order; a later model of a
+// name replaces the earlier one.
 static int (*const demoModelSources[])() = {
     AddUnitTableModels,
+    AddDemoDeckModel,
 };
 
 int WriteDemoObjectLibrary(const std::string& root)
