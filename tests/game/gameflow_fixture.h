@@ -4,6 +4,7 @@
 
 #include "game/gamethread.h"
 #include "game/globals.h"
+#include "game/modes_game.h"
 #include "game/players.h"
 #include "host/files.h"
 #include "platform/debug.h"
@@ -26,6 +27,7 @@ struct GameFlowTest : ::testing::Test {
         ASSERT_EQ(InitMem(0x100000), 1);
         startFrame = 0;
         ResetGameThreadState();
+        InitModeHandlers();
     }
     void TearDown() override
     {
