@@ -29,8 +29,11 @@ struct GameFlowTest : ::testing::Test {
         ResetGameThreadState();
         InitModeHandlers();
     }
+    // Frames a case ran on its own thread end as the game thread ends them.
     void TearDown() override
     {
+        if (gameThreadAlive)
+            EndGameThread();
         CloseSession();
         ShutdownMem();
     }
