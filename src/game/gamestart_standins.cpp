@@ -12,7 +12,6 @@
 #include "ui/fsmap.h"
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
-#include "render/lscape.h"
 #include "world/boxtests.h"
 #include "world/freespots.h"
 #include "world/scenery.h"
@@ -24,8 +23,8 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "render/lscape.h"
 #include "render/raster/pelvane.h"
-#include "world/heights.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -37,18 +36,21 @@ static void LogStandIn(const char* name)
 
 QmtFontType* debugFont;
 
-// Stand-in until the engine is built: only the wave table, which the
-// height queries read, is filled.
+// Stand-in until the engine is built: only the landscape's buffers and
+// the wave table, which the height queries read, are made.
 int SetupEngine()
 {
     LogStandIn("SetupEngine");
-    FillWaveTable();
-    return 1;
+    if (SetupLandscapeBuffers())
+        return 1;
+    FreeLandscapeBuffers();
+    return 0;
 }
 
 void ShutdownEngine()
 {
     LogStandIn("ShutdownEngine");
+    FreeLandscapeBuffers();
     shutdownRasterLib();
 }
 
@@ -223,10 +225,4 @@ void RemoveTrappedUnits()
 // Harbours stay where the map put them.
 void SnapHarbours()
 {
-}
-
-// The lighting stays as the map gives it.
-void DarkenLandscapeArea(i32 x, i32 y, i32 radius, i32 amount)
-{
-    (void)x, (void)y, (void)radius, (void)amount;
 }

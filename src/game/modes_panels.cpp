@@ -12,6 +12,7 @@
 #include "host/messages.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
+#include "render/lscape.h"
 #include "ui/cursor.h"
 #include "ui/email.h"
 #include "ui/fsmap.h"

@@ -17,7 +17,9 @@ int SetupRasterLib()
     return 1;
 }
 
-MapPointType mouseMapPoint = {-1, -1, 0};
+ViewRectType viewRect = {0, 0, 485, 479}, screenWindow = {0, 0, 485, 479};
+i32 viewCentreX = 242, viewCentreY = 239;
+i32 viewWidth = 486, viewHeight = 480;
 i32 levelViewsDrawn;
 
 // Stand-ins until the engine is built: the view draws nothing.
@@ -30,10 +32,6 @@ int PlotLevelView()
 void ClearViewWindow(i32 fill)
 {
     (void)fill;
-}
-
-void UpdateLevelDisplay()
-{
 }
 
 // Stand-in until the engine loads its objects: no object palette is in use.

@@ -3,12 +3,16 @@
 
 #include "platform/types.h"
 
-struct MapPointType {
-    i32 x, y, height;
+// An inclusive screen rectangle.
+struct ViewRectType {
+    i32 left, top, right, bottom;
 };
 
-// The ground point under the mouse; x is -1 when there is none.
-extern MapPointType mouseMapPoint;
+// The view on screen, the window the visibility tests use, the projection
+// centre and the view's size.
+extern ViewRectType viewRect, screenWindow;
+extern i32 viewCentreX, viewCentreY;
+extern i32 viewWidth, viewHeight;
 // Stand-in: the number of views drawn, so that tests can see them while
 // nothing is drawn.
 extern i32 levelViewsDrawn;
@@ -27,8 +31,6 @@ int PlotLevelView();
 // 1 fills the view window with the fog colour; both values black out the
 // borders around it.
 void ClearViewWindow(i32 fill);
-// The level's bookkeeping of one view-only frame.
-void UpdateLevelDisplay();
 // Rebuilds the shade table of every object texture palette in use with the
 // value scale (sixteenths) and the fog colour.
 void AdjustObjectPalettes(i32 valueScale, u8 red, u8 green, u8 blue);

@@ -3,6 +3,9 @@
 
 #include "platform/types.h"
 
+// Set while the console runs.
+extern u8 consoleActive;
+
 // The status-line table: each line's formatter and whether it is shown.
 struct StatusVariableType {
     void (*format)(char* line);

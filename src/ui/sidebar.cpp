@@ -20,3 +20,7 @@ void UpdateSidebar()
 void ShutdownSidebar()
 {
 }
+
+void UpdateMiniMap()
+{
+}

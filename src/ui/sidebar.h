@@ -16,3 +16,5 @@ void SlideInSidebar(i32 flag);
 // Once per in-game frame; it may switch to a full-screen panel.
 void UpdateSidebar();
 void ShutdownSidebar();
+// Redraws the minimap from the level, once per drawn frame.
+void UpdateMiniMap();

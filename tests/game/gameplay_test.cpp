@@ -170,6 +170,28 @@ TEST_F(GameplayTest, AGameWithoutRoomForItsUnitListIsNotStarted)
     ShutDown();
 }
 
+TEST_F(GameplayTest, AGameWithoutRoomForItsTileTextureCacheIsNotStarted)
+{
+    StartUp();
+    // Room for the map in holes of half a megabyte, none big enough for the
+    // cache's texels.
+    std::vector<void*> filler;
+    while (void* block = AllocMem(1u << 19, "filler", __FILE__, __LINE__))
+        filler.push_back(block);
+    for (size_t i = 1; i < filler.size(); i += 2) {
+        FreeMem(filler[i]);
+        filler[i] = nullptr;
+    }
+    EXPECT_EQ(BeginGame(), 1u);
+    for (void* block : filler)
+        FreeMem(block);
+    EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
+    EXPECT_EQ(gameThreadRunning, 0u);
+    ExpectInOrder({"InitTileTextureCache: Out of memory for cache (1024K)\n", "SetUpCaches: InitTileTextureCache failed\n",
+                   "Not enough memory to start the game"});
+    ShutDown();
+}
+
 TEST_F(GameplayTest, TheMenuStartsItsGameOncePerRunAndThenEndsTheProgram)
 {
     StartUp();
