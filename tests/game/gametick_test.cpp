@@ -20,9 +20,10 @@ struct GameTickTest : GameFlowTest {
     }
     void TearDown() override
     {
-        // The conditions are this fixture's own.
+        // The conditions and events are this fixture's own.
         for (MissionPlayerType& player : missionPlayers)
             player = MissionPlayerType{};
+        missionEventRoot = nullptr;
         objectiveMessages = 0;
         FreeUnitList();
         GameFlowTest::TearDown();
@@ -72,7 +73,7 @@ TEST_F(GameTickTest, AgainstTheComputerEachJudgementTakesTheNextPlayer)
     SetupComputerGamePlayers("Me", "Me", SIDE_HUMAN);
     GiveUnits(1);
     GiveUnits(2);
-    missionPlayers[2].success = &holds;
+    missionPlayers[2].primary = &holds;
     // Frames 0, 16, 32, 48 judge players 1, 2, 1, 2; frames in between judge nobody.
     for (i32 frame = 0; frame < 64; frame++)
         TickAt(frame);

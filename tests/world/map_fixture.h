@@ -122,10 +122,7 @@ struct MapTest : GameFlowTest {
                                const std::vector<KrmUnitType>& contained = {})
     {
         std::vector<u8> body = KrmUnits(version, units, contained);
-        MemFileType view = {};
-        view.base = view.pos = body.data();
-        view.size = (u32)body.size();
-        view.remaining = (i32)body.size();
+        MemFileType view = MemFileOver(body.data(), (u32)body.size());
         return LoadUnitSection(&view, version);
     }
     static std::vector<UnitType*> Units()
