@@ -16,6 +16,14 @@ i32 viewClearFrames;
 i32 skipViewOnce = 1;
 i32 optionsViewFrames;
 
+void InitModeHandlers()
+{
+    restartRequest = quitRequest = 0;
+    viewClearFrames = 0;
+    skipViewOnce = 1;
+    optionsViewFrames = 0;
+}
+
 void WaitForGameThreadEnd()
 {
     while (gameThreadAlive) {

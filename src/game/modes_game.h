@@ -23,6 +23,11 @@ extern HostSurfaceType* helpScreenSurface;
 // went back to the menu.
 extern u8 gameStartFailed;
 
+// Puts the handlers' shared state back to the start of a run: no request
+// to restart or leave, no view frames pending, and the first running frame
+// still to draw no view.
+void InitModeHandlers();
+
 u32 Idle_Running(u32 entered);
 u32 Idle_FSInfo(u32 entered);
 u32 Idle_MainMenu(u32 entered);

@@ -115,6 +115,9 @@ void HostReleaseDirectDraw(HostDirectDrawType* directDraw)
     if (!directDraw)
         return;
     HostRestoreDisplayMode(directDraw);
+    // The window goes with its display object, and may go before the next one.
+    if (hostDisplay.window == directDraw->window)
+        hostDisplay.window = nullptr;
     delete directDraw;
 }
 

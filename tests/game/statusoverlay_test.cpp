@@ -54,8 +54,10 @@ TEST(StatusOverlayTest, ACountBeyondTheTableIsHeldToIt)
 
 // The overlay drawn with the demo's 8 x 8 font on the real back buffer.
 struct ResourceLinesTest : DisplayPictureTest {
+    // The settings start at their defaults, the resource lines hidden.
     void SetUp() override
     {
+        InitGlobals();
         DisplayPictureTest::SetUp();
         ASSERT_EQ(WriteDemoFonts(root.path), 1);
         defaultFont = qmtLoadFont("data\\deffont.bmp", 8, 8);

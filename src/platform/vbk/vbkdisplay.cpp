@@ -48,6 +48,7 @@ int vbkInit()
     directDraw = nullptr;
     ddPalette = nullptr;
     frontBuffer = backBuffer = zBuffer = nullptr;
+    rgb555 = 0;
     ddClipper = nullptr;
     numDDDevices = 0;
     numDisplayModes = 0;
