@@ -283,7 +283,10 @@ void ConvertTextureLib(TextureLibType* library)
             if (done[index])
                 continue;
             done[index] = 1;
-            ConvertTextureToD3D(&first[k], slot++);
+            // A frame that cannot be converted loses its texels with the
+            // pixel data, so nothing later takes them for a device record.
+            if (!ConvertTextureToD3D(&first[k], slot++))
+                first[k].texels = nullptr;
         }
     }
     FreeMem(library->pixelData);
