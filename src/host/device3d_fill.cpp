@@ -328,8 +328,9 @@ void FillSpan(
         ShadePixel<TEXTURED, BILINEAR, BLEND>(shading, at, pixel, rgb555);
         at.diffuse += step.diffuse;
         at.extra += step.extra;
-        at.u += step.u;
-        at.v += step.v;
+        // Coordinates far outside the texture wrap round rather than overflow.
+        at.u = (i32)((u32)at.u + (u32)step.u);
+        at.v = (i32)((u32)at.v + (u32)step.v);
     }
 }
 
