@@ -6,6 +6,7 @@
 #include "game/globals.h"
 #include "game/modes_game.h"
 #include "game/players.h"
+#include "frontend/menu.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
@@ -28,6 +29,7 @@ struct GameFlowTest : ::testing::Test {
         startFrame = 0;
         ResetGameThreadState();
         InitModeHandlers();
+        InitMainGame();
     }
     // Frames a case ran on its own thread end as the game thread ends them.
     void TearDown() override
