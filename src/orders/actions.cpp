@@ -40,8 +40,7 @@ int StartUnitMove(u8 action, UnitType* unit, i32 x, i32 y, u32 targetGuid, i32* 
     u32 ignoreGuid = action == ACTION_ATTACK ? unit->targetGuid : targetGuid;
     const UnitType* ignore = ignoreGuid != (u32)-1 && ignoreGuid ? FindUnitByGuid(ignoreGuid) : nullptr;
     int planned = FindVecRoute(unit, unit->x, unit->y, x, y, 1, ignore);
-    if (planned == -1 &&
-        FindClearPointOnLine(unit->x, unit->y, x, y, &x, &y, ClearPointStep(unit, x, y), unit->type))
+    if (planned == -1 && FindClearPointOnLine(unit->x, unit->y, x, y, &x, &y, ClearPointStep(unit, x, y), unit->type))
         planned = FindVecRoute(unit, unit->x, unit->y, x, y, 1, ignore);
     if (planned != 1)
         return 0;

@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-
 BoundaryListType* NewBoundaryList()
 {
     return NewRingRoot<BoundaryListType>("BoundaryListHeader");
@@ -17,8 +16,8 @@ BoundaryListType* NewBoundaryList()
 int AllocBoundaryCorners(BoundaryListType* polygon, i32 vertexCount)
 {
     polygon->vertexCount = vertexCount;
-    polygon->vertices =
-        (BoundaryVertexType*)AllocMem((u32)vertexCount * sizeof(BoundaryVertexType), "BoundaryVerts", __FILE__, __LINE__);
+    polygon->vertices = (BoundaryVertexType*)AllocMem((u32)vertexCount * sizeof(BoundaryVertexType), "BoundaryVerts",
+                                                      __FILE__, __LINE__);
     polygon->edgeLengths = (float*)AllocMem((u32)vertexCount * sizeof(float), "BoundaryEdges", __FILE__, __LINE__);
     if (polygon->vertices && polygon->edgeLengths) {
         std::memset(polygon->vertices, 0, (u32)vertexCount * sizeof(BoundaryVertexType));
@@ -41,7 +40,8 @@ void FreeBoundaryCorners(BoundaryListType* polygon)
 
 BoundaryListType* AddBoundaryPolygon(BoundaryListType* list, i32 vertexCount)
 {
-    BoundaryListType* polygon = (BoundaryListType*)AllocMem(sizeof(BoundaryListType), "BoundaryListEntry", __FILE__, __LINE__);
+    BoundaryListType* polygon = (BoundaryListType*)AllocMem(sizeof(BoundaryListType), "BoundaryListEntry", __FILE__,
+                                                            __LINE__);
     if (!polygon)
         return nullptr;
     std::memset(polygon, 0, sizeof(*polygon));

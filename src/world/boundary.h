@@ -31,7 +31,7 @@ struct BoundaryListType {
 
 struct HarbourLocationType {
     i32 x, y;
-    i32 heading;  // quarter degrees
+    i32 heading; // quarter degrees
     HarbourLocationType* next;
     HarbourLocationType* prev;
 };

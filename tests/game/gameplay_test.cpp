@@ -321,7 +321,8 @@ TEST_F(GameplayTest, AGameWithoutRoomForItsUnitListIsNotStarted)
     EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     EXPECT_EQ(gameThreadRunning, 0u);
     EXPECT_EQ(unitListRoot, nullptr);
-    ExpectInOrder({"InitUnitList: Out of memory", "Idle_BeginGame: No unit list\n", "Not enough memory to start the game"});
+    ExpectInOrder(
+        {"InitUnitList: Out of memory", "Idle_BeginGame: No unit list\n", "Not enough memory to start the game"});
     ShutDown();
 }
 
@@ -342,8 +343,8 @@ TEST_F(GameplayTest, AGameWithoutRoomForItsTileTextureCacheIsNotStarted)
         FreeMem(block);
     EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     EXPECT_EQ(gameThreadRunning, 0u);
-    ExpectInOrder({"InitTileTextureCache: Out of memory for cache (1024K)\n", "SetUpCaches: InitTileTextureCache failed\n",
-                   "Not enough memory to start the game"});
+    ExpectInOrder({"InitTileTextureCache: Out of memory for cache (1024K)\n",
+                   "SetUpCaches: InitTileTextureCache failed\n", "Not enough memory to start the game"});
     ShutDown();
 }
 
@@ -355,7 +356,7 @@ TEST_F(GameplayTest, TheMenuStartsItsGameOncePerRunAndThenEndsTheProgram)
         i32 exitStatus;
     } cases[] = {
         {"Maps\\Human\\hMiss09.krm", 1}, // does not load
-        {nullptr, 0},                     // played, then left
+        {nullptr, 0},                    // played, then left
     };
     for (const auto& c : cases) {
         BeginGame(c.map);

@@ -273,7 +273,8 @@ TEST_F(GameSaveFileTest, ASaveReplacesTheSlotWholeAndHoldsTheNoticeThreeSeconds)
     std::vector<u8> image = Image();
     EXPECT_EQ(file, std::string(image.begin(), image.end()));
     EXPECT_FALSE(root.Exists("saves/slot03.tmp"));
-    EXPECT_TRUE(Logged("Saving mid-game position to slot 3, file '" + root.path + "\\saves\\slot03.sav', name 'Bridge at dawn'...\n"));
+    EXPECT_TRUE(Logged("Saving mid-game position to slot 3, file '" + root.path +
+                       "\\saves\\slot03.sav', name 'Bridge at dawn'...\n"));
 }
 
 TEST_F(GameSaveFileTest, AFailedSaveKeepsTheOldSlotAndTellsThePlayer)

@@ -48,8 +48,8 @@ TEST_F(LoadGameTest, AGameSavedLoadedAndSavedAgainGivesTheSameFile)
     EXPECT_EQ(gframecount, 1234);
     EXPECT_EQ(Image(), image);
     EXPECT_TRUE(Logged("Trying to post-load slot 4...\n"));
-    for (const char* label : {"_VIEWPARAMETERS", "_UNITLIST", "_ANIMFXS", "_MISSILES", "_UNITINFO", "_MISC",
-                              "_TEAMS", "_GENPOINTS", "_FOGOFWAR", "_EMAILS", "_GROUPS", "_DESTROYEDLIST"})
+    for (const char* label : {"_VIEWPARAMETERS", "_UNITLIST", "_ANIMFXS", "_MISSILES", "_UNITINFO", "_MISC", "_TEAMS",
+                              "_GENPOINTS", "_FOGOFWAR", "_EMAILS", "_GROUPS", "_DESTROYEDLIST"})
         EXPECT_TRUE(Logged(std::string("Loading ") + label + "\n")) << label;
     EXPECT_TRUE(Logged("Loaded currentboundaryset as 66\n"));
     EXPECT_EQ(bridgeBoundaryLetter, (u32)'B');
@@ -63,7 +63,8 @@ TEST_F(LoadGameTest, ABridgeLetterWithoutItsFileKeepsTheLevelsOwnBoundaries)
     ASSERT_EQ(LoadSlot(4), 1);
     EXPECT_EQ(bridgeBoundaryLetter, 0u);
     EXPECT_TRUE(Logged("Loaded currentboundaryset as 66\n"));
-    EXPECT_TRUE(Logged("**LoadExtendedBoundaryFile: Could not find file 'maps\\" + std::string(level.mapPath).substr(0, std::string(level.mapPath).rfind('.')) + "B.bnd'...\n"));
+    EXPECT_TRUE(Logged("**LoadExtendedBoundaryFile: Could not find file 'maps\\" +
+                       std::string(level.mapPath).substr(0, std::string(level.mapPath).rfind('.')) + "B.bnd'...\n"));
     std::vector<u8> again = Image();
     EXPECT_EQ(SectionBody(again, 8), BytesType().U32(1234).U32(0).bytes);
 }

@@ -79,7 +79,8 @@ struct SaveGameTest : GameFlowTest {
 
     static MissionConditionType* Leaf(u32 method, u32 arg)
     {
-        auto* condition = (MissionConditionType*)AllocMem(sizeof(MissionConditionType), "Condition", __FILE__, __LINE__);
+        auto* condition = (MissionConditionType*)AllocMem(sizeof(MissionConditionType), "Condition", __FILE__,
+                                                          __LINE__);
         *condition = {};
         condition->method = method;
         condition->args[0] = arg;
@@ -145,7 +146,8 @@ struct SaveGameTest : GameFlowTest {
         AnimFXType* fx = StartAnimFX(5, 1, 2, 3, 4, 5, 6, 256, 128, -1, 2, 3, -2, 1);
         fx->frame = 7, fx->tick = 1, fx->rotation = 45;
         StartAnimFX(16, 10, 20, 30, 0, 0, -8, 64, 64, 0, 0, 1, 0, 0);
-        AnimFXGeneratorType* emitter = AddAnimFXGenerator(1, 100, 200, 300, 1, 1, 1, 5, 5, 5, 32, 32, 1, 1, 2, 1, 0, 10, 4, 1, 0, 1);
+        AnimFXGeneratorType* emitter = AddAnimFXGenerator(1, 100, 200, 300, 1, 1, 1, 5, 5, 5, 32, 32, 1, 1, 2, 1, 0, 10,
+                                                          4, 1, 0, 1);
         emitter->elapsed = 2;
         MissileType* shell = CreateMissile(7000, 8000, 900, FindUnitByGuid(0x100), FindUnitByGuid(0x102), &tankGun);
         shell->vx = 40, shell->timer = -3, shell->speed = 120, shell->arcHeight = 99, shell->lightBlue = 200;

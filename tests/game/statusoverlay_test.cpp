@@ -18,7 +18,8 @@ namespace {
 
 std::vector<std::string> formatted;
 
-template <int N> void FormatLine(char* line)
+template <int N>
+void FormatLine(char* line)
 {
     std::snprintf(line, STATUS_LINE_SIZE, "line %d: 100%% %%s %%n", N);
     formatted.push_back(line);
@@ -49,8 +50,6 @@ TEST(StatusOverlayTest, ACountBeyondTheTableIsHeldToIt)
     DrawDebugInfo();
     EXPECT_EQ(formatted.size(), (std::size_t)STATUS_VARIABLE_COUNT);
 }
-
-
 
 // The overlay drawn with the demo's 8 x 8 font on the real back buffer.
 struct ResourceLinesTest : DisplayPictureTest {

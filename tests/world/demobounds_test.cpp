@@ -113,4 +113,4 @@ TEST_F(DemoBoundaryTest, EveryPolygonOpensOnItsRightSide)
     }
 }
 
-}  // namespace
+} // namespace

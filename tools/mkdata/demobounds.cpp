@@ -11,7 +11,7 @@
 
 namespace {
 
-const i32 side = DEMO_MAP_SIZE + 1;  // vertices to a side
+const i32 side = DEMO_MAP_SIZE + 1; // vertices to a side
 
 // Each vertex owns the square of half a tile round it, cut to the map; a
 // region is the union of its vertices' squares. Grid line k runs through
@@ -147,7 +147,8 @@ void AddHarbour(HarbourLocationType* root, const DemoMapType& map, const DemoBas
     HarbourLocationType found = {};
     if (!DemoMapHarbourPoint(map, base, &found.x, &found.y, &found.heading))
         return;
-    HarbourLocationType* harbour = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "Harbour location", __FILE__, __LINE__);
+    HarbourLocationType* harbour = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "Harbour location",
+                                                                  __FILE__, __LINE__);
     if (!harbour)
         return;
     *harbour = found;
@@ -171,12 +172,13 @@ std::vector<u8> FormatDemoBoundaries(const DemoMapType& map)
         lists[c] = &set.lists[c];
     std::vector<u16> heights = DemoMapHeights(map);
     std::vector<u8> bytes;
-    FormatBoundaryFile(BoundaryFileSourceType{lists, &set.harbours, DEMO_MAP_SIZE, DEMO_MAP_SIZE, heights.data()}, &bytes);
+    FormatBoundaryFile(BoundaryFileSourceType{lists, &set.harbours, DEMO_MAP_SIZE, DEMO_MAP_SIZE, heights.data()},
+                       &bytes);
     FreeBoundarySet(&set);
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<u8> MakeDemoBoundaries(const DemoMapType& map)
 {
