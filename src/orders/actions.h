@@ -10,6 +10,20 @@ struct UnitType;
 // again.
 void PopUnitAction(UnitType* unit);
 
+// Saves the unit's action, target and parameters, to resume after a
+// derived move or an attack.
+void PushUnitAction(UnitType* unit);
+
+// Forgets the saved action; returns the unit.
+UnitType* ClearSavedUnitAction(UnitType* unit);
+
+// One attempt of a carried unit to leave its container.
+void InitLeave(UnitType* unit);
+
+// Voice replies to an order and to a selection.
+void PlayOrderAcknowledge(UnitType* unit);
+void PlaySelectAcknowledge(UnitType* unit);
+
 // Sets the unit's action and plans its route to (x, y), the unit of the
 // target GUID (-1 for none) left out of the building boundaries; when the
 // goal lies beyond a boundary, to the nearest point on the way that the
