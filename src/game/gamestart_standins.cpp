@@ -15,9 +15,7 @@
 #include "render/lscape.h"
 #include "world/boxtests.h"
 #include "world/freespots.h"
-#include "world/scenery.h"
 #include "world/sites.h"
-#include "world/sounds.h"
 
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -150,38 +148,6 @@ void InitActionNames()
     LogStandIn("InitActionNames");
 }
 
-void LoadSoundLibraries()
-{
-    LogStandIn("LoadSoundLibraries");
-}
-
-void FreeSoundLibraries()
-{
-    LogStandIn("FreeSoundLibraries");
-}
-
-void InitAmbientSounds()
-{
-    LogStandIn("InitAmbientSounds");
-}
-
-void FreeAmbientSounds()
-{
-    LogStandIn("FreeAmbientSounds");
-}
-
-void RemoveAllAmbientSounds()
-{
-}
-
-void StartMissionAmbientSound()
-{
-}
-
-void UpdateAmbientSounds()
-{
-}
-
 i32 menuFrame;
 i32 menuPage;
 i8 menuNextMode;
@@ -189,23 +155,6 @@ i8 menuNextMode;
 void ApplyOption(i32 option)
 {
     (void)option;
-}
-
-// The scenery: a level has none, and the map's scenery section is skipped.
-void InitSceneryTypes()
-{
-    LogStandIn("InitSceneryTypes");
-}
-
-int LoadScenery(MemFileType* file)
-{
-    (void)file;
-    return 1;
-}
-
-void FreeScenery()
-{
-    LogStandIn("FreeScenery");
 }
 
 // No deck holds any point.

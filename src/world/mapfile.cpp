@@ -426,7 +426,7 @@ static int ReadSections(MapLoadType* load)
 
 static int IsMachineBaseMission()
 {
-    return players[1].hardwareType == SIDE_MACHINE && gameSave.currLevel == MACHINE_BASE_MISSION;
+    return IsMachineCampaignMission(MACHINE_BASE_MISSION);
 }
 
 static void DarkenUnderBuildings()
@@ -543,6 +543,7 @@ static void SetFogColour()
 // Everything the level needs once the sections are read.
 static int FinishLevel(MapLoadType* load)
 {
+    DarkenUnderScenery();
     DarkenUnderBuildings();
     if (IsMachineBaseMission())
         RaiseHeights(MACHINE_BASE_RAISE);
