@@ -1,16 +1,19 @@
 // One game tick of a battle of 900 units spread over a 128 x 128 map, with
 // a few units destroyed and made again each tick, and for every unit the
-// ground heights under it and its float on the waves. Aim: at most 2.5 ms
-// a tick.
+// ground heights under it and its float on the waves, under the demo
+// mission's objectives and events. Aim: at most 2.5 ms a tick.
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/players.h"
+#include "mkdata/demomaps.h"
+#include "platform/datafile.h"
 #include "platform/mem.h"
 #include "unitinfo/unitinfo.h"
 #include "world/destroyed.h"
 #include "world/heights.h"
 #include "world/hosting.h"
 #include "world/level.h"
+#include "world/mission.h"
 #include "world/placement.h"
 #include "world/units.h"
 
@@ -48,7 +51,20 @@ struct Battle {
         ResetUnitGuid();
         for (i32 i = 0; i < BATTLE_UNITS; i++)
             AddRandomUnit();
+        LoadDemoMission();
         gframecount = 0;
+        BeginGameThread();
+    }
+    // The first demo map's objectives and events, through the map's reader.
+    static void LoadDemoMission()
+    {
+        std::vector<u8> section =
+            KrmMission(DemoMissionPlayers(demoMaps[0]), DemoMissionEvents(demoMaps[0]));
+        MemFileType view = {};
+        view.base = view.pos = section.data();
+        view.size = (u32)section.size();
+        view.remaining = (i32)section.size();
+        LoadMissionSection(&view, 3);
     }
     ~Battle()
     {

@@ -9,6 +9,8 @@
 #include "mkdata/mkdata.h"
 #include "mkdata/moviefiles.h"
 #include "mkdata/soundfiles.h"
+#include "world/conditions.h"
+#include "world/mission.h"
 #include "mkdata/texlibfiles.h"
 
 #include <cstdio>
@@ -88,6 +90,73 @@ bool SeedContainers(const std::string& root)
         && SeedFromRoot(root, "encfile_fuzz", "neutral.ref.enc");
 }
 
+// Section 7 in every version, and with trees that pass the readers'
+// limits or end early.
+bool SeedMissions(const std::vector<KrmSectionType>& plain)
+{
+    KrmMissionPlayerType player = {};
+    player.side = 1;
+    player.primary = KrmNode(CONDITION_OR, KrmLeaf(CONDITION_DESTROYED, 0x2003, 2), KrmLeaf(CONDITION_TIME, 0, 99));
+    player.fail = KrmNode(CONDITION_NOT, KrmLeaf(CONDITION_ELIMINATED, 1));
+    std::vector<KrmMissionEventType> events = {
+        {KrmLeaf(CONDITION_TRUE), EVENT_SET_TIMER, {0, 600}},
+        {KrmNode(CONDITION_XOR, KrmLeaf(CONDITION_FLAG, 1), KrmLeaf(CONDITION_EXPIREDTIMER, 0)), EVENT_SEND_MAIL, {1, 1}},
+    };
+    auto map = [&](u16 version, const std::vector<u8>& mission) {
+        std::vector<KrmSectionType> sections = plain;
+        sections.back() = {KRM_MISSION, version, mission};
+        return MakeKrm("Mission", 32, 32, 3, sections);
+    };
+    bool seeded = true;
+    for (u16 version = 0; version <= 3; version++)
+        seeded = seeded && Seed("krm_fuzz", "mission_v" + std::to_string(version),
+                                map(version, KrmMission({player, player}, events, version)));
+    KrmMissionPlayerType deep = player, wide = player;
+    deep.secondary = KrmNotChain(300);
+    wide.secondary = KrmFullTree(12);
+    std::vector<u8> cut = KrmMission({player}, events);
+    cut.resize(cut.size() - 300);
+    return seeded && Seed("krm_fuzz", "deep_tree", map(3, KrmMission({deep})))
+        && Seed("krm_fuzz", "wide_tree", map(3, KrmMission({wide})))
+        && Seed("krm_fuzz", "cut_tree", map(3, cut));
+}
+
+void PutWord(std::vector<u8>& out, u32 value)
+{
+    for (int i = 0; i < 4; i++)
+        out.push_back((u8)(value >> (8 * i)));
+}
+
+void PutSaveSection(std::vector<u8>& image, u32 id, u32 version, const std::vector<u8>& body)
+{
+    PutWord(image, id);
+    PutWord(image, version);
+    PutWord(image, (u32)body.size());
+    image.insert(image.end(), body.begin(), body.end());
+}
+
+// A save of the mission's state: the flags and timers (section 13,
+// version 2) and two events (section 19), one already fired.
+bool SeedMissionSave()
+{
+    std::vector<u8> image(64, 0);
+    std::vector<u8> info;
+    for (u32 word : {1u, 0u, 3u, 0u, 0u, 0u, 0u, 0xFFFFFFFFu, 1600u, 0u, 0u, 0u, 0u, 0u, 0u, 40u})
+        PutWord(info, word);
+    PutSaveSection(image, 13, 2, info);
+    std::vector<u8> events;
+    PutWord(events, 2);
+    for (u32 method : {0u, 1u}) {
+        KrmConditionType tree = KrmNode(CONDITION_AND, KrmLeaf(CONDITION_TRUE), KrmLeaf(CONDITION_EXPIREDTIMER, 0));
+        events.insert(events.end(), tree.begin(), tree.end());
+        for (u32 word : {method, 5u, 0u, 0u, 0u, 0u})
+            PutWord(events, word);
+    }
+    PutSaveSection(image, 19, 1, events);
+    PutSaveSection(image, 255, 1, {});
+    return Seed("savegame_fuzz", "mission", image);
+}
+
 // Two demo maps unpacked, one packed, and a small map of the fewest sections.
 bool SeedMaps(const std::string& root)
 {
@@ -101,7 +170,7 @@ bool SeedMaps(const std::string& root)
     return Seed("krm_fuzz", "small", MakeKrm("Small", 32, 32, 3, sections))
         && Seed("krm_fuzz", "campaign", MakeDemoMap(demoMaps[0]))
         && Seed("krm_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1]))
-        && SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla");
+        && SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla") && SeedMissions(sections) && SeedMissionSave();
 }
 
 bool SeedBoundaries(const std::string& root)

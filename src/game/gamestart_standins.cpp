@@ -169,6 +169,21 @@ void RemoveTrappedUnits()
 {
 }
 
+// No spot is ever free.
+int FindSpotNearPoint(i32 x, i32 y, u8 type, i32* spotX, i32* spotY, i32* spotZ, float start)
+{
+    (void)x, (void)y, (void)type, (void)spotX, (void)spotY, (void)spotZ, (void)start;
+    return 0;
+}
+
+// No global effect starts; the request is logged.
+GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
+{
+    DebugPrintf("AddGlobalEffect: Effect %d (%d, %d, %d, %d, %d) is not started: global effects are not built yet\n",
+                kind, a1, a2, a3, a4, a5);
+    return nullptr;
+}
+
 // Harbours stay where the map put them.
 void SnapHarbours()
 {

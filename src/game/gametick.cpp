@@ -96,7 +96,7 @@ static i32 JudgedPlayer()
 
 static void JudgeSuccess(i32 p)
 {
-    if (!EvalCondition(missionPlayers[p].success))
+    if (!EvalCondition(missionPlayers[p].primary))
         return;
     DebugPrintf("Success triggered : %d:%d\n", p, 1);
     players[p].complete = 1;

@@ -6,14 +6,12 @@
 #include "world/mission.h"
 
 enum : u32 {
-    MISSIONINFO_VERSION = 1,
+    MISSIONINFO_VERSION = 2,
     FOGOFWAR_VERSION = 1,
     HEIGHTS_VERSION = 1,
     EVENTS_VERSION = 1,
-    CONDITION_ARGS = 4,
     EVENT_ARGS = 5,
     LEAF_CONDITION_SIZE = 24,
-    CONDITION_DEPTH_LIMIT = 256,
     EFFECT_MASK_BYTES = 3,
 };
 
@@ -26,8 +24,8 @@ void Save_Condition(SaveWriterType* file, const MissionConditionType* condition)
     WriteSaveU32(file, condition->kind);
     if (condition->kind == CONDITION_LEAF) {
         WriteSaveU32(file, condition->method);
-        for (u32 arg : condition->args)
-            WriteSaveU32(file, arg);
+        for (i32 arg : condition->args)
+            WriteSaveU32(file, (u32)arg);
         return;
     }
     Save_Condition(file, condition->children[0]);
@@ -35,58 +33,48 @@ void Save_Condition(SaveWriterType* file, const MissionConditionType* condition)
         Save_Condition(file, condition->children[1]);
 }
 
-static MissionConditionType* LoadConditionNode(SaveReaderType* file, u32 depth)
+static int ReadSaveWord(void* source, u32* word)
 {
-    u32 kind = ReadSaveU32(file);
-    if (kind > CONDITION_NOT || depth > CONDITION_DEPTH_LIMIT)
-        FailSaveRead(file, "Load_Condition: Bad condition kind %u at depth %u\n", kind, depth);
-    if (file->failed)
-        return nullptr;
-    MissionConditionType* condition =
-        (MissionConditionType*)AllocMem(sizeof(MissionConditionType), "Condition", __FILE__, __LINE__);
-    if (!condition) {
-        FailSaveRead(file, "Load_Condition: Out of memory\n");
-        return nullptr;
-    }
-    std::memset(condition, 0, sizeof(MissionConditionType));
-    condition->kind = kind;
-    if (kind == CONDITION_LEAF) {
-        condition->method = ReadSaveU32(file);
-        for (u32& arg : condition->args)
-            arg = ReadSaveU32(file);
-    } else {
-        condition->children[0] = LoadConditionNode(file, depth + 1);
-        if (kind != CONDITION_NOT)
-            condition->children[1] = LoadConditionNode(file, depth + 1);
-    }
-    if (!file->failed)
-        return condition;
-    FreeCondition(condition);
-    return nullptr;
+    SaveReaderType* file = (SaveReaderType*)source;
+    if (SaveBytesLeft(file) < 4)
+        return 0;
+    *word = ReadSaveU32(file);
+    return 1;
 }
 
 MissionConditionType* Load_Condition(SaveReaderType* file)
 {
-    return LoadConditionNode(file, 0);
+    ConditionReaderType reader = {ReadSaveWord, file, "Load_Condition", 0, 0};
+    MissionConditionType* condition = ReadConditionTree(&reader);
+    if (!condition)
+        file->failed = 1;
+    return condition;
 }
 
+// The flags, and from version 2 on the timers.
 void Save_MissionInfo(SaveWriterType* file)
 {
     u32 position = BeginSaveSection(SECTION_MISSIONINFO, MISSIONINFO_VERSION, file);
     for (i32 flag : missionFlags)
         WriteSaveU32(file, (u32)flag);
+    for (i32 timer : missionTimers)
+        WriteSaveU32(file, (u32)timer);
     EndSaveSection(position, file);
 }
 
 int Load_MissionInfo(SaveReaderType* file, u32 version)
 {
-    (void)version;
     i32 flags[MISSION_FLAG_COUNT];
+    i32 timers[MISSION_TIMER_COUNT] = {};
     for (i32& flag : flags)
         flag = ReadSaveI32(file);
+    if (version >= 2)
+        for (i32& timer : timers)
+            timer = ReadSaveI32(file);
     if (file->failed)
         return 0;
     std::memcpy(missionFlags, flags, sizeof(missionFlags));
+    std::memcpy(missionTimers, timers, sizeof(missionTimers));
     return 1;
 }
 
@@ -174,8 +162,8 @@ void Save_Events(SaveWriterType* file)
          event && event != missionEventRoot; event = event->next) {
         Save_Condition(file, event->condition);
         WriteSaveU32(file, event->method);
-        for (u32 arg : event->args)
-            WriteSaveU32(file, arg);
+        for (i32 arg : event->args)
+            WriteSaveU32(file, (u32)arg);
     }
     EndSaveSection(position, file);
 }
@@ -199,8 +187,8 @@ int Load_Events(SaveReaderType* file, u32 version)
         }
         event->condition = Load_Condition(file);
         event->method = ReadSaveU32(file);
-        for (u32& arg : event->args)
-            arg = ReadSaveU32(file);
+        for (i32& arg : event->args)
+            arg = ReadSaveI32(file);
     }
     return !file->failed;
 }

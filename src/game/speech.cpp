@@ -3,12 +3,14 @@
 #include "orders/speech.h"
 
 i32 speechPending[SPEECH_CHANNELS] = {-1, -1, -1};
+i32 lastAlertX = -1, lastAlertY = -1;
 i32 speechRequests[SPEECH_CHANNELS] = {-1, -1, -1};
 
 void ResetSpeechLines()
 {
     for (int channel = 0; channel < SPEECH_CHANNELS; channel++)
         speechPending[channel] = speechRequests[channel] = -1;
+    lastAlertX = lastAlertY = -1;
     ResetSpeechChannels();
 }
 

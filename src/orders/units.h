@@ -28,3 +28,6 @@ void InitActionNames();
 extern i32 globalEffectFrame;
 
 void DeleteAllGlobalEffects();
+// Starts a global effect of the kind with its arguments; kind 8 is the
+// reinforcements, 9 to 30 the campaign's scripted effects.
+GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1 = 0, i32 a2 = 0, i32 a3 = 0, i32 a4 = 0, i32 a5 = 0);

@@ -82,7 +82,7 @@ TEST_F(GameSaveFileTest, TheSectionsFollowTheDescriptionInTheirOrderAndVersions)
     for (size_t i = std::strlen("Bridge at dawn"); i < SAVE_DESCRIPTION_SIZE; i++)
         EXPECT_EQ(image[i], 0);
     const u32 order[][2] = {{10, 1}, {1, 1},  {2, 2},  {3, 1},  {11, 1}, {4, 1},  {5, 1},  {6, 1},
-                            {7, 1},  {12, 1}, {8, 3},  {13, 1}, {14, 1}, {15, 3}, {16, 1}, {17, 1},
+                            {7, 1},  {12, 1}, {8, 3},  {13, 2}, {14, 1}, {15, 3}, {16, 1}, {17, 1},
                             {18, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 1}, {23, 1}, {255, 1}};
     size_t at = SAVE_DESCRIPTION_SIZE;
     for (const auto& section : order) {
@@ -111,7 +111,7 @@ TEST_F(GameSaveFileTest, TheFixedSectionsHoldExactlyTheirFields)
     sidebar.U32(3).Zeros(15 * 4).U32(42);
     EXPECT_EQ(SectionBody(image, 12), sidebar.bytes);
     BytesType flags;
-    flags.Zeros(8).U32(8).Zeros(16).U32(0xFFFFFFFF);
+    flags.Zeros(8).U32(8).Zeros(16).U32(0xFFFFFFFF).U32(1500).Zeros(20).U32(40).Zeros(4);
     EXPECT_EQ(SectionBody(image, 13), flags.bytes);
     BytesType stats;
     stats.Zeros(32);

@@ -20,6 +20,10 @@ struct GameTickTest : GameFlowTest {
     }
     void TearDown() override
     {
+        // The objectives are the fixture's own, not the pool's.
+        for (MissionPlayerType& record : missionPlayers)
+            record.primary = record.fail = nullptr;
+        missionEventRoot = nullptr;
         FreeUnitList();
         GameFlowTest::TearDown();
     }
@@ -66,7 +70,7 @@ TEST_F(GameTickTest, AgainstTheComputerEachJudgementTakesTheNextPlayer)
     SetupComputerGamePlayers("Me", "Me", SIDE_HUMAN);
     GiveUnits(1);
     GiveUnits(2);
-    missionPlayers[2].success = &holds;
+    missionPlayers[2].primary = &holds;
     // Frames 0, 16, 32, 48 judge players 1, 2, 1, 2; frames in between judge nobody.
     for (i32 frame = 0; frame < 64; frame++)
         TickAt(frame);

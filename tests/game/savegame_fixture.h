@@ -169,6 +169,7 @@ struct SaveGameTest : GameFlowTest {
         }
         effectMask[vertices * 3 - 1] = 0x55;
         missionFlags[2] = 8, missionFlags[7] = -1;
+        missionTimers[0] = 1500, missionTimers[6] = 40;
         MissionEventType* event = AddMissionEvent();
         event->condition = Node(CONDITION_AND, Leaf(1, 2), Node(CONDITION_NOT, Leaf(3, 4)));
         event->method = 12, event->args[4] = 99;
@@ -229,7 +230,7 @@ struct SaveGameTest : GameFlowTest {
         std::memset(effectMask, 0, vertices * 3);
         cameraX = cameraY = cameraZoom = 0;
         std::memset(cameraBookmarkSet, 0, sizeof(cameraBookmarkSet));
-        std::memset(missionFlags, 0, sizeof(missionFlags));
+        ClearMissionFlagsAndTimers();
         std::memset(debriefStats, 0, sizeof(debriefStats));
         std::memset(playerEffectCounts, 0, sizeof(playerEffectCounts));
         bridgeBoundaryLetter = 0;

@@ -330,6 +330,12 @@ TEST_F(MapTest, TheMachineSidesFifteenthMissionIsRaisedAndGetsTheHumanBase)
     SetupComputerGamePlayers("Ann", "Ann", SIDE_MACHINE);
     gameSave.currLevel = 15;
     std::vector<KrmSectionType> sections = PlainSections(32, 32);
+    // The mission gives player 1 the machine side, as the campaign's maps do.
+    KrmMissionPlayerType machine = {};
+    machine.side = SIDE_MACHINE;
+    for (KrmSectionType& section : sections)
+        if (section.id == KRM_MISSION)
+            section.body = KrmMission({machine, {}});
     sections.push_back({KRM_UNITS, 3, KrmUnits(3, {Unit(5, 49, 1)}, {})});
     WriteMap("maps/test/raised.krm", MakeKrm("R", 32, 32, 3, sections));
     ASSERT_EQ(LoadKRM("test\\raised.krm"), 1) << debugger.Joined();

@@ -192,21 +192,6 @@ TEST_F(UnitListTest, ADummyBorrowsTheModelOfTheTypeItStandsFor)
 }
 
 // Takes every block the pool has left; freed at the end of the scope.
-struct PoolFiller {
-    std::vector<void*> blocks;
-    explicit PoolFiller(u32 size)
-    {
-        for (u32 step = size; step >= 16; step /= 2)
-            while (void* block = AllocMem(step, "filler", __FILE__, __LINE__))
-                blocks.push_back(block);
-    }
-    ~PoolFiller()
-    {
-        for (void* block : blocks)
-            FreeMem(block);
-    }
-};
-
 TEST_F(UnitListTest, OutOfMemoryMakesNoUnitAndCountsNothing)
 {
     {

@@ -11,6 +11,8 @@
 #include "world/hosting.h"
 #include "world/units.h"
 
+#include <vector>
+
 enum : u8 {
     TANK = 2,          // human ground vehicle
     TROOPER = 25,      // human troop
@@ -33,6 +35,22 @@ enum : u8 {
     ADVLPAD = 82,
     CRUISE_MISSILE = 91,
     QVERDE = 90,
+};
+
+// Takes every block of the pool down to 16 bytes while it lives.
+struct PoolFiller {
+    std::vector<void*> blocks;
+    explicit PoolFiller(u32 size)
+    {
+        for (u32 step = size; step >= 16; step /= 2)
+            while (void* block = AllocMem(step, "filler", __FILE__, __LINE__))
+                blocks.push_back(block);
+    }
+    ~PoolFiller()
+    {
+        for (void* block : blocks)
+            FreeMem(block);
+    }
 };
 
 struct WorldTest : GameFlowTest {

@@ -1,27 +1,31 @@
 #include "demomaps.h"
 
+#include "world/conditions.h"
+#include "world/mission.h"
+
 #include <cstdlib>
 
 // Each campaign map puts the player's base and the enemy's across water;
 // the enemy's computer centre is named for the mission to use.
 const DemoMapType demoMaps[] = {
     {"maps/human/hmiss01.krm.fla", "Landfall at Vesk", 3, 101, 9000, 1400, 900,
-     1, {{DEMO_RIVER, 0, 18, 64, 44, 4}}, 2, {{1, 0, 14, 50, nullptr}, {2, 1, 50, 12, "EnemyHQ"}}},
+     1, {{DEMO_RIVER, 0, 18, 64, 44, 4}}, 2, {{1, 0, 14, 50, nullptr}, {2, 1, 50, 12, "EnemyHQ"}}, DEMO_CAMPAIGN, 34, 12},
     {"maps/human/hmiss02.krm.fla", "The Iron Causeway", 2, 202, 8000, 1200, 800,
-     1, {{DEMO_LAKE, 32, 32, 0, 0, 10}}, 2, {{1, 0, 12, 12, nullptr}, {2, 1, 52, 52, "EnemyHQ"}}},
+     1, {{DEMO_LAKE, 32, 32, 0, 0, 10}}, 2, {{1, 0, 12, 12, nullptr}, {2, 1, 52, 52, "EnemyHQ"}}, DEMO_CAMPAIGN, 52, 12},
     {"maps/human/hmiss03.krm.fla", "Harbour of Ashes", 4, 303, 7000, 1000, 1000,
      2, {{DEMO_RIVER, 30, 0, 34, 64, 5}, {DEMO_LAKE, 50, 50, 0, 0, 5}}, 2,
-     {{1, 0, 12, 50, nullptr}, {2, 1, 52, 14, "EnemyHQ"}}},
+     {{1, 0, 12, 50, nullptr}, {2, 1, 52, 14, "EnemyHQ"}}, DEMO_CAMPAIGN, 44, 40},
     {"maps/qorn/qmiss01.krm.fla", "First Awakening", 1, 404, 9500, 1600, 900,
-     1, {{DEMO_RIVER, 0, 30, 64, 34, 4}}, 2, {{1, 1, 16, 50, nullptr}, {2, 0, 48, 14, "EnemyHQ"}}},
+     1, {{DEMO_RIVER, 0, 30, 64, 34, 4}}, 2, {{1, 1, 16, 50, nullptr}, {2, 0, 48, 14, "EnemyHQ"}}, DEMO_CAMPAIGN, 32, 22},
     {"maps/qorn/qmiss02.krm.fla", "Silent Foundry", 0, 505, 12000, 2400, 1000,
-     1, {{DEMO_LAKE, 40, 24, 0, 0, 8}}, 2, {{1, 1, 14, 48, nullptr}, {2, 0, 50, 50, "EnemyHQ"}}},
+     1, {{DEMO_LAKE, 40, 24, 0, 0, 8}}, 2, {{1, 1, 14, 48, nullptr}, {2, 0, 50, 50, "EnemyHQ"}}, DEMO_CAMPAIGN, 24, 14},
     {"maps/network/n2r2m04.krm.fla", "Twin Rivers", 3, 606, 8500, 1200, 800,
      2, {{DEMO_RIVER, 0, 10, 64, 16, 4}, {DEMO_RIVER, 0, 48, 64, 54, 4}}, 3,
-     {{1, 0, 10, 32, "Centre1"}, {2, 1, 54, 32, "Centre2"}, {0, 2, 32, 32, nullptr}}},
+     {{1, 0, 10, 32, "Centre1"}, {2, 1, 54, 32, "Centre2"}, {0, 2, 32, 32, nullptr}}, DEMO_NETWORK, 0, 0},
     {"maps/network/n4r3m07.krm.fla", "Four Corners", 2, 707, 8000, 1300, 800,
      1, {{DEMO_LAKE, 32, 32, 0, 0, 7}}, 4,
-     {{1, 0, 12, 12, "Centre1"}, {2, 1, 52, 12, "Centre2"}, {3, 0, 12, 52, "Centre3"}, {4, 1, 52, 52, "Centre4"}}},
+     {{1, 0, 12, 12, "Centre1"}, {2, 1, 52, 12, "Centre2"}, {3, 0, 12, 52, "Centre3"}, {4, 1, 52, 52, "Centre4"}},
+     DEMO_NETWORK, 0, 0},
 };
 const int demoMapCount = sizeof(demoMaps) / sizeof(demoMaps[0]);
 
@@ -232,7 +236,44 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
     }
 }
 
-static std::vector<KrmMissionPlayerType> MissionPlayers(const DemoMapType& map)
+u32 DemoMapNamedGuid(const DemoMapType& map, const char* name)
+{
+    std::vector<KrmUnitType> units, contained;
+    DemoMapUnits(map, units, contained);
+    units.insert(units.end(), contained.begin(), contained.end());
+    for (const KrmUnitType& unit : units)
+        if (unit.name == name)
+            return unit.guid;
+    return 0;
+}
+
+// Every other player eliminated and this one not.
+static KrmConditionType LastStanding(i32 player)
+{
+    KrmConditionType tree;
+    for (i32 p = 4; p >= 1; p--) {
+        KrmConditionType leaf = KrmLeaf(CONDITION_ELIMINATED, p);
+        if (p == player)
+            leaf = KrmNode(CONDITION_NOT, leaf);
+        tree = tree.empty() ? leaf : KrmNode(CONDITION_AND, leaf, tree);
+    }
+    return tree;
+}
+
+static KrmConditionType PlayerOneAtMark(const DemoMapType& map)
+{
+    return KrmLeaf(CONDITION_PRESENT, (i32)(SELECT_ANY_OF_PLAYER | 1), UnitCoordinate(map.markX, 0),
+                   UnitCoordinate(map.markY, 0), DEMO_MARK_HALF_SIZE * 1024);
+}
+
+static void SetCampaignObjectives(const DemoMapType& map, KrmMissionPlayerType& player)
+{
+    player.primary = KrmLeaf(CONDITION_DESTROYED, (i32)DemoMapNamedGuid(map, "EnemyHQ"), 2);
+    player.secondary = PlayerOneAtMark(map);
+    player.fail = KrmNode(CONDITION_OR, KrmLeaf(CONDITION_ELIMINATED, 1), KrmLeaf(CONDITION_EXPIREDTIMER, 0));
+}
+
+std::vector<KrmMissionPlayerType> DemoMissionPlayers(const DemoMapType& map)
 {
     std::vector<KrmMissionPlayerType> players;
     for (int b = 0; b < map.baseCount; b++) {
@@ -251,8 +292,24 @@ static std::vector<KrmMissionPlayerType> MissionPlayers(const DemoMapType& map)
         player.side = base.side;
         for (u8& hack : player.hacks)
             hack = 1;
+        if (map.mission == DEMO_NETWORK)
+            player.primary = LastStanding(base.player);
+        else if (base.player == 1)
+            SetCampaignObjectives(map, player);
     }
     return players;
+}
+
+// The timer first: until it is set, EXPIREDTIMER 0 already holds.
+std::vector<KrmMissionEventType> DemoMissionEvents(const DemoMapType& map)
+{
+    if (map.mission == DEMO_NETWORK)
+        return {};
+    return {
+        {KrmLeaf(CONDITION_TRUE), EVENT_SET_TIMER, {0, DEMO_TIME_LIMIT}},
+        {KrmLeaf(CONDITION_TRUE), EVENT_SEND_MAIL, {1, DEMO_MAIL}},
+        {PlayerOneAtMark(map), EVENT_SET_FLAG, {DEMO_MARK_FLAG}},
+    };
 }
 
 std::vector<u8> MakeDemoMap(const DemoMapType& map)
@@ -276,7 +333,7 @@ std::vector<u8> MakeDemoMap(const DemoMapType& map)
         {KRM_LIGHTING, 0, KrmLighting(DemoMapLighting(map))},
         {KRM_SCENERY, 0, KrmEmptyList()},
         {KRM_UNITS, 3, KrmUnits(3, units, contained)},
-        {KRM_MISSION, 3, KrmMission(MissionPlayers(map))},
+        {KRM_MISSION, 3, KrmMission(DemoMissionPlayers(map), DemoMissionEvents(map))},
         {KRM_GEN_POINTS, 0, KrmEmptyList()},
         {KRM_AI_TEAMS, 0, KrmEmptyList()},
     };

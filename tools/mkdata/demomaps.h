@@ -26,6 +26,18 @@ struct DemoBaseType {
 
 enum : int { DEMO_MAP_WATERS = 2, DEMO_MAP_BASES = 4, DEMO_MAP_SIZE = 64, DEMO_BASE_HALF_SIZE = 7 };
 
+// A campaign mission: player 1 destroys the enemy's "EnemyHQ" before its
+// time runs out, and may reach a marked square; a network game: the last
+// player standing wins.
+enum DemoMissionKind : u8 { DEMO_CAMPAIGN, DEMO_NETWORK };
+
+enum : i32 {
+    DEMO_TIME_LIMIT = 6000,     // frames: five minutes
+    DEMO_MARK_HALF_SIZE = 3,    // tiles
+    DEMO_MAIL = 1,              // the mail sent at the start
+    DEMO_MARK_FLAG = 0,         // set once player 1 reaches the mark
+};
+
 struct DemoMapType {
     const char* file;  // below the root
     const char* title;
@@ -38,6 +50,8 @@ struct DemoMapType {
     DemoWaterType water[DEMO_MAP_WATERS];
     i32 baseCount;
     DemoBaseType bases[DEMO_MAP_BASES];
+    DemoMissionKind mission;
+    i32 markX, markY;  // the centre of the campaign's marked square, in tiles
 };
 
 extern const DemoMapType demoMaps[];
@@ -52,5 +66,10 @@ int DemoMapIsWater(const DemoMapType& map, i32 vx, i32 vy);
 DemoTileKind DemoMapTileKind(const DemoMapType& map, i32 tx, i32 ty);
 // Every unit of the bases: the units and the units they carry.
 void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained);
+// The GUID of the first unit of that name, or 0.
+u32 DemoMapNamedGuid(const DemoMapType& map, const char* name);
+// The mission section's players and events.
+std::vector<KrmMissionPlayerType> DemoMissionPlayers(const DemoMapType& map);
+std::vector<KrmMissionEventType> DemoMissionEvents(const DemoMapType& map);
 // The whole map file, unpacked.
 std::vector<u8> MakeDemoMap(const DemoMapType& map);

@@ -60,11 +60,38 @@ std::string PlaceholderText(const char* key)
     return name;
 }
 
+// The texts the demo missions show as they are: the mail each campaign map
+// sends at its start ("sender:recipient:subject", a line break, the body)
+// and the labels of a mail's fields.
+static const struct {
+    int number;
+    const char* text;
+} demoTexts[] = {
+    {TEXTSTR_EMSUB1, "From"},
+    {TEXTSTR_EMSUB2, "To"},
+    {TEXTSTR_EMSUB3, "Subject"},
+    {TEXTSTR_EMAILH1_2, "TARVO Command:Field Commander:Landfall at Vesk\n"
+                        "The QORN hold their headquarters across the river. Destroy it within five minutes, "
+                        "before their reinforcements arrive. Our scouts would welcome a look at the ground "
+                        "north of the crossing."},
+    {TEXTSTR_EMAILH2_2, "TARVO Command:Field Commander:The Iron Causeway\n"
+                        "Take the causeway round the lake and destroy the QORN headquarters within five minutes."},
+    {TEXTSTR_EMAILH3_2, "TARVO Command:Field Commander:Harbour of Ashes\n"
+                        "Cross the river and destroy the QORN headquarters by the harbour within five minutes."},
+    {TEXTSTR_EMAILQ1_2, "QORN Core:Unit Prime:First Awakening\n"
+                        "The humans have built a headquarters beyond the river. Erase it within five minutes. "
+                        "Survey the northern bank on the way."},
+    {TEXTSTR_EMAILQ2_2, "QORN Core:Unit Prime:Silent Foundry\n"
+                        "Erase the human headquarters beyond the lake within five minutes."},
+};
+
 int WriteDemoGameText(const std::string& root)
 {
     std::vector<std::string> texts;
     for (const char* key : textStrIds)
         texts.push_back(key ? PlaceholderText(key) : "Reserved");
+    for (const auto& demo : demoTexts)
+        texts[(std::size_t)demo.number] = demo.text;
     std::string file;
     return FormatGameText(texts, file) && WriteDemoEncFile(root, "qdata/english/gametext.txt", file);
 }

@@ -62,14 +62,34 @@ struct KrmUnitType {
 std::vector<u8> KrmUnits(u16 version, const std::vector<KrmUnitType>& units,
                          const std::vector<KrmUnitType>& contained);
 
+// A condition tree in its file form: pre-order, little-endian.
+typedef std::vector<u8> KrmConditionType;
+KrmConditionType KrmLeaf(u32 method, i32 a1 = 0, i32 a2 = 0, i32 a3 = 0, i32 a4 = 0);
+// An AND, OR or XOR of the two trees, or a NOT of the first.
+KrmConditionType KrmNode(u32 kind, const KrmConditionType& left, const KrmConditionType& right = {});
+
+// Trees at and past the readers' limits: n NOTs over a TRUE leaf, and a
+// full tree of ANDs over TRUE leaves, of the depth given.
+KrmConditionType KrmNotChain(int nots);
+KrmConditionType KrmFullTree(int depth);
+
 struct KrmMissionPlayerType {
     i32 startX, startY, startYaw;
     u8 buildable[93];
     i32 resources;
-    i32 side;
-    u8 hacks[13];
+    i32 side;      // versions 1 on
+    u8 hacks[13];  // versions 2 on
+    // FALSE where empty.
+    KrmConditionType primary, secondary, fail;
 };
-// Version 3, every objective FALSE and no events.
-std::vector<u8> KrmMission(const std::vector<KrmMissionPlayerType>& players);
+
+struct KrmMissionEventType {
+    KrmConditionType condition;
+    u32 method;  // versions 3 on, with the arguments
+    i32 args[5];
+};
+
+std::vector<u8> KrmMission(const std::vector<KrmMissionPlayerType>& players,
+                           const std::vector<KrmMissionEventType>& events = {}, u16 version = 3);
 // No scenery, generation points or AI teams.
 std::vector<u8> KrmEmptyList();

@@ -3,11 +3,12 @@
 #include "mapfiles.h"
 #include "mkdata.h"
 
+#include "world/conditions.h"
+
 #include <cstring>
 
 enum : std::size_t { KRM_HEADER_SIZE = 128, KRM_TITLE_OFFSET = 6, KRM_TITLE_SIZE = 32, KRM_TEXTURE_NAME = 13 };
 enum : std::size_t { MISSION_HEADER_SIZE = 64, UNIT_NAME_SIZE = 16 };
-enum : u32 { CONDITION_LEAF = 0, CONDITION_FALSE = 9 };
 
 static void Put(std::vector<u8>& out, u32 value, int bytes)
 {
@@ -121,14 +122,53 @@ std::vector<u8> KrmUnits(u16 version, const std::vector<KrmUnitType>& units, con
     return body;
 }
 
-static void PutFalse(std::vector<u8>& body)
+KrmConditionType KrmLeaf(u32 method, i32 a1, i32 a2, i32 a3, i32 a4)
 {
-    Put(body, CONDITION_LEAF, 4);
-    Put(body, CONDITION_FALSE, 4);
-    body.insert(body.end(), 16, 0);
+    KrmConditionType tree;
+    Put(tree, CONDITION_LEAF, 4);
+    Put(tree, method, 4);
+    for (i32 arg : {a1, a2, a3, a4})
+        Put(tree, (u32)arg, 4);
+    return tree;
 }
 
-std::vector<u8> KrmMission(const std::vector<KrmMissionPlayerType>& players)
+KrmConditionType KrmNode(u32 kind, const KrmConditionType& left, const KrmConditionType& right)
+{
+    KrmConditionType tree;
+    Put(tree, kind, 4);
+    tree.insert(tree.end(), left.begin(), left.end());
+    tree.insert(tree.end(), right.begin(), right.end());
+    return tree;
+}
+
+KrmConditionType KrmNotChain(int nots)
+{
+    KrmConditionType tree;
+    for (int i = 0; i < nots; i++)
+        Put(tree, CONDITION_NOT, 4);
+    KrmConditionType leaf = KrmLeaf(CONDITION_TRUE);
+    tree.insert(tree.end(), leaf.begin(), leaf.end());
+    return tree;
+}
+
+KrmConditionType KrmFullTree(int depth)
+{
+    if (depth == 0)
+        return KrmLeaf(CONDITION_TRUE);
+    KrmConditionType half = KrmFullTree(depth - 1);
+    return KrmNode(CONDITION_AND, half, half);
+}
+
+static void PutTree(std::vector<u8>& body, const KrmConditionType& tree)
+{
+    const KrmConditionType& written = tree.empty() ? KrmLeaf(CONDITION_FALSE) : tree;
+    body.insert(body.end(), written.begin(), written.end());
+}
+
+enum : std::size_t { EVENT_SKIPPED_BYTES = 256, OLD_EVENT_SKIPPED_BYTES = 40 };
+
+std::vector<u8> KrmMission(const std::vector<KrmMissionPlayerType>& players,
+                           const std::vector<KrmMissionEventType>& events, u16 version)
 {
     std::vector<u8> body(MISSION_HEADER_SIZE, 0);
     Put(body, (u32)players.size(), 4);
@@ -138,12 +178,25 @@ std::vector<u8> KrmMission(const std::vector<KrmMissionPlayerType>& players)
         Put(body, (u32)player.startYaw, 4);
         body.insert(body.end(), player.buildable, player.buildable + sizeof(player.buildable));
         Put(body, (u32)player.resources, 4);
-        Put(body, (u32)player.side, 4);
-        body.insert(body.end(), player.hacks, player.hacks + sizeof(player.hacks));
-        for (int tree = 0; tree < 3; tree++)
-            PutFalse(body);
+        if (version >= 1)
+            Put(body, (u32)player.side, 4);
+        if (version >= 2)
+            body.insert(body.end(), player.hacks, player.hacks + sizeof(player.hacks));
+        for (const KrmConditionType* tree : {&player.primary, &player.secondary, &player.fail})
+            PutTree(body, *tree);
     }
-    Put(body, 0, 4);
+    Put(body, (u32)events.size(), 4);
+    for (const KrmMissionEventType& event : events) {
+        PutTree(body, event.condition);
+        if (version < 3) {
+            body.insert(body.end(), OLD_EVENT_SKIPPED_BYTES, 0);
+            continue;
+        }
+        Put(body, event.method, 4);
+        for (i32 arg : event.args)
+            Put(body, (u32)arg, 4);
+        body.insert(body.end(), EVENT_SKIPPED_BYTES, 0);
+    }
     return body;
 }
 
