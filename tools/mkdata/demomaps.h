@@ -71,5 +71,10 @@ u32 DemoMapNamedGuid(const DemoMapType& map, const char* name);
 // The mission section's players and events.
 std::vector<KrmMissionPlayerType> DemoMissionPlayers(const DemoMapType& map);
 std::vector<KrmMissionEventType> DemoMissionEvents(const DemoMapType& map);
+// The scenery: woods on open land, a farm with its fence line and
+// windmill, crates beside each base.
+std::vector<KrmScenicType> DemoMapScenery(const DemoMapType& map);
+// The models of the scenery rows that DemoMapScenery uses.
+int AddSceneryModels();
 // The whole map file, unpacked.
 std::vector<u8> MakeDemoMap(const DemoMapType& map);

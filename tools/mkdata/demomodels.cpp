@@ -1,4 +1,5 @@
 #include "demomodels.h"
+#include "demomaps.h"
 
 #include "mkdata.h"
 #include "platform/mem.h"
@@ -378,6 +379,7 @@ int AddUnitTableModels()
 // The functions that add the demo models, in order.
 static int (*const demoModelSources[])() = {
     AddUnitTableModels,
+    AddSceneryModels,
 };
 
 int WriteDemoObjectLibrary(const std::string& root)
