@@ -308,7 +308,7 @@ std::vector<KrmMissionEventType> DemoMissionEvents(const DemoMapType& map)
     return {
         {KrmLeaf(CONDITION_TRUE), EVENT_SET_TIMER, {0, DEMO_TIME_LIMIT}},
         {KrmLeaf(CONDITION_TRUE), EVENT_SEND_MAIL, {1, DEMO_MAIL}},
-        {KrmLeaf(CONDITION_TRUE), EVENT_PLAY_MESSAGE, {0}},
+        {KrmLeaf(CONDITION_TRUE), EVENT_PLAY_MESSAGE, {1, 0}},
         {PlayerOneAtMark(map), EVENT_SET_FLAG, {DEMO_MARK_FLAG}},
     };
 }
