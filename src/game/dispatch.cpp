@@ -114,7 +114,7 @@ static void DispatchWhilePaused(GameMessageType* message, i32* result, u32 isLoc
 {
     if (message->id == KRMSG_UNPAUSE) {
         pauseRequest = 0;
-        DebugPrintf("%d: KRMSG_UNPAUSE received\n", gframecount);
+        DebugPrintf("%d: KRMSG_UNPAUSE received\n", gframecount.load());
     } else if (message->id == KRMSG_QUIT) {
         gameMessageHandlers[KRMSG_QUIT](message, result, isLocal);
     }

@@ -99,6 +99,7 @@ static int InitLibraries()
     oddFrame = 0;
     ResetFrameRateMeter();
     viewClearFrames = 0;
+    skipViewOnce = 1;
     DebugPrintf("Primary initialisation complete\n");
     DebugPrintf("Starting event queue\n");
     if (!InitEvent())

@@ -24,7 +24,7 @@ std::atomic<u32> gameThreadRunning;
 std::atomic<u32> gameThreadAlive;
 u32 pauseRequest;
 u32 paused;
-i32 gframecount;
+std::atomic<i32> gframecount;
 i32 startFrame;
 MissionEventType* missionEventCursor;
 i32 victoryOffered;
@@ -33,12 +33,14 @@ i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
 // The display frame at which play-back last played a recorded frame.
 static i32 playbackFramecount;
 
-static void ResetGameThreadState()
+void ResetGameThreadState()
 {
     leavingGame = 0;
     victoryOffered = 0;
     aiSubmarineTarget = aiGunshipTarget = 0;
     pauseRequest = paused = 0;
+    modalPanel = 0;
+    missionEventCursor = nullptr;
     frameSleepTime = totalWorkTime = 0;
     gframecount = startFrame;
 }

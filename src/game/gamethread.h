@@ -16,8 +16,9 @@ extern std::atomic<u32> gameThreadRunning;
 extern std::atomic<u32> gameThreadAlive;
 extern u32 pauseRequest;
 extern u32 paused;
-// The number of the current game frame (20 a second).
-extern i32 gframecount;
+// The number of the current game frame (20 a second). Atomic: the game
+// thread counts it, the window thread and the log read it.
+extern std::atomic<i32> gframecount;
 // The frame a game starts at: 0, or a loaded game's saved frame.
 extern i32 startFrame;
 extern MissionEventType* missionEventCursor;
@@ -27,6 +28,9 @@ extern i32 victoryOffered;
 // Timing of the frames, for the developer status lines.
 extern i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
 
+// Puts the per-game state back to the start: no pause, no panel, no
+// timings, the frame counter at startFrame.
+void ResetGameThreadState();
 // Resets the per-game state and starts the thread; gameThreadRunning stays
 // 0 when it could not be started.
 void InitGameThread();

@@ -58,7 +58,7 @@ static int TakeRemoteRecord(PlayerFrameType* frame, const u8* payload, u32 size)
     if (frame->messages >= OUTBOX_MESSAGE_LIMIT) {
         if (!frame->overflowReported)
             DebugPrintf("GatherFrameMessages: Player %d sent more than %d messages in frame %d\n", frame->player,
-                OUTBOX_MESSAGE_LIMIT, gframecount);
+                OUTBOX_MESSAGE_LIMIT, gframecount.load());
         frame->overflowReported = 1;
         return 0;
     }
@@ -86,7 +86,7 @@ static int AwaitRemoteMessage(std::unique_lock<std::mutex>& lock, i32 player)
     if (!gameThreadRunning)
         return 0;
     lastMessageTick = HostGetTicks();
-    DebugPrintf("Timed out waiting for network message: gframecount=%d\n", gframecount);
+    DebugPrintf("Timed out waiting for network message: gframecount=%d\n", gframecount.load());
     ResendDPlayMessages(localPlayer, player);
     return 1;
 }

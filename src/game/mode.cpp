@@ -10,7 +10,7 @@
 
 i8 gameMode = GAMEMODE_STARTUP;
 i32 lastGameMode = -1;
-i32 framecount;
+std::atomic<i32> framecount;
 u8 oddFrame;
 
 u32 frameStartTime;
@@ -21,6 +21,12 @@ i32 frameRateSamples;
 u32 drawTime;
 
 enum : i32 { METER_FRAMES = 50, METER_SETTLE_FRAMES = 100, METER_SAMPLE_LIMIT = 100000 };
+
+void InitGameModes()
+{
+    gameMode = GAMEMODE_STARTUP;
+    lastGameMode = -1;
+}
 
 u32 Idle_Dead(u32 entered)
 {
@@ -59,7 +65,7 @@ void IdleLoop()
     while (RunCurrentHandler())
         ;
     if (testMallocs && !vbkTestMallocs()) {
-        DebugPrintf("IdleLoop: Frame #%d fails malloc test\n", framecount);
+        DebugPrintf("IdleLoop: Frame #%d fails malloc test\n", framecount.load());
         std::raise(SIGTRAP);
     }
 }

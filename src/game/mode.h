@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+#include <atomic>
+
 enum GameMode : i8 {
     GAMEMODE_STARTUP,
     GAMEMODE_SHUTDOWN,
@@ -31,8 +33,9 @@ extern i8 gameMode;
 extern i32 lastGameMode;
 extern GameModeHandlerType gameModeHandlers[GAMEMODE_COUNT];
 
-// Display passes, and a bit toggled with each.
-extern i32 framecount;
+// Display passes, and a bit toggled with each. framecount is atomic: the
+// window thread counts it, the game thread waits on it in play-back.
+extern std::atomic<i32> framecount;
 extern u8 oddFrame;
 
 // The frame-rate meter.
@@ -43,6 +46,8 @@ extern float frameRateSum;
 extern i32 frameRateSamples;
 extern u32 drawTime;
 
+// The machine starts again at the start-up mode, as yet unentered.
+void InitGameModes();
 void IdleLoop();
 u32 Idle_Dead(u32 entered);
 u32 Idle_Unused(u32 entered);

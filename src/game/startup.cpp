@@ -147,6 +147,7 @@ int SetupGame(void* instance, int showState, const char* commandLine)
     (void)showState;
     setupInstance = instance;
     setupCommandLine = commandLine;
+    InitGameModes();
     for (int i = 0; i < SETUP_STEP_COUNT; i++) {
         int result = setupSteps[i].run();
         if (setupSteps[i].tested && result != 1) {

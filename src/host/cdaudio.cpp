@@ -182,17 +182,25 @@ static void FindTrackFiles()
     }
 }
 
-u32 HostCdOpen(u32* device)
+static u32 FindDrive()
 {
-    *device = 0;
     std::lock_guard<std::mutex> hold(cdMutex);
     if (cdOpen)
         return HCDERR_DEVICE_OPEN;
     FindTrackFiles();
-    if (trackCount == 0)
-        return HCDERR_DEVICE_NOT_READY;
+    return trackCount == 0 ? HCDERR_DEVICE_NOT_READY : HCD_OK;
+}
+
+u32 HostCdOpen(u32* device)
+{
+    *device = 0;
+    u32 found = FindDrive();
+    if (found != HCD_OK)
+        return found;
+    // Not under the drive's lock: the mixer takes that lock while the output holds its own.
     if (!HostSoundOpenOutput())
         return HCDERR_HARDWARE;
+    std::lock_guard<std::mutex> hold(cdMutex);
     cdOpen = 1;
     HostSoundSetLineInput(MixCdLine);
     *device = CD_DEVICE;

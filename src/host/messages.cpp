@@ -23,6 +23,8 @@ static std::condition_variable queueSignal;
 static std::deque<HostMessageType> queue;
 static std::vector<HostWindowType*> windows;
 static int sdlVideoUp;
+// Keys and buttons held, as the key and button messages posted say.
+static std::atomic<u8> keysHeld[256];
 
 static bool IsLiveWindow(HostWindowType* window)
 {
@@ -42,10 +44,23 @@ SDL_Window* HostGetSDLWindow(HostWindowType* window)
     return window ? window->sdl : nullptr;
 }
 
+// Messages an earlier window left, its last quit among them, and keys
+// still held: a new start begins on an empty queue.
+static void ForgetInput()
+{
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        queue.clear();
+    }
+    for (std::atomic<u8>& held : keysHeld)
+        held = 0;
+}
+
 int HostInitMessages()
 {
     if (sdlVideoUp)
         return 1;
+    ForgetInput();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         HostLog("HostInitMessages: no display, running without one\n");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -104,9 +119,6 @@ i32 HostSendMessage(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
         return 0;
     return window->proc(window, message, wParam, lParam);
 }
-
-// Keys and buttons held, as the key and button messages posted say.
-static std::atomic<u8> keysHeld[256];
 
 static void NoteHeldKeys(u32 message, u32 wParam)
 {

@@ -59,7 +59,7 @@ u32 MessageExHandler_Unsupported(GameMessageType* message, i32* result, u32 isLo
 {
     (void)result, (void)isLocal;
     if (messageLog)
-        DebugPrintf("NetMsg@%d: Unsupported message %d\n", gframecount, message->id);
+        DebugPrintf("NetMsg@%d: Unsupported message %d\n", gframecount.load(), message->id);
     return 1;
 }
 

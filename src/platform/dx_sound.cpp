@@ -48,11 +48,16 @@ static void ChooseWaveOutDevice()
     savedWaveOutVolume = GetWaveOutVolume();
 }
 
-static int IndexInGameLibrary()
+static void ForgetGameLibrary()
 {
     sfxSampleCount = 0;
     sfxTotalBytes = 0;
     std::memset(sampleIndex, 0, sizeof(sampleIndex));
+}
+
+static int IndexInGameLibrary()
+{
+    ForgetGameLibrary();
     char path[64];
     std::snprintf(path, sizeof(path), "qdata\\%s\\ingame.sfx", languageName);
     SfxIndexEntryType* index = sampleIndex;
@@ -86,6 +91,7 @@ void ShutdownDSound()
     ResetSpeechChannels();
     vbkShutdownSound();
     FreeSfxCache();
+    ForgetGameLibrary();
 }
 
 void SetSoundListener(i32 x, i32 y, i32 yaw)

@@ -74,6 +74,7 @@ void FreeWeaponSystems();
 inline i32 ModelToWorld(i32 value) { return value * 16 / 10; }
 
 // The weapon kinds of each callback family.
+// clang-format off
 #define WEAPON_DAMAGE_KINDS(X)                                                                          \
     X(JEEP) X(DRAGOON) X(SLAYER) X(HOVERTANK) X(MISTANK) X(MOBSAM) X(SPG) X(STEALTHLASER)               \
     X(DESTROYER) X(BATTLE) X(MINESWEEPER) X(SUBMARINE) X(EAGLE) X(GUNSHIP) X(GATTACK) X(STBOMB)         \
@@ -102,6 +103,7 @@ inline i32 ModelToWorld(i32 value) { return value * 16 / 10; }
     X(PHOENIX) X(DEVASTATOR) X(BATTLEDROID) X(INFERNODROID) X(ELIMINATOR) X(LASERTURRET)                \
     X(SAMTURRET) X(MISSILESILO)
 #define LAUNCHER_DRAW_KINDS(X) X(SLAYER) X(MOBSAM)
+// clang-format on
 #define LAUNCHER_PANEL_DRAW_KINDS(X) X(MOBSAM)
 
 #define DECLARE_WEAPON_DAMAGE(K) i32 WeaponDamage_##K(WeaponSystemType*, UnitType*, MissileType*);

@@ -20,8 +20,14 @@ struct DispatchTest : GameFlowTest {
     {
         GameFlowTest::SetUp();
         SetupNetworkPlayers(3, 2);
+        Counting::handled.clear();
         InitMessageHandlers();
         ResetChatAssembly();
+    }
+    void TearDown() override
+    {
+        messageLog = 0;
+        GameFlowTest::TearDown();
     }
     void Dispatch(i32 id, u32 a = 0, u32 b = 0, u32 c = 0, u32 d = 0)
     {

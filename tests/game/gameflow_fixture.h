@@ -2,12 +2,14 @@
 // the tests of the game flow.
 #pragma once
 
+#include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/players.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "platform/mem.h"
+#include "staging/staging.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +24,14 @@ struct GameFlowTest : ::testing::Test {
         UseLoggedRoot(root);
         LoadGameText();
         ASSERT_EQ(InitMem(0x100000), 1);
+        startFrame = 0;
+        ResetGameThreadState();
     }
-    void TearDown() override { ShutdownMem(); }
+    void TearDown() override
+    {
+        CloseSession();
+        ShutdownMem();
+    }
     int Logged(const std::string& text) const { return CountLogged(text) > 0; }
     int CountLogged(const std::string& text) const
     {
@@ -105,7 +113,16 @@ struct ScriptedTransport {
     static void Signal() { signals++; }
     static inline const NetTransportType table = {Broadcast, Receive, Resend, Wait, Signal};
 
-    static void Open() { netTransport = &table; }
+    // Opens the transport with nothing sent or queued yet.
+    static void Open()
+    {
+        sent.clear();
+        for (std::deque<std::vector<u8>>& queue : queued)
+            queue.clear();
+        resends = signals = 0;
+        onWait = nullptr;
+        netTransport = &table;
+    }
     static void Queue(i32 slot, const GameMessageType& message)
     {
         std::vector<u8> payload(GAME_MESSAGE_SIZE);

@@ -27,6 +27,7 @@ struct GameThreadTest : GameFlowTest {
     void SetUp() override
     {
         GameFlowTest::SetUp();
+        Stops::seen.clear();
         HostSetManualClock(1);
         InitNetwork();
         InitDisplayState();

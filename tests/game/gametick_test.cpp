@@ -20,10 +20,11 @@ struct GameTickTest : GameFlowTest {
     }
     void TearDown() override
     {
-        // The objectives are the fixture's own, not the pool's.
-        for (MissionPlayerType& record : missionPlayers)
-            record.primary = record.fail = nullptr;
+        // The objectives and conditions are this fixture's own, not the pool's.
+        for (MissionPlayerType& player : missionPlayers)
+            player = MissionPlayerType{};
         missionEventRoot = nullptr;
+        objectiveMessages = 0;
         FreeUnitList();
         GameFlowTest::TearDown();
     }
@@ -62,6 +63,8 @@ TEST_F(GameTickTest, MissionEventsAreExaminedFourFramesOutOfSixteen)
     EXPECT_EQ(fired, (std::vector<i32>{0, 1, 2, 3, 16, 17, 18, 19, 32, 33, 34, 35}));
     EXPECT_EQ(events[11].method, 0u);
     EXPECT_EQ(events[12].method, 1u);
+    // The list lives on this test's stack.
+    missionEventRoot = nullptr;
 }
 
 TEST_F(GameTickTest, AgainstTheComputerEachJudgementTakesTheNextPlayer)

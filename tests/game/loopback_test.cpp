@@ -251,6 +251,11 @@ struct Executed {
     }
     static void Install()
     {
+        for (i32 p = 0; p < MAX_PLAYERS; p++) {
+            checksums[p].clear();
+            count[p] = 0;
+            chat[p].clear();
+        }
         InitMessageHandlers();
         for (i32 id = 0; id < GAME_MESSAGE_IDS; id++) {
             originals[id] = gameMessageHandlers[id];
@@ -316,6 +321,16 @@ struct LoopbackTest : GameFlowTest {
     {
         Loopback::machines = script.machines;
         Loopback::faults = script.faults;
+        Loopback::random.seed(1234);
+        Loopback::duplicatesDropped = 0;
+        for (i32 p = 0; p < MAX_PLAYERS; p++) {
+            Loopback::sentBy[p].clear();
+            Loopback::wire[p].clear();
+            for (i32 q = 0; q < MAX_PLAYERS; q++) {
+                Loopback::early[p][q].clear();
+                Loopback::expected[p][q] = 0;
+            }
+        }
         Baton::states.resize(script.machines);
         Baton::finished.assign(script.machines, 0);
         for (int m = 0; m < script.machines; m++) {

@@ -21,6 +21,9 @@ struct DataFileTest : DataRootTest {
     void TearDown() override
     {
         HostSetMountTable(nullptr);
+        // What was found on the scratch mounts is forgotten with them.
+        discDrive = 0;
+        discSearchCount = 0;
         DataRootTest::TearDown();
     }
     // Mounts a scratch folder as an optical disc, with or without the marker.

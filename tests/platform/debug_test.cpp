@@ -27,6 +27,7 @@ struct DebugTest : ::testing::Test {
         UseDataRoot(root);
         loggedFrame = 0;
     }
+    void TearDown() override { noCrt = 0; }
     std::string Log() const { return root.Read("debug.log"); }
 };
 
@@ -167,6 +168,7 @@ struct LoadingTextTest : DebugTest, ::testing::WithParamInterface<int> {
     {
         FreeLoadingFont();
         frontBuffer = nullptr;
+        DebugTest::TearDown();
     }
     TestDisplay display;
     u16 Pixel(int x, int y) const { return Pixel16(frontBuffer, x, y); }

@@ -120,6 +120,7 @@ TEST_F(DebugFileTest, FilesAreOpenedEmptiedAndAppendedTo)
     dbfprintfCurrent("after closing the current\n");
     EXPECT_EQ(folder.Read("c.txt"), "Debug file 'c.txt' opened\n\n");
     EXPECT_TRUE(capture.reports.empty());
+    dbfClose(b);
 }
 
 TEST_F(DebugFileTest, The33rdOpenFails)

@@ -87,5 +87,5 @@ void UseLoggedRoot(const ScratchFolder& folder)
 {
     UseDataRoot(folder);
     debugLog = 1;
-    InitDebug([] { return gframecount; });
+    InitDebug([] { return gframecount.load(); });
 }

@@ -183,7 +183,7 @@ int RunMachine(const DriverOptionsType* options)
     const char* root = OptionText(options, "root", ".");
     SetRootDirectory(root);
     debugLog = 1;
-    InitDebug([] { return gframecount; });
+    InitDebug([] { return gframecount.load(); });
     wantedPlayers = OptionNumber(options, "players", 2);
     i32 frames = (i32)OptionNumber(options, "frames", 100);
     if (!InitMem(0x400000) || !InitDPlay() || !ConnectTo(OptionNumber(options, "port", HNET_DEFAULT_PORT))

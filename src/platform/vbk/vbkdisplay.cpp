@@ -47,9 +47,11 @@ int vbkInit()
     vbkPrintf("vbk.lib [version %s]\n", vbkVersion);
     directDraw = nullptr;
     ddPalette = nullptr;
-    frontBuffer = nullptr;
-    zBuffer = nullptr;
+    frontBuffer = backBuffer = zBuffer = nullptr;
     ddClipper = nullptr;
+    numDDDevices = 0;
+    numDisplayModes = 0;
+    displayModesBuilt = 0;
     surfaceList = nullptr;
     initSurfaceList();
     textureTemplate4 = TextureTemplate(4);

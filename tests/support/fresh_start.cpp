@@ -1,0 +1,43 @@
+// Every test starts on the same machine and program: the host's stand-in
+// switches that a test turns and the mode handlers it replaces are put
+// back when it ends, so that a test program also passes when all its
+// cases run in one process.
+#include "game/mode.h"
+#include "host/clock.h"
+#include "host/device3d.h"
+#include "host/dialogs.h"
+#include "host/display.h"
+#include "host/files.h"
+#include "host/sound.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct FreshStart : ::testing::EmptyTestEventListener {
+    GameModeHandlerType handlers[GAMEMODE_COUNT];
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        std::copy(std::begin(gameModeHandlers), std::end(gameModeHandlers), handlers);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::copy(std::begin(handlers), std::end(handlers), gameModeHandlers);
+        HostSetManualClock(0);
+        HostSoundSetManualMix(0);
+        HostWaveOutSetVolume(0, 0xFFFFFFFF);
+        HostSetPixelFormat555(0);
+        HostSetSurfacePitchPadding(0);
+        HostSetDevice3DAvailable(1);
+        HostSetDialogResponder(nullptr);
+        HostSetDisplayDrivers(nullptr, 0);
+        HostSetDisplayModes(nullptr, 0);
+        HostSetMountTable(nullptr);
+    }
+};
+
+const bool registered = (::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart), true);
+
+} // namespace
