@@ -129,10 +129,9 @@ ScenicType* AddScenic(u8 type, i32 x, i32 y, i32 z, i32 heading, i32 scaleX, i32
         AddSceneryUnit(WINDMILL_UNIT_TYPE, x, y, heading, 1);
         return nullptr;
     }
-    ScenicType* item =
-        scenicListRoot && type < SCENIC_TYPE_COUNT
-            ? (ScenicType*)AllocMem(sizeof(ScenicType), "Scenic", __FILE__, __LINE__)
-            : nullptr;
+    ScenicType* item = scenicListRoot && type < SCENIC_TYPE_COUNT
+                           ? (ScenicType*)AllocMem(sizeof(ScenicType), "Scenic", __FILE__, __LINE__)
+                           : nullptr;
     if (!item) {
         DebugPrintf("AddScenic: Could not make scenery item '%s' at (%d, %d)\n",
                     type < SCENIC_TYPE_COUNT ? scenicNames[type] : "?", x, y);

@@ -16,18 +16,18 @@ enum : int {
 
 struct ScenicInfoType {
     const char* name;
-    QmtObjectType* object;  // null when the object store has none
+    QmtObjectType* object; // null when the object store has none
 };
 
 struct ScenicType {
-    QmtObjectType* object;  // null: not drawn
+    QmtObjectType* object; // null: not drawn
     u8 type;
     i32 serial;
     i32 x, y, z;
-    i32 heading;  // quarter degrees
+    i32 heading; // quarter degrees
     u8 spare[2];
     i16 sizeValue;
-    i32 scaleX, scaleY, scaleZ;  // 256 = 1.0
+    i32 scaleX, scaleY, scaleZ; // 256 = 1.0
     ScenicType* prev;
     ScenicType* next;
 };

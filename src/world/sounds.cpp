@@ -167,9 +167,9 @@ void SetAmbientSoundPosition(AmbientSoundType* sound, i32 x, i32 y, i32 volume)
         double angle = (float)cameraYaw / 4.0f * 0.017453292f;
         i32 sideways = (i32)(TrigCosine(angle) * (double)dx + TrigSine(angle) * (double)dy);
         if (distance <= AMBIENT_SILENT_RANGE) {
-            placed = distance < AMBIENT_FULL_RANGE
-                         ? 100
-                         : (i32)(100 - ((distance - AMBIENT_FULL_RANGE) * 100) / (AMBIENT_SILENT_RANGE - AMBIENT_FULL_RANGE));
+            placed = distance < AMBIENT_FULL_RANGE ? 100
+                                                   : (i32)(100 - ((distance - AMBIENT_FULL_RANGE) * 100) /
+                                                                     (AMBIENT_SILENT_RANGE - AMBIENT_FULL_RANGE));
             pan = ((sideways / 1024) * 2000) / 20;
         }
     }

@@ -11,10 +11,10 @@ struct SfxIndexEntryType;
 struct AmbientSoundType {
     i32 sampleNumber;
     i32 id;
-    HostSoundBufferType* buffer;  // owned by the sound-effect cache
-    i32 appliedVolume;            // -1 until the first update
-    i32 wantedVolume;             // 0..100
-    i32 requestFrame;             // display frame of the latest request
+    HostSoundBufferType* buffer; // owned by the sound-effect cache
+    i32 appliedVolume;           // -1 until the first update
+    i32 wantedVolume;            // 0..100
+    i32 requestFrame;            // display frame of the latest request
     i32 wantedPan;
     i32 appliedPan;
     AmbientSoundType* next;

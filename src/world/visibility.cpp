@@ -224,7 +224,7 @@ int CornersHave(const UnitType& unit, u8 bits)
             specialVisibility[below + 1] & bits) == bits;
 }
 
-}  // namespace
+} // namespace
 
 void LoadSightMasks(LevelType* record)
 {

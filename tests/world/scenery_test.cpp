@@ -60,10 +60,7 @@ struct SceneryTest : MapTest {
             items.push_back(item);
         return items;
     }
-    static KrmScenicType Item(u32 type, i32 x, i32 y, i32 z = 100)
-    {
-        return {type, x, y, z, 90, 256, 256, 256};
-    }
+    static KrmScenicType Item(u32 type, i32 x, i32 y, i32 z = 100) { return {type, x, y, z, 90, 256, 256, 256}; }
 };
 
 TEST_F(SceneryTest, ItemsAreReadInOrderAndTheUnitRowsBecomeUnits)
@@ -83,13 +80,13 @@ TEST_F(SceneryTest, ItemsAreReadInOrderAndTheUnitRowsBecomeUnits)
     } expected[] = {{9, -500, -2000, true}, {44, 9000, 9500, true}, {52, 7000, 7000, true}, {12, 4000, 4000, false}};
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(items[i]->type, expected[i].type) << i;
-        EXPECT_EQ(items[i]->serial, i) << i;  // the unit rows take no serial
+        EXPECT_EQ(items[i]->serial, i) << i; // the unit rows take no serial
         EXPECT_EQ(items[i]->x, expected[i].x) << i;
         EXPECT_EQ(items[i]->y, expected[i].y) << i;
         EXPECT_EQ(items[i]->object != nullptr, expected[i].object) << i;
     }
     EXPECT_EQ(scenicCount, 4);
-    EXPECT_EQ(items[3]->sizeValue, 300);  // no object
+    EXPECT_EQ(items[3]->sizeValue, 300); // no object
     i32 radius = scenicInfo[44].object->planRadius / 20;
     EXPECT_EQ(items[1]->sizeValue, std::clamp(radius, 50, 1000));
     EXPECT_EQ(items[1]->z, 300);
@@ -100,7 +97,7 @@ TEST_F(SceneryTest, ItemsAreReadInOrderAndTheUnitRowsBecomeUnits)
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0]->type, FENCE_UNIT);
     EXPECT_EQ(units[0]->owner, 0);
-    EXPECT_EQ(units[0]->z, GetGroundHeight(&level, 5000, 6000));  // whatever the record's z
+    EXPECT_EQ(units[0]->z, GetGroundHeight(&level, 5000, 6000)); // whatever the record's z
     EXPECT_EQ(units[0]->heading, 90);
     EXPECT_EQ(units[0]->formerOwner, -1);
     EXPECT_EQ(units[1]->type, WINDMILL_UNIT);
@@ -192,4 +189,4 @@ TEST_F(SceneryTest, EveryDemoMapHasWoodsAFarmCratesAFenceLineAndAWindmill)
     }
 }
 
-}  // namespace
+} // namespace

@@ -68,9 +68,9 @@ TEST_F(AmbientTest, TheLoudestRequestOfADisplayFrameWins)
     EXPECT_EQ(sound->wantedVolume, 70);
     SetAmbientSoundVolume(sound, 90);
     EXPECT_EQ(sound->wantedVolume, 90);
-    EXPECT_EQ(sound->wantedPan, -300);  // a volume request leaves the pan
+    EXPECT_EQ(sound->wantedPan, -300); // a volume request leaves the pan
     framecount++;
-    SetAmbientSoundVolume(sound, 20);  // a new frame starts afresh
+    SetAmbientSoundVolume(sound, 20); // a new frame starts afresh
     EXPECT_EQ(sound->wantedVolume, 20);
     EXPECT_EQ(sound->requestFrame, framecount);
     SetAmbientSoundVolume(nullptr, 50);
@@ -82,21 +82,13 @@ TEST_F(AmbientTest, VolumeAndPanFollowTheDistanceAndTheSidewaysOffset)
     struct {
         i32 dx, dy, yaw, request, volume, pan;
     } cases[] = {
-        {0, 0, 0, 100, 100, 0},
-        {7167, 0, 0, 100, 100, 600},
-        {7168, 0, 0, 100, 100, 700},
-        {7168, 0, 0, 50, 50, 700},
-        {0, -7168 - 6656, 0, 100, 50, 0},   // half way through the fading band
-        {14000, 14000, 0, 100, 6, 1300},
-        {15000, 15000, 0, 100, 0, 0},       // beyond 20480 inside the square
-        {20479, 0, 0, 100, 1, 1900},
-        {20480, 0, 0, 100, 0, 0},
-        {0, -20480, 0, 100, 0, 0},
-        {0, 3100, 360, 100, 100, 300},      // three tiles to the side, turned
-        {3072, 0, 0, 100, 100, 300},
-        {-1000, 0, 0, 100, 100, 0},         // under a tile rounds towards zero
-        {0, -3100, 360, 100, 100, -300},
-        {-3100, 0, 720, 100, 100, 300},
+        {0, 0, 0, 100, 100, 0},          {7167, 0, 0, 100, 100, 600},      {7168, 0, 0, 100, 100, 700},
+        {7168, 0, 0, 50, 50, 700},       {0, -7168 - 6656, 0, 100, 50, 0}, // half way through the fading band
+        {14000, 14000, 0, 100, 6, 1300}, {15000, 15000, 0, 100, 0, 0},     // beyond 20480 inside the square
+        {20479, 0, 0, 100, 1, 1900},     {20480, 0, 0, 100, 0, 0},         {0, -20480, 0, 100, 0, 0},
+        {0, 3100, 360, 100, 100, 300},                               // three tiles to the side, turned
+        {3072, 0, 0, 100, 100, 300},     {-1000, 0, 0, 100, 100, 0}, // under a tile rounds towards zero
+        {0, -3100, 360, 100, 100, -300}, {-3100, 0, 720, 100, 100, 300},
     };
     for (const auto& c : cases) {
         AmbientSoundType* sound = AddAmbientSound();
@@ -240,7 +232,7 @@ TEST_F(VoiceMailTest, AMessageStreamsToItsEndAndFreesItsSlot)
         polls++;
     }
     EXPECT_EQ(IsVoiceMailPlaying(), 0);
-    EXPECT_GT(polls, 10);  // 4.5 seconds of sound and the silent halves
+    EXPECT_GT(polls, 10); // 4.5 seconds of sound and the silent halves
     EXPECT_EQ(level.voiceMail[3].buffer.load(), nullptr);
 }
 
@@ -254,4 +246,4 @@ TEST_F(VoiceMailTest, ASlotWhoseStartFailsNeverBecomesBusy)
     PollVoiceMail();
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@
 namespace {
 
 enum : u8 {
-    SCOUT = 2,  // sight 4
+    SCOUT = 2, // sight 4
     MOBRAD = 9,
     MINESW = 17,
     SUBMAR = 18,
@@ -27,7 +27,7 @@ enum : u8 {
     STEALTHY = 70,
     DEMDRN = 74,
     ELIMIN = 76,
-    FAR_SIGHT = 80,  // sight 8
+    FAR_SIGHT = 80, // sight 8
 };
 
 const i32 SIDE = 32;
@@ -88,7 +88,7 @@ struct FogTest : WorldTest {
 
 TEST_F(FogTest, AnOwnUnitSeesItsDiscAndExploresTheRim)
 {
-    Copy(FIRST_UNIT_GUID, SCOUT, 1, 16, 16).x += 511;  // the nearest vertex stays (16, 16)
+    Copy(FIRST_UNIT_GUID, SCOUT, 1, 16, 16).x += 511; // the nearest vertex stays (16, 16)
     UpdateVisibility();
     struct {
         i32 vx, vy;
@@ -215,12 +215,12 @@ TEST_F(FogTest, SightLastsSevenDecayStepsThenTheGroundStaysExplored)
     EXPECT_EQ(Special(16, 16), SIGHT_TIMER_FULL | SIGHT_MINE_DETECTION);
     displayUnitCount = 0;
     gframecount = 9;
-    UpdateVisibility();  // not a decay frame
+    UpdateVisibility(); // not a decay frame
     EXPECT_EQ(Special(16, 16), SIGHT_TIMER_FULL | SIGHT_MINE_DETECTION);
     for (int step = 1; step <= 6; step++) {
         Decay();
         EXPECT_EQ(State(16, 16), FOG_VISIBLE) << step;
-        EXPECT_EQ(Special(16, 16), (7 - step) << SIGHT_TIMER_SHIFT) << step;  // the marks go at once
+        EXPECT_EQ(Special(16, 16), (7 - step) << SIGHT_TIMER_SHIFT) << step; // the marks go at once
     }
     Decay();
     EXPECT_EQ(State(16, 16), FOG_EXPLORED);
@@ -240,7 +240,7 @@ TEST_F(FogTest, WithTheFogOffEveryInteriorVertexIsVisibleAndTheBorderUnexplored)
             bool border = vx == 0 || vy == 0 || vx == SIDE || vy == SIDE;
             ASSERT_EQ(State(vx, vy), border ? FOG_UNEXPLORED : FOG_VISIBLE) << vx << "," << vy;
         }
-    EXPECT_EQ(Special(8, 8), SIGHT_MINE_DETECTION);  // marks, but no timers
+    EXPECT_EQ(Special(8, 8), SIGHT_MINE_DETECTION); // marks, but no timers
 }
 
 TEST_F(FogTest, ARevealingEffectShowsWhatLiesInsideTheGridAndKeepsItVisible)
@@ -248,7 +248,7 @@ TEST_F(FogTest, ARevealingEffectShowsWhatLiesInsideTheGridAndKeepsItVisible)
     GlobalEffectType& effect = displayGlobalEffects[0];
     effect = GlobalEffectType{};
     effect.kind = 1;
-    i32 corner[2] = {SIDE - 12, SIDE - 12};  // the disc's centre four vertices beyond the edge
+    i32 corner[2] = {SIDE - 12, SIDE - 12}; // the disc's centre four vertices beyond the edge
     std::memcpy(effect.params, corner, sizeof(corner));
     displayGlobalEffectCount = 1;
     GlobalEffectType& other = displayGlobalEffects[1];
@@ -260,8 +260,8 @@ TEST_F(FogTest, ARevealingEffectShowsWhatLiesInsideTheGridAndKeepsItVisible)
     UpdateVisibility();
     EXPECT_EQ(State(SIDE - 4, SIDE - 4), FOG_VISIBLE);
     EXPECT_EQ(State(SIDE - 1, SIDE - 1), FOG_VISIBLE);
-    EXPECT_EQ(State(SIDE, SIDE - 4), FOG_UNEXPLORED);  // the border
-    EXPECT_EQ(State(8, 8), FOG_UNEXPLORED);            // kind 0 reveals nothing
+    EXPECT_EQ(State(SIDE, SIDE - 4), FOG_UNEXPLORED); // the border
+    EXPECT_EQ(State(8, 8), FOG_UNEXPLORED);           // kind 0 reveals nothing
     EXPECT_EQ(Special(SIDE - 4, SIDE - 4), 0);
     displayGlobalEffectCount = 0;
     for (int step = 0; step < 9; step++)
@@ -275,14 +275,14 @@ TEST_F(FogTest, ARevealedAreaIsAStrictDiscThatFallsBackToExplored)
     struct {
         i32 vx, vy;
         u8 state;
-    } cases[] = {{10, 10, FOG_VISIBLE}, {12, 12, FOG_VISIBLE}, {13, 10, FOG_UNEXPLORED},
-                 {10, 7, FOG_UNEXPLORED}, {8, 8, FOG_VISIBLE}, {7, 10, FOG_UNEXPLORED}};
+    } cases[] = {{10, 10, FOG_VISIBLE},   {12, 12, FOG_VISIBLE}, {13, 10, FOG_UNEXPLORED},
+                 {10, 7, FOG_UNEXPLORED}, {8, 8, FOG_VISIBLE},   {7, 10, FOG_UNEXPLORED}};
     for (const auto& c : cases)
         EXPECT_EQ(State(c.vx, c.vy), c.state) << c.vx << "," << c.vy;
     EXPECT_EQ(Special(10, 10), SIGHT_TIMER_FULL);
-    RevealMapArea(SIDE * 1024, SIDE * 1024, 5);  // the corner: clipped to the grid
+    RevealMapArea(SIDE * 1024, SIDE * 1024, 5); // the corner: clipped to the grid
     EXPECT_EQ(State(SIDE, SIDE), FOG_VISIBLE);
-    RevealMapArea(-1000, -1000, 4);  // a centre off the grid
+    RevealMapArea(-1000, -1000, 4); // a centre off the grid
     EXPECT_EQ(State(0, 0), FOG_VISIBLE);
     for (int step = 0; step < 6; step++)
         Decay();
@@ -304,7 +304,7 @@ TEST_F(FogTest, MissingOrWronglySizedMasksAreLeftOutAndWhatNeedsThemSkipped)
     EXPECT_EQ(level.sightMasks[3], nullptr);
     EXPECT_NE(level.sightMasks[0], nullptr);
     unitInfo[SAPPER].visibility = 6;
-    Copy(FIRST_UNIT_GUID, SAPPER, 1, 26, 26);  // sees, but marks nothing without the radius-8 mask
+    Copy(FIRST_UNIT_GUID, SAPPER, 1, 26, 26); // sees, but marks nothing without the radius-8 mask
     Copy(FIRST_UNIT_GUID + 1, SCOUT, 1, 14, 26);
     Copy(FIRST_UNIT_GUID + 2, FAR_SIGHT, 1, 24, 8);
     GlobalEffectType& effect = displayGlobalEffects[0];
@@ -349,7 +349,7 @@ TEST_F(FogTest, HiddenUnitsStayHiddenUntilTheirDetectorsCoverTheirTile)
         u8 type, owner;
         u32 flags;
         u8 action, cloak;
-        i32 tx;  // the covered tiles are 16 to 22
+        i32 tx; // the covered tiles are 16 to 22
         int submergedOnly;
         int hidden;
         bool revealed;
@@ -370,7 +370,7 @@ TEST_F(FogTest, HiddenUnitsStayHiddenUntilTheirDetectorsCoverTheirTile)
         {"off the grid", SUBMAR, 2, UNIT_SUBMERGED, 26, 0, -3, 0, 1, false},
     };
     UnitType& radar = Copy(FIRST_UNIT_GUID, MOBRAD, 1, 19, 16);
-    radar.action = 7;  // patrolling too
+    radar.action = 7; // patrolling too
     Copy(FIRST_UNIT_GUID + 1, MINESW, 1, 19, 16);
     UpdateVisibility();
     for (const auto& c : cases) {
@@ -383,4 +383,4 @@ TEST_F(FogTest, HiddenUnitsStayHiddenUntilTheirDetectorsCoverTheirTile)
     }
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,7 @@ enum : u32 {
 enum : i32 {
     TILE = 1024,
     UNIT_SCALE = 256,
-    FARM_HALF_SIZE = 3,  // tiles of clear land round the farm's centre
+    FARM_HALF_SIZE = 3, // tiles of clear land round the farm's centre
     BASE_CLEARANCE = DEMO_BASE_HALF_SIZE + 3,
     FENCE_SEGMENTS = 6,
     FENCE_SPACING = 600,
@@ -149,7 +149,7 @@ std::vector<DemoPartType> House(i32 width, i32 depth, i32 height)
             Block(DEMO_SHAPE_ROOF, 2 * height + 50, width + 10, depth + 10, 50, "roof", 150, 60, 50)};
 }
 
-}  // namespace
+} // namespace
 
 std::vector<KrmScenicType> DemoMapScenery(const DemoMapType& map)
 {
