@@ -12,7 +12,7 @@
 #include "world/mission.h"
 #include "world/scenery.h"
 #include "world/units.h"
-#include "world/visibility.h"
+#include "world/fog.h"
 
 #include <cstring>
 

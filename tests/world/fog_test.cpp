@@ -4,7 +4,7 @@
 #include "game/gamethread.h"
 #include "mkdata/mkdata.h"
 #include "world/level.h"
-#include "world/visibility.h"
+#include "world/fog.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "world/visibility.h"
+#include "world/fog.h"
 
 #include "game/globals.h"
 #include "game/gamethread.h"

@@ -1,4 +1,4 @@
-// The fog of war: which vertices the local player has explored and sees
+// Fog of war: which vertices the local player has explored and sees
 // now, the detector marks, the shade each vertex is drawn with, and which
 // enemy units stay hidden.
 #pragma once
