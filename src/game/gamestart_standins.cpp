@@ -6,13 +6,11 @@
 #include "frontend/options.h"
 #include "orders/hack.h"
 #include "orders/units.h"
-#include "render/engine.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/fsmap.h"
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
-#include "render/lscape.h"
 #include "world/boxtests.h"
 #include "world/freespots.h"
 #include "world/sites.h"
@@ -22,8 +20,6 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "platform/vbk/vbkdisplay.h"
-#include "render/raster/pelvane.h"
-#include "world/heights.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -31,23 +27,6 @@
 static void LogStandIn(const char* name)
 {
     DebugPrintf("%s: not built yet, nothing done\n", name);
-}
-
-QmtFontType* debugFont;
-
-// Stand-in until the engine is built: only the wave table, which the
-// height queries read, is filled.
-int SetupEngine()
-{
-    LogStandIn("SetupEngine");
-    FillWaveTable();
-    return 1;
-}
-
-void ShutdownEngine()
-{
-    LogStandIn("ShutdownEngine");
-    shutdownRasterLib();
 }
 
 MouseType mouse;
@@ -187,10 +166,4 @@ GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 
 // Harbours stay where the map put them.
 void SnapHarbours()
 {
-}
-
-// The lighting stays as the map gives it.
-void DarkenLandscapeArea(i32 x, i32 y, i32 radius, i32 amount)
-{
-    (void)x, (void)y, (void)radius, (void)amount;
 }

@@ -28,6 +28,7 @@
 #include "platform/random.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
+#include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/texcache.h"
 #include "render/texlib.h"
@@ -49,11 +50,12 @@ enum : int { UPGRADED_PLAYERS = 3 };
 
 u8 gameStartFailed;
 
-// What a failed start made; the AI lists and the particles exist once
-// the map has loaded.
+// What a failed start made; the AI lists, the particles and the tile
+// texture cache exist once the map has loaded.
 static void FreeFailedLevel(int mapLoaded)
 {
     if (mapLoaded) {
+        FreeTileTextureCache();
         FreeParticles();
         ShutdownAI(0);
     }
@@ -100,15 +102,18 @@ static void ClearPlayerUpgrades()
         players[1].upgradeProgress[i] = players[1].degradeProgress[i] = 0;
 }
 
-static void SetUpCaches()
+// 0 when the tile texture cache cannot be made.
+static int SetUpCaches()
 {
     SetupAITeams();
     ShowLoadingScreen(TEAMS_PERCENT);
     DebugPrintf("Initialising texture cache...\n");
-    InitTileTextureCache();
+    if (!InitTileTextureCache())
+        return 0;
     ShowLoadingScreen(CACHE_PERCENT);
     SeedTileTextureCache();
     ShowLoadingScreen(SEEDED_PERCENT);
+    return 1;
 }
 
 static void SetUpPlay()
@@ -160,7 +165,7 @@ static int StartBattle()
     if (recordMode == RECORD_RECORD)
         StartRecording();
     CountUsedObjects();
-    CountUsedTextures(nullptr);
+    CountUsedTextures(textureLib);
     InitSpeechPriorities();
     EmptySpeechChannels();
     CloseChatEntry();
@@ -229,7 +234,9 @@ u32 Idle_BeginGame(u32 entered)
     ClearDebriefStats();
     if (slot >= 0 && !LoadMidGamePositionPost(slot))
         return FailLevel("LoadMidGamePositionPost failed\n", "Error loading save game", "LoadMidGamePositionPost", 1);
-    SetUpCaches();
+    if (!SetUpCaches())
+        return FailLevel("SetUpCaches: InitTileTextureCache failed\n", "Not enough memory to start the game",
+                         "Idle_BeginGame()", 1);
     SetUpPlay();
     RunBriefing(slot >= 0);
     ResetGameInterface();

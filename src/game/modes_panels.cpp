@@ -13,6 +13,7 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
 #include "ui/cursor.h"
+#include "render/lscape.h"
 #include "ui/email.h"
 #include "ui/fsmap.h"
 #include "ui/input.h"

@@ -21,6 +21,7 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
+#include "render/lscape.h"
 #include "ui/chat.h"
 #include "ui/console.h"
 #include "ui/cursor.h"

@@ -7,6 +7,7 @@
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "render/lscape.h"
 #include "ui/camera.h"
 #include "ui/cursor.h"
 #include "ui/selection.h"
@@ -73,7 +74,7 @@ void DecodeViewRecord(const u8* in, ViewRecordType* view)
 void FillViewRecord(RecordedViewType* record)
 {
     ViewRecordType* view = &record->view;
-    view->mouseMapX = cursorMapPoint.x, view->mouseMapY = cursorMapPoint.y, view->mouseMapZ = cursorMapPoint.height;
+    view->mouseMapX = mouseMapPoint.x, view->mouseMapY = mouseMapPoint.y, view->mouseMapZ = mouseMapPoint.height;
     view->cameraX = cameraX, view->cameraY = cameraY, view->cameraZ = cameraZ;
     view->cameraZoom = cameraZoom;
     view->cameraYaw = cameraYaw;
@@ -93,7 +94,7 @@ void FillViewRecord(RecordedViewType* record)
 void ApplyViewRecord(const RecordedViewType* record)
 {
     const ViewRecordType* view = &record->view;
-    cursorMapPoint = {view->mouseMapX, view->mouseMapY, view->mouseMapZ};
+    mouseMapPoint = {view->mouseMapX, view->mouseMapY, view->mouseMapZ};
     cameraX = view->cameraX, cameraY = view->cameraY, cameraZ = view->cameraZ;
     cameraZoom = view->cameraZoom;
     cameraYaw = view->cameraYaw;

@@ -10,10 +10,10 @@
 // The resources of every player record in use, below the status lines.
 static void DrawResourceLines(i32 y)
 {
-    qmtPrintf(debugFont, 1, 0, y + 4, "Resources");
-    qmtPrintf(debugFont, 1, 0, y + 12, "---------");
+    qmtPrintf(defaultFont, 1, 0, y + 4, "Resources");
+    qmtPrintf(defaultFont, 1, 0, y + 12, "---------");
     for (i32 i = 0; i < playerCount && i < MAX_PLAYERS; i++)
-        qmtPrintf(debugFont, 1, 0, y + 20 + STATUS_LINE_SPACING * i, "Player %d (%s): %d", i, players[i].name,
+        qmtPrintf(defaultFont, 1, 0, y + 20 + STATUS_LINE_SPACING * i, "Player %d (%s): %d", i, players[i].name,
                   players[i].resources);
 }
 
@@ -29,7 +29,7 @@ void DrawDebugInfo()
         entry.format(line);
         line[STATUS_LINE_SIZE - 1] = 0;
         // Printed as it stands: a line is text, never a format.
-        qmtPrintf(debugFont, 1, 0, y, "%s", line);
+        qmtPrintf(defaultFont, 1, 0, y, "%s", line);
         y += STATUS_LINE_SPACING;
     }
     if (showResources)

@@ -1,9 +1,11 @@
-// Animated sub-parts of unit types: radar dishes, flags, cranes, rotors.
+// Animated sub-parts of unit types (radar dishes, flags, cranes, rotors),
+// vertex animation of objects and the texture-frame callbacks.
 #pragma once
 
 #include "platform/types.h"
 
 struct QmtObjectType;
+struct QmtVertexType;
 struct UnitType;
 
 enum : u8 { COMPONENT_FIXED = 0, COMPONENT_SPIN = 1, COMPONENT_SWING = 2, COMPONENT_WIND = 3 };
@@ -25,13 +27,24 @@ AnimatedComponentType* CreateAnimatedComponent(const char* partName, i32 x, i32 
 // Frees both components of every unit-type row.
 void FreeAnimatedComponents();
 
-// A row's draw callback for models with cycled textures. Stand-in: the
-// texture frames are not chosen yet.
+// Vertex animation: poses the object's own vertices at a frame (clamped,
+// with a log line, to the frames it has). Window thread only: every unit
+// of a type shares the object.
+void SetObjectAnimFrame(QmtObjectType* object, i32 frame);
+// The same pose written into the caller's array of the object's vertex
+// count, the object left as it is: for posing on the game thread.
+void PoseObjectCopy(const QmtObjectType* object, i32 frame, QmtVertexType* vertices);
+
+// Texture-frame callbacks of the unit-type rows. The draw callbacks set
+// objectTextureFrame; the polygon callbacks return a polygon's frame, or
+// -1 to leave the polygon out.
+// Rotor and landing-light cycles, faster once landed.
 void SelectCycledTextureFrame(UnitType* unit);
-// A row's polygon callback for walkers whose weapon mounts show their
-// rockets only while loaded: -1 hides the polygon. Stand-in: every polygon
-// is shown.
+// Frames 1 to 4 while the unit works (an order action), else 0.
+void SelectWorkingTextureFrame(UnitType* unit);
+// The lights of the occupied landing-pad slots.
+i32 SelectLightPolyFrame(i32 polygon, UnitType* unit);
+// Lights while any pad slot is occupied, working frames for the rest.
+i32 SelectLightOrWorkFrame(i32 polygon, UnitType* unit);
+// The weapon mounts show their rockets only while loaded.
 i32 CheckWeaponMountPoly(i32 polygon, UnitType* unit);
-// Puts a walker at the first frame of its standing animation when it is
-// made. Stand-in: the walker animations are not built yet.
-void InitWalkerAnim(UnitType* unit);

@@ -3,32 +3,57 @@
 
 #include "platform/types.h"
 
-struct MapPointType {
-    i32 x, y, height;
+struct HostSurfaceType;
+struct QmtFontType;
+
+// An inclusive screen rectangle.
+struct ViewRectType {
+    i32 left, top, right, bottom;
 };
 
-// The ground point under the mouse; x is -1 when there is none.
-extern MapPointType mouseMapPoint;
-// Stand-in: the number of views drawn, so that tests can see them while
-// nothing is drawn.
-extern i32 levelViewsDrawn;
+enum : i32 { VIEW_MAX_WIDTH = 486, VIEW_MAX_HEIGHT = 480 };
 
-struct QmtFontType;
-// The font of the developer overlays.
-extern QmtFontType* debugFont;
-int SetupEngine();
-void ShutdownEngine();
+// The surface the view is drawn into, the view on screen, the window the
+// visibility tests use (always the view), the projection centre and the
+// view's size.
+extern HostSurfaceType* viewSurface;
+extern ViewRectType viewRect, screenWindow;
+extern i32 viewCentreX, viewCentreY;
+extern i32 viewWidth, viewHeight;
+// Frames of screen shake left; also its amplitude in pixels.
+extern i32 screenShake;
+// The fonts of the engine's text: 8 x 8 cells, and 6 x 8 in three colours.
+extern QmtFontType *defaultFont, *smallFont, *smallFontGreen, *smallFontRed;
+// Faces queued and offered after the landscape pass and after the object
+// passes, and the objects drawn, of the last view.
+extern i32 landscapeFacesQueued, landscapeFacesOffered;
+extern i32 totalFacesQueued, totalFacesOffered;
+extern i32 objectsDrawn;
 
 // Sets the software rasteriser up for the display's 16-bit layout; 1 on success.
 int SetupRasterLib();
-// The 3D view of one running frame into the back buffer, from the display
+// Brings the engine up once the render device is chosen: the landscape
+// buffers, the view, the effects' lists, the objects and the fonts; 0
+// (logged) on a failure.
+int SetupEngine();
+void ShutdownEngine();
+
+void GetViewSize(i32* width, i32* height);
+// At most 486 x 480, centred in the play area; the play area is cleared
+// on the next two frames.
+void SetViewSize(i32 width, i32 height);
+// 1 fills the view window with the fog colour (software device only) and
+// blacks out the borders around it.
+void ClearViewWindow(i32 fill);
+// The 3D view of one frame into the view surface, from the display
 // copies; returns 1.
 int PlotLevelView();
-// 1 fills the view window with the fog colour; both values black out the
-// borders around it.
-void ClearViewWindow(i32 fill);
-// The level's bookkeeping of one view-only frame.
-void UpdateLevelDisplay();
-// Rebuilds the shade table of every object texture palette in use with the
-// value scale (sixteenths) and the fog colour.
-void AdjustObjectPalettes(i32 valueScale, u8 red, u8 green, u8 blue);
+// The level from a free eye point into a locked copy of the surface,
+// everything visible, drawn by the software rasteriser whatever the
+// device; the callback, when given, draws over it before the unlock. The
+// view globals stay as set.
+void PlotSpecialLevelView(HostSurfaceType* surface, float eyeX, float eyeY, float eyeHeight, float targetX,
+                          float targetY, float targetHeight, void (*callback)(u16* bits, i32 pitch, void* context),
+                          void* context);
+// Queues the white flash over the whole view, drawn last.
+void DrawFlashOverlay();

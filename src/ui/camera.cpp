@@ -10,6 +10,5 @@ i32 cameraMovedFrame;
 float cameraPitch;
 float cameraPitchTarget;
 i32 zoomTarget;
-MapPointType cursorMapPoint;
 CameraBookmarkType cameraBookmarks[CAMERA_BOOKMARKS];
 u8 cameraBookmarkSet[CAMERA_BOOKMARKS];

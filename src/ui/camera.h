@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/types.h"
-#include "render/engine.h"
 
 enum : int { CAMERA_BOOKMARKS = 5, CAMERA_FURTHER_WORDS = 5 };
 
@@ -19,8 +18,6 @@ extern i32 cameraMovedFrame;
 // Degrees.
 extern float cameraPitch;
 extern float cameraPitchTarget;
-// The ground point under the pointer; x is -1 off the terrain.
-extern MapPointType cursorMapPoint;
 // The zoom the camera eases to.
 extern i32 zoomTarget;
 

@@ -2,6 +2,8 @@
 
 #include "platform/debug.h"
 
+u8 consoleActive;
+
 // Stand-in until the console is built.
 void RunConsole2()
 {

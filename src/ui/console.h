@@ -11,6 +11,8 @@ struct StatusVariableType {
 enum : int { STATUS_VARIABLE_COUNT = 40 };
 extern StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 extern i32 statusVariableCount;
+// Set while the console runs.
+extern u8 consoleActive;
 
 // Runs the modal console until it is closed.
 void RunConsole2();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 u8 keyState[KEY_STATE_COUNT];
+i32 buildType;
 
 void ClearKeyStates()
 {

@@ -5,6 +5,7 @@
 i32 numSelectedUnits;
 u32 selectedUnits[MAX_SELECTED_UNITS];
 i16 bandRect[4];
+u8 bandActive;
 
 int IsUnitSelected(u32 guid)
 {

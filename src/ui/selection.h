@@ -13,6 +13,8 @@ int IsUnitSelected(u32 guid);
 
 // The rubber band being dragged: left, top, right, bottom.
 extern i16 bandRect[4];
+// Set while the rubber band is dragged.
+extern u8 bandActive;
 
 // One node of a unit group: a GUID and the next node.
 struct SelectedUnitType {

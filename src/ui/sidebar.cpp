@@ -1,6 +1,7 @@
 #include "ui/sidebar.h"
 
 i32 defconLevel;
+u32 sidebarHoverGuid;
 i32 sidebarState[SIDEBAR_STATE_WORDS];
 
 // Stand-ins until the sidebar is built: there is nothing to draw.
@@ -18,5 +19,9 @@ void UpdateSidebar()
 }
 
 void ShutdownSidebar()
+{
+}
+
+void UpdateMiniMap()
 {
 }

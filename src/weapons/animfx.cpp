@@ -134,3 +134,8 @@ void RemoveAnimFXGenerator(AnimFXGeneratorType* generator)
     UnlinkFromRing(generator);
     FreeMem(generator);
 }
+
+// Stand-in until the effect animations are drawn: none is drawn.
+void DrawAnimFX()
+{
+}

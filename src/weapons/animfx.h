@@ -60,3 +60,6 @@ AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i3
                                         u8 heightGrowth, u8 loops, u8 frameRate, u8 flags, i16 count,
                                         u16 interval, u8 randomX, u8 randomY, u8 randomZ);
 void RemoveAnimFXGenerator(AnimFXGeneratorType* generator);
+
+// Queues the faces of the effect animations.
+void DrawAnimFX();

@@ -101,3 +101,16 @@ void PollWeaponSystems()
 void ResetMissileList()
 {
 }
+
+// Stand-ins until the missiles are drawn: none is drawn or lit.
+void DrawMissiles()
+{
+}
+
+void LightMissiles()
+{
+}
+
+void UnlightMissiles()
+{
+}

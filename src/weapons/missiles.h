@@ -56,3 +56,10 @@ void PollWeaponSystems();
 
 // Empties the missile list at the end of a game.
 void ResetMissileList();
+
+// Queues the faces of the missiles.
+void DrawMissiles();
+// The missiles' light on the landscape vertex colours (3D device only),
+// and its removal after the frame.
+void LightMissiles();
+void UnlightMissiles();

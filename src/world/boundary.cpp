@@ -154,3 +154,8 @@ int LoadExtendedBoundaryFile(u32 letter, i32 replan, i32 x, i32 y)
     bridgeBoundaryLetter = letter;
     return 1;
 }
+
+// Stand-in until the boundary lines are drawn: nothing is queued.
+void DrawBoundaries()
+{
+}

@@ -75,3 +75,7 @@ float BoundaryAngle(float cosine);
 // Replaces the level's boundaries by those of the boundary file of that
 // letter and, when asked, re-plans routes near (x, y); 1 on success.
 int LoadExtendedBoundaryFile(u32 letter, i32 replan, i32 x, i32 y);
+
+// Queues the boundary lines of the movement class chosen by the developer
+// switch, for the level view's second pass.
+void DrawBoundaries();

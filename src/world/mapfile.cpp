@@ -16,10 +16,12 @@
 #include "platform/mem.h"
 #include "platform/sfxindex.h"
 #include "render/engine.h"
+#include "render/objload.h"
 #include "render/lscape.h"
 #include "render/textures.h"
 #include "render/texlib.h"
 #include "render/qmt3d.h"
+#include "render/texcache.h"
 #include "staging/staging.h"
 #include "ui/camera.h"
 #include "unitinfo/unitinfo.h"
@@ -213,6 +215,13 @@ static int ShadeTileLibrary()
     return 1;
 }
 
+// The tile pass and its cache read every tile texture as 32 x 32 palette indices.
+static int IsTileShaped(const TextureType* texture)
+{
+    return tileTextureLib->bitDepth == 8 && texture->sizeCode == getTextureSizeCode(TILE_SIDE, 0) &&
+           texture->height == TILE_SIDE;
+}
+
 static int FindTileTextures(MapLoadType* load)
 {
     for (u32 i = 0; i < load->textabCount; i++) {
@@ -225,6 +234,15 @@ static int FindTileTextures(MapLoadType* load)
         }
         if (!texture) {
             DebugPrintf("LoadKRM: Warning - could not find tile texture '%s'\n", name);
+            tileTextures[i] = tileTextures[0];
+            continue;
+        }
+        if (!IsTileShaped(texture) && i == 0) {
+            DebugPrintf("LoadKRM: First tile texture '%s' is not 32 x 32 with 8-bit texels\n", name);
+            return 0;
+        }
+        if (!IsTileShaped(texture)) {
+            DebugPrintf("LoadKRM: Warning - tile texture '%s' is not 32 x 32 with 8-bit texels\n", name);
             tileTextures[i] = tileTextures[0];
             continue;
         }

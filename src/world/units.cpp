@@ -6,6 +6,7 @@
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 #include "render/anim.h"
+#include "render/walker.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "world/destroyed.h"

@@ -1,10 +1,12 @@
-// A scratch data root with what start-up reads (game text, maps, sound)
+// A scratch data root with what start-up reads (game text, maps, sound,
+// the engine's objects and fonts)
 // and the command line that starts the game on it with the debug log, on
 // the manual clock so that the start-up pictures take no time.
 #pragma once
 
 #include "host/clock.h"
 #include "logged_root.h"
+#include "mkdata/demomodels.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/texlibfiles.h"
 
@@ -16,6 +18,9 @@ struct DemoRootTest : LoggedRootTest {
         ASSERT_EQ(WriteDemoMaps(root.path), 1);
         ASSERT_EQ(WriteDemoTileLibraries(root.path), 1);
         ASSERT_EQ(WriteDemoSound(root.path), 1);
+        ASSERT_EQ(WriteDemoObjectTextures(root.path), 1);
+        ASSERT_EQ(WriteDemoObjectLibrary(root.path), 1);
+        ASSERT_EQ(WriteDemoFonts(root.path), 1);
         commandLine = "whereami " + root.path + " debug";
         HostSetManualClock(1);
     }

@@ -15,6 +15,8 @@
 #include "game/window.h"
 #include "demo_root.h"
 #include "platform/mem.h"
+#include "platform/vbk/vbkdisplay.h"
+#include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
 #include "ui/chat.h"
 #include "platform/random.h"
@@ -38,6 +40,7 @@ struct GameplayTest : DemoRootTest {
     void StartUp()
     {
         ASSERT_EQ(SetupGame(nullptr, 1, commandLine.c_str()), 1);
+        ASSERT_EQ(SetupRasterLib(), 1);
         ASSERT_TRUE(InitGame());
         HostSetManualClock(0);
     }
@@ -70,6 +73,35 @@ struct GameplayTest : DemoRootTest {
         ShutdownDebug();
     }
 };
+
+const u16 BUFFER_MARK = 0x0841;
+
+void MarkBuffers()
+{
+    vbkFillSurface(backBuffer, BUFFER_MARK, -1, -1, -1, -1);
+    vbkFillSurface(frontBuffer, BUFFER_MARK, -1, -1, -1, -1);
+}
+
+// Pixels of the lower middle of the view (clear of the interface's text),
+// in either buffer, that are neither the mark nor the fog colour: the
+// terrain the last frame drew.
+i32 TerrainPixels()
+{
+    i32 count = 0;
+    for (HostSurfaceType* surface : {backBuffer, frontBuffer}) {
+        HostSurfaceDescType desc = {};
+        desc.size = SURFACE_DESC_SIZE;
+        if (HostLockSurface(surface, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
+            continue;
+        for (i32 y = 300; y < 470; y++) {
+            const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
+            for (i32 x = 100; x < 400; x++)
+                count += row[x] != BUFFER_MARK && row[x] != fogColour;
+        }
+        HostUnlockSurface(surface);
+    }
+    return count;
+}
 
 struct HeadlessRunType {
     int menuEntries, runningFrames;
@@ -260,11 +292,12 @@ TEST_F(GameplayTest, OnlyTheFirstRunningFrameSinceStartDrawsNoView)
         ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
         EXPECT_EQ(gameThreadRunning, 1u);
         EXPECT_EQ(framecount, 0);
-        levelViewsDrawn = 0;
+        MarkBuffers();
         Idle_Running(1);
-        EXPECT_EQ(levelViewsDrawn, game == 0 ? 0 : 1) << game;
+        EXPECT_EQ(TerrainPixels() > 0, game != 0) << game;
+        MarkBuffers();
         Idle_Running(0);
-        EXPECT_EQ(levelViewsDrawn, game == 0 ? 1 : 2) << game;
+        EXPECT_GT(TerrainPixels(), 0) << game;
         EndRunningGame();
         EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     }

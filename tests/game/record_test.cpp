@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "platform/utils.h"
 #include "ui/cursor.h"
+#include "render/lscape.h"
 
 namespace {
 
@@ -252,6 +253,39 @@ TEST_F(RecordTest, TheDisplayHandOverCarriesTheViewBothWays)
     EXPECT_EQ(mouse.x, 12);
     EXPECT_EQ(FindDisplayUnit(7)->selected, 1);
     EXPECT_EQ(FindDisplayUnit(9)->selected, 0);
+    ShutdownDisplayState();
+}
+
+TEST_F(RecordTest, AReplayedFrameRestoresTheGroundPointUnderTheMouse)
+{
+    InitDisplayState();
+    recordMode = RECORD_RECORD;
+    mouseMapPoint = {4100, 5200, 730};
+    PublishDisplayState();
+    SnapshotDisplayState();
+    EXPECT_EQ(recordedView.view.mouseMapX, 4100);
+    EXPECT_EQ(recordedView.view.mouseMapY, 5200);
+    EXPECT_EQ(recordedView.view.mouseMapZ, 730);
+    recordMode = RECORD_PLAYBACK;
+    BytesType bytes;
+    bytes.U8(4).U8(1);
+    bytes.U8(127).U32(7000).U32(8000).U32(900).Zeros(44).U32(0);
+    bytes.U8(127).U32((u32)-1).U32(0).U32(0).Zeros(44).U32(0);
+    bytes.U8(2);
+    WriteRecording(bytes);
+    u8 mission = 0, side = 0;
+    StartPlayback(&mission, &side);
+    const MapPointType replayed[] = {{7000, 8000, 900}, {-1, 0, 0}};
+    for (const MapPointType& point : replayed) {
+        mouseMapPoint = {1, 2, 3};
+        PlaybackFrame();
+        SnapshotDisplayState();
+        PublishDisplayState();
+        EXPECT_EQ(mouseMapPoint.x, point.x);
+        EXPECT_EQ(mouseMapPoint.y, point.y);
+        EXPECT_EQ(mouseMapPoint.height, point.height);
+    }
+    mouseMapPoint = {-1, -1, 0};
     ShutdownDisplayState();
 }
 

@@ -7,6 +7,7 @@
 #include "host/clock.h"
 #include "host/messages.h"
 #include "logged_root.h"
+#include "mkdata/demomodels.h"
 #include "mkdata/mkdata.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
@@ -133,6 +134,8 @@ struct StartupTest : LoggedRootTest {
     {
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
         ASSERT_EQ(WriteDemoSound(root.path), 1);
+        ASSERT_EQ(WriteDemoObjectTextures(root.path), 1);
+        ASSERT_EQ(WriteDemoObjectLibrary(root.path), 1);
         commandLine = "whereami " + root.path + " debug";
     }
 };

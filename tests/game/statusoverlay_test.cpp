@@ -58,8 +58,8 @@ struct ResourceLinesTest : DisplayPictureTest {
     {
         DisplayPictureTest::SetUp();
         ASSERT_EQ(WriteDemoFonts(root.path), 1);
-        debugFont = qmtLoadFont("data\\deffont.bmp", 8, 8);
-        ASSERT_NE(debugFont, nullptr);
+        defaultFont = qmtLoadFont("data\\deffont.bmp", 8, 8);
+        ASSERT_NE(defaultFont, nullptr);
         vbkFillSurface(backBuffer, 0, -1, 0, 0, 0);
         statusVariableCount = 0;
         ResetPlayers();
@@ -68,8 +68,8 @@ struct ResourceLinesTest : DisplayPictureTest {
     }
     void TearDown() override
     {
-        qmtFreeFont(debugFont);
-        debugFont = nullptr;
+        qmtFreeFont(defaultFont);
+        defaultFont = nullptr;
         DisplayPictureTest::TearDown();
     }
     static bool InkBetween(i32 top, i32 bottom)

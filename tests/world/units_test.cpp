@@ -58,16 +58,16 @@ TEST_F(UnitListTest, AUnitStartsFromItsTypesRow)
     struct Case {
         u8 type;
         i16 hitPoints;
-        u8 animFrame, animSeq, fuel;
+        u8 animFrame, animSeq, animNext, fuel;
         i8 padSlot;
         u32 flags;
     } cases[] = {
-        {TANK, 300, 0, 0, 40, 0, 0},
-        {TROOPER, 50, 1, 1, 0, 0, 0},
-        {WALKER, 1, 0, 0, 0, 0, 0},          // no maximum health: 1 hit point
-        {CRUISE_MISSILE, 100, 0, 0, 0, -1, 0},  // never any fuel
-        {HUMAN_PLANE, 100, 0, 0, 0, -1, 0},
-        {REPDEP, 100, 0, 0, 0, 0, UNIT_BUILDING},
+        {TANK, 300, 0, 0, 1, 40, 0, 0},
+        {TROOPER, 50, 1, 1, 1, 0, 0, 0},
+        {WALKER, 1, 0, 0, 0, 0, 0, 0},          // no maximum health: 1 hit point; stands idle
+        {CRUISE_MISSILE, 100, 0, 0, 1, 0, -1, 0},  // never any fuel
+        {HUMAN_PLANE, 100, 0, 0, 1, 0, -1, 0},
+        {REPDEP, 100, 0, 0, 1, 0, 0, UNIT_BUILDING},
     };
     u32 guid = 1;
     for (const Case& c : cases) {
@@ -78,7 +78,7 @@ TEST_F(UnitListTest, AUnitStartsFromItsTypesRow)
         EXPECT_EQ(unit->hitPoints, c.hitPoints);
         EXPECT_EQ(unit->animFrame, c.animFrame);
         EXPECT_EQ(unit->animSeq, c.animSeq);
-        EXPECT_EQ(unit->animNext, 1);
+        EXPECT_EQ(unit->animNext, c.animNext);
         EXPECT_EQ(unit->animDelay, 0);
         EXPECT_EQ(unit->fuel, c.fuel);
         EXPECT_EQ(unit->padSlot, c.padSlot);

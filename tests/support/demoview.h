@@ -1,0 +1,72 @@
+// The demo root in a scratch folder, the game started on it headless, and
+// the first human mission begun with its game thread stopped again: the
+// level view of the mission's start, ready to be drawn on either device.
+// Shared by the tests and the view benchmark.
+#pragma once
+
+#include "frontend/menu.h"
+#include "game/gamethread.h"
+#include "game/gamestart.h"
+#include "game/mode.h"
+#include "game/modes_game.h"
+#include "game/startup.h"
+#include "host/clock.h"
+#include "host/device3d.h"
+#include "host/dialogs.h"
+#include "mkdata/mkdata.h"
+#include "platform/debug.h"
+#include "platform/dx_draw.h"
+#include "render/engine.h"
+#include "render/renddevs.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+struct DemoViewType {
+    std::string root;
+
+    static u32 ChooseHardware(HostDialogType* dialog)
+    {
+        HostSetListSelection(dialog, IDC_DEVICELIST, 1);
+        return HID_OK;
+    }
+    // 1 when the mission's first frame is ready to draw.
+    int Start(int hardware)
+    {
+        char folder[] = "/tmp/kestrune-view-XXXXXX";
+        if (!mkdtemp(folder))
+            return 0;
+        root = folder;
+        for (int i = 0; i < demoWriterCount; i++)
+            if (!demoWriters[i].write(root))
+                return 0;
+        HostSetDevice3DAvailable(hardware);
+        HostSetDialogResponder(hardware ? ChooseHardware : nullptr);
+        HostSetManualClock(1);
+        std::string commandLine = "whereami " + root;
+        if (SetupGame(nullptr, 1, commandLine.c_str()) != 1 || !SetupRasterLib() || !InitGame())
+            return 0;
+        HostSetManualClock(0);
+        InitMainGame();
+        gameMode = GAMEMODE_MAINMENU;
+        Idle_MainMenu(1);
+        Idle_BeginGame(1);
+        if (gameMode != GAMEMODE_RUNNING)
+            return 0;
+        StopGameThread();
+        WaitForGameThreadEnd();
+        return renderDevice == (hardware ? RENDER_DEVICE_HARDWARE : RENDER_DEVICE_SOFTWARE);
+    }
+    void Stop()
+    {
+        Idle_Running(0);
+        Idle_EndGame(1);
+        gameMode = GAMEMODE_SHUTDOWN;
+        IdleLoop();
+        ShutdownDebug();
+        HostSetDialogResponder(nullptr);
+        HostSetDevice3DAvailable(0);
+        std::filesystem::remove_all(root);
+    }
+};
