@@ -292,6 +292,9 @@ TEST_F(GameplayTest, OnlyTheFirstRunningFrameSinceStartDrawsNoView)
         ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
         EXPECT_EQ(gameThreadRunning, 1u);
         EXPECT_EQ(framecount, 0);
+        // The fog of war lifts once the units' first display copies arrive.
+        while (gframecount < startFrame + 2)
+            HostSleep(1);
         MarkBuffers();
         Idle_Running(1);
         EXPECT_EQ(TerrainPixels() > 0, game != 0) << game;

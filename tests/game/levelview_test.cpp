@@ -20,6 +20,9 @@ namespace
 std::vector<u16> DrawnView()
 {
     framecount = 40;
+    // The units' display copies, which the fog of war follows.
+    SnapshotDisplayState();
+    PublishDisplayState();
     PlotLevelView();
     std::vector<u16> view;
     HostSurfaceDescType desc = {};
@@ -66,7 +69,7 @@ struct LevelViewTest : ::testing::TestWithParam<int> {};
 TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
 {
     int hardware = GetParam();
-    const u32 golden[2] = {0x91F3DC5Eu, 0x9F86107Eu};
+    const u32 golden[2] = {0x6067E186u, 0xB64F0F9Du};
     DemoViewType demo;
     ASSERT_EQ(demo.Start(hardware), 1);
     std::vector<u16> first = DrawnView();
