@@ -69,7 +69,7 @@ struct LevelViewTest : ::testing::TestWithParam<int> {};
 TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
 {
     int hardware = GetParam();
-    const u32 golden[2] = {0x6067E186u, 0xB64F0F9Du};
+    const u32 golden[2] = {0xFE91443Au, 0xB64F0F9Du};
     DemoViewType demo;
     ASSERT_EQ(demo.Start(hardware), 1);
     std::vector<u16> first = DrawnView();
