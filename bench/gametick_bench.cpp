@@ -58,12 +58,8 @@ struct Battle {
     // The first demo map's objectives and events, through the map's reader.
     static void LoadDemoMission()
     {
-        std::vector<u8> section =
-            KrmMission(DemoMissionPlayers(demoMaps[0]), DemoMissionEvents(demoMaps[0]));
-        MemFileType view = {};
-        view.base = view.pos = section.data();
-        view.size = (u32)section.size();
-        view.remaining = (i32)section.size();
+        std::vector<u8> section = KrmMission(DemoMissionPlayers(demoMaps[0]), DemoMissionEvents(demoMaps[0]));
+        MemFileType view = MemFileOver(section.data(), (u32)section.size());
         LoadMissionSection(&view, 3);
     }
     ~Battle()

@@ -1,5 +1,7 @@
 #include "orders/units.h"
 
+#include "render/anim.h"
+#include "unitinfo/unitinfo.h"
 #include "world/destroyed.h"
 #include "world/units.h"
 
@@ -22,12 +24,26 @@ static void RemoveDestroyedUnits()
     }
 }
 
-// Least form until the unit orders are built: only the removal of
-// destroyed units.
+// The components of every unit type in play turn once a game frame: a
+// second unit of the same type finds them already moved.
+static void UpdateUnitComponents()
+{
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
+        for (AnimatedComponentType* component : unitInfo[unit->type].components) {
+            if (component)
+                UpdateAnimatedComponent(component);
+        }
+    }
+}
+
+// Least form until the unit orders are built: the components' turning and
+// the removal of destroyed units.
 void PollUnits()
 {
-    if (unitListRoot)
-        RemoveDestroyedUnits();
+    if (!unitListRoot)
+        return;
+    UpdateUnitComponents();
+    RemoveDestroyedUnits();
 }
 
 // Stand-ins until the unit orders are built.

@@ -188,6 +188,15 @@ static MemFileType* AllocMemFileRecord()
     return block ? new (block) MemFileType() : nullptr;
 }
 
+MemFileType MemFileOver(u8* bytes, u32 size)
+{
+    MemFileType file = {};
+    file.base = file.pos = bytes;
+    file.size = size;
+    file.remaining = (i32)size;
+    return file;
+}
+
 MemFileType* FileOpenX(const char* name, const char* mode)
 {
     (void)mode;

@@ -47,3 +47,6 @@ i32 FileCloseX(MemFileType* file);
 i32 FileSeekX(MemFileType* file, i32 offset, i32 origin);
 u32 FileTellX(const MemFileType* file);
 i32 FileGetcX(MemFileType* file);
+// A memory file read in place from bytes the caller keeps; it is not
+// closed.
+MemFileType MemFileOver(u8* bytes, u32 size);

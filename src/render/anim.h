@@ -12,10 +12,10 @@ enum : u8 { COMPONENT_FIXED = 0, COMPONENT_SPIN = 1, COMPONENT_SWING = 2, COMPON
 
 struct AnimatedComponentType {
     QmtObjectType* object;
-    i32 offsetX, offsetY, offsetZ;  // world units
-    i32 angle;                      // quarter degrees
+    i32 offsetX, offsetY, offsetZ; // world units
+    i32 angle;                     // quarter degrees
     i32 swing;
-    i16 minSwing, maxSwing;         // quarter degrees
+    i16 minSwing, maxSwing; // quarter degrees
     u8 mode;
     i8 rate;
     i32 lastFrame;
@@ -24,6 +24,11 @@ struct AnimatedComponentType {
 // Offsets in model units, start angle in quarter degrees, limits in degrees.
 AnimatedComponentType* CreateAnimatedComponent(const char* partName, i32 x, i32 y, i32 z, i32 startAngle,
                                                i32 minDegrees, i32 maxDegrees, u8 mode, i8 rate);
+// One game frame of a component's turning; a second call in the same game
+// frame does nothing. The angle is stored atomically, since the window
+// thread reads it while drawing (ReadComponentAngle).
+void UpdateAnimatedComponent(AnimatedComponentType* component);
+i32 ReadComponentAngle(const AnimatedComponentType* component);
 // Frees both components of every unit-type row.
 void FreeAnimatedComponents();
 

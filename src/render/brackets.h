@@ -1,4 +1,6 @@
-// Selection brackets over the chosen units and the building placement cursor.
+// Selection brackets over the chosen units, with their health bar and
+// their fuel or charge bar, drawn into the locked view after rendering;
+// and the building placement cursor.
 #pragma once
 
 #include "platform/types.h"
@@ -6,7 +8,14 @@
 struct QmtClipType;
 struct UnitType;
 
-// The unit's brackets and bars into the locked view surface (pitch in bytes).
+enum : u8 { UNITTYPE_MISSILESILO = 91 };
+
+// Nothing for a unit not drawn this frame, without hit points or outside
+// the clip; an unselected (hovered) unit gets grey brackets.
 void DrawSelectionBrackets(u16* bits, i32 pitch, const QmtClipType* clip, UnitType* unit);
-// Queues the placement footprint of the building type at a ground point.
+// Queues the placement footprint of the building type at a ground point:
+// white where it may stand, red where it may not; a harbour snaps to a
+// harbour site near it and the sites are marked.
 void DrawBuildCursor(i32 x, i32 y, i32 buildingType);
+// Marks every harbour site the local player has seen.
+void DrawHarbourMarkers();

@@ -102,8 +102,10 @@ static void FreeFonts()
 
 int SetupEngine()
 {
-    if (!SetupLandscapeBuffers())
+    if (!SetupLandscapeBuffers()) {
+        FreeLandscapeBuffers();
         return 0;
+    }
     u32 total = 0, free = 0;
     vbkGetVRAMStatus(&total, &free);
     DebugPrintf("SetupEngine: Found %dKb of VRAM\n", (i32)(total >> 10) + 600);
@@ -248,10 +250,14 @@ static void DrawDeveloperOverlays()
         const u8* shown;
         void (*draw)();
     } const overlays[] = {
-        {&showUnitActions, DrawActionOverlay}, {&showUnitFlags, DrawFlagOverlay},
-        {&showAIStates, DrawAIStateOverlay},   {&showMissionFlags, DrawMissionFlagOverlay},
-        {&showHitPoints, DrawHitPointOverlay}, {&showUnitTypes, DrawUnitTypeOverlay},
-        {&showObjectRadii, DrawRadiusOverlay}, {&showAILists, DrawAIListOverlay},
+        {&showUnitActions, DrawActionOverlay},
+        {&showUnitFlags, DrawFlagOverlay},
+        {&showAIStates, DrawAIStateOverlay},
+        {&showMissionFlags, DrawMissionFlagOverlay},
+        {&showHitPoints, DrawHitPointOverlay},
+        {&showUnitTypes, DrawUnitTypeOverlay},
+        {&showObjectRadii, DrawRadiusOverlay},
+        {&showAILists, DrawAIListOverlay},
         {nullptr, DrawGuidOverlay},
     };
     for (const auto& overlay : overlays)

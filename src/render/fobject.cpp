@@ -2,31 +2,52 @@
 
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "render/objload.h"
 #include "render/qmt3d.h"
+#include "render/texlib.h"
+#include "render/textures.h"
 
 #include <algorithm>
 #include <cstdio>
 
-static TextureType* FindAnimation(const char* name)
+enum : i32 { LOOSE_FLAT_WIDTH = 180, LOOSE_FLAT_HEIGHT = 230 };
+
+static FlatObjectType* AllocFlatObject(const char* caller, const char* name)
 {
-    (void)name;
-    return nullptr;
+    FlatObjectType* flat = (FlatObjectType*)AllocMem(sizeof(FlatObjectType), "FlatObject", "fobject", __LINE__);
+    if (!flat)
+        DebugPrintf("%s: vbkMalloc failed for object '%s'\n", caller, name);
+    return flat;
 }
 
 FlatObjectType* loadDivazAnim(const char* name, i32 width, i32 height)
 {
-    FlatObjectType* flat = (FlatObjectType*)AllocMem(sizeof(FlatObjectType), "FlatObject", "fobject", __LINE__);
-    if (!flat) {
-        DebugPrintf("loadDivazAnim: vbkMalloc failed for object '%s'\n", name);
+    FlatObjectType* flat = AllocFlatObject("loadDivazAnim", name);
+    if (!flat)
         return nullptr;
-    }
     char animation[64];
     std::snprintf(animation, sizeof(animation), "%s.flc", name);
-    flat->texture = FindAnimation(animation);
+    flat->texture = textureLib ? FindLibTexture(textureLib, animation) : nullptr;
     if (!flat->texture)
         DebugPrintf("loadDivazAnim: Error loading animated texture '%s'\n", animation);
     flat->width = width;
     flat->height = height;
+    return flat;
+}
+
+FlatObjectType* loadFlatObject(const char* name)
+{
+    FlatObjectType* flat = AllocFlatObject("loadFlatObject", name);
+    if (!flat)
+        return nullptr;
+    flat->texture = LoadAnimTexture(name, 1, 1);
+    if (!flat->texture) {
+        DebugPrintf("loadFlatObject: Error loading animated texture '%s'\n", name);
+        FreeMem(flat);
+        return nullptr;
+    }
+    flat->width = LOOSE_FLAT_WIDTH;
+    flat->height = LOOSE_FLAT_HEIGHT;
     return flat;
 }
 

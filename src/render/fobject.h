@@ -8,14 +8,17 @@ struct QmtObjectType;
 struct TextureType;
 
 struct FlatObjectType {
-    TextureType* texture;  // first frame of the animation, or null
-    i32 width;             // world units
+    TextureType* texture; // first frame of the animation, or null
+    i32 width;            // world units
     i32 height;
 };
 
-// The animation "<name>.flc" of the object texture library. Stand-in: no
-// texture library loads yet, so every animation is missing.
+// The animation "<name>.flc" of the object texture library; a missing one
+// is logged and leaves the texture null.
 FlatObjectType* loadDivazAnim(const char* name, i32 width, i32 height);
+// The animation "<texture folder>\<name>.flc" loaded on its own, 180 wide
+// and 230 high; null when it cannot be loaded.
+FlatObjectType* loadFlatObject(const char* name);
 QmtObjectType* MakeFakeObject(const FlatObjectType* flat);
 // Frees a flat object and the box-only object made from it (or null).
 void FreeFlatObject(FlatObjectType* flat, QmtObjectType* fake);

@@ -1,6 +1,5 @@
 #include "render/lscape.h"
 
-#include "ui/cursor.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "platform/debug.h"
@@ -8,11 +7,13 @@
 #include "platform/mem.h"
 #include "render/engine.h"
 #include "ui/camera.h"
+#include "ui/cursor.h"
 #include "ui/sidebar.h"
 #include "world/fog.h"
 #include "world/heights.h"
 #include "world/level.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -28,6 +29,9 @@ i32 visibleTileLeft, visibleTileTop, visibleTileRight, visibleTileBottom;
 
 int SetupLandscapeBuffers()
 {
+    mouseMapPoint = {-1, -1, 0};
+    mousePickDepth = NO_PICK_DEPTH;
+    pickedMapPoint = {};
     landTexExtent = LAND_TEXTURE_EXTENT;
     landVerts = (LandVertType*)AllocMem(LAND_VERT_COUNT * sizeof(LandVertType), "Landscape vert buffer", __FILE__,
                                         __LINE__);
@@ -59,11 +63,6 @@ void UpdateLevelDisplay()
     UpdateMiniMap();
 }
 
-static i32 ClampTile(i32 tile, i32 last)
-{
-    return tile < 0 ? 0 : tile > last ? last : tile;
-}
-
 void DrawLandscape()
 {
     if (framecount == 2)
@@ -78,9 +77,8 @@ void DrawLandscape()
     }
     i32 fx = pickedMapPoint.x >> 10, fy = pickedMapPoint.y >> 10;
     landWindowSize = 2 * LAND_WINDOW_HALF;
-    i32 x0 = ClampTile(fx - LAND_WINDOW_HALF, level.width - 1), x1 = ClampTile(fx + LAND_WINDOW_HALF, level.width - 1);
-    i32 y0 = ClampTile(fy - LAND_WINDOW_HALF, level.height - 1);
-    i32 y1 = ClampTile(fy + LAND_WINDOW_HALF, level.height - 1);
+    i32 x0 = std::max(fx - LAND_WINDOW_HALF, 0), x1 = std::min(fx + LAND_WINDOW_HALF, level.width - 1);
+    i32 y0 = std::max(fy - LAND_WINDOW_HALF, 0), y1 = std::min(fy + LAND_WINDOW_HALF, level.height - 1);
     SetupLandscapeView(x0, y0, x1, y1);
 }
 
@@ -114,7 +112,7 @@ static i32 Truncate(float value)
 {
     if (!(value > (float)INT_MIN))
         return value != value ? 0 : INT_MIN;
-    if (value >= 2147483520.0f)
+    if (value >= 2147483648.0f)
         return INT_MAX;
     return (i32)value;
 }

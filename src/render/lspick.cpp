@@ -69,8 +69,8 @@ int PickInTriangle(i32 px, i32 py, const i32* sx, const i32* sy, const i32* wx, 
 }
 
 // Tests the triangle of three corners (indices into the tile's A, B, E, F).
-static int PickCorners(const LandVertType* const* verts, const i32* cx, const i32* cy, const i32* cz,
-                       const int* order, i32 mouseX, i32 mouseY)
+static int PickCorners(const LandVertType* const* verts, const i32* cx, const i32* cy, const i32* cz, const int* order,
+                       i32 mouseX, i32 mouseY)
 {
     i32 sx[3], sy[3], wx[3], wy[3], wz[3];
     for (int i = 0; i < 3; i++) {
@@ -85,8 +85,8 @@ static int IsOutsideTile(const LandVertType* const* verts, i32 mouseX, i32 mouse
 {
     int left = 1, right = 1, above = 1, below = 1;
     for (int k = 0; k < 4; k++) {
-        left &= mouseX < verts[k]->x, right &= mouseX > verts[k]->x;
-        above &= mouseY < verts[k]->y, below &= mouseY > verts[k]->y;
+        left &= mouseX<verts[k]->x, right &= mouseX> verts[k]->x;
+        above &= mouseY<verts[k]->y, below &= mouseY> verts[k]->y;
     }
     return left || right || above || below;
 }
@@ -95,7 +95,7 @@ int PickInTile(u8* mask, const LandVertType* vert, i32 stride, i32 c, i32 r, i32
 {
     if (c == pickLeft || r == pickTop)
         return 0;
-    const LandVertType* verts[4] = {vert - stride - 1, vert - stride, vert - 1, vert};  // A, B, E, F
+    const LandVertType* verts[4] = {vert - stride - 1, vert - stride, vert - 1, vert}; // A, B, E, F
     for (const LandVertType* corner : verts)
         if (corner->depth == 0) {
             if (!(c >= pickRight && r >= pickBottom))
@@ -107,9 +107,9 @@ int PickInTile(u8* mask, const LandVertType* vert, i32 stride, i32 c, i32 r, i32
     u32 row = (u32)(level.width + 1);
     i32 cx[4] = {(c - 1) * 1024, c * 1024, (c - 1) * 1024, c * 1024};
     i32 cy[4] = {(r - 1) * 1024, (r - 1) * 1024, r * 1024, r * 1024};
-    i32 cz[4] = {level.heights[(r - 1) * row + c - 1], level.heights[(r - 1) * row + c],
-                 level.heights[r * row + c - 1], level.heights[r * row + c]};
-    static const int first[3] = {0, 2, 3}, second[3] = {0, 3, 1};  // A, E, F and A, F, B
+    i32 cz[4] = {level.heights[(r - 1) * row + c - 1], level.heights[(r - 1) * row + c], level.heights[r * row + c - 1],
+                 level.heights[r * row + c]};
+    static const int first[3] = {0, 2, 3}, second[3] = {0, 3, 1}; // A, E, F and A, F, B
     i32 d1 = std::min(std::min(verts[0]->depth, verts[2]->depth), verts[3]->depth);
     if (d1 >= mousePickDepth && PickCorners(verts, cx, cy, cz, first, mouseX, mouseY)) {
         mousePickDepth = d1;

@@ -139,28 +139,42 @@ static int IsCacheUsed()
     return renderDevice == RENDER_DEVICE_SOFTWARE && shadedTiles && tileCacheKeys;
 }
 
-static void DrawTile(LevelTileType* tileRecord, const LandVertType* a, const u8* mask, i32 stride, i32 c, i32 r,
-                     i32 x0, i32 y0, i32 x1, i32 y1)
+// The projected window: inclusive tiles, and the vertices of a row.
+struct TileWindowType {
+    i32 x0, y0, x1, y1, stride;
+};
+
+// The shades, texture corners and effect colours of the tile's corners.
+static void FillCorners(TileFaceType* tile, const TileWindowType& w, i32 c, i32 r, const u8 (*corners)[2], u16 largest)
 {
+    u32 row = (u32)(level.width + 1);
+    u32 at[TILE_CORNERS] = {r * row + c, r * row + c + 1, (r + 1) * row + c, (r + 1) * row + c + 1};
+    int border[TILE_CORNERS] = {c == w.x0 || r == w.y0, c == w.x1 || r == w.y0, c == w.x0 || r == w.y1,
+                                c == w.x1 || r == w.y1};
+    for (int corner = 0; corner < TILE_CORNERS; corner++) {
+        tile->shade[corner] = border[corner] ? TILE_FULL_FOG : (i32)fogShade[at[corner]];
+        tile->u[corner] = (u16)(corners[corner][0] * largest);
+        tile->v[corner] = (u16)(corners[corner][1] * largest);
+        const u8* rgb = effectMask + at[corner] * 3;
+        tile->colour[corner] = (u32)rgb[0] << 16 | (u32)rgb[1] << 8 | rgb[2];
+    }
+}
+
+static void DrawTile(const TileWindowType& window, i32 c, i32 r)
+{
+    i32 stride = window.stride, first = (r - window.y0) * stride + (c - window.x0);
+    const u8* mask = landVertMask + first;
     if (mask[0] & mask[1] & mask[stride] & mask[stride + 1])
         return;
+    const LandVertType* a = landVerts + first;
     TileFaceType tile = {{a, a + 1, a + stride, a + stride + 1}, {}, {}, {}, {}, nullptr, 0};
     for (const LandVertType* vert : tile.verts)
         if (vert->depth == 0)
             return;
-    u32 row = (u32)(level.width + 1);
-    u32 at[TILE_CORNERS] = {r * row + c, r * row + c + 1, (r + 1) * row + c, (r + 1) * row + c + 1};
-    int border[TILE_CORNERS] = {c == x0 || r == y0, c == x1 || r == y0, c == x0 || r == y1, c == x1 || r == y1};
-    int cache = IsCacheUsed();
-    u16 largest = (u16)(cache ? TILE_SIDE - 1 : landTexExtent - 1);
+    LevelTileType* tileRecord = &level.tiles[r * level.width + c];
     const u8(*corners)[2] = cornerTable[orientationRow[tileRecord->flags & 15]];
-    for (int corner = 0; corner < TILE_CORNERS; corner++) {
-        tile.shade[corner] = border[corner] ? TILE_FULL_FOG : (i32)fogShade[at[corner]];
-        tile.u[corner] = (u16)(corners[corner][0] * largest);
-        tile.v[corner] = (u16)(corners[corner][1] * largest);
-        const u8* rgb = effectMask + at[corner] * 3;
-        tile.colour[corner] = (u32)rgb[0] << 16 | (u32)rgb[1] << 8 | rgb[2];
-    }
+    int cache = IsCacheUsed();
+    FillCorners(&tile, window, c, r, corners, (u16)(cache ? TILE_SIDE - 1 : landTexExtent - 1));
     TextureType* source = tileRecord->texture < TILE_TEXTURE_SLOTS ? tileTextures[tileRecord->texture] : nullptr;
     if (source)
         tile.texture = cache ? CachedTexture(&tile, corners, tileRecord->texture) : PlainTexture(&tile, source);
@@ -174,13 +188,10 @@ void DrawLandscapeTiles(i32 x0, i32 y0, i32 x1, i32 y1)
 {
     if (renderDevice != RENDER_DEVICE_SOFTWARE)
         QueueFogBackground();
-    i32 stride = x1 - x0 + 2;
+    TileWindowType window = {x0, y0, x1, y1, x1 - x0 + 2};
     for (i32 r = y0; r <= y1; r++)
-        for (i32 c = x0; c <= x1; c++) {
-            i32 at = (r - y0) * stride + (c - x0);
-            DrawTile(&level.tiles[r * level.width + c], landVerts + at, landVertMask + at, stride, c, r, x0, y0, x1,
-                     y1);
-        }
+        for (i32 c = x0; c <= x1; c++)
+            DrawTile(window, c, r);
 }
 
 void QueueFogBackground()

@@ -5,6 +5,7 @@
 #include "platform/matrix.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
+#include "render/devtex.h"
 #include "render/lscape.h"
 #include "render/objload.h"
 #include "render/qmt3d.h"
@@ -23,8 +24,7 @@ i32 objectTextureFrame;
 u8 unitFaceOverride;
 u8 suppressTeamTextures;
 
-namespace
-{
+namespace {
 
 enum : i32 {
     PLAN_RADIUS_LIMIT = 2000,
@@ -174,7 +174,7 @@ u8 PolygonFlags(const QmtPolyType* poly)
         return unitFaceOverride;
     u8 flags = (u8)((poly->flags & QMTPOLY_TWO_SIDED ? RASTER_TWOSIDED : 0) |
                     (poly->flags & QMTPOLY_TRANSPARENT ? RASTER_KEYED : 0));
-    if (textureFiltering && (deviceProfile != CARD_PROFILE_KEYED || !(flags & RASTER_KEYED)))
+    if (textureFiltering && (deviceProfile != DEVICE_PROFILE_KEYED || !(flags & RASTER_KEYED)))
         flags |= RASTER_FILTERED;
     return flags;
 }
@@ -197,7 +197,7 @@ void SetFlatColour(RasterFaceType* face, const QmtPolyType* poly)
         face->vertices[0].v = PackColour(poly->red, poly->green, poly->blue);
         return;
     }
-    if (renderDevice != RENDER_DEVICE_SOFTWARE && deviceProfile != CARD_PROFILE_KEYED &&
+    if (renderDevice != RENDER_DEVICE_SOFTWARE && deviceProfile != DEVICE_PROFILE_KEYED &&
         deviceProfile != CARD_PROFILE_NO_BLEND) {
         face->flags = (u8)((face->flags & ~RASTER_VERTEXCOLOUR) | RASTER_TRANSLUCENT);
         face->vertices[0].v = rgb555 ? 0x424D : 0x84AD;
@@ -330,8 +330,7 @@ i32 SpriteDepthKey(i32 depthKey, i32 depth, i32 x, i32 y)
     return key - depthKey;
 }
 
-namespace
-{
+namespace {
 
 struct SpriteType {
     i32 sx, sy, depth, key;
@@ -352,7 +351,7 @@ int PlaceSprite(const TextureType* texture, i32 x, i32 y, i32 z, i32 depthKey, i
     sprite->flags = RASTER_TWOSIDED | RASTER_KEYED;
     if (texture)
         sprite->flags |= RASTER_TEXTURED;
-    if (textureFiltering && deviceProfile != CARD_PROFILE_KEYED)
+    if (textureFiltering && deviceProfile != DEVICE_PROFILE_KEYED)
         sprite->flags |= RASTER_FILTERED;
     sprite->key = SpriteDepthKey(depthKey, sprite->depth, x, y);
     int hardware = renderDevice != RENDER_DEVICE_SOFTWARE;
@@ -385,8 +384,8 @@ i32 QueueSprite(const SpriteType& sprite, TextureType* texture, const SpriteCorn
     face->vertexCount = 4;
     face->texture = texture;
     for (int i = 0; i < 4; i++)
-        face->vertices[i] =
-            RasterVertexType{(i16)corners[i].x, (i16)corners[i].y, corners[i].u, corners[i].v, sprite.shade, 0, 0};
+        face->vertices[i] = RasterVertexType{
+            (i16)corners[i].x, (i16)corners[i].y, corners[i].u, corners[i].v, sprite.shade, 0, 0};
     face->vertices[0].colourWord = sprite.blend;
     if (screenBox)
         std::copy(box, box + 4, screenBox);
@@ -397,8 +396,8 @@ i32 QueueSprite(const SpriteType& sprite, TextureType* texture, const SpriteCorn
 
 } // namespace
 
-i32 DrawSprite3D(TextureType* texture, i32 halfWidth, i32 halfHeight, i32 x, i32 y, i32 z, i32* screenBox,
-                 i32 depthKey, i32 standing, i32 blend, i32 mirror)
+i32 DrawSprite3D(TextureType* texture, i32 halfWidth, i32 halfHeight, i32 x, i32 y, i32 z, i32* screenBox, i32 depthKey,
+                 i32 standing, i32 blend, i32 mirror)
 {
     SpriteType sprite;
     if (!PlaceSprite(texture, x, y, z, depthKey, blend, &sprite))
@@ -442,8 +441,7 @@ i32 DrawRotatedSprite3D(TextureType* texture, i32 halfWidth, i32 halfHeight, i32
     return QueueSprite(sprite, texture, corners, screenBox, box);
 }
 
-namespace
-{
+namespace {
 
 void QueueLine(i32 x0, i32 y0, i32 x1, i32 y1, u16 colour)
 {
@@ -487,7 +485,7 @@ void DrawObjectBounds(const QmtObjectType* object, const float* matrix)
               (float)object->maxZ, White(), matrix);
     u16 red = rgb555 ? 0x7C00 : 0xF800;
     for (i32 i = 0; i < object->subBoxCount; i++) {
-        const float* box = object->subBoxes + 6 * i;  // x min, x max, z min, z max, y min, y max
+        const float* box = object->subBoxes + 6 * i; // x min, x max, z min, z max, y min, y max
         DrawBox3D(box[0], box[4], box[2], box[1], box[5], box[3], red, matrix);
     }
     float radius = (float)object->planRadius, z = (float)object->minZ;

@@ -14,8 +14,7 @@ enum : i32 {
     OBJECT_DIMMED_SHADE = 22,
     OBJECT_FULL_FOG = 31,
     OBJECT_NEAR_LIMIT = -30000,
-    // Card profiles of the 3D device that change how faces are drawn.
-    CARD_PROFILE_KEYED = 1,
+    // The card profile of the 3D device that blends nothing.
     CARD_PROFILE_NO_BLEND = 3,
 };
 
@@ -50,8 +49,8 @@ i32 DrawObjectAtAngles(QmtObjectType* object, i32 x, i32 y, i32 z, i32 pitch, i3
 
 // A texture facing the camera; returns the key used, 0 when not drawn. A
 // negative halfWidth gives a size in screen pixels at any distance.
-i32 DrawSprite3D(TextureType* texture, i32 halfWidth, i32 halfHeight, i32 x, i32 y, i32 z, i32* screenBox,
-                 i32 depthKey, i32 standing, i32 blend, i32 mirror);
+i32 DrawSprite3D(TextureType* texture, i32 halfWidth, i32 halfHeight, i32 x, i32 y, i32 z, i32* screenBox, i32 depthKey,
+                 i32 standing, i32 blend, i32 mirror);
 // The same turned on screen by an angle in degrees.
 i32 DrawRotatedSprite3D(TextureType* texture, i32 halfWidth, i32 halfHeight, i32 x, i32 y, i32 z, i32* screenBox,
                         i32 depthKey, i32 standing, i32 blend, i32 mirrorU, i32 mirrorV, float angle);

@@ -9,6 +9,7 @@
 #include "render/renddevs.h"
 #include "render/texlib.h"
 #include "render/textures.h"
+#include "render/troops.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,20 +25,55 @@ TextureType* buildCursorTextures[BUILD_CURSORS];
 TextureType* teamTextures[TEAM_TEXTURE_ROWS][TEAM_COLOURS];
 TextureType teamtroops[TROOP_KINDS][TEAM_COLOURS][TROOP_FRAMES];
 
-#define TEAM_ROW(base) {base "_c", base "_r", base "_y", base "_m"}
+#define TEAM_ROW(base)                                                                                                 \
+    {                                                                                                                  \
+        base "_c", base "_r", base "_y", base "_m"                                                                     \
+    }
 const char* const teamTextureNames[TEAM_TEXTURE_ROWS][TEAM_COLOURS] = {
     {"NULL", "NULL", "NULL", "NULL"},
     {"teambird", "teamspdr", "teamcat", "teamcobr"},
     {"teambrd2", "teamspd2", "teamcat2", "teamcob2"},
     {"teambrd3", "teamspd3", "teamcat3", "teamcob3"},
-    TEAM_ROW("attack1"), TEAM_ROW("attack2"), TEAM_ROW("attack5"), TEAM_ROW("attack8"),  TEAM_ROW("attack9"),
-    TEAM_ROW("biopr3"),  TEAM_ROW("devast1"), TEAM_ROW("devast3"), TEAM_ROW("devast4"),  TEAM_ROW("dock1"),
-    TEAM_ROW("dock4"),   TEAM_ROW("laser2"),  TEAM_ROW("laser3"),  TEAM_ROW("laser5"),   TEAM_ROW("plastur6"),
-    TEAM_ROW("plastur8"), TEAM_ROW("plastur5"), TEAM_ROW("repair1"), TEAM_ROW("trany3"), TEAM_ROW("trap11"),
-    TEAM_ROW("trap12"),  TEAM_ROW("trap1"),   TEAM_ROW("trap4"),   TEAM_ROW("trap7"),    TEAM_ROW("trap9"),
-    TEAM_ROW("water2"),  TEAM_ROW("water5"),  TEAM_ROW("water6"),  TEAM_ROW("water7"),   TEAM_ROW("devast1"),
-    TEAM_ROW("devast3"), TEAM_ROW("devast4"), TEAM_ROW("land01"),  TEAM_ROW("land05"),   TEAM_ROW("land06"),
-    TEAM_ROW("rep07"),   TEAM_ROW("robm01"),  TEAM_ROW("qcc04"),   TEAM_ROW("silo07"),   TEAM_ROW("silo05"),
+    TEAM_ROW("attack1"),
+    TEAM_ROW("attack2"),
+    TEAM_ROW("attack5"),
+    TEAM_ROW("attack8"),
+    TEAM_ROW("attack9"),
+    TEAM_ROW("biopr3"),
+    TEAM_ROW("devast1"),
+    TEAM_ROW("devast3"),
+    TEAM_ROW("devast4"),
+    TEAM_ROW("dock1"),
+    TEAM_ROW("dock4"),
+    TEAM_ROW("laser2"),
+    TEAM_ROW("laser3"),
+    TEAM_ROW("laser5"),
+    TEAM_ROW("plastur6"),
+    TEAM_ROW("plastur8"),
+    TEAM_ROW("plastur5"),
+    TEAM_ROW("repair1"),
+    TEAM_ROW("trany3"),
+    TEAM_ROW("trap11"),
+    TEAM_ROW("trap12"),
+    TEAM_ROW("trap1"),
+    TEAM_ROW("trap4"),
+    TEAM_ROW("trap7"),
+    TEAM_ROW("trap9"),
+    TEAM_ROW("water2"),
+    TEAM_ROW("water5"),
+    TEAM_ROW("water6"),
+    TEAM_ROW("water7"),
+    TEAM_ROW("devast1"),
+    TEAM_ROW("devast3"),
+    TEAM_ROW("devast4"),
+    TEAM_ROW("land01"),
+    TEAM_ROW("land05"),
+    TEAM_ROW("land06"),
+    TEAM_ROW("rep07"),
+    TEAM_ROW("robm01"),
+    TEAM_ROW("qcc04"),
+    TEAM_ROW("silo07"),
+    TEAM_ROW("silo05"),
 };
 #undef TEAM_ROW
 
@@ -45,9 +81,8 @@ const char* const troopAnimNames[TROOP_KINDS] = {
     "infant.flc", "bazook.flc", "grenad.flc", "flamtp.flc", "sapper.flc", "engeer.flc", "spefcs.flc", "hacker.flc",
     "libadr.flc", "batdrd.flc", "hebadr.flc", "fladrd.flc", "demdrn.flc", "cstbot.flc", "elimin.flc", "agent.flc"};
 
-static const char* const teamBitmapNames[2 * TEAM_COLOURS] = {"human_b.bmp", "human_r.bmp", "human_y.bmp",
-                                                              "human_g.bmp", "qorn_c.bmp",  "qorn_r.bmp",
-                                                              "qorn_y.bmp",  "qorn_m.bmp"};
+static const char* const teamBitmapNames[2 * TEAM_COLOURS] = {
+    "human_b.bmp", "human_r.bmp", "human_y.bmp", "human_g.bmp", "qorn_c.bmp", "qorn_r.bmp", "qorn_y.bmp", "qorn_m.bmp"};
 static const char* const buildCursorNames[BUILD_CURSORS] = {"buildw.flc", "buildr.flc", "buildy.flc"};
 
 enum : u8 { WHOLE_TILE = 0x11, BUILD_CURSOR_WRAP = 0x1F };
@@ -164,9 +199,8 @@ static void TileTexture(QmtPolyType* poly)
 
 static void SetWrapMasks()
 {
-    ForEachTexturedPolygon([](QmtPolyType* poly) {
-        ForEachPolygonTexture(poly, [](TextureType* texture) { SetWrapMask(texture, 0); });
-    });
+    ForEachTexturedPolygon(
+        [](QmtPolyType* poly) { ForEachPolygonTexture(poly, [](TextureType* texture) { SetWrapMask(texture, 0); }); });
     ForEachTexturedPolygon([](QmtPolyType* poly) {
         if (poly->tile != WHOLE_TILE)
             TileTexture(poly);
@@ -280,6 +314,7 @@ void FreeObjects()
     if (textureLib)
         DeleteTextureLib(textureLib);
     textureLib = nullptr;
+    ForgetTroopAnimations();
     std::fill(&teamTextures[0][0], &teamTextures[0][0] + TEAM_TEXTURE_ROWS * TEAM_COLOURS, nullptr);
     ClearTroopTable();
     std::fill(buildCursorTextures, buildCursorTextures + BUILD_CURSORS, nullptr);

@@ -69,8 +69,8 @@ int InitTileTextureCache()
     for (int level = 0; level < SHADE_LEVELS; level++)
         tileShadeLevels[level] = tileTextures[0]->shadeTable + level * 256;
     for (int slot = 0; slot < TILE_CACHE_SLOTS; slot++)
-        tileCacheTextures[slot] = {1, (u8)getTextureSizeCode(TILE_SIDE, 1), TILE_SIDE, 0,
-                                   (u8*)(tileCacheTexels + slot * TILE_TEXELS), nullptr};
+        tileCacheTextures[slot] = {1, (u8)getTextureSizeCode(TILE_SIDE, 1),        TILE_SIDE,
+                                   0, (u8*)(tileCacheTexels + slot * TILE_TEXELS), nullptr};
     SeedTileTextureCache();
     tileCacheStats = {};
     tileCacheStats.missFrame = -1;
@@ -110,7 +110,6 @@ void FreeTileTextureCache()
     FreeMem(tileDitherTable);
     tileDitherTable = nullptr;
 }
-
 static i32 ClampShade(i32 shade)
 {
     return shade < 0 ? 0 : shade > TILE_FULL_FOG ? TILE_FULL_FOG : shade;

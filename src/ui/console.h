@@ -3,6 +3,9 @@
 
 #include "platform/types.h"
 
+// Set while the console runs.
+extern u8 consoleActive;
+
 // The status-line table: each line's formatter and whether it is shown.
 struct StatusVariableType {
     void (*format)(char* line);
@@ -11,8 +14,6 @@ struct StatusVariableType {
 enum : int { STATUS_VARIABLE_COUNT = 40 };
 extern StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 extern i32 statusVariableCount;
-// Set while the console runs.
-extern u8 consoleActive;
 
 // Runs the modal console until it is closed.
 void RunConsole2();

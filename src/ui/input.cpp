@@ -7,6 +7,7 @@
 
 u8 keyState[KEY_STATE_COUNT];
 i32 buildType;
+u32 builderGuid;
 
 void ClearKeyStates()
 {

@@ -9,8 +9,9 @@ enum : u8 { KEY_UP = 0, KEY_PRESSED = 1, KEY_HELD = 2 };
 
 // Indexed by virtual-key code.
 extern u8 keyState[KEY_STATE_COUNT];
-// The building type whose placement is armed.
+// The building type whose placement is armed, and the unit to build it.
 extern i32 buildType;
+extern u32 builderGuid;
 
 // 1 when the key message was handled.
 int UpdateKeyState(u32 message, u32 virtualKey, i32 lParam);

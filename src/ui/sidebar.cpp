@@ -1,6 +1,7 @@
 #include "ui/sidebar.h"
 
 i32 defconLevel;
+u8 hintActive;
 u32 sidebarHoverGuid;
 i32 sidebarState[SIDEBAR_STATE_WORDS];
 

@@ -11,6 +11,9 @@ extern i32 sidebarRedrawFrames;
 // The sidebar words that follow the DEFCON level.
 extern i32 sidebarState[SIDEBAR_STATE_WORDS];
 
+// Set while a tutorial hint box is shown.
+extern u8 hintActive;
+
 void SetupSidebar();
 void SlideInSidebar(i32 flag);
 // Once per in-game frame; it may switch to a full-screen panel.

@@ -4,6 +4,9 @@
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 
+#include <algorithm>
+#include <cstring>
+
 AnimFXType* animFXListHead;
 i32 animFXCount;
 AnimFXGeneratorType* animFXGeneratorHead;
@@ -65,14 +68,9 @@ static AnimFXType* TakeFreeSlot()
     return nullptr;
 }
 
-AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height,
-                        i8 widthGrowth, i8 heightGrowth, u8 loops, i8 frameRate, u8 flags)
+static void FillAnimFX(AnimFXType* instance, u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width,
+                       i32 height, i8 widthGrowth, i8 heightGrowth, u8 loops, i8 frameRate, u8 flags)
 {
-    if (!animFXPool || animFXCount >= MAX_ANIM_FX || effect == ANIMFX_FREE)
-        return nullptr;
-    AnimFXType* instance = TakeFreeSlot();
-    if (!instance)
-        return nullptr;
     std::memset(instance, 0, sizeof(AnimFXType));
     instance->effect = effect;
     instance->x = x, instance->y = y, instance->z = z;
@@ -82,10 +80,38 @@ AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, 
     instance->loops = loops;
     instance->frameRate = frameRate;
     instance->flags = flags;
+}
+
+AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height,
+                        i8 widthGrowth, i8 heightGrowth, u8 loops, i8 frameRate, u8 flags)
+{
+    if (!animFXPool || animFXCount >= MAX_ANIM_FX || effect == ANIMFX_FREE)
+        return nullptr;
+    AnimFXType* instance = TakeFreeSlot();
+    if (!instance)
+        return nullptr;
+    FillAnimFX(instance, effect, x, y, z, vx, vy, vz, width, height, widthGrowth, heightGrowth, loops, frameRate,
+               flags);
     instance->prev = animFXListHead->prev;
     animFXListHead->prev->next = instance;
     animFXListHead->prev = instance;
     animFXCount++;
+    return instance;
+}
+
+AnimFXType displayOwnFX[MAX_DISPLAY_OWN_FX];
+i32 displayOwnFXCount;
+static i32 displayOwnFXNext;
+
+AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 height, u8 loops, i8 frameRate,
+                               u8 flags)
+{
+    if (effect == ANIMFX_FREE)
+        return nullptr;
+    AnimFXType* instance = &displayOwnFX[displayOwnFXNext];
+    displayOwnFXNext = (displayOwnFXNext + 1) % MAX_DISPLAY_OWN_FX;
+    displayOwnFXCount = std::min(displayOwnFXCount + 1, (i32)MAX_DISPLAY_OWN_FX);
+    FillAnimFX(instance, effect, x, y, z, 0, 0, 0, width, height, 0, 0, loops, frameRate, flags);
     return instance;
 }
 
@@ -138,4 +164,20 @@ void RemoveAnimFXGenerator(AnimFXGeneratorType* generator)
 // Stand-in until the effect animations are drawn: none is drawn.
 void DrawAnimFX()
 {
+}
+
+i32 DrawDevastatorArcs(UnitType* unit, i32 key)
+{
+    (void)unit;
+    return key;
+}
+
+void DrawRepairSpanner(i32 x, i32 y, i32 z, i32 key, i32 frame)
+{
+    (void)x, (void)y, (void)z, (void)key, (void)frame;
+}
+
+void DrawDemoPack(i32 x, i32 y, i32 z, i32 key)
+{
+    (void)x, (void)y, (void)z, (void)key;
 }

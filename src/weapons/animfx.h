@@ -54,6 +54,16 @@ void PollAnimFX();
 AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height,
                         i8 widthGrowth, i8 heightGrowth, u8 loops, i8 frameRate, u8 flags);
 void RemoveAnimFX(AnimFXType* instance);
+
+// Effects that the window thread starts for what it draws (a trooper's
+// death), kept apart from the game thread's pool so that the simulation
+// never depends on what was drawn. A ring: a new effect takes the oldest
+// one's place when all are in use.
+enum : int { MAX_DISPLAY_OWN_FX = 32 };
+extern AnimFXType displayOwnFX[MAX_DISPLAY_OWN_FX];
+extern i32 displayOwnFXCount;
+AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 height, u8 loops, i8 frameRate,
+                               u8 flags);
 // Null when out of memory or without a list; count becomes count + 1.
 AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 emitVX,
                                         i32 emitVY, i32 emitVZ, i32 width, i32 height, u8 widthGrowth,
@@ -63,3 +73,11 @@ void RemoveAnimFXGenerator(AnimFXGeneratorType* generator);
 
 // Queues the faces of the effect animations.
 void DrawAnimFX();
+
+struct UnitType;
+// Effects drawn over units by the unit drawer; each returns the next key
+// or queues its faces at the key. Stand-ins until the effects are drawn:
+// nothing is queued.
+i32 DrawDevastatorArcs(UnitType* unit, i32 key);
+void DrawRepairSpanner(i32 x, i32 y, i32 z, i32 key, i32 frame);
+void DrawDemoPack(i32 x, i32 y, i32 z, i32 key);

@@ -37,8 +37,8 @@ void ClearMissionFlagsAndTimers()
 // Reading
 
 static const char* const methodLogLines[CONDITION_METHOD_COUNT] = {
-    "<CONTAINS> %d,%d\n", "<DESTROYED> %d,%d\n", "<ELIMINATED> %d\n", "<EVENT> %d\n", "<FLAG> %d\n",
-    "<OWNS> %d\n",        "<PRESENT> %d\n",      "<TIME> %d\n",       "<TRUE>\n",      "<FALSE>\n",
+    "<CONTAINS> %d,%d\n",  "<DESTROYED> %d,%d\n",  "<ELIMINATED> %d\n", "<EVENT> %d\n", "<FLAG> %d\n",
+    "<OWNS> %d\n",         "<PRESENT> %d\n",       "<TIME> %d\n",       "<TRUE>\n",     "<FALSE>\n",
     "<EXPIREDTIMER> %d\n", "<TEAMDESTROYED> %d\n", "<ATTACKED> %d\n",
 };
 
@@ -387,7 +387,7 @@ int EvalConditionLeaf(u32 method, i32 a1, i32 a2, i32 a3, i32 a4)
         return IsTeamDestroyed(a1);
     case CONDITION_ATTACKED:
         return TestSelection(unitListRoot, (u32)a1, TestAttacked, args);
-    default:  // EVENT, FALSE and unknown methods
+    default: // EVENT, FALSE and unknown methods
         return 0;
     }
 }

@@ -58,8 +58,8 @@ struct MissionConditionType {
 struct ConditionReaderType {
     int (*readWord)(void* source, u32* word);
     void* source;
-    const char* name;  // starts the reader's failure lines
-    int logTree;       // logs each node as it is read
+    const char* name; // starts the reader's failure lines
+    int logTree;      // logs each node as it is read
     u32 nodes;
 };
 

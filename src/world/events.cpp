@@ -18,6 +18,7 @@
 #include "world/mission.h"
 #include "world/units.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -62,8 +63,11 @@ void eventSetFlag(i32 n, i32 value)
 void eventSetTimer(i32 n, i32 delay)
 {
     DebugPrintf("##EVENT: eventSetTimer(%d,%d)\n", n, delay);
-    if (IsMissionIndex(n, "eventSetTimer"))
-        missionTimers[n] = gframecount + delay;
+    if (!IsMissionIndex(n, "eventSetTimer"))
+        return;
+    // A delay past the frame counter's range never runs out.
+    i64 frame = (i64)gframecount + delay;
+    missionTimers[n] = frame > INT32_MAX ? INT32_MAX : frame < INT32_MIN ? INT32_MIN : (i32)frame;
 }
 
 void eventSetAllegiance(u32 guid, i32 owner)
@@ -154,7 +158,12 @@ void eventSendMail(i32 n)
         DebugPrintf("eventSendMail: Mission %d of the campaign has no mail\n", mission);
         return;
     }
-    const char* text = GameTextOf(base + n);
+    i64 number = (i64)base + n;
+    if (number < 0 || number >= GAMETEXT_COUNT) {
+        DebugPrintf("eventSendMail: Mail %d of mission %d is not in the game text\n", n, mission);
+        return;
+    }
+    const char* text = GameTextOf((i32)number);
     DebugPrintf("Sending '%s'...\n", text);
     MailPartsType mail;
     SplitMail(text, &mail);
@@ -180,8 +189,8 @@ static StreamingSampleType* FindFreeVoiceMailSlot(i32* slot)
 void eventPlayMsg(i32 n)
 {
     char name[VOICE_MAIL_NAME_SIZE];
-    std::snprintf(name, sizeof(name), "Vm_%c%02d_%02d.wav", players[1].hardwareType == SIDE_MACHINE ? 'q' : 'h',
-                  gameSave.currLevel, n + 1);
+    std::snprintf(name, sizeof(name), "Vm_%c%02d_%02lld.wav", players[1].hardwareType == SIDE_MACHINE ? 'q' : 'h',
+                  gameSave.currLevel, (long long)n + 1);
     DebugPrintf("##EVENT: eventPlayMsg(%d) '%s'\n", n, name);
     if (!level.voiceMailSamples)
         return;
@@ -206,18 +215,30 @@ struct SpecialEffectType {
 };
 
 static const SpecialEffectType specialEffects[] = {
-    {0, 4, 0, 9, {"GetAway", nullptr}},     {0, 4, 1, 10, {}},
-    {0, 7, 0, 11, {}},                      {0, 11, 0, 12, {}},
-    {0, 13, 0, 13, {"RocketSilo", nullptr}}, {0, 14, 0, 14, {}},
-    {0, 14, 1, 15, {}},                     {0, 15, 0, 16, {"Door01", "Door02"}},
-    {1, 2, 0, 17, {"NuclearTarget", nullptr}}, {1, 5, 0, 18, {}},
-    {1, 5, 2, 18, {}},                      {1, 5, 1, 19, {}},
-    {1, 6, 0, 20, {"Bunker1", nullptr}},    {1, 6, 1, 21, {"Bunker2", nullptr}},
-    {1, 6, 2, 22, {"Bunker3", nullptr}},    {1, 6, 3, 23, {"Bunker4", nullptr}},
-    {1, 6, 4, 24, {"Bunker6", nullptr}},    {1, 6, 5, 25, {"Bunker7", nullptr}},
-    {1, 6, 6, 26, {"Bunker8", nullptr}},    {1, 12, 0, 27, {}},
-    {1, 12, 1, 28, {}},                     {1, 12, 2, 29, {"Primary5", nullptr}},
-    {1, 14, 0, 0, {"Bridge1", nullptr}},    {1, 15, 0, 30, {"HumanBase", nullptr}},
+    {0, 4, 0, 9, {"GetAway", nullptr}},
+    {0, 4, 1, 10, {}},
+    {0, 7, 0, 11, {}},
+    {0, 11, 0, 12, {}},
+    {0, 13, 0, 13, {"RocketSilo", nullptr}},
+    {0, 14, 0, 14, {}},
+    {0, 14, 1, 15, {}},
+    {0, 15, 0, 16, {"Door01", "Door02"}},
+    {1, 2, 0, 17, {"NuclearTarget", nullptr}},
+    {1, 5, 0, 18, {}},
+    {1, 5, 2, 18, {}},
+    {1, 5, 1, 19, {}},
+    {1, 6, 0, 20, {"Bunker1", nullptr}},
+    {1, 6, 1, 21, {"Bunker2", nullptr}},
+    {1, 6, 2, 22, {"Bunker3", nullptr}},
+    {1, 6, 3, 23, {"Bunker4", nullptr}},
+    {1, 6, 4, 24, {"Bunker6", nullptr}},
+    {1, 6, 5, 25, {"Bunker7", nullptr}},
+    {1, 6, 6, 26, {"Bunker8", nullptr}},
+    {1, 12, 0, 27, {}},
+    {1, 12, 1, 28, {}},
+    {1, 12, 2, 29, {"Primary5", nullptr}},
+    {1, 14, 0, 0, {"Bridge1", nullptr}},
+    {1, 15, 0, 30, {"HumanBase", nullptr}},
 };
 
 static const SpecialEffectType* FindSpecialEffect(u8 side, i32 mission, i32 n)

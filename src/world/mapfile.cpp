@@ -237,6 +237,8 @@ static int FindTileTextures(MapLoadType* load)
             tileTextures[i] = tileTextures[0];
             continue;
         }
+        if (i == 0 && !ShadeTileLibrary())
+            return 0;
         if (!IsTileShaped(texture) && i == 0) {
             DebugPrintf("LoadKRM: First tile texture '%s' is not 32 x 32 with 8-bit texels\n", name);
             return 0;
@@ -248,8 +250,6 @@ static int FindTileTextures(MapLoadType* load)
         }
         texture->wrapMask = 0;
         tileTextures[i] = texture;
-        if (i == 0 && !ShadeTileLibrary())
-            return 0;
     }
     return 1;
 }

@@ -55,9 +55,13 @@ static int ReadWord(MemFileType* file, i32* word)
     return 1;
 }
 
-static int ShortSection(const char* what, i32 p)
+// Names the part the section ends inside: what, and the number when it has one.
+static int ShortSection(const char* what, i32 number = -1)
 {
-    DebugPrintf("LoadMissionSection: The section ends inside %s %d\n", what, p);
+    if (number < 0)
+        DebugPrintf("LoadMissionSection: The section ends inside %s\n", what);
+    else
+        DebugPrintf("LoadMissionSection: The section ends inside %s %d\n", what, number);
     return 0;
 }
 
@@ -196,7 +200,7 @@ static int ReadEvents(MemFileType* file, u16 version)
 {
     i32 count;
     if (!ReadWord(file, &count))
-        return ShortSection("the event count", 0);
+        return ShortSection("the event count");
     DebugPrintf("Found %d mission events\n", count);
     i64 least = version >= 3 ? LEAF_BYTES + 4 * (1 + MISSION_EVENT_ARGS) + EVENT_SKIPPED_BYTES
                              : LEAF_BYTES + OLD_EVENT_SKIPPED_BYTES;
@@ -222,7 +226,7 @@ int LoadMissionSection(MemFileType* file, u16 version)
         std::memset(missionPlayers[p].buildable, 1, sizeof(missionPlayers[p].buildable));
     i32 count;
     if (!ReadBytes(file, missionHeader, MISSION_HEADER_SIZE) || !ReadWord(file, &count))
-        return ShortSection("the header", 0);
+        return ShortSection("the header");
     if (count < 0 || count > MISSION_MAX_PLAYERS) {
         DebugPrintf("LoadMissionSection: %d players, more than the %d a mission has\n", count, MISSION_MAX_PLAYERS);
         return 0;
@@ -289,8 +293,8 @@ void StartMissionPlayers()
                 players[p].resources = record->resources;
             continue;
         }
-        players[p].resources =
-            p == 2 ? (i32)GameRandom(COMPUTER_EXTRA_MONEY) + COMPUTER_START_MONEY : record->resources;
+        players[p].resources = p == 2 ? (i32)GameRandom(COMPUTER_EXTRA_MONEY) + COMPUTER_START_MONEY
+                                      : record->resources;
         players[p].hardwareType = (u8)record->side;
     }
     cameraMode = 1;

@@ -30,7 +30,7 @@ enum MissionEventAction : u32 {
 
 struct MissionEventType {
     MissionConditionType* condition;
-    u32 method;  // the action; 0 for none, or once it has fired
+    u32 method; // the action; 0 for none, or once it has fired
     i32 args[MISSION_EVENT_ARGS];
     MissionEventType* next;
     MissionEventType* prev;

@@ -18,7 +18,9 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
+#include "ui/camera.h"
 #include "ui/chat.h"
+#include "unitinfo/unitinfo.h"
 #include "platform/random.h"
 #include "world/level.h"
 #include "world/mapunits.h"
@@ -26,6 +28,10 @@
 #include "world/units.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -199,6 +205,28 @@ TEST_F(GameplayTest, AGameWithoutRoomForItsUnitListIsNotStarted)
     EXPECT_EQ(gameThreadRunning, 0u);
     EXPECT_EQ(unitListRoot, nullptr);
     ExpectInOrder({"InitUnitList: Out of memory", "Idle_BeginGame: No unit list\n", "Not enough memory to start the game"});
+    ShutDown();
+}
+
+TEST_F(GameplayTest, AGameWithoutRoomForItsTileTextureCacheIsNotStarted)
+{
+    StartUp();
+    // Room for the map in holes of half a megabyte, none big enough for the
+    // cache's texels.
+    std::vector<void*> filler;
+    while (void* block = AllocMem(1u << 19, "filler", __FILE__, __LINE__))
+        filler.push_back(block);
+    for (size_t i = 1; i < filler.size(); i += 2) {
+        FreeMem(filler[i]);
+        filler[i] = nullptr;
+    }
+    EXPECT_EQ(BeginGame(), 1u);
+    for (void* block : filler)
+        FreeMem(block);
+    EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
+    EXPECT_EQ(gameThreadRunning, 0u);
+    ExpectInOrder({"InitTileTextureCache: Out of memory for cache (1024K)\n", "SetUpCaches: InitTileTextureCache failed\n",
+                   "Not enough memory to start the game"});
     ShutDown();
 }
 
@@ -391,6 +419,41 @@ TEST_F(GameplayTest, ClosingTheWindowWritesOutARecordingInProgress)
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
     ShutdownDebug();
     recordMode = RECORD_OFF;
+}
+
+} // namespace
+
+namespace {
+
+// Each unit the demo mission places is drawn with the camera over it:
+// a model or an animation missing from the libraries would leave it undrawn.
+TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
+{
+    ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
+    StartUp();
+    EXPECT_EQ(BeginGame(), 0u);
+    ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
+    Idle_Running(1);
+    Idle_Running(0);
+    ASSERT_GT(displayUnitCount, 0);
+    std::vector<int> typesSeen(UNIT_TYPE_COUNT, 0);
+    std::string undrawn;
+    for (i32 i = 0; i < displayUnitCount; i++) {
+        UnitType* unit = &displayUnits[i];
+        bool unseenMine = (unit->type == UTYPE_LANDMINE || unit->type == UTYPE_SEAMINE) && unit->fuel != localPlayer;
+        if (typesSeen[unit->type] || unit->inCarrier || unseenMine)
+            continue;
+        typesSeen[unit->type] = 1;
+        cameraX = unit->x, cameraY = unit->y, cameraZ = unit->z;
+        PlotLevelView();
+        UnitType* drawn = FindDisplayUnit(unit->guid);
+        ASSERT_NE(drawn, nullptr);
+        if (drawn->screenBox[0] == INT_MAX)
+            undrawn += std::string(GetUnitName(drawn)) + " (" + std::to_string(drawn->type) + ") ";
+    }
+    EXPECT_EQ(undrawn, "");
+    EndRunningGame();
+    ShutDown();
 }
 
 } // namespace

@@ -20,7 +20,7 @@ struct GameTickTest : GameFlowTest {
     }
     void TearDown() override
     {
-        // The objectives and conditions are this fixture's own, not the pool's.
+        // The conditions and events are this fixture's own.
         for (MissionPlayerType& player : missionPlayers)
             player = MissionPlayerType{};
         missionEventRoot = nullptr;

@@ -1,27 +1,31 @@
+#include "game/globals.h"
 #include "game/handover.h"
 #include "game/mode.h"
 #include "host/display.h"
 #include "platform/utils.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
 #include "render/lscape.h"
 #include "render/renddevs.h"
 #include "support/demoview.h"
 #include "game/gamethread.h"
+#include "ui/camera.h"
+#include "ui/selection.h"
 #include "world/fog.h"
 #include "world/level.h"
 #include "world/scenery.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // The view area of the back buffer after one level view at a fixed frame.
 std::vector<u16> DrawnView()
@@ -148,5 +152,85 @@ TEST_P(FogViewTest, TheSceneryAndTheGroundFollowTheFog)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, FogViewTest, ::testing::Values(0, 1));
+
+u16 BackPixel(i32 x, i32 y)
+{
+    HostSurfaceDescType desc = {};
+    desc.size = SURFACE_DESC_SIZE;
+    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
+        return 0;
+    u16 pixel = ((const u16*)((const u8*)desc.surface + y * desc.pitch))[x];
+    HostUnlockSurface(backBuffer);
+    return pixel;
+}
+
+TEST(LevelViewFrameTest, TheShakeMovesTheCentreAndTheBandIsDrawnOnlyOnShownFrames)
+{
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(0), 1);
+    struct {
+        i32 shake;
+        i32 centreX, centreY; // before the frame
+        i32 minX, maxX, minY, maxY;
+    } cases[] = {
+        {0, 7, 9, 7, 7, 9, 9},         // no shake: the centre is not touched
+        {1, 7, 9, 242, 242, 239, 239}, // the last frame of a shake: the exact centre
+        {6, 0, 0, 242 - 3, 242 + 3, 239 - 3, 239 + 3},
+    };
+    for (const auto& c : cases) {
+        screenShake = c.shake;
+        viewCentreX = c.centreX, viewCentreY = c.centreY;
+        PlotLevelView();
+        EXPECT_GE(viewCentreX, c.minX) << c.shake;
+        EXPECT_LE(viewCentreX, c.maxX) << c.shake;
+        EXPECT_GE(viewCentreY, c.minY) << c.shake;
+        EXPECT_LE(viewCentreY, c.maxY) << c.shake;
+        EXPECT_EQ(screenShake, c.shake ? c.shake - 1 : 0);
+    }
+    screenShake = 0;
+    viewCentreX = 242, viewCentreY = 239;
+    bandActive = 1;
+    bandRect[0] = 100, bandRect[1] = 100, bandRect[2] = 200, bandRect[3] = 150;
+    for (u8 shown : {1, 0}) {
+        interfaceShown = shown;
+        PlotLevelView();
+        EXPECT_EQ(BackPixel(150, 100) == 0x94B2, shown == 1) << (int)shown;
+    }
+    bandActive = 0;
+    interfaceShown = 1;
+    demo.Stop();
+}
+
+struct CallbackSeenType {
+    int calls;
+    u16 centre;
+};
+
+void SeeCentre(u16* bits, i32 pitch, void* context)
+{
+    CallbackSeenType* seen = (CallbackSeenType*)context;
+    seen->calls++;
+    seen->centre = *(u16*)((u8*)bits + 400 * pitch + 243 * 2);
+}
+
+// The briefing's free-eye view: everything visible, drawn in software into
+// its own surface, the camera's heading kept.
+TEST(LevelViewFrameTest, TheFreeEyeViewDrawsTheTerrainIntoItsSurface)
+{
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(0), 1);
+    HostSurfaceType* surface = nullptr;
+    ASSERT_TRUE(MakeVanillaSurface(486, 480, &surface, "Fly-through", 0, 0, nullptr, 0));
+    i32 yaw = cameraYaw = 100;
+    float x = (float)(level.width * 512), y = (float)(level.height * 512);
+    CallbackSeenType seen = {};
+    PlotSpecialLevelView(surface, x - 3000.0f, y - 3000.0f, 2500.0f, x, y, 0.0f, SeeCentre, &seen);
+    EXPECT_EQ(cameraYaw, yaw);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_NE(seen.centre, fogColour) << "the ground in front of the eye is drawn";
+    EXPECT_EQ(std::count(fogState, fogState + LevelVertexCount(), FOG_VISIBLE), (long)LevelVertexCount());
+    releaseSurface(surface);
+    demo.Stop();
+}
 
 } // namespace

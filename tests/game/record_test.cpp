@@ -7,8 +7,8 @@
 #include "host/clock.h"
 #include "platform/random.h"
 #include "platform/utils.h"
-#include "ui/cursor.h"
 #include "render/lscape.h"
+#include "ui/cursor.h"
 
 namespace {
 

@@ -12,8 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 struct AnimTest : ObjectStoreTest {
     void TearDown() override
@@ -60,7 +59,7 @@ TEST_F(AnimTest, FramesPoseTheVerticesAndBadNumbersAreClampedWithALogLine)
     } cases[] = {
         {1, 100, 100, 100, nullptr},
         {2, 200, 0, 200, nullptr},
-        {0, 0, 0, 0, nullptr},  // the rest pose comes back
+        {0, 0, 0, 0, nullptr}, // the rest pose comes back
         {3, 200, 0, 200, "ERROR: Invalid frame number on 'door' (3 of 3)\n"},
         {-1, 0, 0, 0, "ERROR: Invalid frame number on 'door' (-1 of 3)\n"},
     };
@@ -84,7 +83,7 @@ TEST_F(AnimTest, APoseForTheGameThreadIsACopyThatLeavesTheDrawnVerticesAlone)
     PoseObjectCopy(object, 0, copy);
     EXPECT_EQ(copy[0].y, 0);
     EXPECT_EQ(copy[3].x, 30);
-    EXPECT_EQ(Y(object, 0), 100);  // the window thread's pose stays
+    EXPECT_EQ(Y(object, 0), 100); // the window thread's pose stays
     PoseObjectCopy(object, 1, copy);
     SetObjectAnimFrame(object, 0);
     EXPECT_EQ(copy[2].y, 100);
@@ -112,10 +111,10 @@ TEST_F(AnimTest, TheWalkerCyclesStepSwitchAndEndAsTheirTablesSay)
         u8 seq, count, next, keyFrame;
     } cases[] = {
         {"49 walks a frame a game frame", Walker(49, WALKERANIM_WALK, 20, 0), 1, WALKERANIM_WALK, 21, 0, 0},
-        {"49 fires every second frame, odd", Walker(49, WALKERANIM_FIRE, 51, WALKERANIM_FIRE, 2), 1,
-         WALKERANIM_FIRE, 51, WALKERANIM_FIRE, 0},
-        {"49 fires every second frame, even", Walker(49, WALKERANIM_FIRE, 51, WALKERANIM_FIRE, 2), 2,
-         WALKERANIM_FIRE, 52, WALKERANIM_FIRE, 0},
+        {"49 fires every second frame, odd", Walker(49, WALKERANIM_FIRE, 51, WALKERANIM_FIRE, 2), 1, WALKERANIM_FIRE,
+         51, WALKERANIM_FIRE, 0},
+        {"49 fires every second frame, even", Walker(49, WALKERANIM_FIRE, 51, WALKERANIM_FIRE, 2), 2, WALKERANIM_FIRE,
+         52, WALKERANIM_FIRE, 0},
         {"49 ends its walk at frame 51 into idle", Walker(49, WALKERANIM_WALK, 50, 0), 1, WALKERANIM_NONE, 0, 0, 0},
         {"a requested stop ends the cycle in the stop cycle", Walker(49, WALKERANIM_WALK, 50, WALKERANIM_STOP, 2), 1,
          WALKERANIM_STOP, 0, 0, 51},
@@ -123,20 +122,20 @@ TEST_F(AnimTest, TheWalkerCyclesStepSwitchAndEndAsTheirTablesSay)
          WALKERANIM_FIRE, 51, 0, 0},
         {"a computer's walker waits for the cycle's end", Walker(49, WALKERANIM_WALK, 30, WALKERANIM_FIRE, 2), 1,
          WALKERANIM_WALK, 31, WALKERANIM_FIRE, 0},
-        {"an idle walker takes the request", Walker(49, WALKERANIM_NONE, 0, WALKERANIM_WALK, 2), 1, WALKERANIM_WALK,
-         20, 0, 0},
-        {"56 leaves idle with key frame 14", Walker(56, WALKERANIM_NONE, 1, WALKERANIM_WALK, 2), 1, WALKERANIM_WALK,
-         22, 0, 14},
+        {"an idle walker takes the request", Walker(49, WALKERANIM_NONE, 0, WALKERANIM_WALK, 2), 1, WALKERANIM_WALK, 20,
+         0, 0},
+        {"56 leaves idle with key frame 14", Walker(56, WALKERANIM_NONE, 1, WALKERANIM_WALK, 2), 1, WALKERANIM_WALK, 22,
+         0, 14},
         {"52 lowers its guns out of firing", Walker(52, WALKERANIM_FIRE, 55, WALKERANIM_WALK, 2), 1, WALKERANIM_FIRE,
          54, WALKERANIM_WALK, 0},
-        {"52 switches once its guns are down", Walker(52, WALKERANIM_FIRE, 53, WALKERANIM_WALK, 2), 1,
-         WALKERANIM_WALK, 22, 0, 0},
-        {"52 raises its guns while firing", Walker(52, WALKERANIM_FIRE, 54, WALKERANIM_FIRE, 2), 1, WALKERANIM_FIRE,
-         55, WALKERANIM_FIRE, 0},
+        {"52 switches once its guns are down", Walker(52, WALKERANIM_FIRE, 53, WALKERANIM_WALK, 2), 1, WALKERANIM_WALK,
+         22, 0, 0},
+        {"52 raises its guns while firing", Walker(52, WALKERANIM_FIRE, 54, WALKERANIM_FIRE, 2), 1, WALKERANIM_FIRE, 55,
+         WALKERANIM_FIRE, 0},
         {"52 past frame 56 fires every third frame", Walker(52, WALKERANIM_FIRE, 56, WALKERANIM_FIRE, 2), 1,
          WALKERANIM_FIRE, 56, WALKERANIM_FIRE, 0},
-        {"52 past frame 56 on a third frame", Walker(52, WALKERANIM_FIRE, 56, WALKERANIM_FIRE, 2), 3,
-         WALKERANIM_FIRE, 57, WALKERANIM_FIRE, 0},
+        {"52 past frame 56 on a third frame", Walker(52, WALKERANIM_FIRE, 56, WALKERANIM_FIRE, 2), 3, WALKERANIM_FIRE,
+         57, WALKERANIM_FIRE, 0},
         {"a state byte out of the table counts as idle", Walker(50, 9, 50, 0, 2), 1, WALKERANIM_NONE, 50, 0, 0},
         {"other types are left alone", Walker(12, 7, 3, 4, 2), 1, 7, 3, 4, 0},
     };
@@ -194,8 +193,8 @@ TEST_F(AnimTest, WalkerSpeedsComeFromTheTablesAndPastThemFromTheType)
         u8 type, count;
         i32 speed;
     } cases[] = {
-        {50, 9, 63},  {50, 50, 10}, {50, 70, 46}, {50, 71, 77}, {49, 26, 63}, {49, 50, 54}, {49, 51, 0},
-        {49, 80, 0},  {52, 21, 0},  {52, 22, 23}, {52, 51, 21}, {56, 14, 17}, {56, 51, 19}, {12, 3, 31},
+        {50, 9, 63}, {50, 50, 10}, {50, 70, 46}, {50, 71, 77}, {49, 26, 63}, {49, 50, 54}, {49, 51, 0},
+        {49, 80, 0}, {52, 21, 0},  {52, 22, 23}, {52, 51, 21}, {56, 14, 17}, {56, 51, 19}, {12, 3, 31},
     };
     unitInfo[49].maxspeed = 0;
     for (const auto& c : cases) {
@@ -248,11 +247,11 @@ TEST_F(AnimTest, TextureFrameCallbacksPickTheirFramesFromTheUnitAndTheClocks)
         u8 padBits;
         i32 frame;
     } cases[] = {
-        {SelectLightPolyFrame, 53, 0x3F, 0},   {SelectLightPolyFrame, 54, 0x20, lit},
-        {SelectLightPolyFrame, 56, 0x1F, 0},   {SelectLightPolyFrame, 59, 4, lit},
-        {SelectLightPolyFrame, 69, 1, lit},    {SelectLightPolyFrame, 71, 2, 0},
-        {SelectLightPolyFrame, 72, 0x3F, 0},   {SelectLightOrWorkFrame, 0, 0, 0},
-        {SelectLightOrWorkFrame, 2, 8, lit},   {SelectLightOrWorkFrame, 3, 8, working},
+        {SelectLightPolyFrame, 53, 0x3F, 0}, {SelectLightPolyFrame, 54, 0x20, lit},
+        {SelectLightPolyFrame, 56, 0x1F, 0}, {SelectLightPolyFrame, 59, 4, lit},
+        {SelectLightPolyFrame, 69, 1, lit},  {SelectLightPolyFrame, 71, 2, 0},
+        {SelectLightPolyFrame, 72, 0x3F, 0}, {SelectLightOrWorkFrame, 0, 0, 0},
+        {SelectLightOrWorkFrame, 2, 8, lit}, {SelectLightOrWorkFrame, 3, 8, working},
     };
     for (const auto& c : cases) {
         unit.padBits = c.padBits;
@@ -263,8 +262,8 @@ TEST_F(AnimTest, TextureFrameCallbacksPickTheirFramesFromTheUnitAndTheClocks)
 TEST_F(AnimTest, WeaponMountsShowTheirRocketsOnlyWhileLoaded)
 {
     WeaponSystemType system = {};
-    system.reloadTime = 40;  // A
-    system.aimDelay = 20;    // B: shown from A + B - 3 (A >> 2) = 30 to A + B = 60
+    system.reloadTime = 40; // A
+    system.aimDelay = 20;   // B: shown from A + B - 3 (A >> 2) = 30 to A + B = 60
     unitInfo[52].weaponSystems[2] = &system;
     UnitType unit = {};
     unit.type = 52;
@@ -273,7 +272,7 @@ TEST_F(AnimTest, WeaponMountsShowTheirRocketsOnlyWhileLoaded)
         u16 reload;
         i32 result;
     } cases[] = {
-        {74, 30, 0}, {75, 60, 0}, {74, 29, -1}, {75, 61, -1}, {76, 0, 0},  // system 0 has none
+        {74, 30, 0}, {75, 60, 0}, {74, 29, -1}, {75, 61, -1}, {76, 0, 0}, // system 0 has none
         {71, 99, 0}, {84, 99, 0},
     };
     for (const auto& c : cases) {

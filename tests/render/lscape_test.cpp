@@ -3,6 +3,8 @@
 #include "game/globals.h"
 #include "world/heights.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -95,7 +97,7 @@ TEST_F(LandscapeTest, WaterVerticesWaveByTheirBits)
     framecount = 3;
     struct {
         u8 bits;
-        i32 wave;  // in 1/2 of the table's entry
+        i32 wave; // in 1/2 of the table's entry
     } cases[] = {{0x00, 0}, {0x40, 1}, {0x80, 2}, {0xC0, 0}};
     for (const auto& c : cases) {
         level.lighting[5 * (SIDE + 1) + 6] = (u8)(c.bits | SHADE_UNSHADED);
@@ -117,8 +119,13 @@ TEST_F(LandscapeTest, ClipCodesNameTheSidesOfTheViewAPointLiesBeyond)
     struct {
         i32 x, y;
         u8 code;
-    } cases[] = {{100, 100, 0},   {300, 300, 0},   {99, 200, LANDCLIP_LEFT}, {301, 200, LANDCLIP_RIGHT},
-                 {200, 99, LANDCLIP_ABOVE}, {200, 301, LANDCLIP_BELOW}, {50, 400, LANDCLIP_LEFT | LANDCLIP_BELOW}};
+    } cases[] = {{100, 100, 0},
+                 {300, 300, 0},
+                 {99, 200, LANDCLIP_LEFT},
+                 {301, 200, LANDCLIP_RIGHT},
+                 {200, 99, LANDCLIP_ABOVE},
+                 {200, 301, LANDCLIP_BELOW},
+                 {50, 400, LANDCLIP_LEFT | LANDCLIP_BELOW}};
     cameraZoom = 60, cameraPitch = 90.0f, cameraYaw = 0;
     BuildView();
     for (const auto& c : cases) {
@@ -153,4 +160,50 @@ TEST_F(LandscapeTest, TheWindowIsClampedAtTheMapEdge)
     EXPECT_EQ(landWindowSize, 28);
 }
 
-}  // namespace
+TEST_F(LandscapeTest, TheVisibleTileBoxGrowsByTheTilesOnScreen)
+{
+    // Close above vertex (8, 8), straight down: a tile is wider than the
+    // view, so only the four tiles round the vertex show.
+    LookAt(8192, 8192, 40, 90.0f, 0);
+    BuildView();
+    TransformLandscapeVertsNoPick(0, 0, 15, 15);
+    visibleTileLeft = visibleTileTop = 99, visibleTileRight = visibleTileBottom = -1;
+    GetVisibleTileBounds(0, 0, 15, 15);
+    EXPECT_EQ(visibleTileLeft, 7);
+    EXPECT_EQ(visibleTileRight, 8);
+    EXPECT_EQ(visibleTileTop, 7);
+    EXPECT_EQ(visibleTileBottom, 8);
+    // A box already larger keeps its size.
+    visibleTileLeft = visibleTileTop = 0, visibleTileRight = visibleTileBottom = 15;
+    GetVisibleTileBounds(0, 0, 15, 15);
+    EXPECT_EQ(visibleTileLeft, 0);
+    EXPECT_EQ(visibleTileBottom, 15);
+}
+
+using LandscapeBufferTest = DataRootTest;
+
+TEST_F(LandscapeBufferTest, TheEngineDoesNotStartWithoutRoomForTheLandscape)
+{
+    struct {
+        u32 pool;
+        const char* line;
+    } cases[] = {
+        {0x10000, "SetupEngine: Out of memory for lverts\n"},
+        {0x32000, "SetupEngine: Out of memory for lvmask\n"},
+    };
+    for (const auto& c : cases) {
+        ShutdownMem();
+        ASSERT_EQ(InitMem(c.pool), 1);
+        capture.reports.clear();
+        EXPECT_EQ(SetupEngine(), 0) << c.line;
+        EXPECT_NE(Logged().find(c.line), std::string::npos) << Logged();
+        int used = 0;
+        for (int i = 0; i <= memLastRecord; i++)
+            used += memRecords[i].used;
+        EXPECT_EQ(used, 0) << "nothing is left behind";
+        EXPECT_EQ(landVerts, nullptr);
+        EXPECT_EQ(landVertMask, nullptr);
+    }
+}
+
+} // namespace

@@ -3,7 +3,6 @@
 // the middle of the map.
 #pragma once
 
-#include "ui/cursor.h"
 #include "game/globals.h"
 #include "game/mode.h"
 #include "platform/dataroot.h"
@@ -13,6 +12,7 @@
 #include "render/renddevs.h"
 #include "render/texcache.h"
 #include "ui/camera.h"
+#include "ui/cursor.h"
 #include "world/level.h"
 
 #include <vector>
@@ -60,6 +60,8 @@ struct LandscapeTest : DataRootTest {
         pickedMapPoint = {};
         cameraMovedFrame = 0;
         framecount = 0;
+        renderDevice = RENDER_DEVICE_SOFTWARE;
+        dither = 1;
         DataRootTest::TearDown();
     }
     // Two textures of one palette: a light and a dark one, each with a
@@ -100,7 +102,8 @@ struct LandscapeTest : DataRootTest {
     // The view of one drawn frame, queued but not drawn.
     static void QueueFrame()
     {
-        resetFaceQueue((u16)viewRect.left, (u16)viewRect.top, (u16)viewRect.right, (u16)viewRect.bottom);
+        // As the level view does: the clip rectangle ends past the view.
+        resetFaceQueue((u16)viewRect.left, (u16)viewRect.top, (u16)(viewRect.right + 1), (u16)(viewRect.bottom + 1));
         UpdateLevelDisplay();
         DrawLandscape();
     }

@@ -23,7 +23,7 @@ TEST_F(LandscapeTest, TheViewCentreLineMeetsAFlatMapAtTheFocus)
         float pitch;
         i32 yaw;
     } cases[] = {
-        {8192, 8192, 60, 45.0f, 0},   {8192, 8192, 60, 45.0f, 360},  {8192, 8192, 60, 45.0f, 1000},
+        {8192, 8192, 60, 45.0f, 0},    {8192, 8192, 60, 45.0f, 360},   {8192, 8192, 60, 45.0f, 1000},
         {3000, 12000, 80, 30.0f, 200}, {12500, 2500, 40, 70.0f, 1300}, {9000, 7000, 60, 20.0f, 540},
     };
     for (const auto& c : cases) {
@@ -46,7 +46,8 @@ TEST_F(LandscapeTest, TheViewCentreLineNamesTheTileOfASlopedMap)
     struct {
         i32 x, y, yaw;
         float pitch;
-    } cases[] = {{8704, 8704, 0, 45.0f}, {4600, 11800, 360, 35.0f}, {12000, 3500, 900, 60.0f}, {6300, 6300, 1200, 25.0f}};
+    } cases[] = {
+        {8704, 8704, 0, 45.0f}, {4600, 11800, 360, 35.0f}, {12000, 3500, 900, 60.0f}, {6300, 6300, 1200, 25.0f}};
     for (const auto& c : cases) {
         // On each tile's triangles the plane is exact, so the focus lies on the ground.
         float fx = (float)(c.x & 1023) / 1024, fy = (float)(c.y & 1023) / 1024;
@@ -66,18 +67,19 @@ TEST_F(LandscapeTest, DrawLandscapeKeepsTheOldPointWhenTheLineMissesOrARecording
 {
     struct {
         const char* what;
-        i32 x;
+        i32 x, zoom;
         u8 mode;
         bool moves;
         bool logs;
     } cases[] = {
-        {"a focus on the map", 4000, RECORD_OFF, true, false},
-        {"a focus far off the map", -60000, RECORD_OFF, false, true},
-        {"a recording playing back", 4000, RECORD_PLAYBACK, false, false},
+        {"a focus on the map", 4000, 60, RECORD_OFF, true, false},
+        {"a focus far off the map", -60000, 60, RECORD_OFF, false, true},
+        {"a recording playing back", 4000, 60, RECORD_PLAYBACK, false, false},
+        {"no distance to the eye", 4000, 0, RECORD_OFF, false, true},
     };
     for (const auto& c : cases) {
         capture.reports.clear();
-        LookAt(c.x, 8192, 60, 45.0f, 0);
+        LookAt(c.x, 8192, c.zoom, 45.0f, 0);
         pickedMapPoint = {9000, 9000, GROUND};
         cameraMovedFrame = 1;
         recordMode = c.mode;
@@ -161,7 +163,7 @@ TEST_F(LandscapeTest, TilesCutByTheEyePlaneAreNeverPickedAndMarkTheirVertex)
 struct LightingCase {
     const char* what;
     i32 x, y, radius;
-    i32 vx, vy;  // a vertex
+    i32 vx, vy; // a vertex
     u8 before, after;
 };
 
@@ -218,4 +220,4 @@ TEST_F(LandscapeTest, NoLightOrShadowWithoutARadius)
     EXPECT_EQ(level.lighting[8 * (SIDE + 1) + 8], 30);
 }
 
-}  // namespace
+} // namespace

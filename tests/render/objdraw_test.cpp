@@ -14,8 +14,7 @@
 #include <climits>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // A view straight along the world's y axis: x to the right, z up, the
 // focus at the origin 2000 units in front of the eye.
@@ -47,25 +46,9 @@ struct ObjectDrawTest : ObjectStoreTest {
         wallTexture.texels = nullptr;
         ObjectStoreTest::TearDown();
     }
-    // A cube of side 200 about its centre; face i is coloured red 8 (i + 1)
-    // and sort list q takes the faces from face q on.
     static DemoModelType Cube(const std::string& name, const std::string& texture = "none")
     {
-        DemoModelType model;
-        model.name = name;
-        for (int i = 0; i < 8; i++)
-            model.vertices.push_back({i & 1 ? 100 : -100, i & 2 ? 100 : -100, i & 4 ? 100 : -100});
-        const u16 faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-        for (int f = 0; f < 6; f++) {
-            DemoPolyType poly = {texture, (u8)(8 * (f + 1)), 0, 0, DEMO_POLY_TWO_SIDED, 1, 1, {}};
-            for (int k = 0; k < 4; k++)
-                poly.corners.push_back({faces[f][k], k == 1 || k == 2 ? 1.0f : 0.0f, k >= 2 ? 1.0f : 0.0f});
-            model.polygons.push_back(poly);
-        }
-        for (int q = 0; q < 4; q++)
-            for (int f = 0; f < 6; f++)
-                model.sortLists[q].push_back((u16)((q + f) % 6));
-        return model;
+        return CubeModel(name, texture);
     }
     QmtObjectType* Load(const DemoModelType& model)
     {
@@ -75,7 +58,7 @@ struct ObjectDrawTest : ObjectStoreTest {
     }
     struct QueuedType {
         u16 key;
-        i32 face;  // from the red of a flat face, -1 for a textured one
+        i32 face; // from the red of a flat face, -1 for a textured one
         u8 flags;
         u16 shade;
         TextureType* texture;
@@ -87,16 +70,16 @@ struct ObjectDrawTest : ObjectStoreTest {
         RasterFaceType* head = getFaceQueueBase();
         for (RasterFaceType* f = head->next; f != head; f = f->next) {
             i32 red = f->vertices[0].v >> 11;
-            faces.push_back({f->depthKey, f->texture ? -1 : red - 1, f->flags, f->vertices[0].shade, f->texture,
-                             f->vertices[0].x});
+            faces.push_back(
+                {f->depthKey, f->texture ? -1 : red - 1, f->flags, f->vertices[0].shade, f->texture, f->vertices[0].x});
         }
         return faces;
     }
     static i32 Draw(QmtObjectType* object, i32 y, i32 heading, i32 key, i32* box = nullptr, i32 team = 0,
                     PolygonFrameCallback callback = nullptr)
     {
-        return DrawObject(object, 0, y, 0, 0, 0, heading, key, box, team, 256, 256, 256, nullptr, 0, callback,
-                          nullptr, 0);
+        return DrawObject(object, 0, y, 0, 0, 0, heading, key, box, team, 256, 256, 256, nullptr, 0, callback, nullptr,
+                          0);
     }
 };
 
@@ -186,9 +169,9 @@ TEST_F(ObjectDrawTest, TeamTexturesTakeTheTeamsVariantOnlyInRange)
         size_t faces;
     } cases[] = {
         {2, 0, &variants[2], 6},
-        {0x12, 0, &variants[2], 6},  // only the low four bits choose
-        {6, 0, nullptr, 6},          // no such colour: drawn without its team texture
-        {1, 1, nullptr, 0},          // suppressed: left out
+        {0x12, 0, &variants[2], 6}, // only the low four bits choose
+        {6, 0, nullptr, 6},         // no such colour: drawn without its team texture
+        {1, 1, nullptr, 0},         // suppressed: left out
     };
     for (const auto& c : cases) {
         resetFaceQueue(0, 0, 486, 480);
@@ -211,6 +194,35 @@ TEST_F(ObjectDrawTest, TeamTexturesTakeTheTeamsVariantOnlyInRange)
     for (const QueuedType& face : Queued())
         EXPECT_EQ(face.texture, nullptr);
     EXPECT_EQ(getFaceCount(), 6u);
+}
+
+i32 FrameFive(i32, UnitType*)
+{
+    return 5;
+}
+
+// A frame past the texture's own is taken round its frames, never read
+// past them.
+TEST_F(ObjectDrawTest, ACallbacksFrameIsTakenRoundTheTexturesFrames)
+{
+    QmtObjectType* cube = Load(Cube("wall", "wall"));
+    ASSERT_NE(cube, nullptr);
+    TextureType frames[3] = {};
+    for (TextureType& frame : frames)
+        frame = {3, 5, 32, 0, texels.data(), nullptr};
+    for (i32 i = 0; i < cube->polygonCount; i++)
+        cube->polygons[i].texture = frames;
+    Draw(cube, 0, 0, 10, nullptr, 0, FrameFive);
+    std::vector<QueuedType> faces = Queued();
+    ASSERT_EQ(faces.size(), 6u);
+    for (const QueuedType& face : faces)
+        EXPECT_EQ(face.texture, &frames[2]);
+    resetFaceQueue(0, 0, 486, 480);
+    objectTextureFrame = 7;
+    Draw(cube, 0, 0, 10);
+    for (const QueuedType& face : Queued())
+        EXPECT_EQ(face.texture, &frames[1]);
+    objectTextureFrame = 0;
 }
 
 i32 HideFaceTwo(i32 polygon, UnitType*)
@@ -264,7 +276,7 @@ TEST_F(ObjectDrawTest, FacesSpanningTheWholeScreenHeightAreLeftOut)
     // Scaled tall enough to cross both the top and the bottom row.
     DrawObject(cube, 0, 0, 0, 0, 0, 0, 10, nullptr, 0, 256, 256, 256 * 4, nullptr, 0, nullptr, nullptr, 0);
     for (const QueuedType& face : Queued())
-        EXPECT_TRUE(face.face == 0 || face.face == 1) << face.face;  // only the top and the bottom
+        EXPECT_TRUE(face.face == 0 || face.face == 1) << face.face; // only the top and the bottom
 }
 
 TEST_F(ObjectDrawTest, TheSpriteKeyRule)
@@ -276,11 +288,10 @@ TEST_F(ObjectDrawTest, TheSpriteKeyRule)
     struct {
         i32 key, depth, x, y, result;
     } cases[] = {
-        {0, -9000, 1500, 1500, 40000 + 0x401},  // the tile's key wins
-        {0, -9000, 100, 100, -9000 + 0x8000},   // the depth's key wins
-        {-10, -9000, 100, 100, -9000 + 0x8000 + 10},
-        {5, -9000, 1500, 1500, 5},  // a caller's key stands
-        {0, -100, 9000, 100, -100 + 0x8000},  // off the map
+        {0, -9000, 1500, 1500, 40000 + 0x401},                                  // the tile's key wins
+        {0, -9000, 100, 100, -9000 + 0x8000},                                   // the depth's key wins
+        {-10, -9000, 100, 100, -9000 + 0x8000 + 10}, {5, -9000, 1500, 1500, 5}, // a caller's key stands
+        {0, -100, 9000, 100, -100 + 0x8000},                                    // off the map
     };
     for (const auto& c : cases)
         EXPECT_EQ(SpriteDepthKey(c.key, c.depth, c.x, c.y), c.result) << c.key << " " << c.x;
@@ -297,13 +308,13 @@ TEST_F(ObjectDrawTest, SpritesFaceTheCameraAndStandOnTheirPoint)
     ASSERT_EQ(getFaceCount(), 1u);
     RasterFaceType* face = getFaceQueueBase()->next;
     EXPECT_EQ(face->flags & ~RASTER_INSIDE, RASTER_TWOSIDED | RASTER_KEYED | RASTER_TEXTURED);
-    EXPECT_EQ(face->vertices[0].u, 31);  // mirrored
+    EXPECT_EQ(face->vertices[0].u, 31); // mirrored
     EXPECT_EQ(face->vertices[1].v, 23);
     EXPECT_EQ(box[0], 242 - 100);
-    EXPECT_EQ(box[3], 239);  // standing: the bottom edge on the point
-    EXPECT_EQ(DrawSprite3D(&texture, 10, 10, 0, -16000, 0, box, 300, 0, 255, 0), 0);  // behind the eye
+    EXPECT_EQ(box[3], 239); // standing: the bottom edge on the point
+    EXPECT_EQ(DrawSprite3D(&texture, 10, 10, 0, -16000, 0, box, 300, 0, 255, 0), 0); // behind the eye
     EXPECT_EQ(DrawSprite3D(&texture, -8, -4, 0, 9000, 0, box, 300, 0, 255, 0), 300);
-    EXPECT_EQ(box[2] - box[0], 16);  // a size in pixels at any distance
+    EXPECT_EQ(box[2] - box[0], 16); // a size in pixels at any distance
 }
 
 } // namespace

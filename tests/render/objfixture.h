@@ -74,3 +74,24 @@ struct ObjectStoreTest : DataRootTest {
         return model;
     }
 };
+
+// A cube of side 2 half about its centre; face i is coloured red 8 (i + 1)
+// and sort list q takes the faces from face q on.
+inline DemoModelType CubeModel(const std::string& name, const std::string& texture = "none", i32 half = 100)
+{
+    DemoModelType model;
+    model.name = name;
+    for (int i = 0; i < 8; i++)
+        model.vertices.push_back({i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half});
+    const u16 faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (int f = 0; f < 6; f++) {
+        DemoPolyType poly = {texture, (u8)(8 * (f + 1)), 0, 0, DEMO_POLY_TWO_SIDED, 1, 1, {}};
+        for (int k = 0; k < 4; k++)
+            poly.corners.push_back({faces[f][k], k == 1 || k == 2 ? 1.0f : 0.0f, k >= 2 ? 1.0f : 0.0f});
+        model.polygons.push_back(poly);
+    }
+    for (int q = 0; q < 4; q++)
+        for (int f = 0; f < 6; f++)
+            model.sortLists[q].push_back((u16)((q + f) % 6));
+    return model;
+}

@@ -57,7 +57,9 @@ const i32 anyOfOne = (i32)(SELECT_ANY_OF_PLAYER | 1);
 const i32 anyPlayer = (i32)PLAYER_ANY;
 const i32 allPlayers = (i32)PLAYER_ALL;
 
-void Nothing() {}
+void Nothing()
+{
+}
 
 void CarrierWithTrooper()
 {
@@ -160,16 +162,13 @@ TEST_F(ConditionTest, EveryLeafMethodAndSelectorForm)
         {"one destroyed tank was player 1's, any", DestroyedTankOfOneToo, CONDITION_DESTROYED, anyTank, 1, 0, 0, 1},
         {"all tanks, none destroyed", Nothing, CONDITION_DESTROYED, allTanks, 2, 0, 0, 1},
         {"any tank, none destroyed", Nothing, CONDITION_DESTROYED, anyTank, 2, 0, 0, 0},
-        {"every unit of player 2 destroyed", DestroyedTanksOfTwo, CONDITION_DESTROYED,
-         (i32)(SELECT_ALL_OF_PLAYER | 2), 2, 0, 0, 1},
-        {"captured by player 1 on player 1's machine", [] { CapturedBy(1, 1); }, CONDITION_DESTROYED, 0x30, 2, 0, 0,
-         1},
-        {"captured by player 1 on player 2's machine", [] { CapturedBy(1, 2); }, CONDITION_DESTROYED, 0x30, 2, 0, 0,
-         1},
-        {"captured by player 2 on player 2's machine", [] { CapturedBy(2, 2); }, CONDITION_DESTROYED, 0x30,
-         anyPlayer, 0, 0, 0},
-        {"captured by player 1, any player", [] { CapturedBy(1, 2); }, CONDITION_DESTROYED, 0x30, anyPlayer, 0, 0,
-         1},
+        {"every unit of player 2 destroyed", DestroyedTanksOfTwo, CONDITION_DESTROYED, (i32)(SELECT_ALL_OF_PLAYER | 2),
+         2, 0, 0, 1},
+        {"captured by player 1 on player 1's machine", [] { CapturedBy(1, 1); }, CONDITION_DESTROYED, 0x30, 2, 0, 0, 1},
+        {"captured by player 1 on player 2's machine", [] { CapturedBy(1, 2); }, CONDITION_DESTROYED, 0x30, 2, 0, 0, 1},
+        {"captured by player 2 on player 2's machine", [] { CapturedBy(2, 2); }, CONDITION_DESTROYED, 0x30, anyPlayer,
+         0, 0, 0},
+        {"captured by player 1, any player", [] { CapturedBy(1, 2); }, CONDITION_DESTROYED, 0x30, anyPlayer, 0, 0, 1},
 
         {"a player beyond the count", PlayerOneHasATank, CONDITION_ELIMINATED, 3, 0, 0, 0, 1},
         {"a player with a tank", PlayerOneHasATank, CONDITION_ELIMINATED, 1, 0, 0, 0, 0},
@@ -177,8 +176,8 @@ TEST_F(ConditionTest, EveryLeafMethodAndSelectorForm)
         {"a player whose units are set aside", PlayerTwoOnlySetAside, CONDITION_ELIMINATED, 2, 0, 0, 0, 1},
         {"a network game's computer centre", [] { ComputerCentreOfTwo(1, 0); }, CONDITION_ELIMINATED, 2, 0, 0, 0, 1},
         {"a computer game's empty centre", [] { ComputerCentreOfTwo(0, 1); }, CONDITION_ELIMINATED, 2, 0, 0, 0, 1},
-        {"a computer game's centre holding a unit", [] { ComputerCentreOfTwo(1, 1); }, CONDITION_ELIMINATED, 2, 0, 0,
-         0, 0},
+        {"a computer game's centre holding a unit", [] { ComputerCentreOfTwo(1, 1); }, CONDITION_ELIMINATED, 2, 0, 0, 0,
+         0},
         {"all players, one with a tank", PlayerOneHasATank, CONDITION_ELIMINATED, allPlayers, 0, 0, 0, 0},
         {"all players, nobody with units", Nothing, CONDITION_ELIMINATED, allPlayers, 0, 0, 0, 1},
         {"any player, one without units", PlayerOneHasATank, CONDITION_ELIMINATED, anyPlayer, 0, 0, 0, 1},
@@ -203,8 +202,8 @@ TEST_F(ConditionTest, EveryLeafMethodAndSelectorForm)
         {"cloaked at 99", [] { UnitAt(0, 99, TANK); }, CONDITION_PRESENT, 0x50, 5000, 6000, 100, 1},
         {"cloaked at 100", [] { UnitAt(0, 100, TANK); }, CONDITION_PRESENT, 0x50, 5000, 6000, 100, 0},
         {"a delivery aircraft", [] { UnitAt(0, 0, DELIVERY_PLANE); }, CONDITION_PRESENT, 0x50, 5000, 6000, 100, 0},
-        {"under automatic control", [] { UnitAt(UNIT_AUTOCONTROL, 0, TANK); }, CONDITION_PRESENT, 0x50, 5000, 6000,
-         100, 0},
+        {"under automatic control", [] { UnitAt(UNIT_AUTOCONTROL, 0, TANK); }, CONDITION_PRESENT, 0x50, 5000, 6000, 100,
+         0},
         {"a passenger where it boarded", PassengerAway, CONDITION_PRESENT, 0x60, 5000, 6000, 100, 0},
         {"a passenger where its carrier is", PassengerAway, CONDITION_PRESENT, 0x60, 20000, 20000, 100, 1},
 
@@ -218,8 +217,8 @@ TEST_F(ConditionTest, EveryLeafMethodAndSelectorForm)
 
         {"a timer on its frame", [] { missionTimers[2] = 50, gframecount = 50; }, CONDITION_EXPIREDTIMER, 2, 0, 0, 0,
          0},
-        {"a timer past its frame", [] { missionTimers[2] = 50, gframecount = 51; }, CONDITION_EXPIREDTIMER, 2, 0, 0,
-         0, 1},
+        {"a timer past its frame", [] { missionTimers[2] = 50, gframecount = 51; }, CONDITION_EXPIREDTIMER, 2, 0, 0, 0,
+         1},
         {"timer 8 is outside the table", [] { gframecount = 51; }, CONDITION_EXPIREDTIMER, 8, 0, 0, 0, 0},
         {"timer -1 is outside the table", [] { gframecount = 51; }, CONDITION_EXPIREDTIMER, -1, 0, 0, 0, 0},
 
@@ -275,10 +274,14 @@ TEST_F(ConditionTest, InnerNodesShortCircuitExceptXor)
         const MissionConditionType* tree;
         int holds, logged;
     } cases[] = {
-        {"AND of a false left side", &andNo, 0, 0}, {"AND of a true left side", &andYes, 1, 1},
-        {"OR of a true left side", &orYes, 1, 0},   {"OR of a false left side", &orNo, 1, 1},
-        {"XOR of two true sides", &xorYes, 0, 1},   {"XOR of a false and a true side", &xorNo, 1, 1},
-        {"NOT of false", &notNo, 1, 0},             {"a node of kind 5", &fifth, 0, 0},
+        {"AND of a false left side", &andNo, 0, 0},
+        {"AND of a true left side", &andYes, 1, 1},
+        {"OR of a true left side", &orYes, 1, 0},
+        {"OR of a false left side", &orNo, 1, 1},
+        {"XOR of two true sides", &xorYes, 0, 1},
+        {"XOR of a false and a true side", &xorNo, 1, 1},
+        {"NOT of false", &notNo, 1, 0},
+        {"a node of kind 5", &fifth, 0, 0},
         {"no tree", nullptr, 0, 0},
     };
     for (const auto& c : cases) {
@@ -319,7 +322,7 @@ std::vector<u8> CutShort(std::vector<u8> bytes, std::size_t by)
 struct TreeCaseType {
     const char* what;
     std::vector<u8> bytes;
-    const char* failure;  // null: the tree is read whole
+    const char* failure; // null: the tree is read whole
     int holds;
 };
 
@@ -338,19 +341,10 @@ std::vector<TreeCaseType> TreeCases()
     };
 }
 
-MemFileType MemoryView(std::vector<u8>& bytes)
-{
-    MemFileType view = {};
-    view.base = view.pos = bytes.data();
-    view.size = (u32)bytes.size();
-    view.remaining = (i32)bytes.size();
-    return view;
-}
-
 TEST_F(ConditionTest, HostileTreesFailTheMapReaderAndAreFreed)
 {
     for (TreeCaseType& c : TreeCases()) {
-        MemFileType view = MemoryView(c.bytes);
+        MemFileType view = MemFileOver(c.bytes.data(), (u32)c.bytes.size());
         MissionConditionType* tree = LoadCondition(&view);
         EXPECT_EQ(tree != nullptr, c.failure == nullptr) << c.what;
         if (c.failure) {
@@ -394,7 +388,7 @@ TEST_F(ConditionTest, AMapTreeIsLoggedAsItIsRead)
 {
     std::vector<u8> bytes = KrmNode(CONDITION_OR, KrmLeaf(CONDITION_DESTROYED, 8195, 2),
                                     KrmNode(CONDITION_NOT, KrmLeaf(CONDITION_EXPIREDTIMER, 0)));
-    MemFileType view = MemoryView(bytes);
+    MemFileType view = MemFileOver(bytes.data(), (u32)bytes.size());
     FreeCondition(LoadCondition(&view));
     std::string log;
     for (const std::string& report : debugger.reports)
@@ -405,7 +399,7 @@ TEST_F(ConditionTest, AMapTreeIsLoggedAsItIsRead)
 TEST_F(ConditionTest, ATreeWithoutMemoryFailsTheRead)
 {
     std::vector<u8> bytes = KrmNode(CONDITION_AND, KrmLeaf(CONDITION_TRUE), KrmLeaf(CONDITION_TRUE));
-    MemFileType view = MemoryView(bytes);
+    MemFileType view = MemFileOver(bytes.data(), (u32)bytes.size());
     PoolFiller full(4096);
     EXPECT_EQ(LoadCondition(&view), nullptr);
     EXPECT_TRUE(Logged("LoadCondition: Out of memory"));

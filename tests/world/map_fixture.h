@@ -76,6 +76,17 @@ struct MapTest : GameFlowTest {
     {
         ASSERT_EQ(WriteDemoFile(root.path, relative, map.data(), map.size()), 1);
     }
+    // Writes the demo map as "test\demo.krm", in a network game when it
+    // has bases of more than two players; 1 when it loads.
+    int LoadDemoMap(const DemoMapType& map) const
+    {
+        networkGame = 0;
+        for (int b = 0; b < map.baseCount; b++)
+            if (map.bases[b].player > 2)
+                networkGame = map.bases[b].player;
+        std::vector<u8> file = MakeDemoMap(map);
+        return WriteDemoFile(root.path, "maps/test/demo.krm", file.data(), file.size()) && LoadKRM("test\\demo.krm");
+    }
     // A map the reader accepts: two tile textures, flat heights rising along
     // x, lighting, a mission for two players, and the units given.
     static std::vector<KrmSectionType> PlainSections(u16 width, u16 height)
@@ -111,10 +122,7 @@ struct MapTest : GameFlowTest {
                                const std::vector<KrmUnitType>& contained = {})
     {
         std::vector<u8> body = KrmUnits(version, units, contained);
-        MemFileType view = {};
-        view.base = view.pos = body.data();
-        view.size = (u32)body.size();
-        view.remaining = (i32)body.size();
+        MemFileType view = MemFileOver(body.data(), (u32)body.size());
         return LoadUnitSection(&view, version);
     }
     static std::vector<UnitType*> Units()

@@ -233,12 +233,7 @@ TEST_F(MapTest, EveryDemoMapLoadsWithItsUnitsAndNames)
 {
     for (int m = 0; m < demoMapCount; m++) {
         const DemoMapType& map = demoMaps[m];
-        networkGame = 0;
-        for (int b = 0; b < map.baseCount; b++)
-            if (map.bases[b].player > 2)
-                networkGame = map.bases[b].player;
-        WriteMap("maps/test/demo.krm", MakeDemoMap(map));
-        ASSERT_EQ(LoadKRM("test\\demo.krm"), 1) << map.title << "\n" << debugger.Joined();
+        ASSERT_EQ(LoadDemoMap(map), 1) << map.title << "\n" << debugger.Joined();
         EXPECT_EQ(level.width, 64);
         for (int b = 0; b < map.baseCount; b++) {
             const DemoBaseType& base = map.bases[b];

@@ -45,10 +45,7 @@ struct MissionTest : WorldTest {
     }
     static int ReadSection(std::vector<u8> body, u16 version = 3)
     {
-        MemFileType view = {};
-        view.base = view.pos = body.data();
-        view.size = (u32)body.size();
-        view.remaining = (i32)body.size();
+        MemFileType view = MemFileOver(body.data(), (u32)body.size());
         return LoadMissionSection(&view, version);
     }
     static std::vector<const MissionEventType*> Events()
@@ -82,7 +79,7 @@ TEST_F(MissionTest, EverySectionVersionReadsItsPlayersAndEvents)
 {
     for (u16 version = 0; version <= 3; version++) {
         CampaignGame();
-        missionPlayers[2].side = 7;  // what a version-0 section leaves
+        missionPlayers[2].side = 7; // what a version-0 section leaves
         std::vector<u8> body = KrmMission({Player(0, 11), Player(1, 22)},
                                           {Event(KrmLeaf(CONDITION_TRUE), EVENT_SET_FLAG, 3)}, version);
         ASSERT_EQ(ReadSection(body, version), 1) << version;
@@ -124,22 +121,24 @@ TEST_F(MissionTest, DamagedSectionsFail)
         return body;
     };
     std::vector<u8> bigEvent = KrmMission(
-        {Player(0, 1)}, {Event(KrmNode(CONDITION_AND, KrmLeaf(CONDITION_TRUE), KrmLeaf(CONDITION_TRUE)), EVENT_SET_FLAG)});
+        {Player(0, 1)},
+        {Event(KrmNode(CONDITION_AND, KrmLeaf(CONDITION_TRUE), KrmLeaf(CONDITION_TRUE)), EVENT_SET_FLAG)});
     bigEvent.resize(bigEvent.size() - 10);
     std::vector<u8> fivePlayers = good;
     fivePlayers[64] = 5;
     std::vector<u8> manyEvents = good;
-    manyEvents[good.size() - 24 - 280 - 4 + 1] = 1;  // 257 events
+    manyEvents[good.size() - 24 - 280 - 4 + 1] = 1; // 257 events
     const struct {
         const char* what;
         std::vector<u8> body;
         const char* line;
     } cases[] = {
         {"five players", fivePlayers, "LoadMissionSection: 5 players, more than the 4 a mission has\n"},
-        {"no player count", cut(66), "LoadMissionSection: The section ends inside the header 0\n"},
+        {"no player count", cut(66), "LoadMissionSection: The section ends inside the header\n"},
         {"a cut player record", cut(100), "LoadMissionSection: The section ends inside the record of player 1\n"},
         {"a cut objective", cut(64 + 4 + 12 + 93 + 8 + 13 + 30), "LoadCondition: The data ends inside a condition"},
-        {"no event count", cut(good.size() - 24 - 280 - 2), "LoadMissionSection: The section ends inside the event count"},
+        {"no event count", cut(good.size() - 24 - 280 - 2),
+         "LoadMissionSection: The section ends inside the event count\n"},
         {"more events than bytes", manyEvents, "LoadMissionSection: 257 events cannot fit in the "},
         {"a cut event", cut(good.size() - 10), "LoadMissionSection: 1 events cannot fit in the 294 bytes left\n"},
         {"a cut event of a larger tree", bigEvent, "LoadMissionSection: The section ends inside event 0\n"},
@@ -179,7 +178,7 @@ TEST_F(MissionTest, TheNetworkObjectiveIsTheLastPlayerStanding)
         i32 player;
         int holds;
     } cases[] = {
-        {2, {1, 2}, 1, 0}, {2, {1}, 1, 1}, {2, {1}, 2, 0}, {2, {}, 1, 0},
+        {2, {1, 2}, 1, 0}, {2, {1}, 1, 1},    {2, {1}, 2, 0},    {2, {}, 1, 0},
         {4, {3}, 3, 1},    {4, {3, 4}, 3, 0}, {4, {3, 4}, 4, 0}, {4, {2}, 2, 1},
     };
     for (const auto& c : cases) {
@@ -196,7 +195,7 @@ TEST_F(MissionTest, ANetworkGameReplacesTheObjectivesAndFitsTheTypesToTheSide)
     KrmMissionPlayerType noStart = Player(1, 0);
     std::memset(noStart.buildable, 0, sizeof(noStart.buildable));
     noStart.buildable[50] = 1;
-    KrmMissionPlayerType human = Player(1, 0);  // the map's side is not the player's
+    KrmMissionPlayerType human = Player(1, 0); // the map's side is not the player's
     ASSERT_EQ(ReadSection(KrmMission({human, noStart})), 1);
     const MissionPlayerType& one = missionPlayers[1];
     const MissionPlayerType& two = missionPlayers[2];
@@ -232,7 +231,7 @@ TEST_F(MissionTest, StartingPlacesTheCameraAndGivesTheResources)
         const MissionPlayerType& local = missionPlayers[localPlayer];
         EXPECT_EQ(cameraX, local.startX) << network;
         EXPECT_EQ(cameraY, 4000);
-        EXPECT_EQ(cameraZ, 8000);  // no ground here
+        EXPECT_EQ(cameraZ, 8000); // no ground here
         EXPECT_EQ(cameraYaw, 720);
         EXPECT_EQ(cameraZoom, 250);
         EXPECT_EQ(zoomTarget, 250);
@@ -257,7 +256,7 @@ TEST_F(MissionTest, GameFramesFireEachEventInOrderAndOnlyOnce)
 {
     CampaignGame();
     std::vector<KrmMissionEventType> events = {
-        Event(KrmLeaf(CONDITION_FLAG, 1), EVENT_SET_FLAG, 2),      // waits for the next event
+        Event(KrmLeaf(CONDITION_FLAG, 1), EVENT_SET_FLAG, 2), // waits for the next event
         Event(KrmLeaf(CONDITION_TRUE), EVENT_SET_FLAG, 1),
         Event(KrmLeaf(CONDITION_TIME, 16, 100), EVENT_SET_TIMER, 3, 500),
         Event(KrmLeaf(CONDITION_FALSE), EVENT_SET_FLAG, 4),
@@ -277,8 +276,9 @@ TEST_F(MissionTest, GameFramesFireEachEventInOrderAndOnlyOnce)
     }
     // Frames 0..3 visit events 1 to 4; 16..19 event 5, the root, 1 and 2;
     // 32..35 events 3, 4, 5 and the root.
-    EXPECT_EQ(fired, (std::vector<std::string>{"1 ##EVENT: eventSetFlag(1,1)\n", "16 ##EVENT: eventSetFlag(6,0)\n",
-                                               "18 ##EVENT: eventSetFlag(2,1)\n", "32 ##EVENT: eventSetTimer(3,500)\n"}));
+    EXPECT_EQ(fired,
+              (std::vector<std::string>{"1 ##EVENT: eventSetFlag(1,1)\n", "16 ##EVENT: eventSetFlag(6,0)\n",
+                                        "18 ##EVENT: eventSetFlag(2,1)\n", "32 ##EVENT: eventSetTimer(3,500)\n"}));
     EXPECT_EQ(CountLogged("EVENT TRIGGERED\n"), 4);
     EXPECT_EQ(missionFlags[1], 1);
     EXPECT_EQ(missionFlags[2], 1);
@@ -309,10 +309,16 @@ TEST_F(MissionTest, ActionsOutsideTheTablesAreLoggedAndIgnored)
     }
     EXPECT_EQ(FindUnitByGuid(0x70)->owner, 1);
     for (int i = 0; i < 8; i++)
-        EXPECT_EQ(missionFlags[i] | missionTimers[i], 0);
+        EXPECT_EQ(missionFlags[i] | missionTimers[i], 0) << i;
+    gframecount = 100;
+    ExecuteEvent(EVENT_SET_TIMER, 4, 0x7FFFFFF0, 0, 0, 0);
+    EXPECT_EQ(missionTimers[4], 0x7FFFFFFF);
+    EXPECT_EQ(EvalConditionLeaf(CONDITION_EXPIREDTIMER, 4, 0, 0, 0), 0);
+    ExecuteEvent(EVENT_SET_TIMER, 4, -50, 0, 0, 0);
+    EXPECT_EQ(EvalConditionLeaf(CONDITION_EXPIREDTIMER, 4, 0, 0, 0), 1);
     ExecuteEvent(EVENT_SET_ALLEGIANCE, 0x70, 2, 0, 0, 0);
     EXPECT_EQ(FindUnitByGuid(0x70)->owner, 2);
-    ExecuteEvent(EVENT_SET_ALLEGIANCE, 0x71, 2, 0, 0, 0);  // a removed unit
+    ExecuteEvent(EVENT_SET_ALLEGIANCE, 0x71, 2, 0, 0, 0); // a removed unit
     EXPECT_TRUE(Logged("##EVENT: eventSetAllegiance(113,2)\n"));
 }
 
@@ -321,7 +327,7 @@ struct MailCaseType {
     u8 side;
     i16 mission;
     i32 player, mail;
-    const char* text;  // of the mail's game text, or null to leave it
+    const char* text; // of the mail's game text, or null to leave it
     const char* from;
     const char* to;
     const char* subject;
@@ -335,7 +341,8 @@ TEST_F(MissionTest, MailIsSplitComposedAndAnnounced)
          "From : HQ\nTo : You\nSubject : Orders\n\nGo north."},
         {"a colon first", SIDE_MACHINE, 3, 1, 0, ":Core:Unit:Task\nErase.", ":Core", "Unit", "Task",
          "From : :Core\nTo : Unit\nSubject : Task\n\nErase."},
-        {"no colons", SIDE_HUMAN, 15, 1, 2, "Just a line", "Just a line", "", "", "From : Just a line\nTo : \nSubject : \n\n"},
+        {"no colons", SIDE_HUMAN, 15, 1, 2, "Just a line", "Just a line", "", "",
+         "From : Just a line\nTo : \nSubject : \n\n"},
         {"one colon", SIDE_HUMAN, 15, 1, 2, "HQ:All of you\nBody", "HQ", "All of you", "",
          "From : HQ\nTo : All of you\nSubject : \n\nBody"},
         {"no colon before the body", SIDE_HUMAN, 15, 1, 2, "Notice\r\nBody: text", "Notice", "", "",
@@ -355,7 +362,8 @@ TEST_F(MissionTest, MailIsSplitComposedAndAnnounced)
         gameText[TEXTSTR_EMSUB1] = "From", gameText[TEXTSTR_EMSUB2] = "To", gameText[TEXTSTR_EMSUB3] = "Subject";
         ExecuteEvent(EVENT_SEND_MAIL, c.player, c.mail, 0, 0, 0);
         gameText[number] = kept;
-        gameText[TEXTSTR_EMSUB1] = labels[0], gameText[TEXTSTR_EMSUB2] = labels[1], gameText[TEXTSTR_EMSUB3] = labels[2];
+        gameText[TEXTSTR_EMSUB1] = labels[0], gameText[TEXTSTR_EMSUB2] = labels[1],
+        gameText[TEXTSTR_EMSUB3] = labels[2];
         ASSERT_EQ(emailCount, 1) << c.what;
         EMailType* mail = emailList->next;
         EXPECT_STREQ(mail->from, c.from) << c.what;
@@ -381,6 +389,10 @@ TEST_F(MissionTest, MailThatIsNotTheLocalPlayersOrHasNoTableIsNotSent)
         {"the machine side's mission 2, mail 5", SIDE_MACHINE, 2, 1, 5, nullptr},
         {"mission 16", SIDE_HUMAN, 16, 1, 1, "eventSendMail: Mission 16 of the campaign has no mail\n"},
         {"mission 0", SIDE_MACHINE, 0, 1, 1, "eventSendMail: Mission 0 of the campaign has no mail\n"},
+        {"a mail past the game text", SIDE_HUMAN, 1, 1, 0x7FFFFFF0,
+         "eventSendMail: Mail 2147483632 of mission 1 is not in the game text\n"},
+        {"a mail before the game text", SIDE_HUMAN, 1, 1, -500,
+         "eventSendMail: Mail -500 of mission 1 is not in the game text\n"},
     };
     for (const auto& c : cases) {
         CampaignGame(c.side);
@@ -415,13 +427,13 @@ TEST_F(MissionTest, ScriptedEffectsNeedTheirNamedUnits)
         u8 side;
         i16 mission;
         i32 n;
-        const char* name;  // the unit the map names, or null
-        const char* line;  // null: no effect is started
+        const char* name; // the unit the map names, or null
+        const char* line; // null: no effect is started
     } cases[] = {
         {SIDE_HUMAN, 4, 0, "GetAway", "AddGlobalEffect: Effect 9 (4660, 0, 0, 0, 0)"},
         {SIDE_HUMAN, 4, 0, nullptr, nullptr},
         {SIDE_HUMAN, 4, 1, nullptr, "AddGlobalEffect: Effect 10 (0, 0, 0, 0, 0)"},
-        {SIDE_HUMAN, 15, 0, "Door01", nullptr},  // Door02 is missing
+        {SIDE_HUMAN, 15, 0, "Door01", nullptr}, // Door02 is missing
         {SIDE_MACHINE, 6, 4, "Bunker6", "AddGlobalEffect: Effect 24 (4660, 0, 0, 0, 0)"},
         {SIDE_MACHINE, 5, 2, nullptr, "AddGlobalEffect: Effect 18 (0, 0, 0, 0, 0)"},
         {SIDE_MACHINE, 9, 0, nullptr, nullptr},
@@ -483,7 +495,7 @@ TEST_F(MissionTest, ADeliveryWithoutAFreeSpotLandsBesideTheUnitOnTheGround)
         EXPECT_EQ(delivered->z, GetTerrainHeight(&level, 8000, 9000));
         EXPECT_EQ(delivered->speed, 0);
         EXPECT_EQ(delivered->owner, 1);
-        EXPECT_EQ(delivered->heading, -360);  // facing away from the unit, unwrapped
+        EXPECT_EQ(delivered->heading, -360); // facing away from the unit, unwrapped
         EXPECT_EQ(delivered->flags, guid == 0x81 ? UNIT_BEENATTACKED : UNIT_BEENATTACKED | UNIT_INDISGUISE);
     }
     EXPECT_EQ(DeliverNamedUnit("Nobody", unit), nullptr);

@@ -1,0 +1,134 @@
+// One whole level view of the demo map at 486 x 480 on the software
+// device, from the face queue's reset to the drawn back buffer, with the
+// camera still and with it panning across the map; and the busy scene:
+// the widest view with 150 units of the demo kinds in sight (vehicles with
+// turrets, walkers, aircraft, buildings and troop sprites, with their
+// shadows and brackets). Aim: within 4 ms.
+#include "game/handover.h"
+#include "game/mode.h"
+#include "render/engine.h"
+#include "support/demoview.h"
+#include "ui/camera.h"
+#include "unitinfo/unitinfo.h"
+#include "world/heights.h"
+#include "world/level.h"
+#include "world/units.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+struct ViewScene {
+    DemoViewType demo;
+    int ready = 0;
+    i32 startX = 0, startY = 0;
+
+    ViewScene()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ready = demo.Start(0);
+        startX = cameraX;
+        startY = cameraY;
+    }
+    ~ViewScene()
+    {
+        if (ready)
+            demo.Stop();
+    }
+};
+
+ViewScene& Scene()
+{
+    static ViewScene scene;
+    return scene;
+}
+
+void BM_LevelViewStill(benchmark::State& state)
+{
+    ViewScene& scene = Scene();
+    if (!scene.ready) {
+        state.SkipWithError("the demo mission did not start");
+        return;
+    }
+    cameraX = scene.startX, cameraY = scene.startY;
+    for (auto _ : state) {
+        framecount++;
+        PlotLevelView();
+    }
+}
+BENCHMARK(BM_LevelViewStill)->Unit(benchmark::kMillisecond);
+
+// The camera slides a tile every 16 frames along the map and back, turning
+// as it goes, so the tile cache keeps meeting new ground.
+void BM_LevelViewPanning(benchmark::State& state)
+{
+    ViewScene& scene = Scene();
+    if (!scene.ready) {
+        state.SkipWithError("the demo mission did not start");
+        return;
+    }
+    i32 step = 0;
+    for (auto _ : state) {
+        i32 phase = step % 512, offset = (phase < 256 ? phase : 511 - phase) * 64;
+        cameraX = std::clamp(scene.startX + offset - 8192, 2048, level.width * 1024 - 2048);
+        cameraY = std::clamp(scene.startY + offset / 2 - 4096, 2048, level.height * 1024 - 2048);
+        cameraYaw = (step * 2) % 1440;
+        cameraMovedFrame = framecount;
+        framecount++;
+        step++;
+        PlotLevelView();
+    }
+    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
+}
+BENCHMARK(BM_LevelViewPanning)->Unit(benchmark::kMillisecond);
+
+static const i32 BUSY_UNITS = 150, BUSY_COLUMNS = 15, BUSY_SPACING = 420, WIDEST_ZOOM = 250;
+// Kinds the demo mission places, of every category.
+static const u8 busyTypes[] = {2, 0, 1, 49, 47, 48, 25, 26, 70, 71, 20, 65, 33, 38, 43, 83};
+
+// A grid of display units round the camera's focus, every tenth selected.
+void PlaceBusyUnits()
+{
+    displayUnitCount = 0;
+    for (i32 i = 0; i < BUSY_UNITS; i++) {
+        UnitType* unit = &displayUnits[displayUnitCount++];
+        u8 type = busyTypes[i % sizeof(busyTypes)];
+        InitUnit(unit, type, (u8)(1 + i % 2), cameraX + (i % BUSY_COLUMNS - BUSY_COLUMNS / 2) * BUSY_SPACING,
+                 cameraY + (i / BUSY_COLUMNS - 4) * BUSY_SPACING, 0, 0, 0, (i * 97) % 1440);
+        unit->guid = FIRST_UNIT_GUID + (u32)i;
+        unit->z = GetTerrainHeight(&level, unit->x, unit->y) + (unitInfo[type].category == CATEGORY_AIR ? 600 : 0);
+        unit->selected = i % 10 == 0;
+        unit->prev = unit->next = nullptr;
+        unit->orderList = nullptr;
+    }
+}
+
+void BM_LevelViewBusy(benchmark::State& state)
+{
+    ViewScene& scene = Scene();
+    if (!scene.ready) {
+        state.SkipWithError("the demo mission did not start");
+        return;
+    }
+    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
+    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
+    cameraZoom = WIDEST_ZOOM;
+    cameraMovedFrame = framecount;
+    PlaceBusyUnits();
+    for (auto _ : state) {
+        framecount++;
+        PlotLevelView();
+    }
+    i32 drawn = 0;
+    for (i32 i = 0; i < displayUnitCount; i++)
+        drawn += displayUnits[i].screenBox[0] != INT_MAX;
+    state.counters["units drawn"] = drawn;
+    state.counters["faces"] = totalFacesQueued;
+}
+BENCHMARK(BM_LevelViewBusy)->Unit(benchmark::kMillisecond);
+
+} // namespace
