@@ -436,6 +436,7 @@ TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
     Idle_Running(1);
     Idle_Running(0);
     ASSERT_GT(displayUnitCount, 0);
+    fogOfWar = 0;  // every unit in sight, wherever it stands
     std::vector<int> typesSeen(UNIT_TYPE_COUNT, 0);
     std::string undrawn;
     for (i32 i = 0; i < displayUnitCount; i++) {
