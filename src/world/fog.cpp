@@ -214,17 +214,43 @@ void ClearBorder()
         fogState[VertexIndex(0, vy)] = fogState[VertexIndex(w, vy)] = FOG_UNEXPLORED;
 }
 
-int CornersHave(const UnitType& unit, u8 bits)
+// The grid index of a tile corner, or -1 off the grid.
+i32 CornerIndex(i32 column, i32 row)
 {
-    i32 tx = unit.x >> 10, ty = unit.y >> 10;
-    if (tx < 0 || ty < 0 || tx >= level.width || ty >= level.height)
-        return 0;
-    i32 first = VertexIndex(tx, ty), below = VertexIndex(tx, ty + 1);
-    return (specialVisibility[first] & specialVisibility[first + 1] & specialVisibility[below] &
-            specialVisibility[below + 1] & bits) == bits;
+    if (column < 0 || row < 0 || column > level.width || row > level.height)
+        return -1;
+    return row * (level.width + 1) + column;
+}
+
+// Calls visit with the grid value of each of the tile's four corners (0
+// for corners off the grid or without a grid).
+template <typename Visit>
+void VisitTileCorners(const u8* grid, i32 x, i32 y, Visit visit)
+{
+    i32 column = x >> 10, row = y >> 10;
+    for (i32 dy = 0; dy <= 1; dy++) {
+        for (i32 dx = 0; dx <= 1; dx++) {
+            i32 index = grid ? CornerIndex(column + dx, row + dy) : -1;
+            visit(index < 0 ? 0 : grid[index]);
+        }
+    }
 }
 
 } // namespace
+
+u8 TileFogState(i32 x, i32 y, u8 mask)
+{
+    u8 state = 0;
+    VisitTileCorners(fogState, x, y, [&](u8 corner) { state |= corner & mask; });
+    return state;
+}
+
+int TileHasSpecialVisibility(i32 x, i32 y, u8 bit)
+{
+    int all = 1;
+    VisitTileCorners(specialVisibility, x, y, [&](u8 corner) { all &= (corner & bit) != 0; });
+    return all;
+}
 
 void LoadSightMasks(LevelType* record)
 {
@@ -287,7 +313,7 @@ int IsUnitHidden(UnitType* unit, int submergedOnly)
     if (!specialVisibility)
         return 0;
     if (unit->info && (unit->info->flags & UNITFLAG_STEALTHY) && unit->owner != localPlayer) {
-        if (CornersHave(*unit, SIGHT_SENSOR)) {
+        if (TileHasSpecialVisibility(unit->x, unit->y, SIGHT_SENSOR)) {
             unit->flags |= UNIT_VISIBLESTEALTH;
             return 0;
         }
@@ -299,10 +325,10 @@ int IsUnitHidden(UnitType* unit, int submergedOnly)
     case TYPE_HUNTER:
         if (submergedOnly && !(unit->flags & UNIT_SUBMERGED))
             return 0;
-        return !CornersHave(*unit, SIGHT_SONAR);
+        return !TileHasSpecialVisibility(unit->x, unit->y, SIGHT_SONAR);
     case TYPE_SPECIAL_FORCES:
     case TYPE_ELIMINATOR:
-        return unit->action == ACTION_INFILTRATING && !CornersHave(*unit, SIGHT_PATROL);
+        return unit->action == ACTION_INFILTRATING && !TileHasSpecialVisibility(unit->x, unit->y, SIGHT_PATROL);
     default:
         return 0;
     }

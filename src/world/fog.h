@@ -34,6 +34,13 @@ void LoadSightMasks(LevelType* record);
 // radius or a mask that is not loaded.
 const u8* SightMask(i32 radius);
 
+// The OR of the fog states of the corners of the tile under the point,
+// each masked; corners off the grid count as 0.
+u8 TileFogState(i32 x, i32 y, u8 mask);
+// 1 when every corner of the point's tile carries the bit of the
+// special-visibility grid; corners off the grid have none.
+int TileHasSpecialVisibility(i32 x, i32 y, u8 bit);
+
 // Window thread, once per drawn frame, from the display copies.
 void UpdateVisibility();
 void UpdateFogShade();

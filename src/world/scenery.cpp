@@ -151,15 +151,7 @@ ScenicType* AddScenic(u8 type, i32 x, i32 y, i32 z, i32 heading, i32 scaleX, i32
 
 void FreeScenery()
 {
-    if (!scenicListRoot)
-        return;
-    while (scenicListRoot->next != scenicListRoot) {
-        ScenicType* item = scenicListRoot->next;
-        UnlinkFromRing(item);
-        FreeMem(item);
-    }
-    FreeMem(scenicListRoot);
-    scenicListRoot = nullptr;
+    FreeRing(scenicListRoot);
 }
 
 void DarkenUnderScenery()

@@ -35,22 +35,14 @@ int IsScenicOnScreen(const ScenicType* item)
     return left < 8 && right < 8 && above < 8 && below < 8;
 }
 
-// The OR of the explored and visible bits over the corners of the item's
-// tile that lie inside the grid; 0 (unexplored) off the grid.
+// The explored and visible bits of the item's tile corners; an item whose
+// tile lies off the grid stands on unexplored ground.
 static u8 CornerFog(i32 x, i32 y)
 {
-    i32 tx = x >> 10, ty = y >> 10, w = level.width, h = level.height;
-    if (!fogState || tx < 0 || ty < 0 || tx > w || ty > h)
+    i32 tx = x >> 10, ty = y >> 10;
+    if (tx < 0 || ty < 0 || tx > level.width || ty > level.height)
         return 0;
-    i32 at = ty * (w + 1) + tx;
-    u8 fog = fogState[at];
-    if (tx < w)
-        fog |= fogState[at + 1];
-    if (ty < h)
-        fog |= fogState[at + w + 1];
-    if (tx < w && ty < h)
-        fog |= fogState[at + w + 2];
-    return fog & (FOG_EXPLORED | FOG_VISIBLE);
+    return TileFogState(x, y, FOG_EXPLORED | FOG_VISIBLE);
 }
 
 void DrawScenic(ScenicType* item)
