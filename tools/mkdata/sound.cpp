@@ -54,8 +54,10 @@ static int WriteVoiceMail(const std::string& root)
         std::string name = file.substr(file.rfind('/') + 1);
         name = name.substr(0, name.find('.'));
         char sample[16];
-        std::snprintf(sample, sizeof(sample), "Vm_%c%02d_01.wav", name[0] == 'q' ? 'q' : 'h', std::stoi(name.substr(5)));
-        if (!WriteLibrary(root, "data/english/" + name + ".sfx", {{sample, format, MakeTone(format, 300 + 40 * i, 4.5, 0.4), 0}}))
+        std::snprintf(sample, sizeof(sample), "Vm_%c%02d_01.wav", name[0] == 'q' ? 'q' : 'h',
+                      std::stoi(name.substr(5)));
+        if (!WriteLibrary(root, "data/english/" + name + ".sfx",
+                          {{sample, format, MakeTone(format, 300 + 40 * i, 4.5, 0.4), 0}}))
             return 0;
     }
     return 1;
@@ -65,7 +67,8 @@ static int WriteVoiceMail(const std::string& root)
 static int WriteBriefingAndMusic(const std::string& root)
 {
     HostWaveFormatType speech = PcmFormat(11025, 1, 8), music = PcmFormat(22050, 1, 8);
-    return WriteLibrary(root, "data/english/briefing.sfx", {{"brief01.wav", speech, MakeTone(speech, 350, 1.0, 0.4), 0}}) &&
+    return WriteLibrary(root, "data/english/briefing.sfx",
+                        {{"brief01.wav", speech, MakeTone(speech, 350, 1.0, 0.4), 0}}) &&
            WriteLibrary(root, "qdata/music.sfx", {{"music01.wav", music, MakeTone(music, 262, 2.0, 0.3), 0}});
 }
 
