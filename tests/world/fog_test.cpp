@@ -54,6 +54,7 @@ struct FogTest : WorldTest {
     {
         FreeLevel(&level);
         unitInfo[STEALTHY].flags &= ~UNITFLAG_STEALTHY;
+        fogOfWar = 0;
         WorldTest::TearDown();
     }
     static void StartLevel()
