@@ -18,6 +18,7 @@
 #include "platform/dx_draw.h"
 #include "render/engine.h"
 #include "render/renddevs.h"
+#include "unitinfo/unitinfo.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,9 @@ struct DemoViewType {
         Idle_EndGame(1);
         gameMode = GAMEMODE_SHUTDOWN;
         IdleLoop();
+        // The rows point into the object store that shutdown freed.
+        for (UnitInfoType& info : unitInfo)
+            info = {};
         ShutdownDebug();
         HostSetDialogResponder(nullptr);
         HostSetDevice3DAvailable(0);
