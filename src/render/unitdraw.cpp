@@ -41,7 +41,7 @@ enum : u8 {
     UNITTYPE_DOORS = 117,
     UNITTYPE_BOXCAR = 118,
     UNITTYPE_TRAIN = 120,
-    UNITTYPE_FIRST_NEUTRAL = 46,
+    FIRST_NON_HUMAN_TYPE = 46,
 };
 enum : u8 { ACTION_ATTACK = 1, DELIVERY_MARKER = 8, WORKING_COMPONENT = 7 };
 enum : i32 {
@@ -240,7 +240,7 @@ static void QueueSolid(const QmtPolyType* polygon, const i32* sx, const i32* sy,
 {
     TextureType* texture = polygon->texture;
     if (IsTeamTexture(texture)) {
-        if (suppressTeamTextures && realType < UNITTYPE_FIRST_NEUTRAL)
+        if (suppressTeamTextures && realType < FIRST_NON_HUMAN_TYPE)
             return;
         uintptr_t number = (uintptr_t)texture;
         u32 variant = (u32)teamColour & 15;

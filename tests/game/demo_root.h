@@ -9,6 +9,7 @@
 #include "mkdata/demomodels.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/texlibfiles.h"
+#include "unitinfo/unitinfo.h"
 
 struct DemoRootTest : LoggedRootTest {
     std::string commandLine;
@@ -26,4 +27,6 @@ struct DemoRootTest : LoggedRootTest {
         commandLine = "whereami " + root.path + " debug";
         HostSetManualClock(1);
     }
+    // The rows point into the object store of the run that ended.
+    void TearDown() override { SetUnitInfoNames(); }
 };

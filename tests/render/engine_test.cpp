@@ -124,7 +124,10 @@ TEST_P(DemoEngineTest, TheDemoRootSetsTheEngineUpWithEveryTeamTextureTroopAndCur
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DemoEngineTest,
-                         ::testing::Values(DeviceCase{0, "data\\objects.tex"}, DeviceCase{1, "data\\objects_16.tex"}));
+                         ::testing::Values(DeviceCase{0, "data\\objects.tex"}, DeviceCase{1, "data\\objects_16.tex"}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) {
+                             return std::string(info.param.hardware ? "Hardware" : "Software");
+                         });
 
 TEST_F(EngineTest, TheResolverFindsTeamTexturesByAnyNameThenPicturesThenAnimations)
 {

@@ -354,3 +354,39 @@ TEST_F(PartClipTest, ADeepSubmarineShowsOnlyItsHullNearTheSurface)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UnitDrawTest, ADeliveryCraftCarriesItsCargoBelowItUntilItIsSetDown)
+{
+    struct Case {
+        const char* what;
+        u32 flags;
+        u8 marker, phase;
+        size_t cargoFaces;
+        i32 keyLift;
+    } cases[] = {
+        {"a plain aircraft", 0, 0, 0, 0, 0},
+        {"a delivery on its way", UNIT_AUTOCONTROL, 8, 0, 6, 0x800},
+        {"a delivery being set down", UNIT_AUTOCONTROL, 8, 1, 6, 0x800},
+        {"a delivery made", UNIT_AUTOCONTROL, 8, 2, 0, 0x800},
+        {"marked but not under automatic control", 0, 8, 0, 0, 0},
+    };
+    i32 plainKey = 0;
+    size_t plainFaces = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        displayUnitCount = 0;
+        UnitType* craft = Place(PLANE, 1, 8192, 8192, GROUND + 1000);
+        craft->flags = c.flags;
+        craft->params[15] = c.marker, craft->params[13] = c.phase, craft->params[14] = TANK;
+        ResetQueue();
+        DrawUnit(craft, 0);
+        if (!c.flags && !c.marker)
+            plainKey = craft->drawDepth, plainFaces = QueuedFaces().size();
+        EXPECT_EQ(QueuedFaces().size(), plainFaces + c.cargoFaces);
+        EXPECT_EQ(craft->drawDepth - plainKey, c.keyLift);
+    }
+}
+
+} // namespace

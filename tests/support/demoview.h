@@ -69,6 +69,8 @@ struct DemoViewType {
         for (UnitInfoType& info : unitInfo)
             info = {};
         ShutdownDebug();
+        // The rows point into the object store of the run that ended.
+        SetUnitInfoNames();
         HostSetDialogResponder(nullptr);
         HostSetDevice3DAvailable(0);
         std::filesystem::remove_all(root);
