@@ -65,9 +65,6 @@ struct DemoViewType {
         Idle_EndGame(1);
         gameMode = GAMEMODE_SHUTDOWN;
         IdleLoop();
-        // The rows point into the object store that shutdown freed.
-        for (UnitInfoType& info : unitInfo)
-            info = {};
         ShutdownDebug();
         // The rows point into the object store of the run that ended.
         SetUnitInfoNames();
