@@ -16,6 +16,7 @@
 #include "mkdata/mkdata.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
+#include "platform/random.h"
 #include "render/engine.h"
 #include "render/renddevs.h"
 #include "unitinfo/unitinfo.h"
@@ -39,6 +40,8 @@ struct DemoViewType {
         if (!mkdtemp(folder))
             return 0;
         root = folder;
+        // The display's generator from its start, whatever ran before.
+        visualRandomSeed = RANDOM_START_SEED;
         for (int i = 0; i < demoWriterCount; i++)
             if (!demoWriters[i].write(root))
                 return 0;
