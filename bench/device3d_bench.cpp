@@ -23,8 +23,8 @@ static bool SetUpHardwareDisplay()
     desc.flags = HDDSD_CAPS | HDDSD_BACKBUFFERCOUNT;
     desc.caps = HDDSCAPS_PRIMARYSURFACE | HDDSCAPS_FLIP | HDDSCAPS_COMPLEX | HDDSCAPS_3DDEVICE;
     desc.backBufferCount = 1;
-    if (HostCreateSurface(directDraw, &desc, &frontBuffer) != HDD_OK
-        || HostGetAttachedSurface(frontBuffer, HDDSCAPS_BACKBUFFER, &backBuffer) != HDD_OK)
+    if (HostCreateSurface(directDraw, &desc, &frontBuffer) != HDD_OK ||
+        HostGetAttachedSurface(frontBuffer, HDDSCAPS_BACKBUFFER, &backBuffer) != HDD_OK)
         return false;
     initSurfaceList();
     hardware3D = 1;
@@ -70,8 +70,8 @@ static void BM_BusyViewThroughThe3DDevice(benchmark::State& state)
             state.SkipWithError("RenderToDevice failed");
         benchmark::ClobberMemory();
     }
-    state.counters["time_per_pixel"]
-        = benchmark::Counter(VIEW_PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_pixel"] = benchmark::Counter(VIEW_PIXELS, benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
     shutdownRasterLib();
     ShutDownHardwareDisplay();
 }

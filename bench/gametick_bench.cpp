@@ -1,14 +1,17 @@
 // One game tick of a battle of 900 units spread over a 128 x 128 map, with
 // a few units destroyed and made again each tick, and for every unit the
-// ground heights under it and its float on the waves, under the demo
-// mission's objectives and events. Aim: at most 2.5 ms a tick.
+// ground heights under it, its float on the waves and the collision test of
+// its next step, under the demo mission's objectives and events. Aim: at
+// most 2.5 ms a tick.
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/players.h"
 #include "mkdata/demomaps.h"
 #include "platform/datafile.h"
 #include "platform/mem.h"
+#include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
+#include "world/collide.h"
 #include "world/destroyed.h"
 #include "world/heights.h"
 #include "world/hosting.h"
@@ -31,15 +34,19 @@ static const u8 battleTypes[] = {2, 5, 14, 19, 25, 33, 35, 45, 49, 60, 64, 70, 8
 
 struct Battle {
     std::mt19937 random{2026};
+    QmtObjectType model{};
 
     Battle()
     {
+        model.minX = -300, model.maxX = 300, model.minY = -450, model.maxY = 450;
+        model.planRadius = 540;
         InitMem(MEM_SOFTWARE_POOL);
         SetUnitInfoNames();
         const u8 categories[] = {2, 2, 3, 4, 1, 5, 5, 5, 2, 3, 4, 1, 5, 5, 5, 5};
         for (size_t i = 0; i < sizeof(battleTypes); i++) {
             unitInfo[battleTypes[i]].category = categories[i];
             unitInfo[battleTypes[i]].maxhealth = 200;
+            unitInfo[battleTypes[i]].object = &model;
         }
         SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
         level.width = level.height = MAP_TILES;
@@ -107,6 +114,15 @@ static i32 QueryGroundUnderUnits()
     return sum;
 }
 
+// The movement code's test of every moving unit against the others.
+static i32 TestCollisions()
+{
+    i32 blocked = 0;
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+        blocked += FindCollidingUnit(unit, nullptr, 0) != nullptr;
+    return blocked;
+}
+
 static void BM_GameTick(benchmark::State& state)
 {
     Battle battle;
@@ -115,6 +131,7 @@ static void BM_GameTick(benchmark::State& state)
             DestroyUnit(battle.PickUnit());
         GameTick();
         benchmark::DoNotOptimize(QueryGroundUnderUnits());
+        benchmark::DoNotOptimize(TestCollisions());
         gframecount++;
         while (unitCount < BATTLE_UNITS)
             battle.AddRandomUnit();

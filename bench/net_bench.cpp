@@ -28,10 +28,10 @@ static void BM_FourMachineFrameExchange(benchmark::State& state)
         for (int i = 0; i < machines; i++) {
             std::string root = std::string(folder) + "/m" + std::to_string(i);
             mkdir(root.c_str(), 0755);
-            children.push_back(StartChild(
-                { KESTRUNE_NETDRIVER, "machine", "--root", root, "--port", std::to_string(port), "--players",
-                    std::to_string(machines), "--frames", std::to_string(frames), "--host", i == 0 ? "1" : "0" },
-                root + "/output.txt"));
+            children.push_back(
+                StartChild({KESTRUNE_NETDRIVER, "machine", "--root", root, "--port", std::to_string(port), "--players",
+                            std::to_string(machines), "--frames", std::to_string(frames), "--host", i == 0 ? "1" : "0"},
+                           root + "/output.txt"));
         }
         for (ChildProcess& child : children)
             if (!WaitChild(&child, 60000))

@@ -9,8 +9,8 @@
 
 static void ReportTimePerPixel(benchmark::State& state)
 {
-    state.counters["time_per_pixel"]
-        = benchmark::Counter(VIEW_PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_pixel"] = benchmark::Counter(VIEW_PIXELS, benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
 }
 
 static void BM_TexturedTerrainView(benchmark::State& state)

@@ -58,7 +58,8 @@ void BuildWorld()
     InitLevel(&level);
     level.width = level.height = MAP_SIDE;
     BoundaryListType* enclosing = AddBoundaryPolygon(level.boundaries[0], 4);
-    const float corners[4][2] = {{0, 0}, {(float)MAP_UNITS, 4}, {(float)MAP_UNITS, (float)MAP_UNITS}, {0, (float)MAP_UNITS + 4}};
+    const float corners[4][2] = {
+        {0, 0}, {(float)MAP_UNITS, 4}, {(float)MAP_UNITS, (float)MAP_UNITS}, {0, (float)MAP_UNITS + 4}};
     for (int i = 0; i < 4; i++)
         enclosing->vertices[i].x = corners[i][0], enclosing->vertices[i].y = corners[i][1];
     CalculateBoundaryEdges(enclosing);
@@ -141,4 +142,4 @@ void BM_LongRoutes(benchmark::State& state)
 BENCHMARK(BM_ShortRoutes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongRoutes)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

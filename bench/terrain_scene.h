@@ -18,16 +18,18 @@ struct TerrainScene {
     std::vector<TextureType> textures;
     std::vector<u16> screen;
 
-    TerrainScene()
-        : texels((std::size_t)TILE_TEXTURES * TILE_SIZE * TILE_SIZE)
-        , textures(TILE_TEXTURES)
+    TerrainScene() : texels((std::size_t)TILE_TEXTURES * TILE_SIZE * TILE_SIZE), textures(TILE_TEXTURES)
     {
         std::mt19937 random(5162);
         for (u16& texel : texels)
             texel = (u16)random();
         for (i32 i = 0; i < TILE_TEXTURES; i++)
-            textures[i] = { 1, (u8)getTextureSizeCode(TILE_SIZE, 1), TILE_SIZE, 0,
-                (u8*)&texels[(std::size_t)i * TILE_SIZE * TILE_SIZE], nullptr };
+            textures[i] = {1,
+                           (u8)getTextureSizeCode(TILE_SIZE, 1),
+                           TILE_SIZE,
+                           0,
+                           (u8*)&texels[(std::size_t)i * TILE_SIZE * TILE_SIZE],
+                           nullptr};
         screen.assign((std::size_t)SCREEN_PITCH / 2 * VIEW_HEIGHT, 0);
     }
 
@@ -66,7 +68,7 @@ struct TerrainScene {
     }
 
     static void QueueTriangle(RasterVertexType p, RasterVertexType q, RasterVertexType s, TextureType* texture, u16 key,
-        u8 extraFlags, u32 colourWord)
+                              u8 extraFlags, u32 colourWord)
     {
         p.colourWord = colourWord;
         RasterFaceType* face = getNextFace();

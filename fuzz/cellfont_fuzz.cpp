@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static HostSurfaceType* canvas;
-    static const int ready = StartFuzzDisplay()
-        && MakeVanillaSurface(CANVAS_WIDTH, CANVAS_HEIGHT, &canvas, "fuzzcanvas", 0, 0, nullptr, 0);
+    static const int ready = StartFuzzDisplay() &&
+                             MakeVanillaSurface(CANVAS_WIDTH, CANVAS_HEIGHT, &canvas, "fuzzcanvas", 0, 0, nullptr, 0);
     if (!ready || size < 2)
         return 0;
     WriteFuzzFile("input.bmp", data + 2, size - 2);

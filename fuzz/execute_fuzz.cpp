@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 HostDirectDrawType* display;
 HostSurfaceType* target;
@@ -27,8 +26,14 @@ HostSurfaceType* MakeSurface(u32 width, u32 height, u32 caps, u32 alpha)
     desc.width = width;
     desc.height = height;
     desc.caps = caps | HDDSCAPS_SYSTEMMEMORY;
-    desc.pixelFormat = { sizeof(HostPixelFormatType), HDDPF_RGB | (alpha ? HDDPF_ALPHAPIXELS : 0u), 0, 16, 0x7C00,
-        0x03E0, 0x001F, alpha };
+    desc.pixelFormat = {sizeof(HostPixelFormatType),
+                        HDDPF_RGB | (alpha ? HDDPF_ALPHAPIXELS : 0u),
+                        0,
+                        16,
+                        0x7C00,
+                        0x03E0,
+                        0x001F,
+                        alpha};
     HostSurfaceType* surface = nullptr;
     HostCreateSurface(display, &desc, &surface);
     return surface;
@@ -49,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     HostCreateDirectDraw(nullptr, &display);
     target = MakeSurface(40, 30, HDDSCAPS_OFFSCREENPLAIN | HDDSCAPS_3DDEVICE, 0);
     textureSurface = MakeSurface(8, 6, HDDSCAPS_TEXTURE, 0x8000);
-    HostColourKeyType key = { 0x7C1F, 0x7C1F };
+    HostColourKeyType key = {0x7C1F, 0x7C1F};
     HostSetColourKey(textureSurface, HDDCKEY_SRCBLT, &key);
     HostQueryTexture(textureSurface, &texture);
     HostQueryDirect3D(display, &direct3D);
@@ -58,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     HostGetTextureHandle(texture, device, &handle); // handle 1
     HostCreateViewport(direct3D, &viewport);
     HostAddViewport(device, viewport);
-    HostD3DViewportDataType data = { sizeof(data), 2, 3, 30, 40, 1, 1, 1, 1, 1, 2 };
+    HostD3DViewportDataType data = {sizeof(data), 2, 3, 30, 40, 1, 1, 1, 1, 1, 2};
     HostSetViewport(viewport, &data);
     return 0;
 }
@@ -73,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HostLockExecuteBuffer(buffer, &desc);
     std::memcpy(desc.data, data + HEADER, size - HEADER);
     HostUnlockExecuteBuffer(buffer);
-    HostExecuteDataType execute = { 48, WordAt(data), WordAt(data + 4), WordAt(data + 8), WordAt(data + 12), 0 };
+    HostExecuteDataType execute = {48, WordAt(data), WordAt(data + 4), WordAt(data + 8), WordAt(data + 12), 0};
     HostSetExecuteData(buffer, &execute);
     HostBeginScene(device);
     HostExecute(device, buffer, viewport, HD3DEXECUTE_UNCLIPPED);

@@ -12,6 +12,6 @@ inline int StartFuzzDisplay()
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     discSearchCount = DISC_SEARCH_LIMIT; // no disc to look for
-    return InitMem(MEM_SOFTWARE_POOL) && vbkInit() && vbkCreateDDDevice(1) && vbkSetDDMode(nullptr, 640, 480, 16)
-        && CreatePrimarySurfaces(1, 0, 1, nullptr, 0, 0);
+    return InitMem(MEM_SOFTWARE_POOL) && vbkInit() && vbkCreateDDDevice(1) && vbkSetDDMode(nullptr, 640, 480, 16) &&
+           CreatePrimarySurfaces(1, 0, 1, nullptr, 0, 0);
 }

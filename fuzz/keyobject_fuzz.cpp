@@ -3,9 +3,13 @@
 #include "render/qmtobject.h"
 #include "render/textures.h"
 
-static void Quiet(const char*, ...) { }
+static void Quiet(const char*, ...)
+{
+}
 
-static void Ignore(void*, const char*) { }
+static void Ignore(void*, const char*)
+{
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

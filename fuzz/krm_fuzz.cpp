@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 static int SetUp()
 {
-    discSearchCount = DISC_SEARCH_LIMIT;  // no disc to look for
+    discSearchCount = DISC_SEARCH_LIMIT; // no disc to look for
     if (!InitMem(MEM_SOFTWARE_POOL) || !qmtInitObjects() || !WriteDemoTileLibraries(FuzzRoot()))
         return 0;
     SetupComputerGamePlayers("Fuzz", "Fuzz", SIDE_HUMAN);

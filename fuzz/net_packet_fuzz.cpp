@@ -26,9 +26,9 @@ static void EndSession()
 static HostNetType* Connected()
 {
     static const char inet[] = "127.0.0.1:47624";
-    u8 guid[16] = { 0xE0, 0x5E, 0xE9, 0x36, 0x77, 0x85, 0xCF, 0x11, 0x96, 0x0C, 0x00, 0x80, 0xC7, 0x53, 0x4E, 0x82 };
-    HostNetAddressElementType elements[2]
-        = { { hostNetAddressProvider, 16, guid }, { hostNetAddressInet, sizeof inet, inet } };
+    u8 guid[16] = {0xE0, 0x5E, 0xE9, 0x36, 0x77, 0x85, 0xCF, 0x11, 0x96, 0x0C, 0x00, 0x80, 0xC7, 0x53, 0x4E, 0x82};
+    HostNetAddressElementType elements[2] = {{hostNetAddressProvider, 16, guid},
+                                             {hostNetAddressInet, sizeof inet, inet}};
     u8 address[128];
     u32 size = sizeof address;
     HostNetCreateCompoundAddress(elements, 2, address, &size);
@@ -52,7 +52,7 @@ static void StartSession()
     ResetDPlayTransport();
     static const HostNetLoopbackType switches = {};
     HostNetSetLoopback(&switches);
-    session = { Connected(), Connected() };
+    session = {Connected(), Connected()};
     HostNetSessionDescType desc = {};
     desc.application = appGuid;
     desc.maxPlayers = 4;
@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         i32 slot = 1 + data[1] % 4;
         StoreDPlayPacket(slot, body, bodySize);
         u8 out[96];
-        for (int i = 0; i < DPLAY_RING_SIZE + 1 && DeliverDPlayPacket(slot, out); i++) { }
+        for (int i = 0; i < DPLAY_RING_SIZE + 1 && DeliverDPlayPacket(slot, out); i++) {
+        }
         break;
     }
     case 1: {

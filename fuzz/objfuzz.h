@@ -15,7 +15,7 @@ inline int SetUpObjectStore()
 // Every name but "none" is a 32 x 64 texture; "team" names are team textures.
 inline TextureType* ResolveAnyTexture(const char* name, i32* width, i32* height)
 {
-    static TextureType texture = { 1, 5, 64, 31, nullptr, nullptr };
+    static TextureType texture = {1, 5, 64, 31, nullptr, nullptr};
     *width = 32;
     *height = 64;
     return name[0] == 't' ? (TextureType*)(uintptr_t)3 : &texture;

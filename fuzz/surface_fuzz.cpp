@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static HostSurfaceType* targets[2];
-    static const int ready = StartFuzzDisplay() && MakeVanillaSurface(48, 32, &targets[0], "fuzz16", 0, 0, nullptr, 0)
-        && MakeVanillaSurfaceBPP(48, 32, 8, &targets[1], "fuzz8", 0, 0, nullptr, 0);
+    static const int ready = StartFuzzDisplay() &&
+                             MakeVanillaSurface(48, 32, &targets[0], "fuzz16", 0, 0, nullptr, 0) &&
+                             MakeVanillaSurfaceBPP(48, 32, 8, &targets[1], "fuzz8", 0, 0, nullptr, 0);
     if (!ready)
         return 0;
     WriteFuzzFile("input.bmp", data, size);

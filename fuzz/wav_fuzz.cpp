@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     WavImageType wav;
-    if (ParseWavImage(data, (u32)size, &wav, "wav_fuzz")
-        && (wav.data < data || wav.data + wav.dataBytes > data + size))
+    if (ParseWavImage(data, (u32)size, &wav, "wav_fuzz") && (wav.data < data || wav.data + wav.dataBytes > data + size))
         __builtin_trap();
     return 0;
 }

@@ -70,25 +70,28 @@ bool SeedPictures(const std::string& root)
         rgb[i] = (u8)(i * 11);
     std::vector<u16> pixels(5 * 3, 0xF81F);
     std::vector<u8> bmp8 = MakeBmp8(7, 3, Indices(21), Palette());
-    return Seed("surface_fuzz", "bmp24", MakeBmp24(6, 5, rgb)) && Seed("surface_fuzz", "bmp24topdown", MakeBmp24(6, 5, rgb, true))
-        && Seed("surface_fuzz", "bmp8", bmp8) && Seed("surface_fuzz", "sb8", MakeSb8(4, 4, Indices(16), Palette()))
-        && Seed("surface_fuzz", "sb16", MakeSb16(5, 3, pixels)) && SeedFromRoot(root, "surface_fuzz", "qdata/loadgraph.bmp")
-        && Seed("palette_fuzz", "bmp8", bmp8) && SeedFromRoot(root, "palette_fuzz", "data/smlfont.bmp")
-        && SeedFromRoot(root, "cellfont_fuzz", "data/smlfont.bmp", {5, 7})
-        && SeedFromRoot(root, "cellfont_fuzz", "data/deffont.bmp", {7, 7})
-        && SeedFromRoot(root, "picture_fuzz", "data/visib1.bmp", {0}) && SeedFromRoot(root, "picture_fuzz", "data/visib4.bmp", {0});
+    return Seed("surface_fuzz", "bmp24", MakeBmp24(6, 5, rgb)) &&
+           Seed("surface_fuzz", "bmp24topdown", MakeBmp24(6, 5, rgb, true)) && Seed("surface_fuzz", "bmp8", bmp8) &&
+           Seed("surface_fuzz", "sb8", MakeSb8(4, 4, Indices(16), Palette())) &&
+           Seed("surface_fuzz", "sb16", MakeSb16(5, 3, pixels)) &&
+           SeedFromRoot(root, "surface_fuzz", "qdata/loadgraph.bmp") && Seed("palette_fuzz", "bmp8", bmp8) &&
+           SeedFromRoot(root, "palette_fuzz", "data/smlfont.bmp") &&
+           SeedFromRoot(root, "cellfont_fuzz", "data/smlfont.bmp", {5, 7}) &&
+           SeedFromRoot(root, "cellfont_fuzz", "data/deffont.bmp", {7, 7}) &&
+           SeedFromRoot(root, "picture_fuzz", "data/visib1.bmp", {0}) &&
+           SeedFromRoot(root, "picture_fuzz", "data/visib4.bmp", {0});
 }
 
 bool SeedContainers(const std::string& root)
 {
     std::vector<u8> map = MakeKrm("A title of exactly thirty-two ch", 64, 64, 0, {});
     std::vector<u8> text = ReadFile(std::filesystem::path(root) / "neutral.ref.enc");
-    return SeedFromRoot(root, "map_fuzz", "maps/human/hmiss01.krm.fla") && Seed("map_fuzz", "packed", PackFla(map))
-        && Seed("fla_fuzz", "map", PackFla(map)) && Seed("fla_fuzz", "text", PackFla(text))
-        && Seed("fla_fuzz", "picture", PackFla(ReadFile(std::filesystem::path(root) / "qdata/loadgraph.bmp")))
-        && SeedFromRoot(root, "fla_fuzz", "maps/qorn/qmiss01.krm.fla")
-        && SeedFromRoot(root, "encfile_fuzz", "qdata/english/gametext.txt.enc")
-        && SeedFromRoot(root, "encfile_fuzz", "neutral.ref.enc");
+    return SeedFromRoot(root, "map_fuzz", "maps/human/hmiss01.krm.fla") && Seed("map_fuzz", "packed", PackFla(map)) &&
+           Seed("fla_fuzz", "map", PackFla(map)) && Seed("fla_fuzz", "text", PackFla(text)) &&
+           Seed("fla_fuzz", "picture", PackFla(ReadFile(std::filesystem::path(root) / "qdata/loadgraph.bmp"))) &&
+           SeedFromRoot(root, "fla_fuzz", "maps/qorn/qmiss01.krm.fla") &&
+           SeedFromRoot(root, "encfile_fuzz", "qdata/english/gametext.txt.enc") &&
+           SeedFromRoot(root, "encfile_fuzz", "neutral.ref.enc");
 }
 
 // Section 7 in every version, and with trees that pass the readers'
@@ -101,7 +104,9 @@ bool SeedMissions(const std::vector<KrmSectionType>& plain)
     player.fail = KrmNode(CONDITION_NOT, KrmLeaf(CONDITION_ELIMINATED, 1));
     std::vector<KrmMissionEventType> events = {
         {KrmLeaf(CONDITION_TRUE), EVENT_SET_TIMER, {0, 600}},
-        {KrmNode(CONDITION_XOR, KrmLeaf(CONDITION_FLAG, 1), KrmLeaf(CONDITION_EXPIREDTIMER, 0)), EVENT_SEND_MAIL, {1, 1}},
+        {KrmNode(CONDITION_XOR, KrmLeaf(CONDITION_FLAG, 1), KrmLeaf(CONDITION_EXPIREDTIMER, 0)),
+         EVENT_SEND_MAIL,
+         {1, 1}},
     };
     auto map = [&](u16 version, const std::vector<u8>& mission) {
         std::vector<KrmSectionType> sections = plain;
@@ -117,9 +122,8 @@ bool SeedMissions(const std::vector<KrmSectionType>& plain)
     wide.secondary = KrmFullTree(12);
     std::vector<u8> cut = KrmMission({player}, events);
     cut.resize(cut.size() - 300);
-    return seeded && Seed("krm_fuzz", "deep_tree", map(3, KrmMission({deep})))
-        && Seed("krm_fuzz", "wide_tree", map(3, KrmMission({wide})))
-        && Seed("krm_fuzz", "cut_tree", map(3, cut));
+    return seeded && Seed("krm_fuzz", "deep_tree", map(3, KrmMission({deep}))) &&
+           Seed("krm_fuzz", "wide_tree", map(3, KrmMission({wide}))) && Seed("krm_fuzz", "cut_tree", map(3, cut));
 }
 
 void PutWord(std::vector<u8>& out, u32 value)
@@ -162,14 +166,17 @@ bool SeedMissionSave()
 // counts that run past the section.
 bool SeedScenery(std::vector<KrmSectionType> sections)
 {
-    std::vector<u8> items = KrmScenery({{9, -500, 3000, 100, 90, 256, 256, 256}, {108, 5000, 6000, 0, 360, 256, 256, 256},
-                                        {201, 9000, 9000, 0, 0, 256, 256, 256}, {250, 100, 100, 0, 0, 256, 256, 256},
+    std::vector<u8> items = KrmScenery({{9, -500, 3000, 100, 90, 256, 256, 256},
+                                        {108, 5000, 6000, 0, 360, 256, 256, 256},
+                                        {201, 9000, 9000, 0, 0, 256, 256, 256},
+                                        {250, 100, 100, 0, 0, 256, 256, 256},
                                         {0x12C, 7000, 7000, 50, 720, 512, 128, 300}});
     std::vector<u8> overlong = items;
     overlong[1] = 0x10;
     std::vector<u8> cut(items.begin(), items.end() - 20);
     bool seeded = true;
-    for (const auto& [name, body] : {std::pair{"scenery", items}, {"scenery_overlong", overlong}, {"scenery_cut", cut}}) {
+    for (const auto& [name, body] :
+         {std::pair{"scenery", items}, {"scenery_overlong", overlong}, {"scenery_cut", cut}}) {
         std::vector<KrmSectionType> with = sections;
         with.push_back({KRM_SCENERY, 0, body});
         seeded = seeded && Seed("krm_fuzz", name, MakeKrm("Scenery", 32, 32, 3, with));
@@ -187,19 +194,19 @@ bool SeedMaps(const std::string& root)
         {KRM_UNITS, 1, KrmUnits(1, {}, {})},
         {KRM_MISSION, 3, KrmMission({KrmMissionPlayerType{}})},
     };
-    return Seed("krm_fuzz", "small", MakeKrm("Small", 32, 32, 3, sections))
-        && Seed("krm_fuzz", "campaign", MakeDemoMap(demoMaps[0]))
-        && Seed("krm_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1]))
-        && SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla") && SeedMissions(sections) && SeedMissionSave()
-        && SeedScenery(sections);
+    return Seed("krm_fuzz", "small", MakeKrm("Small", 32, 32, 3, sections)) &&
+           Seed("krm_fuzz", "campaign", MakeDemoMap(demoMaps[0])) &&
+           Seed("krm_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1])) &&
+           SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla") && SeedMissions(sections) && SeedMissionSave() &&
+           SeedScenery(sections);
 }
 
 bool SeedBoundaries(const std::string& root)
 {
-    return SeedFromRoot(root, "boundary_fuzz", "maps/human/hmiss01.bnd.fla")
-        && SeedFromRoot(root, "boundary_fuzz", "maps/human/hmiss03.bnd.fla")
-        && SeedFromRoot(root, "boundary_fuzz", "maps/network/n2r2m04.bnd.fla")
-        && Seed("boundary_fuzz", "hmiss02.bnd", MakeDemoBoundaries(demoMaps[1]));
+    return SeedFromRoot(root, "boundary_fuzz", "maps/human/hmiss01.bnd.fla") &&
+           SeedFromRoot(root, "boundary_fuzz", "maps/human/hmiss03.bnd.fla") &&
+           SeedFromRoot(root, "boundary_fuzz", "maps/network/n2r2m04.bnd.fla") &&
+           Seed("boundary_fuzz", "hmiss02.bnd", MakeDemoBoundaries(demoMaps[1]));
 }
 
 bool SeedSound(const std::string& root)
@@ -207,11 +214,13 @@ bool SeedSound(const std::string& root)
     HostWaveFormatType format = PcmFormat(22050, 1, 16);
     std::vector<u8> tone = BuildWavFile(format, MakeTone(format, 441, 0.2, 0.5));
     std::string movieFolder = corpus + "/movie_fuzz/";
-    return SeedFromRoot(root, "sample_fuzz", "qdata/english/ingame.sfx")
-        && SeedFromRoot(root, "sample_fuzz", "data/english/hmiss01.sfx") && SeedFromRoot(root, "sample_fuzz", "data/english/briefing.sfx")
-        && SeedFromRoot(root, "sample_fuzz", "qdata/music.sfx") && Seed("cdtrack_fuzz", "tone", tone)
-        && WriteMovieFile(movieFolder + "sound", {64, 48, 4, 15, 440}) && WriteMovieFile(movieFolder + "silent", {40, 30, 3, 10, 0})
-        && WriteMovieFile(corpus + "/cdtrack_fuzz/movie", {16, 16, 2, 10, 660});
+    return SeedFromRoot(root, "sample_fuzz", "qdata/english/ingame.sfx") &&
+           SeedFromRoot(root, "sample_fuzz", "data/english/hmiss01.sfx") &&
+           SeedFromRoot(root, "sample_fuzz", "data/english/briefing.sfx") &&
+           SeedFromRoot(root, "sample_fuzz", "qdata/music.sfx") && Seed("cdtrack_fuzz", "tone", tone) &&
+           WriteMovieFile(movieFolder + "sound", {64, 48, 4, 15, 440}) &&
+           WriteMovieFile(movieFolder + "silent", {40, 30, 3, 10, 0}) &&
+           WriteMovieFile(corpus + "/cdtrack_fuzz/movie", {16, 16, 2, 10, 660});
 }
 
 // The object readers: libraries of the demo root, and small models with
@@ -227,10 +236,11 @@ bool SeedObjects(const std::string& root)
     std::string keywords = MakeKeywordObject(MakeDemoModel("tank", parts)) + "USERINFO \"a note\"\n";
     std::vector<u8> wide = MakeTextureLib({16, {}, {{"w.bmp", 0, {{2, 2, std::vector<u8>(8, 0x80)}}}}});
     wide.insert(wide.begin(), 1);
-    return SeedFromRoot(root, "texlib_fuzz", "data/alpine.tex", {0}) && SeedFromRoot(root, "texlib_fuzz", "qdata/menu.tex", {1})
-        && Seed("texlib_fuzz", "wide", wide) && SeedFromRoot(root, "obl_fuzz", "qdata/menu.obl")
-        && Seed("jpl_fuzz", "models", MakeJpl({walker, MakeDemoModel("tank", parts)}))
-        && Seed("keyobject_fuzz", "tank", std::vector<u8>(keywords.begin(), keywords.end()));
+    return SeedFromRoot(root, "texlib_fuzz", "data/alpine.tex", {0}) &&
+           SeedFromRoot(root, "texlib_fuzz", "qdata/menu.tex", {1}) && Seed("texlib_fuzz", "wide", wide) &&
+           SeedFromRoot(root, "obl_fuzz", "qdata/menu.obl") &&
+           Seed("jpl_fuzz", "models", MakeJpl({walker, MakeDemoModel("tank", parts)})) &&
+           Seed("keyobject_fuzz", "tank", std::vector<u8>(keywords.begin(), keywords.end()));
 }
 
 } // namespace
@@ -245,7 +255,8 @@ int main(int argc, char** argv)
     std::string root = corpus + "/demo-root";
     for (int i = 0; i < demoWriterCount; i++) {
         if (!demoWriters[i].write(root)) {
-            std::fprintf(stderr, "kestrune-fuzzseeds: could not write the %s of '%s'\n", demoWriters[i].name, root.c_str());
+            std::fprintf(stderr, "kestrune-fuzzseeds: could not write the %s of '%s'\n", demoWriters[i].name,
+                         root.c_str());
             return 1;
         }
     }

@@ -76,7 +76,8 @@ AITeamType* CreateAITeam()
 
 AITeamMemberType* AddTeamMember(AITeamType* team, UnitType* unit)
 {
-    AITeamMemberType* member = (AITeamMemberType*)AllocMem(sizeof(AITeamMemberType), "AI Team member", __FILE__, __LINE__);
+    AITeamMemberType* member = (AITeamMemberType*)AllocMem(sizeof(AITeamMemberType), "AI Team member", __FILE__,
+                                                           __LINE__);
     if (!member)
         return nullptr;
     member->unit = unit;

@@ -4,7 +4,12 @@
 #include "host/display.h"
 #include "platform/types.h"
 
-enum : int { MENU_STATE_SIZE = 4456, MENU_PAGE_STATE_SIZE = 264, CAMPAIGN_MAP_NAME_SIZE = 260, MENU_BACKDROP_FRAMES = 5 };
+enum : int {
+    MENU_STATE_SIZE = 4456,
+    MENU_PAGE_STATE_SIZE = 264,
+    CAMPAIGN_MAP_NAME_SIZE = 260,
+    MENU_BACKDROP_FRAMES = 5
+};
 // Menu pages.
 enum : i32 { MENU_MAIN = 1, MENU_OPTIONS = 7, MENU_AFTER_GAME = 9 };
 

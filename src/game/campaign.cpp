@@ -2,6 +2,7 @@
 
 #include "frontend/menu.h"
 #include "game/gamesave.h"
+#include "game/globals.h"
 #include "game/players.h"
 
 #include <cstdio>
@@ -18,6 +19,15 @@ i32 BattleCDTrack(i32 side, i32 mission)
 {
     i32 first = side == SIDE_HUMAN ? HUMAN_FIRST_TRACK : MACHINE_FIRST_TRACK;
     return first + mission % TRACKS_PER_SIDE;
+}
+
+int GetCampaignMission(i32* side, i32* mission)
+{
+    if (networkGame || gameSave.currLevel < 1 || gameSave.currLevel > CAMPAIGN_LAST_MISSION)
+        return 0;
+    *side = players[1].hardwareType == SIDE_MACHINE ? SIDE_MACHINE : SIDE_HUMAN;
+    *mission = gameSave.currLevel;
+    return 1;
 }
 
 // A mission number outside the tables (a damaged save or recording) has

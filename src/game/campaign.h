@@ -17,3 +17,6 @@ i32 BattleCDTrack(i32 side, i32 mission);
 // The mission just won: its objectives go under its number, the campaign
 // moves on to the next mission, whose map goes into the menu's map name.
 void AdvanceCampaign(i32 side, u8 secondaryMet);
+// 1 with the side and mission (1..15) of a campaign game; 0 in a network
+// game or for any other mission number.
+int GetCampaignMission(i32* side, i32* mission);

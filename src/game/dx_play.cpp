@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-const HostGuidType appGuid = { 0x39A5F700, 0x212C, 0x11D0, { 0x90, 0xD5, 0x08, 0x00, 0x00, 0x20, 0x15, 0x64 } };
+const HostGuidType appGuid = {0x39A5F700, 0x212C, 0x11D0, {0x90, 0xD5, 0x08, 0x00, 0x00, 0x20, 0x15, 0x64}};
 
 HostNetType* directPlay;
 DPlayServiceType* dplayServices;
@@ -30,10 +30,10 @@ struct KnownServiceType {
 };
 
 static const KnownServiceType knownServices[] = {
-    { &hostNetTcpipProvider, DPLAY_KIND_TCPIP, "Found TCP/IP service: %s [%d bytes]\n" },
-    { &hostNetIpxProvider, DPLAY_KIND_IPX, "Found IPX service: %s [%d bytes]\n" },
-    { &hostNetModemProvider, DPLAY_KIND_MODEM, "Found MODEM service: %s [%d bytes]\n" },
-    { &hostNetSerialProvider, DPLAY_KIND_SERIAL, "Found SERIAL service: %s [%d bytes]\n" },
+    {&hostNetTcpipProvider, DPLAY_KIND_TCPIP, "Found TCP/IP service: %s [%d bytes]\n"},
+    {&hostNetIpxProvider, DPLAY_KIND_IPX, "Found IPX service: %s [%d bytes]\n"},
+    {&hostNetModemProvider, DPLAY_KIND_MODEM, "Found MODEM service: %s [%d bytes]\n"},
+    {&hostNetSerialProvider, DPLAY_KIND_SERIAL, "Found SERIAL service: %s [%d bytes]\n"},
 };
 
 static const KnownServiceType* FindKnownService(const HostGuidType* guid)
@@ -44,8 +44,8 @@ static const KnownServiceType* FindKnownService(const HostGuidType* guid)
     return nullptr;
 }
 
-int DPlayConnectionCallback(
-    const HostGuidType* provider, const void* address, u32 size, const char* name, void* context)
+int DPlayConnectionCallback(const HostGuidType* provider, const void* address, u32 size, const char* name,
+                            void* context)
 {
     (void)context;
     const KnownServiceType* known = FindKnownService(provider);
@@ -54,8 +54,8 @@ int DPlayConnectionCallback(
         return 1;
     }
     DebugPrintf(known->found, name, (int)size);
-    DPlayServiceType* service
-        = (DPlayServiceType*)AllocMem(sizeof(DPlayServiceType), "DirectPlay service", moduleName, __LINE__);
+    DPlayServiceType* service = (DPlayServiceType*)AllocMem(sizeof(DPlayServiceType), "DirectPlay service", moduleName,
+                                                            __LINE__);
     if (!service) {
         DebugPrintf("InitDPlay: Insufficient memory for DirectPlay services\n");
         return 0;
@@ -163,7 +163,8 @@ DPlayServiceType* FindDPlayConnection(i32 kind)
 }
 
 // The index-th node of a list (0 = the first), or null.
-template <typename NodeType> static NodeType* NodeAt(NodeType* node, i32 index)
+template <typename NodeType>
+static NodeType* NodeAt(NodeType* node, i32 index)
 {
     for (; node && index > 0; index--)
         node = node->next;
@@ -273,8 +274,8 @@ int DPlaySessionCallback(const HostNetSessionDescType* found, u32* timeoutMs, u3
     (void)context;
     if (flags & HNET_ENUM_TIMEDOUT)
         return 0;
-    DPlaySessionType* session
-        = (DPlaySessionType*)AllocMem(sizeof(DPlaySessionType), "DirectPlay session", moduleName, __LINE__);
+    DPlaySessionType* session = (DPlaySessionType*)AllocMem(sizeof(DPlaySessionType), "DirectPlay session", moduleName,
+                                                            __LINE__);
     if (!session) {
         DebugPrintf("EnumDPlaySessions: Insufficient memory for DirectPlay sessions\n");
         return 0;
@@ -316,8 +317,8 @@ int DPlayPlayerCallback(u32 id, u32 playerType, const char* shortName, const cha
     (void)context;
     if (playerType != HNET_PLAYERTYPE_PLAYER)
         return 1;
-    DPlayPlayerType* player
-        = (DPlayPlayerType*)AllocMem(sizeof(DPlayPlayerType), "DirectPlay player", moduleName, __LINE__);
+    DPlayPlayerType* player = (DPlayPlayerType*)AllocMem(sizeof(DPlayPlayerType), "DirectPlay player", moduleName,
+                                                         __LINE__);
     if (!player) {
         DebugPrintf("EnumDPlayPlayers: Insufficient memory for DirectPlay players\n");
         return 0;

@@ -100,8 +100,8 @@ int EnumDPlaySessions();
 int JoinDPlaySession(i32 index, const char* longName, const char* shortName);
 int EnumDPlayPlayers();
 
-int DPlayConnectionCallback(
-    const HostGuidType* provider, const void* address, u32 size, const char* name, void* context);
+int DPlayConnectionCallback(const HostGuidType* provider, const void* address, u32 size, const char* name,
+                            void* context);
 int DPlaySessionCallback(const HostNetSessionDescType* session, u32* timeoutMs, u32 flags, void* context);
 int DPlayPlayerCallback(u32 id, u32 playerType, const char* shortName, const char* longName, u32 flags, void* context);
 

@@ -144,7 +144,7 @@ void StoreDPlayPacket(i32 slot, const u8* packet, u32 size)
     u32 sequence = header & DPLAY_SEQUENCE_MASK;
     if ((i32)(header >> DPLAY_SLOT_SHIFT) != slot) {
         DebugPrintf("ReceiveDPlayMessage: Dropped a packet claiming slot %d from player %d\n",
-            (int)(header >> DPLAY_SLOT_SHIFT), slot);
+                    (int)(header >> DPLAY_SLOT_SHIFT), slot);
         return;
     }
     u32 ahead = (sequence - expectedSequence[slot]) & DPLAY_SEQUENCE_MASK;
@@ -154,7 +154,7 @@ void StoreDPlayPacket(i32 slot, const u8* packet, u32 size)
     }
     if (ahead >= DPLAY_RING_SIZE) {
         DebugPrintf("ReceiveDPlayMessage: Dropped packet %d from player %d, too far ahead of %d\n", (int)sequence, slot,
-            (int)expectedSequence[slot]);
+                    (int)expectedSequence[slot]);
         return;
     }
     u32 index = RingIndex(sequence);
@@ -240,7 +240,7 @@ int ResendDPlayPackets(i32 localSlot, i32 waitedPlayer)
             continue;
         i32 messageId = StoredMessageId(localSlot, index);
         DebugPrintf("Resending msg [sync=%d slot=%d size=%d] DATA{sync=%d type=%d}\n", (int)sequence, (int)index,
-            (int)size, (int)StoredSequence(localSlot, index), messageId);
+                    (int)size, (int)StoredSequence(localSlot, index), messageId);
         u32 result = HostNetSend(directPlay, dplayLocalId, HNET_ALLPLAYERS, 0, RingEntry(localSlot, index), size);
         if (result != HNET_OK)
             DebugPrintf("ResendDPlayMessages: Send failed '%s'\n", GetDPlayErrorText(result));
@@ -263,10 +263,10 @@ static void ListRingBackwards(i32 slot, u32 next, u32 limit, int local)
         i32 messageId = StoredMessageId(slot, index);
         if (local)
             DebugPrintf("      %d: Sync %d  Size %d  Type %d DATA{sync=%d}\n", (int)index, (int)sequence,
-                (int)ringSizes[slot][index], messageId, (int)StoredSequence(slot, index));
+                        (int)ringSizes[slot][index], messageId, (int)StoredSequence(slot, index));
         else
             DebugPrintf("      %d: Sync %d  Type %d  DATA{sync=%d}\n", (int)index, (int)sequence, messageId,
-                (int)StoredSequence(slot, index));
+                        (int)StoredSequence(slot, index));
         if (messageId == DPLAY_END_OF_FRAME)
             markers++;
     }
@@ -311,5 +311,5 @@ static void SignalDPlayEvent()
         HostSetNetEvent(playerEvent);
 }
 
-const NetTransportType dplayTransport
-    = { BroadcastDPlayMessage, ReceiveDPlayPacket, ResendDPlayPackets, WaitForDPlayEvent, SignalDPlayEvent };
+const NetTransportType dplayTransport = {BroadcastDPlayMessage, ReceiveDPlayPacket, ResendDPlayPackets,
+                                         WaitForDPlayEvent, SignalDPlayEvent};

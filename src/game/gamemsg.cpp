@@ -17,10 +17,10 @@ std::mutex gameMessageMutex;
 
 // Parameters per id from -1 to 29; -1 marks the ids that are refused.
 static const i8 paramCounts[GAME_MESSAGE_IDS + 1] = {
-    1,                                      // -1 end of frame
-    -1, 4, 4, 3, 4, 2, 1, 3, 2, 2,          // 0-9
-    2, 2, 1, 3, 1, 4, -1, 1, 1, 1,          // 10-19
-    1, 1, 4, 2, -1, 2, 4, 1, 1, 4,          // 20-29
+    1,                               // -1 end of frame
+    -1, 4, 4, 3, 4,  2, 1,  3, 2, 2, // 0-9
+    2,  2, 1, 3, 1,  4, -1, 1, 1, 1, // 10-19
+    1,  1, 4, 2, -1, 2, 4,  1, 1, 4, // 20-29
 };
 
 int GameMessageParamCount(i32 id)
@@ -125,14 +125,14 @@ void PostChatMessage(const char* text, i32 destination)
     for (int chunk = 0; chunk < CHAT_CHUNKS; chunk++) {
         const u8* words = line + CHAT_CHUNK_BYTES * chunk;
         PostGameMessage(KRMSG_CHAT, ChatChunkHeader(chunk, destination), LoadWord(words), LoadWord(words + 4),
-            LoadWord(words + 8));
+                        LoadWord(words + 8));
     }
 }
 
 static int IsLocallyExecutable(i32 id)
 {
     return (id >= KRMSG_ATTACK && id <= KRMSG_ORDER) || id == KRMSG_SELFDESTRUCT || id == KRMSG_CLEARMINE ||
-        (id >= KRMSG_CAPTURE && id <= KRMSG_CHAT);
+           (id >= KRMSG_CAPTURE && id <= KRMSG_CHAT);
 }
 
 i32 ExecuteLocalMessage(i32 id, ...)

@@ -41,16 +41,16 @@ enum GameMessageId : i32 {
 enum : u32 { SYSMSG_ELIMINATED = 0, SYSMSG_ALLIANCE = 1, SYSMSG_LEAVE = 2, SYSMSG_FINISHED = 3 };
 
 enum : int {
-    GAME_MESSAGE_IDS = 30,         // ids 0 to 29 have a slot in the handler table
+    GAME_MESSAGE_IDS = 30, // ids 0 to 29 have a slot in the handler table
     GAME_MESSAGE_PARAMS = 4,
-    GAME_MESSAGE_SIZE = 20,        // bytes on the wire and in recordings
-    OUTBOX_MESSAGE_LIMIT = 30,     // messages a player may post in one frame
+    GAME_MESSAGE_SIZE = 20,    // bytes on the wire and in recordings
+    OUTBOX_MESSAGE_LIMIT = 30, // messages a player may post in one frame
     OUTBOX_SIZE = 32,
     INBOX_SIZE = 160,
     CHAT_CHUNKS = 6,
     CHAT_CHUNK_BYTES = 12,
     CHAT_TEXT_BYTES = CHAT_CHUNKS * CHAT_CHUNK_BYTES,
-    CHAT_LINE_SIZE = 96,           // sender byte, 72 text bytes, the rest zero
+    CHAT_LINE_SIZE = 96, // sender byte, 72 text bytes, the rest zero
     CHAT_MAX_TEXT = 71,
     CHAT_FRAME_MODULO = 4096,
     MAX_CHAT_SENDERS = 5,

@@ -121,10 +121,25 @@ void BuildSaveImage(const char* description, SaveWriterType* file)
     CopyString(header, description, sizeof(header));
     WriteSaveBytes(file, header, SAVE_DESCRIPTION_SIZE);
     void (*const writers[])(SaveWriterType*) = {
-        Save_OldGameSaveBlock, Save_Players,       Save_ViewParameters, Save_UnitList,  Save_NamedUnits,
-        Save_AnimFXs,          Save_AnimFXGenerators, Save_Missiles,    Save_UnitInfo,  Save_Sidebar,
-        Save_Misc,             Save_MissionInfo,   Save_Teams,          Save_GenPoints, Save_FogOfWar,
-        Save_SpecialEvents,    Save_Heights,       Save_Events,         Save_Emails,
+        Save_OldGameSaveBlock,
+        Save_Players,
+        Save_ViewParameters,
+        Save_UnitList,
+        Save_NamedUnits,
+        Save_AnimFXs,
+        Save_AnimFXGenerators,
+        Save_Missiles,
+        Save_UnitInfo,
+        Save_Sidebar,
+        Save_Misc,
+        Save_MissionInfo,
+        Save_Teams,
+        Save_GenPoints,
+        Save_FogOfWar,
+        Save_SpecialEvents,
+        Save_Heights,
+        Save_Events,
+        Save_Emails,
     };
     for (auto writer : writers)
         writer(file);

@@ -98,8 +98,7 @@ static int InitLibraries()
     framecount = 0;
     oddFrame = 0;
     ResetFrameRateMeter();
-    viewClearFrames = 0;
-    skipViewOnce = 1;
+    InitModeHandlers();
     DebugPrintf("Primary initialisation complete\n");
     DebugPrintf("Starting event queue\n");
     if (!InitEvent())

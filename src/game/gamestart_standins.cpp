@@ -12,10 +12,7 @@
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
 #include "world/boundary.h"
-#include "world/boxtests.h"
-#include "world/freespots.h"
 #include "world/level.h"
-#include "world/sites.h"
 #include "world/units.h"
 
 #include "platform/debug.h"
@@ -139,64 +136,10 @@ void ApplyOption(i32 option)
     (void)option;
 }
 
-// No deck holds any point.
-i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid)
-{
-    (void)x, (void)y, (void)deckGuid;
-    return -1;
-}
-
-// No display copy's deck holds any point.
-i32 GetDisplayDeckHeight(i32 x, i32 y)
-{
-    (void)x, (void)y;
-    return -1;
-}
-
-// Both ends of a bridge are the bridge unit's own position.
-void BridgeEndpoints(const UnitType* bridge, i32* x1, i32* y1, i32* x2, i32* y2)
-{
-    *x1 = *x2 = bridge->x;
-    *y1 = *y2 = bridge->y;
-}
-
-// No unit counts as trapped inside a boundary.
-void RemoveTrappedUnits()
-{
-}
-
-// No spot is ever free.
-int FindSpotNearPoint(i32 x, i32 y, u8 type, i32* spotX, i32* spotY, i32* spotZ, float start)
-{
-    (void)x, (void)y, (void)type, (void)spotX, (void)spotY, (void)spotZ, (void)start;
-    return 0;
-}
-
 // No global effect starts; the request is logged.
 GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
 {
     DebugPrintf("AddGlobalEffect: Effect %d (%d, %d, %d, %d, %d) is not started: global effects are not built yet\n",
                 kind, a1, a2, a3, a4, a5);
     return nullptr;
-}
-
-// Harbours stay where the map put them.
-void SnapHarbours()
-{
-}
-
-// Every building site is allowed.
-int CanPlaceBuilding(i32 x, i32 y, i32 buildingType, const UnitType* builder)
-{
-    (void)x, (void)y, (void)buildingType, (void)builder;
-    return 1;
-}
-
-// The first harbour point of the level, wherever the point.
-HarbourLocationType* FindNearestHarbourPoint(i32 x, i32 y)
-{
-    (void)x, (void)y;
-    if (!level.harbours || level.harbours->next == level.harbours)
-        return nullptr;
-    return level.harbours->next;
 }

@@ -23,7 +23,7 @@ enum : u8 {
 
 struct StagedDisplayType {
     UnitType units[MAX_DISPLAY_UNITS];
-    u32 hostGuids[MAX_DISPLAY_UNITS];  // 0 for a unit without a host
+    u32 hostGuids[MAX_DISPLAY_UNITS]; // 0 for a unit without a host
     i32 unitCount;
     GlobalEffectType globalEffects[MAX_GLOBAL_EFFECTS];
     i32 globalEffectCount;

@@ -38,7 +38,7 @@ static void TakeLocalFrame()
 // Reception of one player's frame, record by record.
 struct PlayerFrameType {
     i32 player;
-    i32 messages;   // records other than the marker taken so far
+    i32 messages; // records other than the marker taken so far
     u8 overflowReported;
 };
 
@@ -58,7 +58,7 @@ static int TakeRemoteRecord(PlayerFrameType* frame, const u8* payload, u32 size)
     if (frame->messages >= OUTBOX_MESSAGE_LIMIT) {
         if (!frame->overflowReported)
             DebugPrintf("GatherFrameMessages: Player %d sent more than %d messages in frame %d\n", frame->player,
-                OUTBOX_MESSAGE_LIMIT, gframecount.load());
+                        OUTBOX_MESSAGE_LIMIT, gframecount.load());
         frame->overflowReported = 1;
         return 0;
     }

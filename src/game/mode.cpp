@@ -41,7 +41,7 @@ u32 Idle_Unused(u32 entered)
 }
 
 GameModeHandlerType gameModeHandlers[GAMEMODE_COUNT] = {
-    Idle_Startup, Idle_Shutdown, Idle_Dead,      Idle_Running,  Idle_FSInfo, Idle_Unused,  Idle_MainMenu,
+    Idle_Startup, Idle_Shutdown,  Idle_Dead,     Idle_Running, Idle_FSInfo, Idle_Unused,  Idle_MainMenu,
     Idle_FSMap,   Idle_BeginGame, Idle_ViewOnly, Idle_EndGame, Idle_Email,  Idle_Debrief, Idle_HelpScreen,
 };
 

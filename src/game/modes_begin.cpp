@@ -218,7 +218,8 @@ u32 Idle_BeginGame(u32 entered)
     if (slot >= 0)
         CopyMidGameSave();
     if (!StartGameLists())
-        return FailLevel("Idle_BeginGame: No unit list\n", "Not enough memory to start the game", "Idle_BeginGame()", 0);
+        return FailLevel("Idle_BeginGame: No unit list\n", "Not enough memory to start the game", "Idle_BeginGame()",
+                         0);
     DebugPrintf("Loading level '%s'\n", mapName);
     ResetGameRandom();
     InitLevel(&level);

@@ -16,6 +16,14 @@ i32 viewClearFrames;
 i32 skipViewOnce = 1;
 i32 optionsViewFrames;
 
+void InitModeHandlers()
+{
+    restartRequest = quitRequest = 0;
+    viewClearFrames = 0;
+    skipViewOnce = 1;
+    optionsViewFrames = 0;
+}
+
 void WaitForGameThreadEnd()
 {
     while (gameThreadAlive) {
@@ -29,8 +37,8 @@ static u16 MagentaKey()
     return rgb555 ? (u16)MAGENTA_555 : (u16)MAGENTA_565;
 }
 
-void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
-               i32 destLeft, i32 destTop, i32 destRight, i32 destBottom, i32 keyed)
+void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom, i32 destLeft,
+               i32 destTop, i32 destRight, i32 destBottom, i32 keyed)
 {
     HostRectType from = {left, top, right, bottom};
     HostRectType to = {destLeft, destTop, destRight, destBottom};

@@ -23,6 +23,11 @@ extern HostSurfaceType* helpScreenSurface;
 // went back to the menu.
 extern u8 gameStartFailed;
 
+// Puts the handlers' shared state back to the start of a run: no request
+// to restart or leave, no view frames pending, and the first running frame
+// still to draw no view.
+void InitModeHandlers();
+
 u32 Idle_Running(u32 entered);
 u32 Idle_FSInfo(u32 entered);
 u32 Idle_MainMenu(u32 entered);
@@ -36,8 +41,8 @@ u32 Idle_HelpScreen(u32 entered);
 
 // A blit of the source rectangle onto the destination one, keyed on
 // magenta when asked; made in software when the display refuses it.
-void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
-               i32 destLeft, i32 destTop, i32 destRight, i32 destBottom, i32 keyed);
+void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom, i32 destLeft,
+               i32 destTop, i32 destRight, i32 destBottom, i32 keyed);
 
 // Waits for the game thread's end, counting display frames meanwhile as
 // a play-back game thread paces itself by them.

@@ -21,7 +21,7 @@ enum : i32 { MENU_PICTURE_COUNT = 3 + MENU_BACKDROP_FRAMES, MENU_WELCOME_SAMPLE 
 
 static HostSurfaceType** const menuPictures[MENU_PICTURE_COUNT] = {
     &mainMenuSurface, &mainButtonsSurface, &mainOverlaySurface, &menuBackdrop[0],
-    &menuBackdrop[1], &menuBackdrop[2], &menuBackdrop[3], &menuBackdrop[4],
+    &menuBackdrop[1], &menuBackdrop[2],    &menuBackdrop[3],    &menuBackdrop[4],
 };
 
 static void LoadMenuPictures()

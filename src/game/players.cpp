@@ -82,14 +82,14 @@ static void ClearComputerPlayerBlock(PlayerType* player)
     player->aiEngineerCount = 0;
 }
 
-void AddPlayer(const char* name, const char* fullName, u32 colour, u8 hardwareType, i32 resources,
-    u8 colourIndex, u8 aiControlled)
+void AddPlayer(const char* name, const char* fullName, u32 colour, u8 hardwareType, i32 resources, u8 colourIndex,
+               u8 aiControlled)
 {
     (void)colour;
     char shownName[PLAYER_NAME_SIZE], shownFullName[PLAYER_FULL_NAME_SIZE];
     DebugPrintf("Adding Player '%s' '%s', hardware %d, resources %d, aicontrolled %d\n",
-        PrintableText(name, shownName, sizeof(shownName)), PrintableText(fullName, shownFullName, sizeof(shownFullName)),
-        hardwareType, resources, aiControlled);
+                PrintableText(name, shownName, sizeof(shownName)),
+                PrintableText(fullName, shownFullName, sizeof(shownFullName)), hardwareType, resources, aiControlled);
     if (playerCount >= MAX_PLAYERS) {
         DebugPrintf("AddPlayer: The player table is full\n");
         return;

@@ -6,7 +6,6 @@
 
 enum : int { MAX_PLAYERS = 5, PLAYER_NAME_SIZE = 24, PLAYER_FULL_NAME_SIZE = 40, PLAYER_COLOUR_COUNT = 5 };
 
-
 enum : u8 { COLOUR_INDEX_HUMAN = 0x40 };
 
 // Starting money of both sides in a campaign mission or a game against the computer.
@@ -69,8 +68,8 @@ extern u16 machineColours[PLAYER_COLOUR_COUNT];
 // Empties the table and fills the colour tables; returns 1.
 int ResetPlayers();
 // Fills record playerCount and counts it; the colour argument is not used.
-void AddPlayer(const char* name, const char* fullName, u32 colour, u8 hardwareType, i32 resources,
-    u8 colourIndex, u8 aiControlled);
+void AddPlayer(const char* name, const char* fullName, u32 colour, u8 hardwareType, i32 resources, u8 colourIndex,
+               u8 aiControlled);
 void SetLocalPlayer(i32 index);
 void FreePlayers();
 

@@ -18,7 +18,11 @@
 char recordFileName[RECORD_FILE_NAME_SIZE];
 RecordedViewType recordedView;
 
-enum : u32 { RECORD_HEADER_SIZE = 2, RECORD_FRAME_END_SIZE = 1 + RECORD_VIEW_SIZE + 4, RECORD_MESSAGE_SIZE = 1 + GAME_MESSAGE_SIZE };
+enum : u32 {
+    RECORD_HEADER_SIZE = 2,
+    RECORD_FRAME_END_SIZE = 1 + RECORD_VIEW_SIZE + 4,
+    RECORD_MESSAGE_SIZE = 1 + GAME_MESSAGE_SIZE
+};
 
 static u8* recordBuffer;
 // Recording: the bytes used; playback: the file's size.
@@ -42,7 +46,7 @@ static u32 GetLittle(const u8* in, int bytes)
 
 void EncodeViewRecord(const ViewRecordType* view, u8* out)
 {
-    const i32 words[] = {view->mouseMapX, view->mouseMapY, view->mouseMapZ, view->cameraX, view->cameraY,
+    const i32 words[] = {view->mouseMapX, view->mouseMapY,  view->mouseMapZ, view->cameraX,   view->cameraY,
                          view->cameraZ,   view->cameraZoom, view->cameraYaw, view->unusedWord};
     for (int i = 0; i < 9; i++)
         PutLittle(out + 4 * i, (u32)words[i], 4);
@@ -58,12 +62,13 @@ void EncodeViewRecord(const ViewRecordType* view, u8* out)
 
 void DecodeViewRecord(const u8* in, ViewRecordType* view)
 {
-    i32* words[] = {&view->mouseMapX, &view->mouseMapY, &view->mouseMapZ, &view->cameraX, &view->cameraY,
+    i32* words[] = {&view->mouseMapX, &view->mouseMapY,  &view->mouseMapZ, &view->cameraX,   &view->cameraY,
                     &view->cameraZ,   &view->cameraZoom, &view->cameraYaw, &view->unusedWord};
     for (int i = 0; i < 9; i++)
         *words[i] = (i32)GetLittle(in + 4 * i, 4);
     view->cameraPitch = std::bit_cast<float>(GetLittle(in + 36, 4));
-    i16* halves[] = {&view->bandLeft, &view->bandTop, &view->bandRight, &view->bandBottom, &view->mouseX, &view->mouseY};
+    i16* halves[] = {&view->bandLeft,   &view->bandTop, &view->bandRight,
+                     &view->bandBottom, &view->mouseX,  &view->mouseY};
     for (int i = 0; i < 6; i++)
         *halves[i] = (i16)GetLittle(in + 40 + 2 * i, 2);
     view->cursorType = in[52];
@@ -80,7 +85,8 @@ void FillViewRecord(RecordedViewType* record)
     view->cameraYaw = cameraYaw;
     view->unusedWord = -1;
     view->cameraPitch = cameraPitch;
-    view->bandLeft = bandRect[0], view->bandTop = bandRect[1], view->bandRight = bandRect[2], view->bandBottom = bandRect[3];
+    view->bandLeft = bandRect[0], view->bandTop = bandRect[1], view->bandRight = bandRect[2],
+    view->bandBottom = bandRect[3];
     view->mouseX = (i16)mouse.x, view->mouseY = (i16)mouse.y;
     view->cursorType = mouse.cursorType;
     view->unusedByte = 255;
@@ -99,7 +105,8 @@ void ApplyViewRecord(const RecordedViewType* record)
     cameraZoom = view->cameraZoom;
     cameraYaw = view->cameraYaw;
     cameraPitch = view->cameraPitch;
-    bandRect[0] = view->bandLeft, bandRect[1] = view->bandTop, bandRect[2] = view->bandRight, bandRect[3] = view->bandBottom;
+    bandRect[0] = view->bandLeft, bandRect[1] = view->bandTop, bandRect[2] = view->bandRight,
+    bandRect[3] = view->bandBottom;
     mouse.x = view->mouseX, mouse.y = view->mouseY;
     mouse.cursorType = view->cursorType;
 }

@@ -25,12 +25,12 @@ struct ViewRecordType {
     i32 cameraX, cameraY, cameraZ;
     i32 cameraZoom;
     i32 cameraYaw;
-    i32 unusedWord;      // always -1
+    i32 unusedWord; // always -1
     float cameraPitch;
     i16 bandLeft, bandTop, bandRight, bandBottom;
     i16 mouseX, mouseY;
     u8 cursorType;
-    u8 unusedByte;       // always 255
+    u8 unusedByte; // always 255
     u8 interfaceByte;
 };
 

@@ -209,7 +209,8 @@ static int LoadGenPoint(SaveReaderType* file, i32 index, GenPointType* point, u3
     if (!IsEntryCount(point->entryCount) || !IsEntryCount(point->loadedEntryCount))
         FailSaveRead(file, "Load_GenPoints: Bad entry counts %d and %d\n", point->entryCount, point->loadedEntryCount);
     if (!LoadEntries(file, point->entries, point->entryCount) ||
-        !LoadEntries(file, point->loadedEntries, point->loadedEntryCount) || !LoadConditionFlag(file, &point->condition))
+        !LoadEntries(file, point->loadedEntries, point->loadedEntryCount) ||
+        !LoadConditionFlag(file, &point->condition))
         return 0;
     if (point->condition)
         DebugPrintf("Loaded genpoint #%d activation condition\n", index);

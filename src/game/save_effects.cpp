@@ -94,8 +94,9 @@ void Save_AnimFXGenerators(SaveWriterType* file)
     AnimFXGeneratorType* head = animFXGeneratorHead;
     for (AnimFXGeneratorType* emitter = head ? head->next : nullptr; emitter && emitter != head;
          emitter = emitter->next) {
-        for (u8 byte : {emitter->kind, emitter->effect, emitter->loops, emitter->frameRate, emitter->flags,
-                        emitter->randomX, emitter->randomY, emitter->randomZ, emitter->widthGrowth, emitter->heightGrowth})
+        for (u8 byte :
+             {emitter->kind, emitter->effect, emitter->loops, emitter->frameRate, emitter->flags, emitter->randomX,
+              emitter->randomY, emitter->randomZ, emitter->widthGrowth, emitter->heightGrowth})
             WriteSaveU8(file, byte);
         for (i32 word : {emitter->x, emitter->y, emitter->z, emitter->vx, emitter->vy, emitter->vz, emitter->emitVX,
                          emitter->emitVY, emitter->emitVZ, emitter->width, emitter->height})
@@ -126,10 +127,9 @@ int Load_AnimFXGenerators(SaveReaderType* file, u32 version)
         u16 interval = ReadSaveU16(file), elapsed = ReadSaveU16(file);
         if (file->failed || !IsAnimFXEffect(file, bytes[0], "Load_AnimFXGenerators"))
             break;
-        AnimFXGeneratorType* emitter =
-            AddAnimFXGenerator(kind, words[0], words[1], words[2], words[3], words[4], words[5], words[6], words[7],
-                               words[8], words[9], words[10], bytes[7], bytes[8], bytes[1], bytes[2], bytes[3], count,
-                               interval, bytes[4], bytes[5], bytes[6]);
+        AnimFXGeneratorType* emitter = AddAnimFXGenerator(
+            kind, words[0], words[1], words[2], words[3], words[4], words[5], words[6], words[7], words[8], words[9],
+            words[10], bytes[7], bytes[8], bytes[1], bytes[2], bytes[3], count, interval, bytes[4], bytes[5], bytes[6]);
         if (!emitter) {
             FailSaveRead(file, "Load_AnimFXGenerators: Out of memory\n");
             break;
@@ -162,7 +162,8 @@ void Save_Missiles(SaveWriterType* file)
         WriteSaveU32(file, missile->target ? missile->target->guid : 0);
         SaveWeaponSystemBytes(file, missile->weaponSystem);
         WriteSaveU32(file, (u32)missile->speed);
-        for (i32 word : {missile->speed, missile->arcPhaseStep, missile->arcBaseZ, missile->arcBaseStep, missile->arcHeight})
+        for (i32 word :
+             {missile->speed, missile->arcPhaseStep, missile->arcBaseZ, missile->arcBaseStep, missile->arcHeight})
             WriteSaveU32(file, (u32)word);
         for (u8 byte : {missile->salvoIndex, missile->flags, missile->lightRadius, missile->lightRed,
                         missile->lightGreen, missile->lightBlue})
@@ -196,7 +197,8 @@ static UnitType* FindSavedUnit(u32 guid)
 static void LoadMissile(SaveReaderType* file)
 {
     MissileType saved = {};
-    i32* words[] = {&saved.x, &saved.y, &saved.z, &saved.vx, &saved.vy, &saved.vz, &saved.pitch, &saved.roll, &saved.heading};
+    i32* words[] = {&saved.x,  &saved.y,     &saved.z,    &saved.vx,     &saved.vy,
+                    &saved.vz, &saved.pitch, &saved.roll, &saved.heading};
     for (i32* word : words)
         *word = ReadSaveI32(file);
     saved.timer = (i16)ReadSaveU16(file);
@@ -208,7 +210,8 @@ static void LoadMissile(SaveReaderType* file)
     i32* more[] = {&saved.speed, &saved.arcPhaseStep, &saved.arcBaseZ, &saved.arcBaseStep, &saved.arcHeight};
     for (i32* word : more)
         *word = ReadSaveI32(file);
-    u8* bytes[] = {&saved.salvoIndex, &saved.flags, &saved.lightRadius, &saved.lightRed, &saved.lightGreen, &saved.lightBlue};
+    u8* bytes[] = {&saved.salvoIndex, &saved.flags,      &saved.lightRadius,
+                   &saved.lightRed,   &saved.lightGreen, &saved.lightBlue};
     for (u8* byte : bytes)
         *byte = ReadSaveU8(file);
     saved.life = ReadSaveU16(file);
@@ -255,7 +258,8 @@ void Save_SpecialEvents(SaveWriterType* file)
 
 static GlobalEffectType* AppendGlobalEffect()
 {
-    GlobalEffectType* effect = (GlobalEffectType*)AllocMem(sizeof(GlobalEffectType), "Global effect", __FILE__, __LINE__);
+    GlobalEffectType* effect = (GlobalEffectType*)AllocMem(sizeof(GlobalEffectType), "Global effect", __FILE__,
+                                                           __LINE__);
     if (!effect)
         return nullptr;
     std::memset(effect, 0, sizeof(GlobalEffectType));

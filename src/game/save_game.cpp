@@ -4,6 +4,7 @@
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundary.h"
+#include "world/bridges.h"
 
 enum : u32 {
     GAMESAVE_BLOCK_VERSION = 1,
@@ -76,9 +77,10 @@ int Load_OldGameSaveBlock(SaveReaderType* file, u32 version)
     DebugPrintf("\tcurrLevel %d\n", record->currLevel);
     DebugPrintf("\tprimaryObj %d\n", CountMarked(record->primaryObj));
     DebugPrintf("\tsecondaryObj %d\n", CountMarked(record->secondaryObj));
-    if (!file->failed && (record->currLevel < 1 || record->currLevel >= CAMPAIGN_OBJECTIVE_SLOTS || record->hardwareType < 0 ||
-                          record->hardwareType > SIDE_MACHINE))
-        FailSaveRead(file, "Load_OldGameSaveBlock: Bad mission %d of side %d\n", record->currLevel, record->hardwareType);
+    if (!file->failed && (record->currLevel < 1 || record->currLevel >= CAMPAIGN_OBJECTIVE_SLOTS ||
+                          record->hardwareType < 0 || record->hardwareType > SIDE_MACHINE))
+        FailSaveRead(file, "Load_OldGameSaveBlock: Bad mission %d of side %d\n", record->currLevel,
+                     record->hardwareType);
     return !file->failed;
 }
 
@@ -111,9 +113,9 @@ static void SavePlayer(SaveWriterType* file, i32 index, const PlayerType* player
     for (u32 count : player->aiBuildCount)
         WriteSaveU32(file, count);
     WriteSaveU32(file, player->aiEngineerCount);
-    const i32 words[] = {player->complete,     player->failed,    player->emJam,
-                         player->cashSpent,    player->unitsOrdered, player->buildingsConstructed,
-                         player->spareWord,    player->techLevel, player->techProgress};
+    const i32 words[] = {player->complete,  player->failed,       player->emJam,
+                         player->cashSpent, player->unitsOrdered, player->buildingsConstructed,
+                         player->spareWord, player->techLevel,    player->techProgress};
     for (i32 word : words)
         WriteSaveU32(file, (u32)word);
     SaveProgressBytes(file, player->upgradeProgress);
@@ -211,7 +213,6 @@ int Load_Misc(SaveReaderType* file, u32 version)
     u32 letter = ReadSaveU32(file);
     if (file->failed)
         return 0;
-    bridgeBoundaryLetter = letter;
     DebugPrintf("Loaded currentboundaryset as %d\n", (i32)letter);
     if (letter)
         LoadExtendedBoundaryFile(letter, 0, -1, -1);

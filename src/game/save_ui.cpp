@@ -183,17 +183,16 @@ int Load_Emails(SaveReaderType* file, u32 version)
 static void LogDebriefStats(const char* side, i32 player, const DebriefStatsType* stats)
 {
     DebugPrintf("%s #%d : unitslost %d, unitsordered %d, buildingslost %d, buildingsconstructed %d, cashspent %d\n",
-                side, player, stats->unitsLost, stats->unitsOrdered, stats->buildingsLost,
-                stats->buildingsConstructed, stats->cashSpent);
+                side, player, stats->unitsLost, stats->unitsOrdered, stats->buildingsLost, stats->buildingsConstructed,
+                stats->cashSpent);
 }
 
 static void DebriefWords(DebriefStatsType* stats, i32** words)
 {
-    i32* fields[] = {&stats->unitsLost,    &stats->unitsOrdered,        &stats->unitsRemaining,
+    i32* fields[] = {&stats->unitsLost,     &stats->unitsOrdered,         &stats->unitsRemaining,
                      &stats->buildingsLost, &stats->buildingsConstructed, &stats->buildingsRemaining,
-                     &stats->cashSpent,    &stats->moneyRemaining};
+                     &stats->cashSpent,     &stats->moneyRemaining};
     std::memcpy(words, fields, sizeof(fields));
-
 }
 
 enum : int { DEBRIEF_SAVED_WORDS = 8 };

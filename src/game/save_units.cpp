@@ -83,7 +83,8 @@ void Save_Unit(SaveWriterType* file, const UnitType* unit)
     WriteSaveU8(file, unit->selected);
     WriteSaveU8(file, unit->inCarrier);
     WriteSaveU32(file, unit->flags);
-    const i32 place[] = {unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, unit->drawDepth, unit->speed};
+    const i32 place[] = {unit->x,    unit->y,       unit->z,         unit->pitch,
+                         unit->roll, unit->heading, unit->drawDepth, unit->speed};
     for (i32 word : place)
         WriteSaveU32(file, (u32)word);
     for (u32 guid : unit->cargo)

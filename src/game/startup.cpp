@@ -115,7 +115,7 @@ SetupStepType setupSteps[SETUP_STEP_COUNT] = {
     {StartDebugLog, {}, 0, 0, nullptr},
     {MeasureCPU, {}, 0, 0, nullptr},
     {OpenWindow, {ShutdownWindows}, 1, 1, nullptr},
-    {ReadGameText, {}, 1, 0, ReportGameTextFailure},
+    {ReadGameText, {FreeGameText}, 1, 0, ReportGameTextFailure},
     {InitDDraw, {ShutdownDDraw, ShutdownMem}, 1, 1, nullptr},
     {ScanMaps, {}, 0, 0, nullptr},
     {InitRendDevs, {ShutdownRendDevs}, 1, 0, nullptr},

@@ -18,8 +18,7 @@ static u32 PixelAt(const u8* row, i32 x, i32 bpp)
     case 24:
         return (u32)row[3 * x] | ((u32)row[3 * x + 1] << 8) | ((u32)row[3 * x + 2] << 16);
     default:
-        return (u32)row[4 * x] | ((u32)row[4 * x + 1] << 8) | ((u32)row[4 * x + 2] << 16)
-             | ((u32)row[4 * x + 3] << 24);
+        return (u32)row[4 * x] | ((u32)row[4 * x + 1] << 8) | ((u32)row[4 * x + 2] << 16) | ((u32)row[4 * x + 3] << 24);
     }
 }
 

@@ -19,12 +19,11 @@ struct Device3DSettingsType {
     u32 videoMemory;
 };
 
-static const Device3DSettingsType defaultSettings
-    = { 1, HD3DDD_MAXBUFFERSIZE | HD3DDD_MAXVERTEXCOUNT, 0, DEFAULT_MAX_VERTEX_COUNT, {}, 0, DEFAULT_VIDEO_MEMORY };
+static const Device3DSettingsType defaultSettings = {
+    1, HD3DDD_MAXBUFFERSIZE | HD3DDD_MAXVERTEXCOUNT, 0, DEFAULT_MAX_VERTEX_COUNT, {}, 0, DEFAULT_VIDEO_MEMORY};
 static Device3DSettingsType settings = defaultSettings;
 
-static const HostGuidType deviceGuid
-    = { 0x4B335244, 0x6576, 0x6963, { 0x65, 0x20, 0x6F, 0x66, 0x20, 0x4B, 0x52, 0x53 } };
+static const HostGuidType deviceGuid = {0x4B335244, 0x6576, 0x6963, {0x65, 0x20, 0x6F, 0x66, 0x20, 0x4B, 0x52, 0x53}};
 
 // Textures by handle (handle n is entry n - 1), and the objects still held.
 static std::vector<HostD3DTextureType*> textureHandles;
@@ -83,7 +82,8 @@ int HostDevice3DObjectsHeld()
     return objectsHeld;
 }
 
-template <typename T> static T* MakeObject(const T& value)
+template <typename T>
+static T* MakeObject(const T& value)
 {
     T* object = new (std::nothrow) T(value);
     if (object)
@@ -91,7 +91,8 @@ template <typename T> static T* MakeObject(const T& value)
     return object;
 }
 
-template <typename T> static void FreeObject(T* object)
+template <typename T>
+static void FreeObject(T* object)
 {
     if (!object)
         return;
@@ -105,15 +106,15 @@ static HostD3DPrimCapsType TriangleCaps()
 {
     HostD3DPrimCapsType caps = {};
     caps.size = sizeof(caps);
-    caps.miscCaps = 0x70; // no culling, clockwise, counter-clockwise
+    caps.miscCaps = 0x70;          // no culling, clockwise, counter-clockwise
     caps.rasterCaps = 0x10 | 0x80; // Z test, vertex fog
-    caps.zCmpCaps = 0xFF; // every comparison
+    caps.zCmpCaps = 0xFF;          // every comparison
     caps.srcBlendCaps = 0x01 | 0x02 | 0x10 | 0x20;
     caps.destBlendCaps = 0x01 | 0x02 | 0x10 | 0x20;
     caps.alphaCmpCaps = 0xFF;
     caps.shadeCaps = 0x02 | 0x08 | 0x1000 | 0x4000; // flat and Gouraud RGB, alpha blending
-    caps.textureCaps = 0x01 | 0x02 | 0x08; // perspective, powers of two, transparency
-    caps.textureFilterCaps = 0x01 | 0x02; // nearest, linear
+    caps.textureCaps = 0x01 | 0x02 | 0x08;          // perspective, powers of two, transparency
+    caps.textureFilterCaps = 0x01 | 0x02;           // nearest, linear
     caps.textureBlendCaps = 0x01 | 0x02 | 0x04 | 0x08 | 0x40;
     caps.textureAddressCaps = 0x01 | 0x04; // wrap, clamp
     return caps;
@@ -122,14 +123,14 @@ static HostD3DPrimCapsType TriangleCaps()
 void HostGetDevice3DDesc(HostD3DDeviceDescType* desc)
 {
     u32 size = desc->size;
-    *desc = HostD3DDeviceDescType {};
+    *desc = HostD3DDeviceDescType{};
     desc->size = size;
-    desc->flags = HD3DDD_COLORMODEL | HD3DDD_DEVCAPS | HD3DDD_LIGHTINGCAPS | HD3DDD_BCLIPPING | HD3DDD_LINECAPS
-        | HD3DDD_TRICAPS | HD3DDD_DEVICERENDERBITDEPTH | HD3DDD_DEVICEZBUFFERBITDEPTH | settings.limitFlags;
+    desc->flags = HD3DDD_COLORMODEL | HD3DDD_DEVCAPS | HD3DDD_LIGHTINGCAPS | HD3DDD_BCLIPPING | HD3DDD_LINECAPS |
+                  HD3DDD_TRICAPS | HD3DDD_DEVICERENDERBITDEPTH | HD3DDD_DEVICEZBUFFERBITDEPTH | settings.limitFlags;
     desc->colourModel = HD3DCOLOR_RGB;
     desc->devCaps = 0x01 | 0x10 | 0x40 | 0x100; // float TL vertices; buffers and textures in system memory
     desc->clipping = 1;
-    desc->lightingCaps = { sizeof(HostD3DLightingCapsType), 0x01 | 0x04, 1, 8 }; // point and directional, RGB
+    desc->lightingCaps = {sizeof(HostD3DLightingCapsType), 0x01 | 0x04, 1, 8}; // point and directional, RGB
     desc->triCaps = TriangleCaps();
     desc->lineCaps = TriangleCaps();
     desc->renderBitDepth = HDDBD_16;
@@ -152,7 +153,7 @@ i32 HostQueryDirect3D(HostDirectDrawType* directDraw, HostDirect3DType** out)
         return forced;
     if (!settings.available)
         return HD3DERR_NOINTERFACE;
-    *out = MakeObject(HostDirect3DType { directDraw });
+    *out = MakeObject(HostDirect3DType{directDraw});
     return *out ? HD3D_OK : HD3DERR_OUTOFMEMORY;
 }
 
@@ -161,22 +162,22 @@ void HostReleaseDirect3D(HostDirect3DType* direct3D)
     FreeObject(direct3D);
 }
 
-i32 HostFindDevice(
-    HostDirect3DType* direct3D, const HostD3DFindDeviceSearchType* search, HostD3DFindDeviceResultType* result)
+i32 HostFindDevice(HostDirect3DType* direct3D, const HostD3DFindDeviceSearchType* search,
+                   HostD3DFindDeviceResultType* result)
 {
     if (!direct3D || !search || !result)
         return HD3DERR_INVALIDPARAMS;
     if (i32 forced = HostForcedResult(HD3DCALL_FINDDEVICE))
         return forced;
-    bool wantsOther = ((search->flags & HD3DFDS_COLORMODEL) && search->colourModel != HD3DCOLOR_RGB)
-        || ((search->flags & HD3DFDS_HARDWARE) && !search->hardware)
-        || ((search->flags & HD3DFDS_GUID) && !HostGuidEqual(&search->guid, &deviceGuid));
+    bool wantsOther = ((search->flags & HD3DFDS_COLORMODEL) && search->colourModel != HD3DCOLOR_RGB) ||
+                      ((search->flags & HD3DFDS_HARDWARE) && !search->hardware) ||
+                      ((search->flags & HD3DFDS_GUID) && !HostGuidEqual(&search->guid, &deviceGuid));
     if (!settings.available || wantsOther)
         return HD3DERR_NOTFOUND;
     result->guid = deviceGuid;
     result->hardwareDesc.size = sizeof(HostD3DDeviceDescType);
     HostGetDevice3DDesc(&result->hardwareDesc);
-    result->emulationDesc = HostD3DDeviceDescType {};
+    result->emulationDesc = HostD3DDeviceDescType{};
     result->emulationDesc.size = sizeof(HostD3DDeviceDescType);
     return HD3D_OK;
 }
@@ -188,12 +189,12 @@ i32 HostQueryDevice3D(HostSurfaceType* backBuffer, const HostGuidType* guid, Hos
         return HD3DERR_INVALIDPARAMS;
     if (i32 forced = HostForcedResult(HD3DCALL_QUERYDEVICE))
         return forced;
-    if (!settings.available || !HostGuidEqual(guid, &deviceGuid) || backBuffer->bpp != 16
-        || !(backBuffer->caps & HDDSCAPS_3DDEVICE))
+    if (!settings.available || !HostGuidEqual(guid, &deviceGuid) || backBuffer->bpp != 16 ||
+        !(backBuffer->caps & HDDSCAPS_3DDEVICE))
         return HD3DERR_NOINTERFACE;
     HostDevice3DType device = {};
     device.target = backBuffer;
-    device.state = { 0, HD3DTADDRESS_WRAP, HD3DFILTER_NEAREST, 0, 0, 0, 0, 0 };
+    device.state = {0, HD3DTADDRESS_WRAP, HD3DFILTER_NEAREST, 0, 0, 0, 0, 0};
     *out = MakeObject(device);
     return *out ? HD3D_OK : HD3DERR_OUTOFMEMORY;
 }
@@ -210,8 +211,8 @@ static HostSurfaceDescType TextureFormat(u32 red, u32 green, u32 blue, u32 alpha
     desc.size = sizeof(desc);
     desc.flags = HDDSD_CAPS | HDDSD_PIXELFORMAT;
     desc.caps = HDDSCAPS_TEXTURE;
-    desc.pixelFormat
-        = { sizeof(HostPixelFormatType), HDDPF_RGB | (alpha ? HDDPF_ALPHAPIXELS : 0u), 0, 16, red, green, blue, alpha };
+    desc.pixelFormat = {
+        sizeof(HostPixelFormatType), HDDPF_RGB | (alpha ? HDDPF_ALPHAPIXELS : 0u), 0, 16, red, green, blue, alpha};
     return desc;
 }
 
@@ -221,8 +222,8 @@ i32 HostEnumTextureFormats(HostDevice3DType* device, HostTextureFormatCallbackTy
         return HD3DERR_INVALIDPARAMS;
     if (i32 forced = HostForcedResult(HD3DCALL_ENUMTEXTUREFORMATS))
         return forced;
-    const HostSurfaceDescType formats[]
-        = { TextureFormat(0xF800, 0x07E0, 0x001F, 0), TextureFormat(0x7C00, 0x03E0, 0x001F, 0x8000) };
+    const HostSurfaceDescType formats[] = {TextureFormat(0xF800, 0x07E0, 0x001F, 0),
+                                           TextureFormat(0x7C00, 0x03E0, 0x001F, 0x8000)};
     for (const HostSurfaceDescType& format : formats)
         if (!callback(&format, context))
             break;
@@ -237,7 +238,7 @@ i32 HostGetDevice3DCaps(HostDevice3DType* device, HostD3DDeviceDescType* hardwar
         return forced;
     HostGetDevice3DDesc(hardware);
     u32 size = emulation->size;
-    *emulation = HostD3DDeviceDescType {};
+    *emulation = HostD3DDeviceDescType{};
     emulation->size = size;
     return HD3D_OK;
 }
@@ -249,7 +250,7 @@ i32 HostCreateViewport(HostDirect3DType* direct3D, HostViewportType** out)
         return HD3DERR_INVALIDPARAMS;
     if (i32 forced = HostForcedResult(HD3DCALL_CREATEVIEWPORT))
         return forced;
-    *out = MakeObject(HostViewportType {});
+    *out = MakeObject(HostViewportType{});
     return *out ? HD3D_OK : HD3DERR_OUTOFMEMORY;
 }
 
@@ -286,7 +287,7 @@ i32 HostCreateMaterial(HostDirect3DType* direct3D, HostMaterialType** out)
         return HD3DERR_INVALIDPARAMS;
     if (i32 forced = HostForcedResult(HD3DCALL_CREATEMATERIAL))
         return forced;
-    *out = MakeObject(HostMaterialType {});
+    *out = MakeObject(HostMaterialType{});
     return *out ? HD3D_OK : HD3DERR_OUTOFMEMORY;
 }
 
@@ -328,7 +329,7 @@ i32 HostQueryTexture(HostSurfaceType* surface, HostD3DTextureType** out)
         return forced;
     if (!(surface->caps & HDDSCAPS_TEXTURE) || surface->bpp != 16)
         return HD3DERR_NOINTERFACE;
-    *out = MakeObject(HostD3DTextureType { surface, 0 });
+    *out = MakeObject(HostD3DTextureType{surface, 0});
     return *out ? HD3D_OK : HD3DERR_OUTOFMEMORY;
 }
 
@@ -399,7 +400,7 @@ HostExecuteBufferType* HostCreateExecuteBuffer(u32 bufferSize)
     u8* bytes = new (std::nothrow) u8[bufferSize]();
     if (!bytes)
         return nullptr;
-    HostExecuteBufferType* buffer = MakeObject(HostExecuteBufferType { bytes, bufferSize, 0, {} });
+    HostExecuteBufferType* buffer = MakeObject(HostExecuteBufferType{bytes, bufferSize, 0, {}});
     if (!buffer)
         delete[] bytes;
     return buffer;
@@ -413,8 +414,8 @@ void HostReleaseExecuteBuffer(HostExecuteBufferType* buffer)
     FreeObject(buffer);
 }
 
-i32 HostDeviceCreateExecuteBuffer(
-    HostDevice3DType* device, const HostExecuteBufferDescType* desc, HostExecuteBufferType** out)
+i32 HostDeviceCreateExecuteBuffer(HostDevice3DType* device, const HostExecuteBufferDescType* desc,
+                                  HostExecuteBufferType** out)
 {
     *out = nullptr;
     if (!device || !desc || !(desc->flags & HD3DDEB_BUFSIZE))

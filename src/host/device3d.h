@@ -46,7 +46,7 @@ struct HostD3DPrimCapsType {
 
 struct HostD3DLightingCapsType {
     u32 size;
-    u32 caps; // light types
+    u32 caps;          // light types
     u32 lightingModel; // 1 RGB, 2 mono
     u32 numLights;
 };
@@ -213,7 +213,7 @@ struct HostD3DLineType {
 struct HostD3DProcessVerticesType {
     u32 flags;
     u16 start; // first source vertex
-    u16 dest; // first vertex it becomes
+    u16 dest;  // first vertex it becomes
     u32 count;
     u32 reserved;
 };
@@ -223,8 +223,9 @@ struct HostD3DTLVertexType {
     u32 colour, specular;
     float tu, tv;
 };
-static_assert(sizeof(HostD3DInstructionType) == 4 && sizeof(HostD3DStateType) == 8 && sizeof(HostD3DTriangleType) == 8
-    && sizeof(HostD3DLineType) == 4 && sizeof(HostD3DProcessVerticesType) == 16 && sizeof(HostD3DTLVertexType) == 32);
+static_assert(sizeof(HostD3DInstructionType) == 4 && sizeof(HostD3DStateType) == 8 &&
+              sizeof(HostD3DTriangleType) == 8 && sizeof(HostD3DLineType) == 4 &&
+              sizeof(HostD3DProcessVerticesType) == 16 && sizeof(HostD3DTLVertexType) == 32);
 
 // A device search and its result.
 constexpr u32 HD3DFDS_COLORMODEL = 0x1;
@@ -325,8 +326,8 @@ void HostSetExecuteRecorder(HostExecuteRecorderType recorder);
 // The 3D object of a display object, and the device of a back buffer.
 i32 HostQueryDirect3D(HostDirectDrawType* directDraw, HostDirect3DType** out);
 void HostReleaseDirect3D(HostDirect3DType* direct3D);
-i32 HostFindDevice(
-    HostDirect3DType* direct3D, const HostD3DFindDeviceSearchType* search, HostD3DFindDeviceResultType* result);
+i32 HostFindDevice(HostDirect3DType* direct3D, const HostD3DFindDeviceSearchType* search,
+                   HostD3DFindDeviceResultType* result);
 // The GUID of the host's device, as FindDevice gives it.
 const HostGuidType* HostDevice3DGuid();
 i32 HostQueryDevice3D(HostSurfaceType* backBuffer, const HostGuidType* guid, HostDevice3DType** out);
@@ -358,8 +359,8 @@ i32 HostEndScene(HostDevice3DType* device);
 // Null when the size is 0 or memory is short.
 HostExecuteBufferType* HostCreateExecuteBuffer(u32 bufferSize);
 void HostReleaseExecuteBuffer(HostExecuteBufferType* buffer);
-i32 HostDeviceCreateExecuteBuffer(
-    HostDevice3DType* device, const HostExecuteBufferDescType* desc, HostExecuteBufferType** out);
+i32 HostDeviceCreateExecuteBuffer(HostDevice3DType* device, const HostExecuteBufferDescType* desc,
+                                  HostExecuteBufferType** out);
 i32 HostLockExecuteBuffer(HostExecuteBufferType* buffer, HostExecuteBufferDescType* desc);
 i32 HostUnlockExecuteBuffer(HostExecuteBufferType* buffer);
 i32 HostSetExecuteData(HostExecuteBufferType* buffer, const HostExecuteDataType* data);

@@ -10,8 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct ExecutionType {
     HostDevice3DType* device;
@@ -26,13 +25,14 @@ struct ExecutionType {
 i32 Refuse(const ExecutionType& run, const char* what)
 {
     char line[160];
-    std::snprintf(
-        line, sizeof(line), "HostExecute: %s at byte %llu of the instructions\n", what, (unsigned long long)run.at);
+    std::snprintf(line, sizeof(line), "HostExecute: %s at byte %llu of the instructions\n", what,
+                  (unsigned long long)run.at);
     HostLog(line);
     return HD3DERR_EXECUTE_FAILED;
 }
 
-template <typename T> T RecordAt(const u8* bytes)
+template <typename T>
+T RecordAt(const u8* bytes)
 {
     T record;
     std::memcpy(&record, bytes, sizeof(record));
@@ -77,8 +77,9 @@ HostFillStateType FillStateOf(const HostD3DRenderStateType& state, HostFillTextu
     HostFillStateType fill = {};
     if (HostD3DTextureType* bound = HostTextureOfHandle(state.textureHandle)) {
         const HostSurfaceType* surface = bound->surface;
-        texture = { surface->pixels, surface->pitch, surface->width, surface->height, surface->rgb555,
-            (u8)((surface->pixelFlags & HDDPF_ALPHAPIXELS) != 0), surface->hasSrcKey, (u16)surface->srcKey.low };
+        texture = {surface->pixels,    surface->pitch,          surface->width,
+                   surface->height,    surface->rgb555,         (u8)((surface->pixelFlags & HDDPF_ALPHAPIXELS) != 0),
+                   surface->hasSrcKey, (u16)surface->srcKey.low};
         fill.texture = &texture;
     }
     fill.wrap = state.textureAddress == HD3DTADDRESS_WRAP;
@@ -96,8 +97,9 @@ HostFillStateType FillStateOf(const HostD3DRenderStateType& state, HostFillTextu
 // The records of one instruction, each checked before it is used.
 i32 RunRecords(ExecutionType& run, const HostD3DInstructionType& op)
 {
-    static const u8 recordSizes[] = { 0, 0, sizeof(HostD3DLineType), sizeof(HostD3DTriangleType), 0, 0, 0,
-        sizeof(HostD3DStateType), sizeof(HostD3DStateType), sizeof(HostD3DProcessVerticesType) };
+    static const u8 recordSizes[] = {
+        0, 0, sizeof(HostD3DLineType),  sizeof(HostD3DTriangleType), 0,
+        0, 0, sizeof(HostD3DStateType), sizeof(HostD3DStateType),    sizeof(HostD3DProcessVerticesType)};
     if (op.opcode >= sizeof(recordSizes) || recordSizes[op.opcode] == 0)
         return Refuse(run, "unsupported instruction");
     if (op.size < recordSizes[op.opcode])
@@ -121,12 +123,12 @@ i32 RunRecords(ExecutionType& run, const HostD3DInstructionType& op)
             auto process = RecordAt<HostD3DProcessVerticesType>(record);
             if ((process.flags & HD3DPROCESSVERTICES_OPMASK) != HD3DPROCESSVERTICES_COPY)
                 return Refuse(run, "vertices that need transforming");
-            if ((u64)process.start + process.count > run.vertexCount
-                || (u64)process.dest + process.count > run.vertexCount)
+            if ((u64)process.start + process.count > run.vertexCount ||
+                (u64)process.dest + process.count > run.vertexCount)
                 return Refuse(run, "vertex count beyond the vertex area");
             if (process.count)
                 std::memcpy(&v[process.dest], run.vertexArea + (std::size_t)process.start * sizeof(HostD3DTLVertexType),
-                    process.count * sizeof(HostD3DTLVertexType));
+                            process.count * sizeof(HostD3DTLVertexType));
             break;
         }
         case HD3DOP_TRIANGLE: {
@@ -156,8 +158,8 @@ bool IsLiveSurface(const HostSurfaceType* surface)
 // The viewport within the surface.
 HostFillTargetType TargetOf(HostSurfaceType* surface, const HostViewportType* viewport)
 {
-    HostFillTargetType target
-        = { surface->pixels, surface->pitch, surface->rgb555, 0, 0, surface->width, surface->height };
+    HostFillTargetType target = {surface->pixels, surface->pitch, surface->rgb555, 0, 0,
+                                 surface->width,  surface->height};
     if (viewport->isSet) {
         const HostD3DViewportDataType& data = viewport->data;
         target.left = (i32)std::min<u64>(data.x, (u64)surface->width);
@@ -192,14 +194,19 @@ i32 HostExecute(HostDevice3DType* device, HostExecuteBufferType* buffer, HostVie
     if (recorder)
         recorder(buffer->bytes, buffer->size, &data);
     static std::vector<HostD3DTLVertexType> vertices;
-    ExecutionType run = { device, buffer->bytes, data.instructionOffset,
-        (u64)data.instructionOffset + data.instructionLength, buffer->bytes + std::min(data.vertexOffset, buffer->size),
-        data.vertexCount, &vertices, TargetOf(device->target, viewport) };
+    ExecutionType run = {device,
+                         buffer->bytes,
+                         data.instructionOffset,
+                         (u64)data.instructionOffset + data.instructionLength,
+                         buffer->bytes + std::min(data.vertexOffset, buffer->size),
+                         data.vertexCount,
+                         &vertices,
+                         TargetOf(device->target, viewport)};
     if ((u64)data.vertexOffset + (u64)data.vertexCount * sizeof(HostD3DTLVertexType) > buffer->size)
         return Refuse(run, "vertex area beyond the buffer");
     if (run.end > buffer->size)
         return Refuse(run, "instructions beyond the buffer");
-    vertices.assign(data.vertexCount, HostD3DTLVertexType {});
+    vertices.assign(data.vertexCount, HostD3DTLVertexType{});
     while (run.at < run.end) {
         if (run.end - run.at < sizeof(HostD3DInstructionType))
             return Refuse(run, "instruction header beyond the instruction length");

@@ -9,8 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 enum Channel { CH_RED, CH_GREEN, CH_BLUE, CH_ALPHA, CH_SRED, CH_SGREEN, CH_SBLUE, CH_FOG, CH_U, CH_V, CH_COUNT };
 constexpr int COLOUR_CHANNELS = CH_U; // the channels kept within 0..255
@@ -86,8 +85,8 @@ u64 PackSteps(const float* step)
 // The attributes of a point and their steps from the values there and one pixel on.
 void PackAttributes(const float* first, const float* perPixel, PixelAttributesType* at, PixelAttributesType* step)
 {
-    *at = { PackLanes(first), PackLanes(first + CH_SRED), ToFixed(first[CH_U]), ToFixed(first[CH_V]) };
-    *step = { PackSteps(perPixel), PackSteps(perPixel + CH_SRED), ToFixed(perPixel[CH_U]), ToFixed(perPixel[CH_V]) };
+    *at = {PackLanes(first), PackLanes(first + CH_SRED), ToFixed(first[CH_U]), ToFixed(first[CH_V])};
+    *step = {PackSteps(perPixel), PackSteps(perPixel + CH_SRED), ToFixed(perPixel[CH_U]), ToFixed(perPixel[CH_V])};
 }
 
 // a * b / 255, rounded, for a and b within 0..255.
@@ -113,8 +112,8 @@ struct RgbType {
 inline RgbType Decode(u16 pixel, u8 rgb555)
 {
     if (rgb555)
-        return { Expand5((pixel >> 10) & 31), Expand5((pixel >> 5) & 31), Expand5(pixel & 31) };
-    return { Expand5(pixel >> 11), Expand6((pixel >> 5) & 63), Expand5(pixel & 31) };
+        return {Expand5((pixel >> 10) & 31), Expand5((pixel >> 5) & 31), Expand5(pixel & 31)};
+    return {Expand5(pixel >> 11), Expand6((pixel >> 5) & 63), Expand5(pixel & 31)};
 }
 
 inline u16 Encode(i32 red, i32 green, i32 blue, u8 rgb555)
@@ -176,7 +175,8 @@ struct LaneTablesType {
 };
 const LaneTablesType laneTables;
 
-template <bool COVER> inline u64 Lanes(const HostFillTextureType& texture, u16 texel)
+template <bool COVER>
+inline u64 Lanes(const HostFillTextureType& texture, u16 texel)
 {
     u64 lanes = laneTables.low[texture.rgb555][texel & 0xFF] + laneTables.high[texture.rgb555][texel >> 8];
     return COVER ? lanes & (0 - (u64)TexelShows(texture, texel)) : lanes;
@@ -212,10 +212,11 @@ inline LaneVectorType Div255(LaneVectorType products)
 
 inline TexelType TexelOfLanes(u64 lanes)
 {
-    return { (i32)(lanes & 0xFF), (i32)((lanes >> 16) & 0xFF), (i32)((lanes >> 32) & 0xFF), (i32)(lanes >> 48) };
+    return {(i32)(lanes & 0xFF), (i32)((lanes >> 16) & 0xFF), (i32)((lanes >> 32) & 0xFF), (i32)(lanes >> 48)};
 }
 
-template <bool COVER> inline u64 SampleNearest(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
+template <bool COVER>
+inline u64 SampleNearest(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
 {
     u16 texel = TexelAt(texture, Address(u >> 16, texture.width, wrap), Address(v >> 16, texture.height, wrap));
     return Lanes<COVER>(texture, texel);
@@ -223,7 +224,8 @@ template <bool COVER> inline u64 SampleNearest(const HostFillTextureType& textur
 
 // The four texels round the sample; with COVER only those that show
 // count, which premultiplies the colour by the alpha.
-template <bool COVER> inline u64 SampleBilinear(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
+template <bool COVER>
+inline u64 SampleBilinear(const HostFillTextureType& texture, u8 wrap, i32 u, i32 v)
 {
     u -= 32768;
     v -= 32768;
@@ -262,8 +264,8 @@ const UnpremultiplyTableType unpremultiply;
 
 // Adds the specular colour and mixes in the fog; the colour is scaled by
 // `alpha` (premultiplied) and so are the specular and fog it gets.
-inline void LightAndFog(
-    const HostFillStateType& state, const PixelAttributesType& at, i32 alpha, i32& red, i32& green, i32& blue)
+inline void LightAndFog(const HostFillStateType& state, const PixelAttributesType& at, i32 alpha, i32& red, i32& green,
+                        i32& blue)
 {
     if (state.specular) {
         red += Scale255(LaneOf(at.extra, 0), alpha);
@@ -298,8 +300,8 @@ inline void ShadePixel(const HostFillStateType& state, const PixelAttributesType
             if (t.alpha < 128)
                 return;
             u64 factor = unpremultiply.factor[t.alpha];
-            texel = ((u64)t.red * factor >> 16) | ((u64)t.green * factor >> 16) << 16
-                | ((u64)t.blue * factor >> 16) << 32 | (u64)255 << 48;
+            texel = ((u64)t.red * factor >> 16) | ((u64)t.green * factor >> 16) << 16 |
+                    ((u64)t.blue * factor >> 16) << 32 | (u64)255 << 48;
         }
         colour = Div255(VectorOf(texel) * colour);
     }
@@ -315,27 +317,29 @@ inline void ShadePixel(const HostFillStateType& state, const PixelAttributesType
     }
     if constexpr (BLEND)
         colour += Div255(VectorOf(PixelLanes(*pixel, rgb555)) * (u16)(255 - alpha));
-    *pixel
-        = Encode(std::min<i32>(colour[0], 255), std::min<i32>(colour[1], 255), std::min<i32>(colour[2], 255), rgb555);
+    *pixel = Encode(std::min<i32>(colour[0], 255), std::min<i32>(colour[1], 255), std::min<i32>(colour[2], 255),
+                    rgb555);
 }
 
 template <bool TEXTURED, bool BILINEAR, bool BLEND>
-void FillSpan(
-    const HostFillStateType& state, PixelAttributesType at, PixelAttributesType step, u16* pixel, i32 count, u8 rgb555)
+void FillSpan(const HostFillStateType& state, PixelAttributesType at, PixelAttributesType step, u16* pixel, i32 count,
+              u8 rgb555)
 {
     HostFillStateType shading = state; // a copy nothing else can point at
     for (i32 n = 0; n < count; n++, pixel++) {
         ShadePixel<TEXTURED, BILINEAR, BLEND>(shading, at, pixel, rgb555);
         at.diffuse += step.diffuse;
         at.extra += step.extra;
-        at.u += step.u;
-        at.v += step.v;
+        // Coordinates far outside the texture wrap round rather than overflow.
+        at.u = (i32)((u32)at.u + (u32)step.u);
+        at.v = (i32)((u32)at.v + (u32)step.v);
     }
 }
 
 typedef void (*SpanFillerType)(const HostFillStateType&, PixelAttributesType, PixelAttributesType, u16*, i32, u8);
 
-template <bool BLEND> SpanFillerType ChooseSpanFillerOf(const HostFillStateType& state)
+template <bool BLEND>
+SpanFillerType ChooseSpanFillerOf(const HostFillStateType& state)
 {
     if (!state.texture)
         return FillSpan<false, false, BLEND>;
@@ -368,8 +372,8 @@ struct PlaneType {
 };
 
 // Attribute values at the two ends of a span, colours kept within 0..255.
-void SpanStartAndStep(
-    const PlaneType& plane, float x0, float x1, float y, PixelAttributesType* at, PixelAttributesType* step)
+void SpanStartAndStep(const PlaneType& plane, float x0, float x1, float y, PixelAttributesType* at,
+                      PixelAttributesType* step)
 {
     float length = x1 - x0, perPixel = length > 0.0f ? 1.0f / length : 0.0f;
     float first[CH_COUNT], change[CH_COUNT];
@@ -392,7 +396,7 @@ float EdgeX(const HostD3DTLVertexType& from, const HostD3DTLVertexType& to, floa
 
 // The state without the specular colour or fog that no vertex has.
 HostFillStateType WithoutUnusedTerms(const HostFillStateType& state, const HostD3DTLVertexType& a,
-    const HostD3DTLVertexType& b, const HostD3DTLVertexType& c)
+                                     const HostD3DTLVertexType& b, const HostD3DTLVertexType& c)
 {
     HostFillStateType shading = state;
     shading.specular = state.specular && ((a.specular | b.specular | c.specular) & 0xFFFFFF) != 0;
@@ -403,7 +407,7 @@ HostFillStateType WithoutUnusedTerms(const HostFillStateType& state, const HostD
 } // namespace
 
 void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType& state, const HostD3DTLVertexType& a,
-    const HostD3DTLVertexType& b, const HostD3DTLVertexType& c)
+                      const HostD3DTLVertexType& b, const HostD3DTLVertexType& c)
 {
     if (ClipIsEmpty(target) || !IsFinite(a) || !IsFinite(b) || !IsFinite(c))
         return;
@@ -412,14 +416,14 @@ void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType&
     if (area == 0.0f || !std::isfinite(area))
         return;
     HostFillStateType shading = WithoutUnusedTerms(state, a, b, c);
-    PlaneType plane = { a.sx, a.sy, AttributesOf(a, shading), {}, {} };
+    PlaneType plane = {a.sx, a.sy, AttributesOf(a, shading), {}, {}};
     AttributesType atB = AttributesOf(b, shading), atC = AttributesOf(c, shading);
     for (int i = 0; i < CH_COUNT; i++) {
         float d1 = atB.value[i] - plane.origin.value[i], d2 = atC.value[i] - plane.origin.value[i];
         plane.perX.value[i] = (d1 * e2y - d2 * e1y) / area;
         plane.perY.value[i] = (d2 * e1x - d1 * e2x) / area;
     }
-    const HostD3DTLVertexType* v[3] = { &a, &b, &c };
+    const HostD3DTLVertexType* v[3] = {&a, &b, &c};
     std::sort(v, v + 3, [](const HostD3DTLVertexType* p, const HostD3DTLVertexType* q) { return p->sy < q->sy; });
     const HostD3DTLVertexType &top = *v[0], &middle = *v[1], &bottom = *v[2];
     float firstRow = Limit(std::ceil(top.sy), (float)target.top, (float)target.bottom);
@@ -441,7 +445,7 @@ void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType&
 }
 
 void HostFillLine(const HostFillTargetType& target, const HostFillStateType& state, const HostD3DTLVertexType& a,
-    const HostD3DTLVertexType& b)
+                  const HostD3DTLVertexType& b)
 {
     if (ClipIsEmpty(target) || !IsFinite(a) || !IsFinite(b))
         return;
@@ -459,8 +463,8 @@ void HostFillLine(const HostFillTargetType& target, const HostFillStateType& sta
             t1 = std::min(t1, t);
         return t0 <= t1;
     };
-    if (!limit(-dx, a.sx - (target.left - 1.0)) || !limit(dx, target.right - a.sx)
-        || !limit(-dy, a.sy - (target.top - 1.0)) || !limit(dy, target.bottom - a.sy))
+    if (!limit(-dx, a.sx - (target.left - 1.0)) || !limit(dx, target.right - a.sx) ||
+        !limit(-dy, a.sy - (target.top - 1.0)) || !limit(dy, target.bottom - a.sy))
         return;
     AttributesType from = AttributesOf(a, state), to = AttributesOf(b, state);
     auto fill = ChooseSpanFiller(state);

@@ -25,7 +25,7 @@ struct HostFillTextureType {
 
 struct HostFillStateType {
     const HostFillTextureType* texture; // null: diffuse colour only
-    u8 wrap; // else clamped
+    u8 wrap;                            // else clamped
     u8 bilinear;
     u8 specular;
     u8 fog;
@@ -35,6 +35,6 @@ struct HostFillStateType {
 };
 
 void HostFillTriangle(const HostFillTargetType& target, const HostFillStateType& state, const HostD3DTLVertexType& a,
-    const HostD3DTLVertexType& b, const HostD3DTLVertexType& c);
+                      const HostD3DTLVertexType& b, const HostD3DTLVertexType& c);
 void HostFillLine(const HostFillTargetType& target, const HostFillStateType& state, const HostD3DTLVertexType& a,
-    const HostD3DTLVertexType& b);
+                  const HostD3DTLVertexType& b);

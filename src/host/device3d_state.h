@@ -19,7 +19,7 @@ struct HostMaterialType {
 
 struct HostD3DTextureType {
     HostSurfaceType* surface; // null once the surface was released
-    u32 handle; // 0 until asked for
+    u32 handle;               // 0 until asked for
 };
 
 // The render states that the filler follows.

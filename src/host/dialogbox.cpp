@@ -211,8 +211,12 @@ static int AskList(HostDialogType* dialog, HostControlType& list)
     }
     std::string title = Utf8Of(dialog->caption), label = Utf8Of(LabelOf(dialog, list));
     SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-                              HostGetSDLWindow(dialog->owner), title.c_str(), label.c_str(),
-                              (int)buttons.size(), buttons.data(), nullptr};
+                              HostGetSDLWindow(dialog->owner),
+                              title.c_str(),
+                              label.c_str(),
+                              (int)buttons.size(),
+                              buttons.data(),
+                              nullptr};
     int chosen = selected;
     if (SDL_ShowMessageBox(&box, &chosen) != 0)
         chosen = selected;
@@ -242,7 +246,8 @@ static u32 ChooseCommand(HostDialogType* dialog)
 
 i32 HostDialogBox(HostWindowType* owner, const HostDialogTemplateType* dialogTemplate, HostDialogProcType proc)
 {
-    HostDialogType dialog{owner, dialogTemplate->caption, dialogTemplate->width, dialogTemplate->height, {}, 0, 0, 0, -1};
+    HostDialogType dialog{owner, dialogTemplate->caption, dialogTemplate->width, dialogTemplate->height, {}, 0, 0, 0,
+                          -1};
     for (int i = 0; i < dialogTemplate->controlCount; i++) {
         const HostControlTemplateType& place = dialogTemplate->controls[i];
         dialog.controls.push_back({place, place.text ? place.text : "", {}, -1});

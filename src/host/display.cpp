@@ -13,8 +13,8 @@
 HostDisplayStateType hostDisplay = {640, 480, 16, 0, 0, 0, nullptr, nullptr, {}};
 
 static const HostDisplayModeType defaultModes[] = {
-    {320, 200, 8, 70},  {320, 240, 8, 60},  {640, 480, 8, 60},   {640, 480, 16, 60},
-    {800, 600, 8, 60},  {800, 600, 16, 60}, {1024, 768, 16, 60},
+    {320, 200, 8, 70}, {320, 240, 8, 60},  {640, 480, 8, 60},   {640, 480, 16, 60},
+    {800, 600, 8, 60}, {800, 600, 16, 60}, {1024, 768, 16, 60},
 };
 
 static std::vector<HostDisplayDriverType> testDrivers;
@@ -94,8 +94,8 @@ static bool SameGuid(const HostGuidType* a, const HostGuidType* b)
 {
     if (!a || !b)
         return a == b;
-    return a->data1 == b->data1 && a->data2 == b->data2 && a->data3 == b->data3
-        && std::equal(a->data4, a->data4 + 8, b->data4);
+    return a->data1 == b->data1 && a->data2 == b->data2 && a->data3 == b->data3 &&
+           std::equal(a->data4, a->data4 + 8, b->data4);
 }
 
 i32 HostCreateDirectDraw(const HostGuidType* guid, HostDirectDrawType** out)
@@ -115,6 +115,9 @@ void HostReleaseDirectDraw(HostDirectDrawType* directDraw)
     if (!directDraw)
         return;
     HostRestoreDisplayMode(directDraw);
+    // The window goes with its display object, and may go before the next one.
+    if (hostDisplay.window == directDraw->window)
+        hostDisplay.window = nullptr;
     delete directDraw;
 }
 
@@ -123,18 +126,18 @@ static void FillCaps(HostDDCapsType* caps, int with3D)
     u32 size = caps->size;
     *caps = HostDDCapsType{};
     caps->size = size;
-    caps->caps = HDDCAPS_BLT | HDDCAPS_BLTSTRETCH | HDDCAPS_BLTCOLORFILL | HDDCAPS_COLORKEY | HDDCAPS_PALETTE
-               | HDDCAPS_CANCLIP | HDDCAPS_CANCLIPSTRETCHED | HDDCAPS_CANBLTSYSMEM | (with3D ? HDDCAPS_3D : 0);
+    caps->caps = HDDCAPS_BLT | HDDCAPS_BLTSTRETCH | HDDCAPS_BLTCOLORFILL | HDDCAPS_COLORKEY | HDDCAPS_PALETTE |
+                 HDDCAPS_CANCLIP | HDDCAPS_CANCLIPSTRETCHED | HDDCAPS_CANBLTSYSMEM | (with3D ? HDDCAPS_3D : 0);
     caps->colourKeyCaps = HDDCKEYCAPS_SRCBLT;
     caps->fxCaps = HDDFXCAPS_BLTSTRETCHX | HDDFXCAPS_BLTSTRETCHY | HDDFXCAPS_BLTSHRINKX | HDDFXCAPS_BLTSHRINKY;
     caps->paletteCaps = HDDPCAPS_8BIT;
     caps->zBufferBitDepths = with3D ? HDDBD_16 : 0;
     caps->videoMemoryTotal = HostVideoMemory();
     caps->videoMemoryFree = HostVideoMemoryFree();
-    caps->surfaceCaps = HDDSCAPS_BACKBUFFER | HDDSCAPS_COMPLEX | HDDSCAPS_FLIP | HDDSCAPS_FRONTBUFFER
-                      | HDDSCAPS_OFFSCREENPLAIN | HDDSCAPS_PALETTE | HDDSCAPS_PRIMARYSURFACE
-                      | HDDSCAPS_SYSTEMMEMORY | HDDSCAPS_VIDEOMEMORY | HDDSCAPS_VISIBLE
-                      | (with3D ? HDDSCAPS_3DDEVICE | HDDSCAPS_TEXTURE | HDDSCAPS_ZBUFFER : 0);
+    caps->surfaceCaps = HDDSCAPS_BACKBUFFER | HDDSCAPS_COMPLEX | HDDSCAPS_FLIP | HDDSCAPS_FRONTBUFFER |
+                        HDDSCAPS_OFFSCREENPLAIN | HDDSCAPS_PALETTE | HDDSCAPS_PRIMARYSURFACE | HDDSCAPS_SYSTEMMEMORY |
+                        HDDSCAPS_VIDEOMEMORY | HDDSCAPS_VISIBLE |
+                        (with3D ? HDDSCAPS_3DDEVICE | HDDSCAPS_TEXTURE | HDDSCAPS_ZBUFFER : 0);
     caps->sysToVideoCaps = caps->videoToSysCaps = caps->sysToSysCaps = HDDCAPS_BLT | HDDCAPS_BLTSTRETCH;
 }
 

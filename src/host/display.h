@@ -215,7 +215,7 @@ struct HostSurfaceType {
     u8 locked;
     u8 hasSrcKey;
     HostColourKeyType srcKey;
-    u8 flipped; // a front surface whose memory is its back buffer's
+    u8 flipped;                  // a front surface whose memory is its back buffer's
     HostSurfaceType* backBuffer; // of a flipping pair; goes with the front
     HostSurfaceType* zBuffer;    // attached, released on its own
     HostPaletteType* palette;

@@ -143,8 +143,8 @@ static bool ResolveGameName(const char* name, std::string& result)
         return ResolveBelow(fileRoot, "debug.log", result);
     if (StartsWithNoCase(path, "c:/tmp/"))
         return ResolveBelow(TemporaryFolder(), path.substr(7), result);
-    if (!fileRoot.empty() && path.compare(0, fileRoot.size(), fileRoot) == 0
-        && (path.size() == fileRoot.size() || path[fileRoot.size()] == '/' || fileRoot == "/"))
+    if (!fileRoot.empty() && path.compare(0, fileRoot.size(), fileRoot) == 0 &&
+        (path.size() == fileRoot.size() || path[fileRoot.size()] == '/' || fileRoot == "/"))
         return ResolveBelow(fileRoot, path.substr(fileRoot.size()), result);
     if (IsAbsolute(path))
         return false;
@@ -272,8 +272,8 @@ int HostFindFiles(const char* pattern, void (*visit)(const char* name, void* con
         return -1;
     std::vector<std::string> names;
     while (dirent* entry = readdir(dir))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0
-            && MatchesPattern(namePattern, entry->d_name))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+            MatchesPattern(namePattern, entry->d_name))
             names.push_back(entry->d_name);
     closedir(dir);
     std::sort(names.begin(), names.end());

@@ -17,7 +17,7 @@ struct LzStateType {
     u32 produced;
     u8 flags;
     u8 flagBitsLeft;
-    u32 copyFrom;  // ring position of a reference being copied
+    u32 copyFrom; // ring position of a reference being copied
     u32 copyLeft;
     u32 ringPos;
     u8 ring[SZDD_RING_SIZE];

@@ -13,8 +13,13 @@
 #include "platform/types.h"
 
 enum : int { LZ_HANDLE_COUNT = 16, LZ_PATH_SIZE = 128 };
-enum : u32 { SZDD_HEADER_SIZE = 14, SZDD_RING_SIZE = 4096, SZDD_RING_START = 4080, SZDD_MIN_LENGTH = 3,
-             SZDD_MAX_LENGTH = 18 };
+enum : u32 {
+    SZDD_HEADER_SIZE = 14,
+    SZDD_RING_SIZE = 4096,
+    SZDD_RING_START = 4080,
+    SZDD_MIN_LENGTH = 3,
+    SZDD_MAX_LENGTH = 18
+};
 enum : i32 { LZERROR_BADINHANDLE = -1, LZERROR_READ = -3, LZERROR_UNKNOWNALG = -8 };
 enum : u16 { LZ_OF_READ = 0 };
 

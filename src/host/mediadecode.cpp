@@ -11,17 +11,17 @@ static bool OpenCodec(MediaDecoderType* decoder, AVMediaType kind)
     if (decoder->stream < 0 || !codec)
         return false;
     decoder->codec = avcodec_alloc_context3(codec);
-    return decoder->codec
-        && avcodec_parameters_to_context(decoder->codec, decoder->format->streams[decoder->stream]->codecpar) >= 0
-        && avcodec_open2(decoder->codec, codec, nullptr) >= 0;
+    return decoder->codec &&
+           avcodec_parameters_to_context(decoder->codec, decoder->format->streams[decoder->stream]->codecpar) >= 0 &&
+           avcodec_open2(decoder->codec, codec, nullptr) >= 0;
 }
 
 MediaDecoderType* OpenMediaDecoder(const char* path, AVMediaType kind)
 {
     av_log_set_level(AV_LOG_ERROR);
     MediaDecoderType* decoder = new MediaDecoderType;
-    bool opened = avformat_open_input(&decoder->format, path, nullptr, nullptr) >= 0
-        && avformat_find_stream_info(decoder->format, nullptr) >= 0 && OpenCodec(decoder, kind);
+    bool opened = avformat_open_input(&decoder->format, path, nullptr, nullptr) >= 0 &&
+                  avformat_find_stream_info(decoder->format, nullptr) >= 0 && OpenCodec(decoder, kind);
     decoder->packet = av_packet_alloc();
     decoder->frame = av_frame_alloc();
     if (!opened || !decoder->packet || !decoder->frame) {
@@ -82,8 +82,8 @@ SwrContext* OpenStereoResampler(const AVCodecContext* codec, AVSampleFormat form
     else if (av_channel_layout_copy(&input, &codec->ch_layout) < 0)
         return nullptr;
     SwrContext* resampler = nullptr;
-    int result = swr_alloc_set_opts2(&resampler, &stereo, format, rate, &input, codec->sample_fmt,
-                                     codec->sample_rate, 0, nullptr);
+    int result = swr_alloc_set_opts2(&resampler, &stereo, format, rate, &input, codec->sample_fmt, codec->sample_rate,
+                                     0, nullptr);
     bool mono = input.nb_channels == 1;
     av_channel_layout_uninit(&input);
     const double bothChannels[2] = {1.0, 1.0};

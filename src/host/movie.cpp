@@ -74,8 +74,7 @@ static void WriteSound(MovieSoundType* sound, u32 offset, u32 bytes)
 {
     void *first, *second;
     u32 firstBytes, secondBytes;
-    if (HostSoundBufferLock(sound->buffer, offset, bytes, &first, &firstBytes, &second, &secondBytes, 0)
-        != HSOUND_OK)
+    if (HostSoundBufferLock(sound->buffer, offset, bytes, &first, &firstBytes, &second, &secondBytes, 0) != HSOUND_OK)
         return;
     TakeSamples(sound, (u8*)first, firstBytes);
     if (second)
@@ -119,8 +118,7 @@ static bool MakeSoundBuffer(MovieSoundType* sound)
         device = sound->ownDevice;
     }
     HostWaveFormatType format = {HWAVE_FORMAT_PCM, 2, HSOUND_MIX_RATE, HSOUND_MIX_RATE * 4, 4, 16, 0};
-    HostSoundBufferDescType desc = {HSOUND_BUFFERDESC_SIZE, HSBCAPS_GETCURRENTPOSITION2, MOVIE_SOUND_BYTES, 0,
-                                    &format};
+    HostSoundBufferDescType desc = {HSOUND_BUFFERDESC_SIZE, HSBCAPS_GETCURRENTPOSITION2, MOVIE_SOUND_BYTES, 0, &format};
     return HostSoundCreateBuffer(device, &desc, &sound->buffer) == HSOUND_OK;
 }
 
@@ -190,8 +188,8 @@ HostSmackType* HostSmackOpen(const char* name, u32 flags, u32 extraBuffer)
         smack->height = (u32)movie->video->codec->height;
         smack->frames = CountFrames(path, movie->video);
     }
-    if (!movie->video || smack->width == 0 || smack->height == 0 || smack->width > MOVIE_SIZE_LIMIT
-        || smack->height > MOVIE_SIZE_LIMIT || smack->frames == 0) {
+    if (!movie->video || smack->width == 0 || smack->height == 0 || smack->width > MOVIE_SIZE_LIMIT ||
+        smack->height > MOVIE_SIZE_LIMIT || smack->frames == 0) {
         FreeMovie(smack);
         return nullptr;
     }

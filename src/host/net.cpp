@@ -15,24 +15,20 @@
 #include <thread>
 #include <vector>
 
-const HostGuidType hostNetTcpipProvider
-    = { 0x36E95EE0, 0x8577, 0x11CF, { 0x96, 0x0C, 0x00, 0x80, 0xC7, 0x53, 0x4E, 0x82 } };
-const HostGuidType hostNetIpxProvider
-    = { 0x685BC400, 0x9D2C, 0x11CF, { 0xA9, 0xCD, 0x00, 0xAA, 0x00, 0x68, 0x86, 0xE3 } };
-const HostGuidType hostNetModemProvider
-    = { 0x44EAA760, 0xCB68, 0x11CF, { 0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E } };
-const HostGuidType hostNetSerialProvider
-    = { 0x0F1D6860, 0x88D9, 0x11CF, { 0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E } };
-const HostGuidType hostNetAddressProvider
-    = { 0x07D916C0, 0xE0AF, 0x11CF, { 0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E } };
-const HostGuidType hostNetAddressInet
-    = { 0xC4A54DA0, 0xE0AF, 0x11CF, { 0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E } };
-const HostGuidType hostNetAddressModem
-    = { 0xF6DCC200, 0xA2FE, 0x11D0, { 0x9C, 0x4F, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E } };
-const HostGuidType hostNetAddressPhone
-    = { 0x78EC89A0, 0xE0AF, 0x11CF, { 0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E } };
-const HostGuidType hostNetAddressComPort
-    = { 0xF2F0CE00, 0xE0AF, 0x11CF, { 0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E } };
+const HostGuidType hostNetTcpipProvider = {
+    0x36E95EE0, 0x8577, 0x11CF, {0x96, 0x0C, 0x00, 0x80, 0xC7, 0x53, 0x4E, 0x82}};
+const HostGuidType hostNetIpxProvider = {0x685BC400, 0x9D2C, 0x11CF, {0xA9, 0xCD, 0x00, 0xAA, 0x00, 0x68, 0x86, 0xE3}};
+const HostGuidType hostNetModemProvider = {
+    0x44EAA760, 0xCB68, 0x11CF, {0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E}};
+const HostGuidType hostNetSerialProvider = {
+    0x0F1D6860, 0x88D9, 0x11CF, {0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E}};
+const HostGuidType hostNetAddressProvider = {
+    0x07D916C0, 0xE0AF, 0x11CF, {0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E}};
+const HostGuidType hostNetAddressInet = {0xC4A54DA0, 0xE0AF, 0x11CF, {0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E}};
+const HostGuidType hostNetAddressModem = {0xF6DCC200, 0xA2FE, 0x11D0, {0x9C, 0x4F, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E}};
+const HostGuidType hostNetAddressPhone = {0x78EC89A0, 0xE0AF, 0x11CF, {0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E}};
+const HostGuidType hostNetAddressComPort = {
+    0xF2F0CE00, 0xE0AF, 0x11CF, {0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E}};
 
 static const char tcpipProviderName[] = "Internet TCP/IP Connection";
 
@@ -49,7 +45,7 @@ enum : u32 {
     NET_FIRST_PLAYER_ID = 2,
 };
 
-static std::atomic<u32> silenceLimitMs { 5000 };
+static std::atomic<u32> silenceLimitMs{5000};
 
 static u64 NowMs()
 {
@@ -75,7 +71,7 @@ struct HostNetEventType {
 
 HostNetEventType* HostCreateNetEvent()
 {
-    return new HostNetEventType { {}, {}, 0 };
+    return new HostNetEventType{{}, {}, 0};
 }
 
 void HostCloseNetEvent(HostNetEventType* event)
@@ -112,7 +108,7 @@ u32 HostNetCreateCompoundAddress(const HostNetAddressElementType* elements, u32 
         *size = needed;
         return HNETERR_BUFFERTOOSMALL;
     }
-    NetWriterType writer = { (u8*)buffer, needed, 0, 0 };
+    NetWriterType writer = {(u8*)buffer, needed, 0, 0};
     for (u32 i = 0; i < count; i++) {
         PutNetGuid(&writer, &elements[i].type);
         PutNetU32(&writer, elements[i].size);
@@ -124,7 +120,7 @@ u32 HostNetCreateCompoundAddress(const HostNetAddressElementType* elements, u32 
 
 u32 HostNetEnumAddress(const void* address, u32 size, HostNetAddressCallbackType callback, void* context)
 {
-    NetReaderType reader = { (const u8*)address, size, 0, 0 };
+    NetReaderType reader = {(const u8*)address, size, 0, 0};
     while (reader.position < reader.size) {
         HostGuidType type;
         GetNetGuid(&reader, &type);
@@ -140,9 +136,9 @@ u32 HostNetEnumAddress(const void* address, u32 size, HostNetAddressCallbackType
 
 u32 HostNetEnumConnections(HostNetConnectionCallbackType callback, void* context)
 {
-    HostNetAddressElementType element = { hostNetAddressProvider, sizeof(HostGuidType), nullptr };
+    HostNetAddressElementType element = {hostNetAddressProvider, sizeof(HostGuidType), nullptr};
     u8 guid[16];
-    NetWriterType writer = { guid, sizeof guid, 0, 0 };
+    NetWriterType writer = {guid, sizeof guid, 0, 0};
     PutNetGuid(&writer, &hostNetTcpipProvider);
     element.data = guid;
     u8 address[NET_ELEMENT_HEADER + 16];
@@ -251,7 +247,7 @@ static void QueueMessage(HostNetType* net, u32 from, u32 to, const u8* data, u32
 {
     if (!net->localId || net->inbox.size() >= NET_INBOX_LIMIT)
         return;
-    net->inbox.push_back(NetMessageType { from, to, std::vector<u8>(data, data + size) });
+    net->inbox.push_back(NetMessageType{from, to, std::vector<u8>(data, data + size)});
     if (net->event)
         HostSetNetEvent(net->event);
 }
@@ -259,7 +255,7 @@ static void QueueMessage(HostNetType* net, u32 from, u32 to, const u8* data, u32
 static void QueueSystemMessage(HostNetType* net, u32 type, u32 playerId)
 {
     u8 bytes[HNET_SYSTEM_MESSAGE_SIZE];
-    NetWriterType writer = { bytes, sizeof bytes, 0, 0 };
+    NetWriterType writer = {bytes, sizeof bytes, 0, 0};
     PutNetU32(&writer, type);
     PutNetU32(&writer, playerId);
     QueueMessage(net, HNET_SYSTEM, net->localId, bytes, sizeof bytes);
@@ -376,7 +372,7 @@ static u32 AdmitMember(HostNetType* net, NetAddressType from)
         return HNETERR_NONEWPLAYERS;
     if (net->members.size() + 1 >= HostCapacity(net))
         return HNETERR_ACCESSDENIED;
-    net->members.push_back(NetMemberType { from, NowMs(), 0, 0 });
+    net->members.push_back(NetMemberType{from, NowMs(), 0, 0});
     return HNET_OK;
 }
 
@@ -403,8 +399,8 @@ static void AnswerJoin(HostNetType* net, NetAddressType from, NetReaderType* rea
         SendPlayerTable(net, from);
 }
 
-static u32 CreateMemberPlayer(
-    HostNetType* net, NetMemberType* member, u32 nonce, const char* shortName, const char* longName)
+static u32 CreateMemberPlayer(HostNetType* net, NetMemberType* member, u32 nonce, const char* shortName,
+                              const char* longName)
 {
     if (member->playerId)
         return member->nonce == nonce ? HNET_OK : HNETERR_CANTCREATEPLAYER;
@@ -491,8 +487,8 @@ static int ReadPlayerTable(NetReaderType* reader, std::vector<NetPlayerType>* pl
             return 0;
         players->push_back(player);
     }
-    std::sort(
-        players->begin(), players->end(), [](const NetPlayerType& a, const NetPlayerType& b) { return a.id < b.id; });
+    std::sort(players->begin(), players->end(),
+              [](const NetPlayerType& a, const NetPlayerType& b) { return a.id < b.id; });
     return !reader->failed;
 }
 
@@ -556,10 +552,10 @@ static void TakeSessionReply(HostNetType* net, NetAddressType from, NetReaderTyp
         return;
     for (NetFoundType& found : net->found)
         if (HostGuidEqual(&found.desc.instance, &desc.instance)) {
-            found = NetFoundType { desc, from };
+            found = NetFoundType{desc, from};
             return;
         }
-    net->found.push_back(NetFoundType { desc, from });
+    net->found.push_back(NetFoundType{desc, from});
 }
 
 static void HandleHostDatagram(HostNetType* net, NetAddressType from, u8 kind, NetReaderType* reader)
@@ -634,7 +630,7 @@ void HostNetTakeDatagram(HostNetType* net, u32 ip, u16 port, const void* data, u
 {
     NetLockType hold(net->lock);
     if (size <= NET_DATAGRAM_MAX)
-        HandleDatagram(net, NetAddressType { ip, port }, (const u8*)data, size);
+        HandleDatagram(net, NetAddressType{ip, port}, (const u8*)data, size);
 }
 
 // ---- The service thread ----
@@ -723,7 +719,7 @@ static int StartNetService(HostNetType* net, NetAddressType bind)
 // The address to bind for talking to the target: the loopback only for a loopback target.
 static NetAddressType LocalBind(const HostNetType* net, u16 port)
 {
-    return NetAddressType { NetIsLoopbackIp(net->target.ip) ? (u32)NET_LOOPBACK_IP : 0u, port };
+    return NetAddressType{NetIsLoopbackIp(net->target.ip) ? (u32)NET_LOOPBACK_IP : 0u, port};
 }
 
 static int EnsureNetService(HostNetType* net)
@@ -783,7 +779,7 @@ static int ReadConnectionElement(const HostGuidType* type, u32 size, const void*
 {
     NetConnectionType* connection = (NetConnectionType*)context;
     if (HostGuidEqual(type, &hostNetAddressProvider) && size == 16) {
-        NetReaderType reader = { (const u8*)data, size, 0, 0 };
+        NetReaderType reader = {(const u8*)data, size, 0, 0};
         HostGuidType provider;
         GetNetGuid(&reader, &provider);
         connection->provider = HostGuidEqual(&provider, &hostNetTcpipProvider) ? 1 : -1;
@@ -852,7 +848,7 @@ u32 HostNetInitializeConnection(HostNetType* net, const void* address, u32 size,
     NetLockType hold(net->lock);
     if (net->initialised)
         return HNETERR_ALREADYINITIALIZED;
-    NetConnectionType connection = { 0, 0, "" };
+    NetConnectionType connection = {0, 0, ""};
     if (HostNetEnumAddress(address, size, ReadConnectionElement, &connection) != HNET_OK || !connection.provider)
         return HNETERR_INVALIDARG;
     if (connection.provider < 0)
@@ -887,8 +883,8 @@ static void WaitForSearch(HostNetType* net, NetLockType& hold, u32 timeoutMs)
     }
 }
 
-static void ReportSessions(
-    std::vector<NetFoundType> found, u32 timeoutMs, HostNetSessionCallbackType callback, void* context, u32 flags)
+static void ReportSessions(std::vector<NetFoundType> found, u32 timeoutMs, HostNetSessionCallbackType callback,
+                           void* context, u32 flags)
 {
     for (const NetFoundType& session : found)
         if (!(flags & HNET_ENUM_AVAILABLE) || SessionAvailable(session.desc))
@@ -898,7 +894,7 @@ static void ReportSessions(
 }
 
 u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u32 timeoutMs,
-    HostNetSessionCallbackType callback, void* context, u32 flags)
+                        HostNetSessionCallbackType callback, void* context, u32 flags)
 {
     NetLockType hold(net->lock);
     if (!net->initialised)
@@ -932,7 +928,7 @@ static u32 HostSession(HostNetType* net, NetLockType& hold, const HostNetSession
         return HNETERR_CANTCREATESESSION;
     ResetSession(net);
     net->session = *desc;
-    net->session.instance = { RandomWord(), (u16)RandomWord(), (u16)RandomWord(), {} };
+    net->session.instance = {RandomWord(), (u16)RandomWord(), (u16)RandomWord(), {}};
     for (u8& byte : net->session.instance.data4)
         byte = (u8)RandomWord();
     net->role = NET_HOSTING;
@@ -965,7 +961,7 @@ static u32 JoinSession(HostNetType* net, NetLockType& hold, const HostNetSession
     net->session = found->desc;
     net->hostAddress = found->address;
     net->role = NET_JOINING;
-    net->join = { 0, 0, 0, 0 };
+    net->join = {0, 0, 0, 0};
     u8 buffer[NET_DATAGRAM_MAX];
     NetWriterType request = StartNetDatagram(buffer, NET_JOIN_REQUEST);
     PutNetGuid(&request, &net->session.application);
@@ -1046,11 +1042,11 @@ u32 HostNetSetSessionDesc(HostNetType* net, const HostNetSessionDescType* desc, 
 
 // ---- Players ----
 
-static u32 RequestMemberPlayer(
-    HostNetType* net, NetLockType& hold, const char* shortName, const char* longName, u32* id)
+static u32 RequestMemberPlayer(HostNetType* net, NetLockType& hold, const char* shortName, const char* longName,
+                               u32* id)
 {
     do
-        net->player = { RandomWord(), 0, 0, 0 };
+        net->player = {RandomWord(), 0, 0, 0};
     while (!net->player.nonce);
     u8 buffer[NET_DATAGRAM_MAX];
     NetWriterType request = StartNetDatagram(buffer, NET_PLAYER_REQUEST);
@@ -1064,8 +1060,8 @@ static u32 RequestMemberPlayer(
     return result;
 }
 
-u32 HostNetCreatePlayer(
-    HostNetType* net, u32* id, const char* shortName, const char* longName, HostNetEventType* event, u32 flags)
+u32 HostNetCreatePlayer(HostNetType* net, u32* id, const char* shortName, const char* longName, HostNetEventType* event,
+                        u32 flags)
 {
     (void)flags;
     NetLockType hold(net->lock);
@@ -1079,7 +1075,7 @@ u32 HostNetCreatePlayer(
     if (net->role == NET_HOSTING) {
         if (net->players.size() >= HostCapacity(net))
             return HNETERR_CANTADDPLAYER;
-        newId = AddHostedPlayer(net, NetAddressType { 0, 0 }, shortName, longName);
+        newId = AddHostedPlayer(net, NetAddressType{0, 0}, shortName, longName);
     } else {
         u32 result = RequestMemberPlayer(net, hold, shortName, longName, &newId);
         if (result != HNET_OK)

@@ -80,7 +80,7 @@ extern const HostGuidType hostNetIpxProvider;
 extern const HostGuidType hostNetModemProvider;
 extern const HostGuidType hostNetSerialProvider;
 extern const HostGuidType hostNetAddressProvider; // data: the provider's 16-byte GUID
-extern const HostGuidType hostNetAddressInet; // data: "name" or "name:port", zero-ended; "" searches
+extern const HostGuidType hostNetAddressInet;     // data: "name" or "name:port", zero-ended; "" searches
 extern const HostGuidType hostNetAddressModem;
 extern const HostGuidType hostNetAddressPhone;
 extern const HostGuidType hostNetAddressComPort;
@@ -157,12 +157,12 @@ void HostSetNetEvent(HostNetEventType* event);
 int HostWaitNetEvent(HostNetEventType* event, u32 timeoutMs);
 
 // Callbacks return 1 to go on, 0 to stop.
-typedef int (*HostNetConnectionCallbackType)(
-    const HostGuidType* provider, const void* address, u32 size, const char* name, void* context);
-typedef int (*HostNetSessionCallbackType)(
-    const HostNetSessionDescType* session, u32* timeoutMs, u32 flags, void* context);
-typedef int (*HostNetPlayerCallbackType)(
-    u32 id, u32 playerType, const char* shortName, const char* longName, u32 flags, void* context);
+typedef int (*HostNetConnectionCallbackType)(const HostGuidType* provider, const void* address, u32 size,
+                                             const char* name, void* context);
+typedef int (*HostNetSessionCallbackType)(const HostNetSessionDescType* session, u32* timeoutMs, u32 flags,
+                                          void* context);
+typedef int (*HostNetPlayerCallbackType)(u32 id, u32 playerType, const char* shortName, const char* longName, u32 flags,
+                                         void* context);
 typedef int (*HostNetAddressCallbackType)(const HostGuidType* type, u32 size, const void* data, void* context);
 
 // The service providers this platform offers (TCP/IP only), each with its connection address.
@@ -185,7 +185,7 @@ u32 HostNetInitializeConnection(HostNetType* net, const void* address, u32 size,
 // HNET_ENUM_TIMEDOUT. An asynchronous enumeration returns at once with what
 // its background search has found so far.
 u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u32 timeoutMs,
-    HostNetSessionCallbackType callback, void* context, u32 flags);
+                        HostNetSessionCallbackType callback, void* context, u32 flags);
 // HNET_OPEN_CREATE hosts desc; HNET_OPEN_JOIN joins the enumerated session desc->instance.
 u32 HostNetOpen(HostNetType* net, const HostNetSessionDescType* desc, u32 flags);
 u32 HostNetClose(HostNetType* net);
@@ -194,8 +194,8 @@ u32 HostNetGetSessionDesc(HostNetType* net, HostNetSessionDescType* desc);
 u32 HostNetSetSessionDesc(HostNetType* net, const HostNetSessionDescType* desc, u32 flags);
 
 // One local player per object; the event (may be null) is set for every message that arrives for it.
-u32 HostNetCreatePlayer(
-    HostNetType* net, u32* id, const char* shortName, const char* longName, HostNetEventType* event, u32 flags);
+u32 HostNetCreatePlayer(HostNetType* net, u32* id, const char* shortName, const char* longName, HostNetEventType* event,
+                        u32 flags);
 // In ascending order of id.
 u32 HostNetEnumPlayers(HostNetType* net, HostNetPlayerCallbackType callback, void* context, u32 flags);
 

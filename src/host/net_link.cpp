@@ -57,12 +57,12 @@ static int SendSocketDatagram(NetLinkType* link, NetAddressType to, const u8* da
 
 static int BroadcastSocketDatagram(NetLinkType* link, u16 port, const u8* data, u32 size)
 {
-    return SendSocketDatagram(link, { NET_BROADCAST_IP, port }, data, size);
+    return SendSocketDatagram(link, {NET_BROADCAST_IP, port}, data, size);
 }
 
 static u32 ReceiveSocketDatagram(NetLinkType* link, NetAddressType* from, u8* buffer, u32 timeoutMs)
 {
-    pollfd waiting = { link->socket, POLLIN, 0 };
+    pollfd waiting = {link->socket, POLLIN, 0};
     if (poll(&waiting, 1, (int)timeoutMs) <= 0)
         return 0;
     sockaddr_in source = {};
@@ -80,8 +80,8 @@ static void CloseSocketLink(NetLinkType* link)
     close(link->socket);
 }
 
-static const NetLinkOpsType socketOps
-    = { SendSocketDatagram, BroadcastSocketDatagram, ReceiveSocketDatagram, CloseSocketLink };
+static const NetLinkOpsType socketOps = {SendSocketDatagram, BroadcastSocketDatagram, ReceiveSocketDatagram,
+                                         CloseSocketLink};
 
 static NetLinkType* OpenSocketLink(NetAddressType bind)
 {
@@ -92,12 +92,12 @@ static NetLinkType* OpenSocketLink(NetAddressType bind)
     setsockopt(handle, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     sockaddr_in local = SocketAddress(bind);
     socklen_t localSize = sizeof local;
-    if (::bind(handle, (const sockaddr*)&local, sizeof local) != 0
-        || getsockname(handle, (sockaddr*)&local, &localSize) != 0) {
+    if (::bind(handle, (const sockaddr*)&local, sizeof local) != 0 ||
+        getsockname(handle, (sockaddr*)&local, &localSize) != 0) {
         close(handle);
         return nullptr;
     }
-    NetLinkType* link = new NetLinkType { &socketOps, { bind.ip, ntohs(local.sin_port) }, handle, nullptr };
+    NetLinkType* link = new NetLinkType{&socketOps, {bind.ip, ntohs(local.sin_port)}, handle, nullptr};
     return link;
 }
 
@@ -150,8 +150,8 @@ static int LoopChance(u32 percent)
 static LoopPortType* FindLoopPort(NetAddressType address)
 {
     for (LoopPortType* port : loopback.ports)
-        if (port->address.port == address.port
-            && (port->address.ip == 0 || address.ip == 0 || port->address.ip == address.ip))
+        if (port->address.port == address.port &&
+            (port->address.ip == 0 || address.ip == 0 || port->address.ip == address.ip))
             return port;
     return nullptr;
 }
@@ -161,8 +161,8 @@ static void QueueLoopDatagram(LoopPortType* port, NetAddressType from, const u8*
     if (port->queue.size() >= LOOP_QUEUE_LIMIT)
         return;
     auto place = std::upper_bound(port->queue.begin(), port->queue.end(), due,
-        [](u64 time, const LoopDatagramType& queued) { return time < queued.due; });
-    port->queue.insert(place, LoopDatagramType { from, due, std::vector<u8>(data, data + size) });
+                                  [](u64 time, const LoopDatagramType& queued) { return time < queued.due; });
+    port->queue.insert(place, LoopDatagramType{from, due, std::vector<u8>(data, data + size)});
     port->arrived.notify_all();
 }
 
@@ -229,7 +229,7 @@ static void CloseLoopLink(NetLinkType* link)
     delete link->port;
 }
 
-static const NetLinkOpsType loopOps = { SendLoopDatagram, BroadcastLoopDatagram, ReceiveLoopDatagram, CloseLoopLink };
+static const NetLinkOpsType loopOps = {SendLoopDatagram, BroadcastLoopDatagram, ReceiveLoopDatagram, CloseLoopLink};
 
 static NetLinkType* OpenLoopLink(NetAddressType bind)
 {
@@ -244,7 +244,7 @@ static NetLinkType* OpenLoopLink(NetAddressType bind)
     LoopPortType* port = new LoopPortType;
     port->address = bind;
     loopback.ports.push_back(port);
-    return new NetLinkType { &loopOps, bind, -1, port };
+    return new NetLinkType{&loopOps, bind, -1, port};
 }
 
 // ---- Either kind ----

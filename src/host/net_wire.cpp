@@ -13,7 +13,7 @@ static u8* Reserve(NetWriterType* writer, u32 size)
 
 NetWriterType StartNetDatagram(u8* buffer, NetDatagramKind kind)
 {
-    NetWriterType writer = { buffer, NET_DATAGRAM_MAX, 0, 0 };
+    NetWriterType writer = {buffer, NET_DATAGRAM_MAX, 0, 0};
     PutNetU32(&writer, NET_MAGIC);
     PutNetU8(&writer, kind);
     return writer;
@@ -75,7 +75,7 @@ static const u8* Take(NetReaderType* reader, u32 size)
 
 NetReaderType StartNetReader(const u8* data, u32 size, u8* kind)
 {
-    NetReaderType reader = { data, size, 0, 0 };
+    NetReaderType reader = {data, size, 0, 0};
     if (GetNetU32(&reader) != NET_MAGIC)
         reader.failed = 1;
     *kind = GetNetU8(&reader);

@@ -8,15 +8,15 @@ enum : u32 { NET_MAGIC = 0x544E524B }; // "KRNT"
 
 enum NetDatagramKind : u8 {
     NET_ENUM_REQUEST = 1, // application
-    NET_ENUM_REPLY, // session description
-    NET_JOIN_REQUEST, // application, instance
-    NET_JOIN_REPLY, // instance, result
-    NET_PLAYER_REQUEST, // instance, nonce, short name, long name
-    NET_PLAYER_REPLY, // instance, nonce, result, id
-    NET_PLAYER_TABLE, // instance, version, flags, maximum, players
-    NET_KEEPALIVE, // instance
-    NET_LEAVE, // instance: a member leaves, or the host ends the session
-    NET_DATA, // from, to, size, payload
+    NET_ENUM_REPLY,       // session description
+    NET_JOIN_REQUEST,     // application, instance
+    NET_JOIN_REPLY,       // instance, result
+    NET_PLAYER_REQUEST,   // instance, nonce, short name, long name
+    NET_PLAYER_REPLY,     // instance, nonce, result, id
+    NET_PLAYER_TABLE,     // instance, version, flags, maximum, players
+    NET_KEEPALIVE,        // instance
+    NET_LEAVE,            // instance: a member leaves, or the host ends the session
+    NET_DATA,             // from, to, size, payload
 };
 
 struct NetWriterType {

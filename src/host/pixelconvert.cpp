@@ -11,8 +11,8 @@ extern "C" {
 
 static int IsPictureFormat(const AVPixFmtDescriptor* desc)
 {
-    const u64 unusable = AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_BAYER
-                         | AV_PIX_FMT_FLAG_FLOAT;
+    const u64 unusable = AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_BAYER |
+                         AV_PIX_FMT_FLAG_FLOAT;
     return desc && !(desc->flags & unusable) && desc->nb_components > 0;
 }
 
@@ -61,8 +61,8 @@ static void ConvertPaletteRow(const AVFrame* frame, u32 y, u32 width, u8* out)
 
 // One component of a picture row at 8 bits a pixel; subsampled chroma is
 // repeated over the pixels it covers.
-static void ReadComponentRow(const AVFrame* frame, const AVPixFmtDescriptor* desc, int component, u32 y,
-                             u32 width, std::vector<u16>& samples, u8* row)
+static void ReadComponentRow(const AVFrame* frame, const AVPixFmtDescriptor* desc, int component, u32 y, u32 width,
+                             std::vector<u16>& samples, u8* row)
 {
     bool chroma = !(desc->flags & AV_PIX_FMT_FLAG_RGB) && (component == 1 || component == 2);
     int shiftX = chroma ? desc->log2_chroma_w : 0, shiftY = chroma ? desc->log2_chroma_h : 0;
@@ -78,8 +78,8 @@ static bool IsFullRange(const AVFrame* frame, const AVPixFmtDescriptor* desc)
     return frame->color_range == AVCOL_RANGE_JPEG || std::strncmp(desc->name, "yuvj", 4) == 0;
 }
 
-static void ConvertComponentRows(const AVFrame* frame, const AVPixFmtDescriptor* desc, u8* out, u32 outLine,
-                                 u32 width, u32 height)
+static void ConvertComponentRows(const AVFrame* frame, const AVPixFmtDescriptor* desc, u8* out, u32 outLine, u32 width,
+                                 u32 height)
 {
     bool colour = desc->nb_components >= 3, rgb = desc->flags & AV_PIX_FMT_FLAG_RGB;
     bool fullRange = IsFullRange(frame, desc);

@@ -44,8 +44,8 @@ int HostRefreshRate(HostWindowType* window)
     enum : int { DEFAULT_REFRESH_RATE = 60 };
     SDL_Window* sdl = HostGetSDLWindow(window);
     SDL_DisplayMode mode = {};
-    if (!sdl || !HostHasWindowSystem() || SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(sdl), &mode) != 0
-        || mode.refresh_rate <= 0)
+    if (!sdl || !HostHasWindowSystem() || SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(sdl), &mode) != 0 ||
+        mode.refresh_rate <= 0)
         return DEFAULT_REFRESH_RATE;
     return mode.refresh_rate;
 }

@@ -269,10 +269,10 @@ void HostSoundRelease(HostSoundType* sound)
 
 static bool IsPlayableFormat(const HostWaveFormatType* format)
 {
-    return format->formatTag == HWAVE_FORMAT_PCM && (format->channels == 1 || format->channels == 2)
-        && (format->bitsPerSample == 8 || format->bitsPerSample == 16)
-        && format->blockAlign == format->channels * format->bitsPerSample / 8
-        && format->samplesPerSec >= HSBFREQUENCY_MIN && format->samplesPerSec <= HSBFREQUENCY_MAX;
+    return format->formatTag == HWAVE_FORMAT_PCM && (format->channels == 1 || format->channels == 2) &&
+           (format->bitsPerSample == 8 || format->bitsPerSample == 16) &&
+           format->blockAlign == format->channels * format->bitsPerSample / 8 &&
+           format->samplesPerSec >= HSBFREQUENCY_MIN && format->samplesPerSec <= HSBFREQUENCY_MAX;
 }
 
 static HostSoundBufferType* NewBuffer(HostSoundType* sound, SoundDataType* data, const HostWaveFormatType& format,
@@ -388,8 +388,8 @@ static bool WithinData(const HostSoundBufferType* buffer, const void* start, u32
 {
     const u8* base = buffer->data->bytes.data();
     const u8* pointer = (const u8*)start;
-    return pointer >= base && bytes <= buffer->data->bytes.size()
-        && (std::size_t)(pointer - base) <= buffer->data->bytes.size() - bytes;
+    return pointer >= base && bytes <= buffer->data->bytes.size() &&
+           (std::size_t)(pointer - base) <= buffer->data->bytes.size() - bytes;
 }
 
 u32 HostSoundBufferUnlock(HostSoundBufferType* buffer, void* first, u32 firstBytes, void* second, u32 secondBytes)

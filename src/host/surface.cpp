@@ -59,7 +59,7 @@ static i32 ChooseFormat(const HostSurfaceDescType* desc, HostSurfaceType* surfac
     surface->rgb555 = hostDisplay.rgb555;
     if ((desc->flags & HDDSD_CAPS) && (desc->caps & HDDSCAPS_ZBUFFER)) {
         surface->bpp = (i32)((desc->flags & HDDSD_ZBUFFERBITDEPTH) ? desc->zBufferBitDepth
-                                                                    : desc->pixelFormat.rgbBitCount);
+                                                                   : desc->pixelFormat.rgbBitCount);
     } else if (desc->flags & HDDSD_PIXELFORMAT) {
         const HostPixelFormatType& format = desc->pixelFormat;
         surface->bpp = (i32)format.rgbBitCount;
@@ -97,8 +97,8 @@ static i32 ChooseMemory(HostSurfaceType* surface)
     return HDD_OK;
 }
 
-static i32 MakeSurface(HostDirectDrawType* directDraw, const HostSurfaceDescType* desc, i32 width, i32 height,
-                       u32 caps, HostSurfaceType** out)
+static i32 MakeSurface(HostDirectDrawType* directDraw, const HostSurfaceDescType* desc, i32 width, i32 height, u32 caps,
+                       HostSurfaceType** out)
 {
     *out = nullptr;
     HostSurfaceType* surface = new (std::nothrow) HostSurfaceType{};
@@ -166,8 +166,8 @@ i32 HostCreateSurface(HostDirectDrawType* directDraw, const HostSurfaceDescType*
             hostDisplay.primary = *out;
         return result;
     }
-    if (!(desc->flags & HDDSD_WIDTH) || !(desc->flags & HDDSD_HEIGHT) || desc->width == 0 || desc->height == 0
-        || desc->width > 16384 || desc->height > 16384)
+    if (!(desc->flags & HDDSD_WIDTH) || !(desc->flags & HDDSD_HEIGHT) || desc->width == 0 || desc->height == 0 ||
+        desc->width > 16384 || desc->height > 16384)
         return HDDERR_INVALIDPARAMS;
     if ((caps & HDDSCAPS_SYSTEMMEMORY) && (caps & HDDSCAPS_VIDEOMEMORY))
         return HDDERR_INVALIDPARAMS;
@@ -280,13 +280,13 @@ i32 HostLockSurface(HostSurfaceType* surface, const HostRectType* rect, HostSurf
     if (surface->locked)
         return HDDERR_SURFACEBUSY;
     HostRectType area = rect ? *rect : HostRectType{0, 0, surface->width, surface->height};
-    if (area.left < 0 || area.top < 0 || area.right > surface->width || area.bottom > surface->height
-        || area.left >= area.right || area.top >= area.bottom)
+    if (area.left < 0 || area.top < 0 || area.right > surface->width || area.bottom > surface->height ||
+        area.left >= area.right || area.top >= area.bottom)
         return HDDERR_INVALIDRECT;
     Describe(surface, desc);
     desc->flags |= HDDSD_LPSURFACE;
-    desc->surface = surface->pixels + (std::size_t)area.top * (std::size_t)surface->pitch
-                  + (std::size_t)area.left * (std::size_t)surface->bpp / 8;
+    desc->surface = surface->pixels + (std::size_t)area.top * (std::size_t)surface->pitch +
+                    (std::size_t)area.left * (std::size_t)surface->bpp / 8;
     surface->locked = 1;
     return HDD_OK;
 }

@@ -13,10 +13,10 @@ static u32 HandleOrderStandIn(GameMessageType* message, i32* result, u32 isLocal
     return 1;
 }
 
-#define ORDER_HANDLER_STAND_IN(name) \
-    u32 name(GameMessageType* message, i32* result, u32 isLocal) \
-    { \
-        return HandleOrderStandIn(message, result, isLocal); \
+#define ORDER_HANDLER_STAND_IN(name)                                                                                   \
+    u32 name(GameMessageType* message, i32* result, u32 isLocal)                                                       \
+    {                                                                                                                  \
+        return HandleOrderStandIn(message, result, isLocal);                                                           \
     }
 
 ORDER_HANDLER_STAND_IN(MessageExHandler_Attack)

@@ -2,6 +2,7 @@
 
 #include "render/anim.h"
 #include "unitinfo/unitinfo.h"
+#include "world/collide.h"
 #include "world/destroyed.h"
 #include "world/units.h"
 
@@ -24,6 +25,21 @@ static void RemoveDestroyedUnits()
     }
 }
 
+// A mine marked by a chain counts down and goes off at 0.
+static void CountDownMines()
+{
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
+        if (unit->type != UTYPE_LANDMINE && unit->type != UTYPE_SEAMINE)
+            continue;
+        i32 delay = GetMineDelay(unit);
+        if (delay == 0 || (unit->flags & UNIT_DESTROYED))
+            continue;
+        SetMineDelay(unit, delay - 1);
+        if (delay == 1)
+            DetonateMine(unit);
+    }
+}
+
 // The components of every unit type in play turn once a game frame: a
 // second unit of the same type finds them already moved.
 static void UpdateUnitComponents()
@@ -36,12 +52,13 @@ static void UpdateUnitComponents()
     }
 }
 
-// Least form until the unit orders are built: the components' turning and
-// the removal of destroyed units.
+// Least form until the unit orders are built: the mines' chain count-down,
+// the components' turning and the removal of destroyed units.
 void PollUnits()
 {
     if (!unitListRoot)
         return;
+    CountDownMines();
     UpdateUnitComponents();
     RemoveDestroyedUnits();
 }

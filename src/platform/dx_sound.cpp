@@ -64,8 +64,8 @@ static int IndexInGameLibrary()
     if (!IndexSamples(path, &index, 1))
         return 0;
     int share = sfxTotalBytes ? (int)((u64)SFX_CACHE_BUDGET * 100 / sfxTotalBytes) : 100;
-    DebugPrintf("%d Samples found using %.1fKb, SFX cache is %dKb (%d%%)\n", sfxSampleCount,
-                sfxTotalBytes / 1024.0, (int)(SFX_CACHE_BUDGET / 1024), share);
+    DebugPrintf("%d Samples found using %.1fKb, SFX cache is %dKb (%d%%)\n", sfxSampleCount, sfxTotalBytes / 1024.0,
+                (int)(SFX_CACHE_BUDGET / 1024), share);
     return 1;
 }
 
@@ -136,8 +136,7 @@ static void StartEffect(HostSoundBufferType* buffer, i32 volume, i32 pan, u32 fr
         vbkPrintf("PlaySoundEffect: Play failure '%s'\n", vbkSoundErrorString(result));
 }
 
-HostSoundBufferType* PlaySoundEffect(i32 sample, i32 loop, i32 volumePercent, i32 worldX, i32 worldY,
-                                     u32 frequency)
+HostSoundBufferType* PlaySoundEffect(i32 sample, i32 loop, i32 volumePercent, i32 worldX, i32 worldY, u32 frequency)
 {
     if (sample < 0 || sample >= SAMPLE_COUNT || sampleIndex[sample].size == 0) {
         DebugPrintf("Invalid sample number %d\n", sample);

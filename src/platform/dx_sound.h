@@ -20,8 +20,7 @@ void ShutdownDSound();
 // frequency (0: the sample's own), unplaced or at a world point, whose
 // distance and direction from the listener give the volume and the pan.
 // The buffer that plays belongs to the cache: null when nothing plays.
-HostSoundBufferType* PlaySoundEffect(i32 sample, i32 loop, i32 volumePercent, i32 worldX, i32 worldY,
-                                     u32 frequency);
+HostSoundBufferType* PlaySoundEffect(i32 sample, i32 loop, i32 volumePercent, i32 worldX, i32 worldY, u32 frequency);
 
 // The listener: the camera's world point and heading in quarter degrees,
 // given by the view as it draws. Kept in atomics, since effects play on

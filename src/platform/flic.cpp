@@ -49,8 +49,8 @@ static u32 SizeOfFile(std::FILE* file)
 static bool ReadHeader(FlicType* flic, const u8* header)
 {
     u32 frames = GetU16(header + 6), width = GetU16(header + 8), height = GetU16(header + 10);
-    if (frames == 0 || width == 0 || height == 0 || frames >= FLIC_DIMENSION_LIMIT || width > FLIC_DIMENSION_LIMIT
-        || height > FLIC_DIMENSION_LIMIT)
+    if (frames == 0 || width == 0 || height == 0 || frames >= FLIC_DIMENSION_LIMIT || width > FLIC_DIMENSION_LIMIT ||
+        height > FLIC_DIMENSION_LIMIT)
         return false;
     u32 first = GetU16(header + 4) == FLI_MAGIC ? FLIC_HEADER_SIZE : GetU32(header + 80);
     if (first < FLIC_HEADER_SIZE || first >= flic->fileSize)
@@ -77,8 +77,8 @@ int OpenFlicFile(FlicType* flic, std::FILE* file, const char* name)
     flic->file = file;
     flic->fileSize = SizeOfFile(file);
     u8 header[FLIC_HEADER_SIZE];
-    if (!SeekTo(file, 0) || std::fread(header, 1, sizeof(header), file) != sizeof(header)
-        || !ReadHeader(flic, header)) {
+    if (!SeekTo(file, 0) || std::fread(header, 1, sizeof(header), file) != sizeof(header) ||
+        !ReadHeader(flic, header)) {
         DebugPrintf("OpenFlic: Damaged header in '%s'\n", name);
         CloseFlic(flic);
         return 0;
@@ -175,8 +175,7 @@ static bool DecodePalette(FlicType* flic, ChunkReaderType* reader, int shift)
 
 // One packet of a line: count units of unit bytes at the column, either
 // repeated from one unit or copied; false when it leaves the line.
-static bool DecodePacket(ChunkReaderType* reader, u8* line, i32 width, i32* column, i32 count, bool repeat,
-                         i32 unit)
+static bool DecodePacket(ChunkReaderType* reader, u8* line, i32 width, i32* column, i32 count, bool repeat, i32 unit)
 {
     i32 bytes = count * unit;
     if (*column + bytes > width)
@@ -305,10 +304,14 @@ static const struct {
     u16 type;
     ChunkDecoderType decode;
 } chunkDecoders[] = {
-    {FLIC_CHUNK_PALETTE256, DecodePalette256}, {FLIC_CHUNK_WORD_DELTA, DecodeWordDelta},
-    {FLIC_CHUNK_PALETTE64, DecodePalette64},   {FLIC_CHUNK_LINE_DELTA, DecodeLineDelta},
-    {FLIC_CHUNK_BLACK, SkipChunk},             {FLIC_CHUNK_BYTE_RUN, DecodeByteRun},
-    {FLIC_CHUNK_COPY, DecodeCopy},             {FLIC_CHUNK_STAMP, SkipChunk},
+    {FLIC_CHUNK_PALETTE256, DecodePalette256},
+    {FLIC_CHUNK_WORD_DELTA, DecodeWordDelta},
+    {FLIC_CHUNK_PALETTE64, DecodePalette64},
+    {FLIC_CHUNK_LINE_DELTA, DecodeLineDelta},
+    {FLIC_CHUNK_BLACK, SkipChunk},
+    {FLIC_CHUNK_BYTE_RUN, DecodeByteRun},
+    {FLIC_CHUNK_COPY, DecodeCopy},
+    {FLIC_CHUNK_STAMP, SkipChunk},
 };
 
 static ChunkDecoderType FindChunkDecoder(u16 type)
@@ -324,8 +327,8 @@ static bool DecodeChunks(FlicType* flic, u8* frameBuffer, u32 position, u32 end,
 {
     for (u32 c = 0; c < chunks; c++) {
         u8 header[FLIC_CHUNK_HEADER_SIZE];
-        if (position + FLIC_CHUNK_HEADER_SIZE > end || !SeekTo(flic->file, position)
-            || std::fread(header, 1, sizeof(header), flic->file) != sizeof(header)) {
+        if (position + FLIC_CHUNK_HEADER_SIZE > end || !SeekTo(flic->file, position) ||
+            std::fread(header, 1, sizeof(header), flic->file) != sizeof(header)) {
             DebugPrintf("DecodeFlicFrame: Damaged frame %d\n", flic->currentFrame);
             return false;
         }

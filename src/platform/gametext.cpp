@@ -51,8 +51,7 @@ static void ReadLine(TextParserType& parser)
         parser.in++;
     }
     if (cut)
-        DebugPrintf("LoadGameText: Line of text %d longer than %d bytes, cut\n", parser.count,
-                    GAMETEXT_LINE_SIZE - 2);
+        DebugPrintf("LoadGameText: Line of text %d longer than %d bytes, cut\n", parser.count, GAMETEXT_LINE_SIZE - 2);
     parser.lineEnded = parser.in < parser.end;
     while (parser.in < parser.end && !IsLineByte(*parser.in))
         parser.in++;

@@ -101,9 +101,9 @@ int MatInvertAffine(const float* in, float* out)
     float det = positive + negative;
     if (det == 0 || std::fabs(det / (positive - negative)) < 1e-15)
         return 0;
-    float inverse[9] = {(e * i - f * h) / det, -(b * i - c * h) / det, (b * f - c * e) / det,
-                        -(d * i - f * g) / det, (a * i - c * g) / det, -(a * f - c * d) / det,
-                        (d * h - e * g) / det, -(a * h - b * g) / det, (a * e - b * d) / det};
+    float inverse[9] = {(e * i - f * h) / det,  -(b * i - c * h) / det, (b * f - c * e) / det,
+                        -(d * i - f * g) / det, (a * i - c * g) / det,  -(a * f - c * d) / det,
+                        (d * h - e * g) / det,  -(a * h - b * g) / det, (a * e - b * d) / det};
     for (int r = 0; r < 3; r++) {
         for (int col = 0; col < 3; col++)
             At(out, r, col) = inverse[3 * r + col];

@@ -270,8 +270,8 @@ void TouchMemPool()
 void MakeRegionPresent(u8* start, u32 length)
 {
     u32 page = PageSize();
-    DebugPrintf("MakeRegionPresent(): %d bytes from %lu (Page size %d)\n", (int)length,
-                (unsigned long)(uintptr_t)start, (int)page);
+    DebugPrintf("MakeRegionPresent(): %d bytes from %lu (Page size %d)\n", (int)length, (unsigned long)(uintptr_t)start,
+                (int)page);
     for (u64 p = 16 * (u64)page; p < length; p += page) {
         ReadPoolByte(start + p - 16 * (u64)page);
         ReadPoolByte(start + p);
@@ -299,8 +299,7 @@ void DumpMemBlockList()
     std::vector<i32> order((std::size_t)memLastRecord + 1);
     for (i32 i = 0; i <= memLastRecord; i++)
         order[(std::size_t)i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [](i32 a, i32 b) { return memRecords[a].size > memRecords[b].size; });
+    std::stable_sort(order.begin(), order.end(), [](i32 a, i32 b) { return memRecords[a].size > memRecords[b].size; });
     for (i32 i : order) {
         const MemRecordType& record = memRecords[i];
         DebugPrintf(record.used ? "    block #%4d ---- @ 0x%lx, size %7d\n" : "    block #%4d FREE @ 0x%lx, size %7d\n",

@@ -99,8 +99,8 @@ static void CopyDoubled(const HostSurfaceDescType& source, const HostSurfaceDesc
         if (line & 1)
             std::memset(to, 0, bytes);
         else
-            std::memcpy(to, (const u8*)source.surface + (size_t)(line / 2) * source.pitch
-                                + (size_t)(left - smackX) * 2, bytes);
+            std::memcpy(to, (const u8*)source.surface + (size_t)(line / 2) * source.pitch + (size_t)(left - smackX) * 2,
+                        bytes);
     }
 }
 

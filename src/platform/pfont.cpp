@@ -11,9 +11,10 @@
 #include <cstring>
 #include <new>
 
-const char pfontCharset[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-                            "!@#$%^&*()-=+[]{}:;\"'|\\,<.>/?"
-                            "\x9C\xAB\xB0\xBB\xC4\xC7\xD6\xDC\xDF\xE0\xE2\xE4\xE7\xE8\xE9\xEA\xEE\xEF\xF4\xF6\xF9\xFB\xFC";
+const char pfontCharset[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+    "!@#$%^&*()-=+[]{}:;\"'|\\,<.>/?"
+    "\x9C\xAB\xB0\xBB\xC4\xC7\xD6\xDC\xDF\xE0\xE2\xE4\xE7\xE8\xE9\xEA\xEE\xEF\xF4\xF6\xF9\xFB\xFC";
 
 // The font's glyph of the character, or null: not in the set, or beyond
 // the glyphs the file holds.
@@ -130,8 +131,8 @@ void FreePFont(PFontType* font)
     FreeMem(font);
 }
 
-static void DrawGlyph(const PFontType* font, const PFontGlyphType* glyph, u16* pixels, i32 pitch, i32 width,
-                      i32 height, i64 penX, i64 penY)
+static void DrawGlyph(const PFontType* font, const PFontGlyphType* glyph, u16* pixels, i32 pitch, i32 width, i32 height,
+                      i64 penX, i64 penY)
 {
     i64 firstRow = std::max<i64>(0, -penY), lastRow = std::min<i64>(font->height, height - penY);
     i64 firstColumn = std::max<i64>(0, -penX), lastColumn = std::min<i64>(glyph->width, width - penX);
@@ -144,8 +145,7 @@ static void DrawGlyph(const PFontType* font, const PFontGlyphType* glyph, u16* p
     }
 }
 
-void PFontDrawText(const PFontType* font, u16* pixels, i32 pitch, i32 width, i32 height, i32 x, i32 y,
-                   const char* text)
+void PFontDrawText(const PFontType* font, u16* pixels, i32 pitch, i32 width, i32 height, i32 x, i32 y, const char* text)
 {
     if (!text)
         return;

@@ -103,8 +103,9 @@ static int WriteLockedSurface(std::FILE* file, const HostSurfaceDescType& desc)
         return 0;
     }
     ConvertRows(buffer, desc, rowSize);
-    bool written = std::fwrite(header, 1, sizeof(header), file) == sizeof(header)
-                && std::fwrite(buffer, 1, (std::size_t)rowSize * desc.height, file) == (std::size_t)rowSize * desc.height;
+    bool written = std::fwrite(header, 1, sizeof(header), file) == sizeof(header) &&
+                   std::fwrite(buffer, 1, (std::size_t)rowSize * desc.height, file) ==
+                       (std::size_t)rowSize * desc.height;
     FreeMem(buffer);
     if (!written)
         DebugPrintf("vbkSaveSurfaceAsBMP: Could not write the whole file\n");
@@ -126,8 +127,7 @@ static std::FILE* OpenTarget(const char* fileName, char* usedName, std::size_t s
         DebugPrintf("vbkSaveSurfaceAsBMP: Could not write file '%s' or '%s'\n", fileName, usedName);
         return nullptr;
     }
-    DebugPrintf("vbkSaveSurfaceAsBMP: Could not write file '%s', saving surface as '%s' instead\n", fileName,
-                usedName);
+    DebugPrintf("vbkSaveSurfaceAsBMP: Could not write file '%s', saving surface as '%s' instead\n", fileName, usedName);
     return file;
 }
 

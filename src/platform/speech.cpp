@@ -31,8 +31,8 @@ static bool IsSampleNumber(i32 sample)
 
 int IsSpeechLineDropped(i32 sample, i32 playing, const u8* priorities)
 {
-    return IsSampleNumber(sample) && IsSampleNumber(playing) && priorities[sample] == priorities[playing]
-        && priorities[sample] != SPEECH_PRIORITY_ALWAYS;
+    return IsSampleNumber(sample) && IsSampleNumber(playing) && priorities[sample] == priorities[playing] &&
+           priorities[sample] != SPEECH_PRIORITY_ALWAYS;
 }
 
 void StartSpeechLine(int channel, i32 sample, const u8* priorities)

@@ -84,8 +84,8 @@ static HostSoundBufferType* PrepareBuffer(SfxIndexEntryType* entry, StreamingSam
     u32 rate = entry->format.samplesPerSec, align = entry->format.blockAlign;
     u32 size = rate * STREAM_SECONDS * align, half = size / 2;
     void* memory = nullptr;
-    HostSoundBufferType* buffer = vbkCreateLockedBuffer(STREAM_BUFFER_FLAGS, size, &entry->format, &memory,
-                                                        DebugPrintf, "StartStreamingSample", entry->name);
+    HostSoundBufferType* buffer = vbkCreateLockedBuffer(STREAM_BUFFER_FLAGS, size, &entry->format, &memory, DebugPrintf,
+                                                        "StartStreamingSample", entry->name);
     if (!buffer)
         return nullptr;
     stream->file = OpenSampleLibrary(entry->library);
@@ -111,8 +111,7 @@ static HostSoundBufferType* PrepareBuffer(SfxIndexEntryType* entry, StreamingSam
         return nullptr;
     }
     stream->event = HostCreateEvent(1, 0);
-    HostSoundNotifyPositionType positions[2] = {{(rate / 2) * align, stream->event},
-                                                {rate * 2 * align, stream->event}};
+    HostSoundNotifyPositionType positions[2] = {{(rate / 2) * align, stream->event}, {rate * 2 * align, stream->event}};
     HostSoundNotifySetPositions(stream->notify, 2, positions);
     stream->bufferBytes = size;
     stream->nextHalf = half;
@@ -160,8 +159,7 @@ void PollStreamingSample(StreamingSampleType* stream, i32 wait)
     u32 half = stream->bufferBytes / 2;
     void* memory = nullptr;
     u32 locked = 0;
-    if (u32 result = Keep(HostSoundBufferLock(buffer, stream->nextHalf, half, &memory, &locked, nullptr, nullptr,
-                                              0))) {
+    if (u32 result = Keep(HostSoundBufferLock(buffer, stream->nextHalf, half, &memory, &locked, nullptr, nullptr, 0))) {
         DebugPrintf("PollStreamingSample: Lock failure '%s'\n", vbkSoundErrorString(result));
         return;
     }

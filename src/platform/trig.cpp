@@ -108,7 +108,7 @@ double AtanUnit(double t)
     return atanSteps[k][0] + (atanSteps[k][1] + AtanSeriesTail(u) + u);
 }
 
-}
+} // namespace
 
 double TrigSine(double x)
 {
@@ -116,10 +116,14 @@ double TrigSine(double x)
         return x - x;
     double r;
     switch (ReduceQuarterTurns(x, &r)) {
-    case 0: return SineKernel(r);
-    case 1: return CosineKernel(r);
-    case 2: return -SineKernel(r);
-    default: return -CosineKernel(r);
+    case 0:
+        return SineKernel(r);
+    case 1:
+        return CosineKernel(r);
+    case 2:
+        return -SineKernel(r);
+    default:
+        return -CosineKernel(r);
     }
 }
 
@@ -129,10 +133,14 @@ double TrigCosine(double x)
         return x - x;
     double r;
     switch (ReduceQuarterTurns(x, &r)) {
-    case 0: return CosineKernel(r);
-    case 1: return -SineKernel(r);
-    case 2: return -CosineKernel(r);
-    default: return SineKernel(r);
+    case 0:
+        return CosineKernel(r);
+    case 1:
+        return -SineKernel(r);
+    case 2:
+        return -CosineKernel(r);
+    default:
+        return SineKernel(r);
     }
 }
 

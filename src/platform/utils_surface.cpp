@@ -118,8 +118,8 @@ HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, Restor
         return nullptr;
     }
     ByteStreamType stream = MemFileByteStream(file);
-    HostSurfaceType* surface =
-        LoadBmpSurface(&stream, name, videoMemory, caps, restore, context, DebugPrintf, "LoadSurface pixel buffer");
+    HostSurfaceType* surface = LoadBmpSurface(&stream, name, videoMemory, caps, restore, context, DebugPrintf,
+                                              "LoadSurface pixel buffer");
     FileCloseX(file);
     return surface;
 }

@@ -136,7 +136,6 @@ void DrawSelectionBrackets(u16* bits, i32 pitch, const QmtClipType* clip, UnitTy
 }
 
 enum : i32 { HARBOUR_SNAP = 2000, CURSOR_KEY = 60000 };
-enum : u8 { UNITTYPE_HARBOUR = 36, UNITTYPE_DOCKS = 81 };
 
 // The building's box turned by the angle (degrees) about the point, draped
 // with the texture; coordinates run 0 to extent along each side.
@@ -180,19 +179,19 @@ void DrawBuildCursor(i32 x, i32 y, i32 buildingType)
         return;
     double degrees = 0;
     if (buildingType == UNITTYPE_HARBOUR || buildingType == UNITTYPE_DOCKS) {
-        const HarbourLocationType* site = FindNearestHarbourPoint(x, y);
+        float distance;
+        const HarbourLocationType* site = FindNearestHarbourPoint(x, y, &distance);
         if (!site) {
             DebugPrintf("DrawBuildCursor: * ERROR : No Harbour positions *\n");
             return;
         }
-        i64 dx = site->x - x, dy = site->y - y;
-        if (dx * dx + dy * dy < (i64)HARBOUR_SNAP * HARBOUR_SNAP) {
+        if (distance < (float)HARBOUR_SNAP) {
             x = site->x, y = site->y;
             degrees = HarbourAngle(site);
         }
         DrawHarbourMarkers();
     }
-    int allowed = CanPlaceBuilding(x, y, buildingType, FindDisplayUnit(builderGuid));
+    int allowed = CanPlaceBuilding(x, y, (u8)buildingType, FindDisplayUnit(builderGuid), 0);
     DrapeFootprint(x, y, buildingType, degrees,
                    buildCursorTextures[allowed ? BUILD_CURSOR_ALLOWED : BUILD_CURSOR_REFUSED], 63);
 }

@@ -30,7 +30,7 @@ static HostD3DTLVertexType Between(const HostD3DTLVertexType& p, const HostD3DTL
     v.sx = p.sx + t * (q.sx - p.sx);
     v.sy = p.sy + t * (q.sy - p.sy);
     v.colour = p.colour & 0xFF000000u;
-    for (int shift : { 16, 8, 0 })
+    for (int shift : {16, 8, 0})
         v.colour |= LerpChannel(Channel(p.colour, shift), Channel(q.colour, shift), t) << shift;
     v.specular = LerpChannel(Channel(p.specular, 24), Channel(q.specular, 24), t) << 24;
     v.tu = p.tu + t * (q.tu - p.tu);
@@ -60,8 +60,8 @@ static bool StrictlyInside(float value, const ClipEdgeType& edge)
     return edge.outBelow ? value > edge.at : value < edge.at;
 }
 
-static HostD3DTLVertexType Crossing(
-    const HostD3DTLVertexType& p, const HostD3DTLVertexType& q, const ClipEdgeType& edge)
+static HostD3DTLVertexType Crossing(const HostD3DTLVertexType& p, const HostD3DTLVertexType& q,
+                                    const ClipEdgeType& edge)
 {
     float from = CoordinateOf(p, edge);
     HostD3DTLVertexType v = Between(p, q, (edge.at - from) / (CoordinateOf(q, edge) - from));
@@ -100,12 +100,12 @@ int PointInViewport(const HostD3DTLVertexType* vertex)
     return vertex->sx >= clip.minX && vertex->sx < clip.maxX && vertex->sy >= clip.minY && vertex->sy <= clip.maxY;
 }
 
-i32 ClipTriangleToViewport(
-    u8** instruction, HostD3DTLVertexType* vertexArea, HostD3DTLVertexType* writePosition, i32 a, i32 b, i32 c)
+i32 ClipTriangleToViewport(u8** instruction, HostD3DTLVertexType* vertexArea, HostD3DTLVertexType* writePosition, i32 a,
+                           i32 b, i32 c)
 {
     const ViewportClipType& clip = viewportClip;
-    const ClipEdgeType edges[] = { { true, true, clip.minX }, { true, false, clip.maxX }, { false, true, clip.minY },
-        { false, false, clip.maxY } };
+    const ClipEdgeType edges[] = {
+        {true, true, clip.minX}, {true, false, clip.maxX}, {false, true, clip.minY}, {false, false, clip.maxY}};
     HostD3DTLVertexType* source = workBuffers[0];
     HostD3DTLVertexType* out = workBuffers[1];
     source[0] = vertexArea[a];
@@ -129,10 +129,10 @@ i32 ClipTriangleToViewport(
 }
 
 // The line's ends cut to one coordinate's range, the lower end first.
-static bool ClipLineAxis(
-    HostD3DTLVertexType& low, HostD3DTLVertexType& high, bool vertical, float minimum, float maximum)
+static bool ClipLineAxis(HostD3DTLVertexType& low, HostD3DTLVertexType& high, bool vertical, float minimum,
+                         float maximum)
 {
-    ClipEdgeType lowEdge = { vertical, true, minimum }, highEdge = { vertical, false, maximum };
+    ClipEdgeType lowEdge = {vertical, true, minimum}, highEdge = {vertical, false, maximum};
     if (CoordinateOf(high, lowEdge) < minimum || CoordinateOf(low, lowEdge) > maximum)
         return false;
     if (CoordinateOf(low, lowEdge) < minimum)
@@ -142,8 +142,8 @@ static bool ClipLineAxis(
     return true;
 }
 
-i32 ClipLineToViewport(
-    u8** instruction, HostD3DTLVertexType* vertexArea, HostD3DTLVertexType* writePosition, i32 a, i32 b)
+i32 ClipLineToViewport(u8** instruction, HostD3DTLVertexType* vertexArea, HostD3DTLVertexType* writePosition, i32 a,
+                       i32 b)
 {
     const ViewportClipType& clip = viewportClip;
     HostD3DTLVertexType first = vertexArea[a], second = vertexArea[b];

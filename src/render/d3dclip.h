@@ -8,8 +8,8 @@
 // 1 when minX <= x < maxX and minY <= y <= maxY.
 int PointInViewport(const HostD3DTLVertexType* vertex);
 // The vertices appended: 0 when nothing of the triangle remains, else 3 to 7.
-i32 ClipTriangleToViewport(
-    u8** instruction, HostD3DTLVertexType* vertexArea, HostD3DTLVertexType* writePosition, i32 a, i32 b, i32 c);
+i32 ClipTriangleToViewport(u8** instruction, HostD3DTLVertexType* vertexArea, HostD3DTLVertexType* writePosition, i32 a,
+                           i32 b, i32 c);
 // 2 when a line was emitted, 0 when it was dropped.
-i32 ClipLineToViewport(
-    u8** instruction, HostD3DTLVertexType* vertexArea, HostD3DTLVertexType* writePosition, i32 a, i32 b);
+i32 ClipLineToViewport(u8** instruction, HostD3DTLVertexType* vertexArea, HostD3DTLVertexType* writePosition, i32 a,
+                       i32 b);

@@ -22,7 +22,8 @@ i32 vramCacheBytes;
 enum : i32 { PADDED_HEIGHT_FROM = 24, PADDED_HEIGHT = 32 };
 
 static int MakeTextureSurface(i32 width, i32 height, HostSurfaceType** surface, const char* name, u32 caps,
-    int inVideoMemory, RestoreCallbackType restore, u32 context, const HostPixelFormatType& format)
+                              int inVideoMemory, RestoreCallbackType restore, u32 context,
+                              const HostPixelFormatType& format)
 {
     HostSurfaceDescType desc = {};
     desc.size = SURFACE_DESC_SIZE;
@@ -39,17 +40,17 @@ static int MakeTextureSurface(i32 width, i32 height, HostSurfaceType** surface, 
 }
 
 int Create1555TextureSurface(i32 width, i32 height, HostSurfaceType** surface, const char* name, u32 caps,
-    int inVideoMemory, RestoreCallbackType restore, u32 context)
+                             int inVideoMemory, RestoreCallbackType restore, u32 context)
 {
-    HostPixelFormatType format
-        = { PIXEL_FORMAT_SIZE, HDDPF_RGB | HDDPF_ALPHAPIXELS, 0, 16, 0x7C00, 0x03E0, 0x001F, 0x8000 };
+    HostPixelFormatType format = {
+        PIXEL_FORMAT_SIZE, HDDPF_RGB | HDDPF_ALPHAPIXELS, 0, 16, 0x7C00, 0x03E0, 0x001F, 0x8000};
     return MakeTextureSurface(width, height, surface, name, caps, inVideoMemory, restore, context, format);
 }
 
 int Create565TextureSurface(i32 width, i32 height, HostSurfaceType** surface, const char* name, u32 caps,
-    int inVideoMemory, RestoreCallbackType restore, u32 context)
+                            int inVideoMemory, RestoreCallbackType restore, u32 context)
 {
-    HostPixelFormatType format = { PIXEL_FORMAT_SIZE, HDDPF_RGB, 0, 16, 0xF800, 0x07E0, 0x001F, 0 };
+    HostPixelFormatType format = {PIXEL_FORMAT_SIZE, HDDPF_RGB, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
     return MakeTextureSurface(width, height, surface, name, caps, inVideoMemory, restore, context, format);
 }
 
@@ -131,13 +132,13 @@ int ConvertTextureToD3D(TextureType* texture, RendDevTextureType* given)
             return 0;
         }
     }
-    *record = RendDevTextureType {};
+    *record = RendDevTextureType{};
     record->texture = texture;
     std::snprintf(record->name, sizeof(record->name), "Tex %dx%d", width, height);
     if (!MakeDeviceSurface(width, height, &record->systemSurface, "RendDev texture", 0)) {
         DebugPrintf(KeyedProfile() ? "ConvertTexturesToD3D: Could not create 565 texture surface (%dx%d)\n"
                                    : "ConvertTexturesToD3D: Could not create 1555 texture surface (%dx%d)\n",
-            width, height);
+                    width, height);
         FreeOwnRecord(record, given);
         return 0;
     }
@@ -250,7 +251,7 @@ static void SetDeviceKey(HostSurfaceType* surface)
 {
     if (!KeyedProfile())
         return;
-    HostColourKeyType key = { DEVICE_TEXTURE_KEY, DEVICE_TEXTURE_KEY };
+    HostColourKeyType key = {DEVICE_TEXTURE_KEY, DEVICE_TEXTURE_KEY};
     HostSetColourKey(surface, HDDCKEY_SRCBLT, &key);
 }
 
@@ -272,7 +273,7 @@ static int CopyByHand(RendDevTextureType* record, i32 width, i32 height)
     }
     for (i32 y = 0; y < height; y++)
         std::memcpy((u8*)dest.surface + (size_t)y * (size_t)dest.pitch,
-            (const u8*)source.surface + (size_t)y * (size_t)source.pitch, (size_t)width * 2);
+                    (const u8*)source.surface + (size_t)y * (size_t)source.pitch, (size_t)width * 2);
     HostUnlockSurface(record->systemSurface);
     HostUnlockSurface(record->vramSurface);
     return 1;
@@ -281,9 +282,9 @@ static int CopyByHand(RendDevTextureType* record, i32 width, i32 height)
 // The copy, its key and its texture handle; 0 (logged) leaves nothing made.
 static int FillVideoCopy(RendDevTextureType* record, i32 width, i32 height)
 {
-    HostRectType rect = { 0, 0, width, height };
-    if (HostBlt(record->vramSurface, &rect, record->systemSurface, &rect, HDDBLT_WAIT, nullptr) != HDD_OK
-        && !CopyByHand(record, width, height))
+    HostRectType rect = {0, 0, width, height};
+    if (HostBlt(record->vramSurface, &rect, record->systemSurface, &rect, HDDBLT_WAIT, nullptr) != HDD_OK &&
+        !CopyByHand(record, width, height))
         return 0;
     SetDeviceKey(record->vramSurface);
     vbkResult = HostQueryTexture(record->vramSurface, &record->d3dTexture);

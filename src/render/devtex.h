@@ -23,7 +23,7 @@ struct RendDevTextureType {
     i32 lastFrame; // framecount of the last frame that drew it; -1 after conversion
     HostSurfaceType* vramSurface;
     HostD3DTextureType* d3dTexture;
-    u32 handle; // 0 after a failed caching
+    u32 handle;               // 0 after a failed caching
     RendDevTextureType* next; // towards less recently used records
     RendDevTextureType* prev; // towards more recently used records
 };
@@ -54,7 +54,7 @@ void ResetVRAMTextureCache();
 void ReleaseDeviceTexture(RendDevTextureType* record);
 
 int Create1555TextureSurface(i32 width, i32 height, HostSurfaceType** surface, const char* name, u32 caps,
-    int inVideoMemory, RestoreCallbackType restore, u32 context);
+                             int inVideoMemory, RestoreCallbackType restore, u32 context);
 int Create565TextureSurface(i32 width, i32 height, HostSurfaceType** surface, const char* name, u32 caps,
-    int inVideoMemory, RestoreCallbackType restore, u32 context);
+                            int inVideoMemory, RestoreCallbackType restore, u32 context);
 void MakeVRAMTextureSurface(i32 width, i32 height, HostSurfaceType** surface);

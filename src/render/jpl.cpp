@@ -46,7 +46,7 @@ JplFrameRecordType JplFrameRecord(const QmtObjectType* object, i32 frame, i32 re
 
 static int ReadRecordHeader(LibraryCursorType* cursor, JplRecordHeaderType* header)
 {
-    i16* fields[] = { &header->vertices, &header->polygons };
+    i16* fields[] = {&header->vertices, &header->polygons};
     for (i16* field : fields)
         if (!CursorI16(cursor, field))
             return 0;
@@ -95,8 +95,8 @@ static const char* ReadJplVertices(LibraryReadType* read, QmtObjectType* object,
     if (header->frames > 1 && !CursorI32(&read->cursor, (i32*)&recordTotal))
         return "an object record is cut short";
     u64 animBytes = header->frames > 1
-        ? (u64)header->frames * JPL_FRAME_ENTRY_SIZE + (u64)recordTotal * JPL_FRAME_RECORD_SIZE
-        : 0;
+                        ? (u64)header->frames * JPL_FRAME_ENTRY_SIZE + (u64)recordTotal * JPL_FRAME_RECORD_SIZE
+                        : 0;
     if (animBytes > read->cursor.size)
         return "the frame records are cut short";
     u64 vertexBytes = (u64)header->vertices * sizeof(QmtVertexType);
@@ -112,7 +112,7 @@ static const char* ReadJplVertices(LibraryReadType* read, QmtObjectType* object,
         i16 x, y, z;
         if (!CursorI16(&read->cursor, &x) || !CursorI16(&read->cursor, &y) || !CursorI16(&read->cursor, &z))
             return "the vertices are cut short";
-        object->vertices[i] = QmtVertexType { x, y, z };
+        object->vertices[i] = QmtVertexType{x, y, z};
     }
     return nullptr;
 }
@@ -141,9 +141,9 @@ static const char* ReadJplPolygon(LibraryReadType* read, QmtObjectType* object, 
     LibraryCursorType* cursor = &read->cursor;
     char texture[JPL_TEXTURE_NAME_SIZE + 1] = {};
     u8 flags, tileU, tileV;
-    if (!CursorBytes(cursor, texture, JPL_TEXTURE_NAME_SIZE) || !CursorU8(cursor, &polygon->red)
-        || !CursorU8(cursor, &polygon->green) || !CursorU8(cursor, &polygon->blue) || !CursorU8(cursor, &flags)
-        || !CursorU8(cursor, &tileU) || !CursorU8(cursor, &tileV) || !CursorU8(cursor, &polygon->vertexCount))
+    if (!CursorBytes(cursor, texture, JPL_TEXTURE_NAME_SIZE) || !CursorU8(cursor, &polygon->red) ||
+        !CursorU8(cursor, &polygon->green) || !CursorU8(cursor, &polygon->blue) || !CursorU8(cursor, &flags) ||
+        !CursorU8(cursor, &tileU) || !CursorU8(cursor, &tileV) || !CursorU8(cursor, &polygon->vertexCount))
         return "a polygon is cut short";
     polygon->flags = (u8)((flags & 1 ? QMTPOLY_TWO_SIDED : 0) | (flags & 2 ? QMTPOLY_TRANSPARENT : 0));
     polygon->shade = JPL_POLY_SHADE;
@@ -180,8 +180,8 @@ static const char* ReadFrameRecords(LibraryReadType* read, QmtObjectType* object
     u8* records = FrameRecordsOf(object);
     for (u64 i = 0; i < count; i++) {
         JplFrameRecordType record;
-        if (!CursorI16(&read->cursor, &record.index) || !CursorI16(&read->cursor, &record.x)
-            || !CursorI16(&read->cursor, &record.y) || !CursorI16(&read->cursor, &record.z))
+        if (!CursorI16(&read->cursor, &record.index) || !CursorI16(&read->cursor, &record.x) ||
+            !CursorI16(&read->cursor, &record.y) || !CursorI16(&read->cursor, &record.z))
             return "the frame records are cut short";
         if (record.index < 0 || record.index >= object->vertexCount)
             return "a frame record's vertex is not in its object";
@@ -218,10 +218,10 @@ static const char* ReadJplObject(LibraryReadType* read, const u8* entry)
     CopyString(object->name, name, sizeof(object->name));
     object->flags = QMTOBJ_LIBRARY;
     JplRecordHeaderType header;
-    if (!CursorSeek(&read->cursor, ReadLittle32(entry + JPL_ENTRY_NAME_SIZE))
-        || !ReadRecordHeader(&read->cursor, &header))
+    if (!CursorSeek(&read->cursor, ReadLittle32(entry + JPL_ENTRY_NAME_SIZE)) ||
+        !ReadRecordHeader(&read->cursor, &header))
         return "an object record lies outside the file";
-    i32* box[6] = { &object->minX, &object->maxX, &object->minY, &object->maxY, &object->minZ, &object->maxZ };
+    i32* box[6] = {&object->minX, &object->maxX, &object->minY, &object->maxY, &object->minZ, &object->maxZ};
     for (int i = 0; i < 6; i++)
         *box[i] = header.box[i];
     object->radius = header.radius;
@@ -249,7 +249,7 @@ static const char* ReadJplLibrary(LibraryReadType* read)
             return "the header is cut short";
     i32 objects = totals[0];
     DebugPrintf("  Library has %d objects, %d vertices, %d anim bytes, %d polygons and %d sortlist entries\n", objects,
-        totals[1], totals[4], totals[2], totals[3]);
+                totals[1], totals[4], totals[2], totals[3]);
     if (objects < 0 || (u64)objects * JPL_ENTRY_SIZE > read->cursor.size - JPL_HEADER_SIZE)
         return "the directory lies outside the file";
     if (totals[1] < 0 || totals[2] < 0 || totals[3] < 0 || totals[4] < 0)
@@ -270,8 +270,8 @@ static const char* ReadJplLibraryAndReport(LibraryReadType* read)
 {
     const char* fault = ReadJplLibrary(read);
     if (!fault) {
-        u64 used = read->block.size - read->block.vertexLeft - (u64)read->block.polygonsLeft * sizeof(QmtPolyType)
-            - (u64)read->block.sortLeft * sizeof(QmtPolyType*);
+        u64 used = read->block.size - read->block.vertexLeft - (u64)read->block.polygonsLeft * sizeof(QmtPolyType) -
+                   (u64)read->block.sortLeft * sizeof(QmtPolyType*);
         DebugPrintf("Finished library, using %d of %d bytes of data\n", (i32)used, (i32)read->block.size);
     }
     return fault;

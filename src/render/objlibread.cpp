@@ -118,9 +118,9 @@ static const i64 BLOCK_LIMIT = 0x7FFFFFFF;
 
 int AllocLibraryBlock(LibraryBlockType* block, i64 vertexBytes, i64 polygons, i64 sortEntries, const char* tag)
 {
-    *block = LibraryBlockType {};
-    if (vertexBytes < 0 || polygons < 0 || sortEntries < 0 || vertexBytes > BLOCK_LIMIT
-        || polygons > BLOCK_LIMIT / (i64)sizeof(QmtPolyType) || sortEntries > BLOCK_LIMIT / (i64)sizeof(QmtPolyType*))
+    *block = LibraryBlockType{};
+    if (vertexBytes < 0 || polygons < 0 || sortEntries < 0 || vertexBytes > BLOCK_LIMIT ||
+        polygons > BLOCK_LIMIT / (i64)sizeof(QmtPolyType) || sortEntries > BLOCK_LIMIT / (i64)sizeof(QmtPolyType*))
         return 0;
     i64 vertexArea = (vertexBytes + 7) & ~(i64)7;
     i64 size = vertexArea + polygons * (i64)sizeof(QmtPolyType) + sortEntries * (i64)sizeof(QmtPolyType*);
@@ -212,7 +212,7 @@ int IsNoTexture(const char* name)
 }
 
 const char* ReadPolygonCorners(LibraryReadType* read, const QmtObjectType* object, QmtPolyType* polygon,
-    const char* texture, CornerReaderType readCorner)
+                               const char* texture, CornerReaderType readCorner)
 {
     if (polygon->vertexCount != 3 && polygon->vertexCount != 4)
         return "a polygon has neither 3 nor 4 vertices";
@@ -228,12 +228,12 @@ const char* ReadPolygonCorners(LibraryReadType* read, const QmtObjectType* objec
 }
 
 u8* ReadLibrary(const char* fileName, const char* caller, const char* tempTag, TextureResolver resolver,
-    LibraryBodyReaderType readBody)
+                LibraryBodyReaderType readBody)
 {
     LibraryFileType file;
     if (!ReadLibraryFile(fileName, caller, tempTag, &file))
         return nullptr;
-    LibraryReadType read = { { file.bytes, file.size, 0 }, {}, resolver, {} };
+    LibraryReadType read = {{file.bytes, file.size, 0}, {}, resolver, {}};
     const char* fault = readBody(&read);
     FreeMem(file.bytes);
     if (!fault)

@@ -64,15 +64,15 @@ struct LibraryReadType {
 // object made deleted and the block freed. The block, or null.
 typedef const char* (*LibraryBodyReaderType)(LibraryReadType* read);
 u8* ReadLibrary(const char* fileName, const char* caller, const char* tempTag, TextureResolver resolver,
-    LibraryBodyReaderType readBody);
+                LibraryBodyReaderType readBody);
 
 // A polygon's corners, after its vertex count: the texture resolved by
 // name unless it is "none", then each corner's index and texel coordinates
 // by the form's own reader. Null, or the fault.
-typedef int (*CornerReaderType)(
-    LibraryCursorType* cursor, QmtPolyVertexType* corner, i32 width, i32 height, int textured);
+typedef int (*CornerReaderType)(LibraryCursorType* cursor, QmtPolyVertexType* corner, i32 width, i32 height,
+                                int textured);
 const char* ReadPolygonCorners(LibraryReadType* read, const QmtObjectType* object, QmtPolyType* polygon,
-    const char* texture, CornerReaderType readCorner);
+                               const char* texture, CornerReaderType readCorner);
 
 // A library object, created and linked at once so that a failure can
 // delete it; vertices must be set before the next one is made.

@@ -9,7 +9,7 @@ enum : u64 { OBL_HEADER_SIZE = 16, OBL_ENTRY_SIZE = 16, OBL_ENTRY_NAME_SIZE = 12
 enum : int { OBL_TEXTURE_NAME_SIZE = 256, OBL_FLAG_BYTES = 5 };
 
 // The polygon flag that each of the five flag bytes sets.
-static const u8 oblFlagBits[OBL_FLAG_BYTES] = { 2, 1, QMTPOLY_TWO_SIDED, QMTPOLY_TRANSPARENT, 16 };
+static const u8 oblFlagBits[OBL_FLAG_BYTES] = {2, 1, QMTPOLY_TWO_SIDED, QMTPOLY_TRANSPARENT, 16};
 
 // The name before the last full stop, cut to the object's name.
 static void OblObjectName(const u8* entry, char* name)
@@ -42,9 +42,9 @@ static const char* ReadOblPolygon(LibraryReadType* read, QmtObjectType* object, 
     u8 flagBytes[OBL_FLAG_BYTES];
     if (!CursorText(cursor, texture, sizeof(texture)))
         return "a texture name is cut short or too long";
-    if (!CursorU8(cursor, &polygon->red) || !CursorU8(cursor, &polygon->green) || !CursorU8(cursor, &polygon->blue)
-        || !CursorBytes(cursor, flagBytes, sizeof(flagBytes)) || !CursorU8(cursor, &polygon->shade)
-        || !CursorU8(cursor, &polygon->tile) || !CursorU8(cursor, &polygon->vertexCount))
+    if (!CursorU8(cursor, &polygon->red) || !CursorU8(cursor, &polygon->green) || !CursorU8(cursor, &polygon->blue) ||
+        !CursorBytes(cursor, flagBytes, sizeof(flagBytes)) || !CursorU8(cursor, &polygon->shade) ||
+        !CursorU8(cursor, &polygon->tile) || !CursorU8(cursor, &polygon->vertexCount))
         return "a polygon is cut short";
     polygon->flags = 0;
     for (int i = 0; i < OBL_FLAG_BYTES; i++)
@@ -97,17 +97,17 @@ static const char* ReadOblObject(LibraryReadType* read, const u8* entry)
     object->flags = QMTOBJ_LIBRARY;
     LibraryCursorType* cursor = &read->cursor;
     i32 polygons, vertices;
-    i32* box[6] = { &object->minX, &object->maxX, &object->minY, &object->maxY, &object->minZ, &object->maxZ };
+    i32* box[6] = {&object->minX, &object->maxX, &object->minY, &object->maxY, &object->minZ, &object->maxZ};
     i16 radius, planRadius;
     u16 frames, unused;
-    if (!CursorSeek(cursor, ReadLittle32(entry + OBL_ENTRY_NAME_SIZE)) || !CursorI32(cursor, &polygons)
-        || !CursorI32(cursor, &vertices))
+    if (!CursorSeek(cursor, ReadLittle32(entry + OBL_ENTRY_NAME_SIZE)) || !CursorI32(cursor, &polygons) ||
+        !CursorI32(cursor, &vertices))
         return "an object record lies outside the file";
     for (i32* value : box)
         if (!CursorI32(cursor, value))
             return "an object record is cut short";
-    if (!CursorI16(cursor, &radius) || !CursorI16(cursor, &planRadius) || !CursorU16(cursor, &frames)
-        || !CursorU16(cursor, &unused))
+    if (!CursorI16(cursor, &radius) || !CursorI16(cursor, &planRadius) || !CursorU16(cursor, &frames) ||
+        !CursorU16(cursor, &unused))
         return "an object record is cut short";
     object->radius = radius;
     object->planRadius = planRadius;
@@ -140,8 +140,8 @@ static const char* ReadOblLibrary(LibraryReadType* read)
         return "the directory lies outside the file";
     if (totals[1] < 0 || totals[2] < 0 || totals[3] < 0)
         return "the header's totals are negative";
-    if (!AllocLibraryBlock(
-            &read->block, (i64)totals[1] * (i64)sizeof(QmtVertexType), totals[2], totals[3], "OBL Data buffer"))
+    if (!AllocLibraryBlock(&read->block, (i64)totals[1] * (i64)sizeof(QmtVertexType), totals[2], totals[3],
+                           "OBL Data buffer"))
         return "";
     for (i32 i = 0; i < objects; i++) {
         const char* fault = ReadOblObject(read, read->cursor.bytes + OBL_HEADER_SIZE + (u64)i * OBL_ENTRY_SIZE);

@@ -39,7 +39,8 @@ static QmtObjectType* AllocObjectSlot()
 
 int qmtInitObjects()
 {
-    objectArray = (QmtObjectType*)AllocMem(QMT_OBJECT_SLOTS * sizeof(QmtObjectType), "QMT Object array", "qmt3d", __LINE__);
+    objectArray = (QmtObjectType*)AllocMem(QMT_OBJECT_SLOTS * sizeof(QmtObjectType), "QMT Object array", "qmt3d",
+                                           __LINE__);
     if (!objectArray)
         return 0;
     for (int i = 0; i < QMT_OBJECT_SLOTS; i++)

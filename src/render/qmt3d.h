@@ -25,11 +25,11 @@ struct QmtPolyVertexType {
 
 struct QmtPolyType {
     u8 red, green, blue;
-    u8 vertexCount;  // 3 or 4
+    u8 vertexCount; // 3 or 4
     u8 flags;
-    u8 tile;  // repeats across u (low four bits) and v (high four bits)
+    u8 tile; // repeats across u (low four bits) and v (high four bits)
     u8 shade;
-    TextureType* texture;  // null, a record, or a team-texture number
+    TextureType* texture; // null, a record, or a team-texture number
     QmtPolyVertexType vertices[QMT_POLY_VERTICES];
 };
 
@@ -38,7 +38,7 @@ struct QmtObjectType {
     u8 flags;
     i16 frameCount;
     i32 vertexCount;
-    QmtVertexType* vertices;  // non-null while the slot is in use
+    QmtVertexType* vertices; // non-null while the slot is in use
     i32 polygonCount;
     QmtPolyType* polygons;
     QmtPolyType** sortLists[QMT_SORT_LISTS];
@@ -49,7 +49,7 @@ struct QmtObjectType {
     i32 radius;
     i32 planRadius;
     i32 subBoxCount;
-    float* subBoxes;  // x min, x max, z min, z max, y min, y max each
+    float* subBoxes; // x min, x max, z min, z max, y min, y max each
 };
 
 // 1 when the reference is a team-texture number rather than a record.

@@ -18,24 +18,12 @@ static const struct {
     const char* word;
     QmtTokenKind kind;
 } objectKeywords[] = {
-    { "OBJECT", QMT_TOKEN_OBJECT },
-    { "FACECOUNT", QMT_TOKEN_FACECOUNT },
-    { "VERTEXCOUNT", QMT_TOKEN_VERTEXCOUNT },
-    { "VERTICES", QMT_TOKEN_VERTICES },
-    { "FACE", QMT_TOKEN_FACE },
-    { "TEXTURE", QMT_TOKEN_TEXTURE },
-    { "COLOR", QMT_TOKEN_COLOR },
-    { "VERTORDER", QMT_TOKEN_VERTORDER },
-    { "VERSION", QMT_TOKEN_VERSION },
-    { "NOOFVERTS", QMT_TOKEN_NOOFVERTS },
-    { "VERT", QMT_TOKEN_VERT },
-    { "LIT", QMT_TOKEN_LIT },
-    { "GOURAUD", QMT_TOKEN_GOURAUD },
-    { "TWOSIDED", QMT_TOKEN_TWOSIDED },
-    { "DRAWAFTER", QMT_TOKEN_DRAWAFTER },
-    { "USERINFO", QMT_TOKEN_USERINFO },
-    { "SORTLIST", QMT_TOKEN_SORTLIST },
-    { "TILE", QMT_TOKEN_TILE },
+    {"OBJECT", QMT_TOKEN_OBJECT},       {"FACECOUNT", QMT_TOKEN_FACECOUNT}, {"VERTEXCOUNT", QMT_TOKEN_VERTEXCOUNT},
+    {"VERTICES", QMT_TOKEN_VERTICES},   {"FACE", QMT_TOKEN_FACE},           {"TEXTURE", QMT_TOKEN_TEXTURE},
+    {"COLOR", QMT_TOKEN_COLOR},         {"VERTORDER", QMT_TOKEN_VERTORDER}, {"VERSION", QMT_TOKEN_VERSION},
+    {"NOOFVERTS", QMT_TOKEN_NOOFVERTS}, {"VERT", QMT_TOKEN_VERT},           {"LIT", QMT_TOKEN_LIT},
+    {"GOURAUD", QMT_TOKEN_GOURAUD},     {"TWOSIDED", QMT_TOKEN_TWOSIDED},   {"DRAWAFTER", QMT_TOKEN_DRAWAFTER},
+    {"USERINFO", QMT_TOKEN_USERINFO},   {"SORTLIST", QMT_TOKEN_SORTLIST},   {"TILE", QMT_TOKEN_TILE},
 };
 
 static int IsBlank(int c)
@@ -110,7 +98,7 @@ struct ObjectReadType {
     ObjectReportType report;
     QmtObjectType* object;
     QmtPolyType* face; // the current polygon
-    i32 faceVertex; // the next of its vertices that VERT fills
+    i32 faceVertex;    // the next of its vertices that VERT fills
     int sortListSeen;
     char text[QMT_TOKEN_TEXT_SIZE];
     i32 integer;
@@ -188,16 +176,16 @@ static int ReadVertices(ObjectReadType* read)
 {
     QmtObjectType* object = read->object;
     if (!object->vertices || !object->polygons) {
-        read->report(
-            "qmtLoadObject(%s): SYNTAX ERROR - Expected VERTEXCOUNT and FACECOUNT before VERTICES\n", read->fileName);
+        read->report("qmtLoadObject(%s): SYNTAX ERROR - Expected VERTEXCOUNT and FACECOUNT before VERTICES\n",
+                     read->fileName);
         return 0;
     }
     for (i32 i = 0; i < object->vertexCount; i++) {
-        i32* axes[3] = { &object->vertices[i].x, &object->vertices[i].y, &object->vertices[i].z };
+        i32* axes[3] = {&object->vertices[i].x, &object->vertices[i].y, &object->vertices[i].z};
         for (int axis = 0; axis < 3; axis++) {
             if (NextToken(read) != QMT_TOKEN_INTEGER) {
                 read->report("qmtLoadObject(%s): SYNTAX ERROR - Expected int value in VERTICES at vertex %d:%d\n",
-                    read->fileName, i, axis);
+                             read->fileName, i, axis);
                 return 0;
             }
             *axes[axis] = read->integer;
@@ -243,7 +231,7 @@ static int ReadTexture(ObjectReadType* read)
 static int ReadColour(ObjectReadType* read)
 {
     u8 channels[3];
-    static const char* const names[3] = { "RED", "GREEN", "BLUE" };
+    static const char* const names[3] = {"RED", "GREEN", "BLUE"};
     for (int i = 0; i < 3; i++) {
         if (NextToken(read) != QMT_TOKEN_INTEGER) {
             read->report("LoadObject(%s): SYNTAX ERROR - Expected %s value after COLOR\n", read->fileName, names[i]);
@@ -331,16 +319,16 @@ static int ReadSortList(ObjectReadType* read)
         return Refuse(read, "SORTLIST out of range");
     FreeMem(object->sortLists[list]);
     object->sortListCounts[list] = 0;
-    object->sortLists[list]
-        = (QmtPolyType**)AllocMem((u32)count * sizeof(QmtPolyType*) + 1, "Sortlist", "qmt3d", __LINE__);
+    object->sortLists[list] = (QmtPolyType**)AllocMem((u32)count * sizeof(QmtPolyType*) + 1, "Sortlist", "qmt3d",
+                                                      __LINE__);
     if (!object->sortLists[list]) {
         read->report("qmtLoadObject(%s): FATAL ERROR - Out of memory for %d sortlist\n", read->fileName, count);
         return 0;
     }
     for (i32 i = 0; i < count; i++) {
         if (NextToken(read) != QMT_TOKEN_INTEGER) {
-            read->report(
-                "qmtLoadObject(%s): SYNTAX ERROR - Expected int value in SORTLIST at entry %d\n", read->fileName, i);
+            read->report("qmtLoadObject(%s): SYNTAX ERROR - Expected int value in SORTLIST at entry %d\n",
+                         read->fileName, i);
             return 0;
         }
         if (read->integer < 0 || read->integer >= object->polygonCount)

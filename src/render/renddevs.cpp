@@ -29,7 +29,7 @@ enum : i32 {
     TL_VERTEX_SIZE = sizeof(HostD3DTLVertexType),
 };
 
-static const char* const deviceNames[RENDER_DEVICE_COUNT] = { "Native software", "RGB software", "RGB hardware" };
+static const char* const deviceNames[RENDER_DEVICE_COUNT] = {"Native software", "RGB software", "RGB hardware"};
 
 static void MarkHardwareUnavailable()
 {
@@ -50,8 +50,8 @@ static void FindHardwareDevice()
     RendDevType& hardware = renderDevices[RENDER_DEVICE_HARDWARE];
     if (vbkResult != HD3D_OK) {
         hardware.available = 0;
-        DebugPrintf(
-            "InitRendDevs: Could not find a compatible hardware rendering device. '%s'\n", vbkErrorString(vbkResult));
+        DebugPrintf("InitRendDevs: Could not find a compatible hardware rendering device. '%s'\n",
+                    vbkErrorString(vbkResult));
         return;
     }
     hardware.guid = result.guid;
@@ -63,7 +63,7 @@ static void FindHardwareDevice()
 int InitRendDevs()
 {
     for (int i = 0; i < RENDER_DEVICE_COUNT; i++)
-        renderDevices[i] = RendDevType { {}, {}, 0, deviceNames[i] };
+        renderDevices[i] = RendDevType{{}, {}, 0, deviceNames[i]};
     renderDevices[RENDER_DEVICE_SOFTWARE].available = 1;
     renderDevice = RENDER_DEVICE_SOFTWARE;
     if (!hardware3D) {
@@ -152,9 +152,9 @@ static int SetWhiteMaterial()
 {
     HostD3DMaterialDataType material = {};
     material.size = sizeof(material);
-    material.diffuse = { 1.0f, 1.0f, 1.0f, 1.0f };
-    material.ambient = { 1.0f, 1.0f, 1.0f, 1.0f };
-    material.specular = { 1.0f, 1.0f, 1.0f, 0.0f };
+    material.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    material.ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    material.specular = {1.0f, 1.0f, 1.0f, 0.0f};
     material.power = 20.0f;
     material.rampSize = 64;
     vbkResult = HostSetMaterial(d3dMaterial, &material);
@@ -200,7 +200,7 @@ int SetupD3DRenderingDevice(i32 index)
         return SetupFailure("SetMaterial");
     if ((vbkResult = HostGetMaterialHandle(d3dMaterial, d3dDevice, &d3dMaterialHandle)) != HD3D_OK)
         return SetupFailure("GetHandle");
-    viewportClip = { 0.0f, (float)(playAreaWidth - 1), 0.0f, (float)(screenHeight - 1) };
+    viewportClip = {0.0f, (float)(playAreaWidth - 1), 0.0f, (float)(screenHeight - 1)};
     return 1;
 }
 

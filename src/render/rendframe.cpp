@@ -27,11 +27,12 @@ enum : u16 {
 constexpr u32 OPAQUE = 255;
 
 // Fog by shade level: 255 x k / 14 for the levels past 17.
-static const u8 fogTable[SHADE_LEVELS] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18, 36, 55, 73, 91,
-    109, 128, 146, 164, 182, 200, 219, 237, 255 };
+static const u8 fogTable[SHADE_LEVELS] = {0, 0, 0,  0,  0,  0,  0,  0,   0,   0,   0,   0,   0,   0,   0,   0,
+                                          0, 0, 18, 36, 55, 73, 91, 109, 128, 146, 164, 182, 200, 219, 237, 255};
 // Grey level of vertex lighting by shade level.
-static const u8 greyTable[SHADE_LEVELS] = { 85, 95, 105, 115, 125, 135, 145, 155, 165, 175, 185, 195, 205, 215, 225,
-    235, 245, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255 };
+static const u8 greyTable[SHADE_LEVELS] = {85,  95,  105, 115, 125, 135, 145, 155, 165, 175, 185,
+                                           195, 205, 215, 225, 235, 245, 255, 255, 255, 255, 255,
+                                           255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
 
 // One frame's walk through the locked execute buffer.
 struct FrameType {
@@ -40,7 +41,7 @@ struct FrameType {
     u8* end;
     u8* at;
     u8* processRecord; // this batch's process-vertices record
-    i32 n; // vertices of the batch
+    i32 n;             // vertices of the batch
     u8 filtered, wrapped;
 };
 
@@ -115,42 +116,42 @@ static void EmitProcessVertices(FrameType& frame)
 {
     EmitInstruction(&frame.at, HD3DOP_PROCESSVERTICES, sizeof(HostD3DProcessVerticesType), 1);
     frame.processRecord = frame.at;
-    EmitRecord(&frame.at, HostD3DProcessVerticesType { HD3DPROCESSVERTICES_COPY, 0, 0, 0, 0 });
+    EmitRecord(&frame.at, HostD3DProcessVerticesType{HD3DPROCESSVERTICES_COPY, 0, 0, 0, 0});
 }
 
 static void EmitFrameHeader(FrameType& frame)
 {
     bool keyed = deviceProfile == DEVICE_PROFILE_KEYED;
     const HostD3DStateType states[] = {
-        { HD3DRS_CULLMODE, HD3DCULL_NONE },
-        { HD3DRS_TEXTUREPERSPECTIVE, 0 },
-        { HD3DRS_TEXTUREADDRESS, HD3DTADDRESS_CLAMP },
-        { HD3DRS_ZENABLE, 0 },
-        { HD3DRS_FILLMODE, HD3DFILL_SOLID },
-        { HD3DRS_SHADEMODE, HD3DSHADE_GOURAUD },
-        { HD3DRS_MONOENABLE, 0 },
-        { HD3DRS_ZWRITEENABLE, 0 },
-        { HD3DRS_TEXTUREMIN, HD3DFILTER_NEAREST },
-        { HD3DRS_TEXTUREMAG, HD3DFILTER_NEAREST },
-        { HD3DRS_DITHERENABLE, 1 },
-        { HD3DRS_TEXTUREMAPBLEND, HD3DTBLEND_MODULATEALPHA },
-        { HD3DRS_WRAPU, 0 },
-        { HD3DRS_WRAPV, 0 },
-        { HD3DRS_SPECULARENABLE, deviceProfile == 1 || deviceProfile == 2 ? 0u : 1u },
-        { HD3DRS_FOGCOLOR, RgbOf(fogColour) },
-        { HD3DRS_FOGENABLE, 1 },
-        { HD3DRS_COLORKEYENABLE, keyed ? 1u : 0u },
-        { HD3DRS_ALPHABLENDENABLE, keyed ? 0u : 1u },
-        { HD3DRS_SRCBLEND, HD3DBLEND_SRCALPHA },
-        { HD3DRS_DESTBLEND, HD3DBLEND_INVSRCALPHA },
+        {HD3DRS_CULLMODE, HD3DCULL_NONE},
+        {HD3DRS_TEXTUREPERSPECTIVE, 0},
+        {HD3DRS_TEXTUREADDRESS, HD3DTADDRESS_CLAMP},
+        {HD3DRS_ZENABLE, 0},
+        {HD3DRS_FILLMODE, HD3DFILL_SOLID},
+        {HD3DRS_SHADEMODE, HD3DSHADE_GOURAUD},
+        {HD3DRS_MONOENABLE, 0},
+        {HD3DRS_ZWRITEENABLE, 0},
+        {HD3DRS_TEXTUREMIN, HD3DFILTER_NEAREST},
+        {HD3DRS_TEXTUREMAG, HD3DFILTER_NEAREST},
+        {HD3DRS_DITHERENABLE, 1},
+        {HD3DRS_TEXTUREMAPBLEND, HD3DTBLEND_MODULATEALPHA},
+        {HD3DRS_WRAPU, 0},
+        {HD3DRS_WRAPV, 0},
+        {HD3DRS_SPECULARENABLE, deviceProfile == 1 || deviceProfile == 2 ? 0u : 1u},
+        {HD3DRS_FOGCOLOR, RgbOf(fogColour)},
+        {HD3DRS_FOGENABLE, 1},
+        {HD3DRS_COLORKEYENABLE, keyed ? 1u : 0u},
+        {HD3DRS_ALPHABLENDENABLE, keyed ? 0u : 1u},
+        {HD3DRS_SRCBLEND, HD3DBLEND_SRCALPHA},
+        {HD3DRS_DESTBLEND, HD3DBLEND_INVSRCALPHA},
     };
     u16 count = (u16)(keyed ? ARRAY_COUNT(states) - 2 : ARRAY_COUNT(states));
     EmitInstruction(&frame.at, HD3DOP_STATERENDER, sizeof(HostD3DStateType), count);
     for (u16 i = 0; i < count; i++)
         EmitRecord(&frame.at, states[i]);
     EmitInstruction(&frame.at, HD3DOP_STATELIGHT, sizeof(HostD3DStateType), 2);
-    EmitRecord(&frame.at, HostD3DStateType { HD3DLIGHTSTATE_AMBIENT, 0xFFFFFF });
-    EmitRecord(&frame.at, HostD3DStateType { HD3DLIGHTSTATE_MATERIAL, d3dMaterialHandle });
+    EmitRecord(&frame.at, HostD3DStateType{HD3DLIGHTSTATE_AMBIENT, 0xFFFFFF});
+    EmitRecord(&frame.at, HostD3DStateType{HD3DLIGHTSTATE_MATERIAL, d3dMaterialHandle});
 }
 
 // Executes the batch and starts the next; 0 (logged, scene ended) on failure.
@@ -163,8 +164,8 @@ static int FlushBatch(FrameType& frame)
     vbkResult = HostUnlockExecuteBuffer(d3dExecuteBuffer);
     if (vbkResult != HD3D_OK)
         return FailInScene("RenderToDevice: Execute buffer unlock failure '%s'\n");
-    HostExecuteDataType data
-        = { EXECUTE_DATA_SIZE, 0, count, (u32)(executeBufferVertices * sizeof(HostD3DTLVertexType)), length, 0 };
+    HostExecuteDataType data = {
+        EXECUTE_DATA_SIZE, 0, count, (u32)(executeBufferVertices * sizeof(HostD3DTLVertexType)), length, 0};
     vbkResult = HostSetExecuteData(d3dExecuteBuffer, &data);
     if (vbkResult == HD3D_OK)
         vbkResult = HostExecute(d3dDevice, d3dExecuteBuffer, d3dViewport, HD3DEXECUTE_UNCLIPPED);
@@ -187,8 +188,8 @@ static void TrackTextureStates(FrameType& frame, const RasterFaceType* face)
     if (filtered != frame.filtered) {
         u32 filter = filtered ? HD3DFILTER_LINEAR : HD3DFILTER_NEAREST;
         EmitInstruction(&frame.at, HD3DOP_STATERENDER, sizeof(HostD3DStateType), 2);
-        EmitRecord(&frame.at, HostD3DStateType { HD3DRS_TEXTUREMIN, filter });
-        EmitRecord(&frame.at, HostD3DStateType { HD3DRS_TEXTUREMAG, filter });
+        EmitRecord(&frame.at, HostD3DStateType{HD3DRS_TEXTUREMIN, filter});
+        EmitRecord(&frame.at, HostD3DStateType{HD3DRS_TEXTUREMAG, filter});
         frame.filtered = filtered;
     }
     u8 wrapped = face->texture->wrapMask != 0;
@@ -278,8 +279,8 @@ static int SubmitFace(FrameType& frame, RasterFaceType* face)
 {
     if (face->vertexCount < 2 || face->vertexCount > 4)
         return 1;
-    if ((executeBufferVertices - frame.n < FACE_VERTEX_ROOM || frame.end - frame.at < INSTRUCTION_ROOM)
-        && !FlushBatch(frame))
+    if ((executeBufferVertices - frame.n < FACE_VERTEX_ROOM || frame.end - frame.at < INSTRUCTION_ROOM) &&
+        !FlushBatch(frame))
         return 0;
     bool translucent = (face->flags & RASTER_TRANSLUCENT) != 0;
     u32 alpha = translucent ? AlphaOf(face->vertices[0].colourWord) : OPAQUE;
@@ -299,7 +300,7 @@ static int RenderDirect3D()
 {
     i16 left, top, right, bottom;
     getFaceQueueClip(&left, &top, &right, &bottom);
-    viewportClip = { (float)left, (float)right, (float)top, (float)bottom };
+    viewportClip = {(float)left, (float)right, (float)top, (float)bottom};
     u32 faces = getFaceCount();
     if (faces == 0)
         return 1;

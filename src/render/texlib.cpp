@@ -22,7 +22,7 @@ int qmtInitTextureLibs()
     textureLibList = (TextureLibType*)AllocMem(sizeof(TextureLibType), "Texture library", "qmt3d", __LINE__);
     if (!textureLibList)
         return 0;
-    *textureLibList = TextureLibType {};
+    *textureLibList = TextureLibType{};
     textureLibList->next = textureLibList;
     textureLibList->prev = textureLibList;
     return 1;
@@ -48,7 +48,7 @@ TextureLibType* qmtCreateTextureLib()
     TextureLibType* library = (TextureLibType*)AllocMem(sizeof(TextureLibType), "Texture library", "qmt3d", __LINE__);
     if (!library)
         return nullptr;
-    *library = TextureLibType {};
+    *library = TextureLibType{};
     library->prev = textureLibList->prev;
     library->next = textureLibList;
     textureLibList->prev->next = library;
@@ -162,8 +162,8 @@ static const char* ReadEntries(ByteStreamType* stream, TextureLibType* library, 
     if (!library->usedFlags)
         return "out of memory";
     DebugPrintf("Loading texture lib '%s' with %d textures...\n", fileName, library->textureCount);
-    library->entries = (TextureLibEntryType*)AllocCleared(
-        (u64)library->textureCount * sizeof(TextureLibEntryType) + 1, "TexLib Texture block");
+    library->entries = (TextureLibEntryType*)AllocCleared((u64)library->textureCount * sizeof(TextureLibEntryType) + 1,
+                                                          "TexLib Texture block");
     if (!library->entries)
         return "out of memory";
     for (i32 i = 0; i < library->textureCount; i++) {
@@ -266,7 +266,7 @@ void CountUsedTextures(const TextureLibType* library)
     for (i32 i = 0; i < library->textureCount; i++)
         used += library->usedFlags[i] != 0;
     DebugPrintf("CountUsedTextures: %d of %d textures have been referenced (%d%%)\n", used, library->textureCount,
-        used * 100 / library->textureCount);
+                used * 100 / library->textureCount);
 }
 
 void ConvertTextureLib(TextureLibType* library)
@@ -283,7 +283,10 @@ void ConvertTextureLib(TextureLibType* library)
             if (done[index])
                 continue;
             done[index] = 1;
-            ConvertTextureToD3D(&first[k], slot++);
+            // A frame that cannot be converted loses its texels with the
+            // pixel data, so nothing later takes them for a device record.
+            if (!ConvertTextureToD3D(&first[k], slot++))
+                first[k].texels = nullptr;
         }
     }
     FreeMem(library->pixelData);

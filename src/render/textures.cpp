@@ -149,7 +149,7 @@ TextureType* LoadAnimTexture(const char* name, i32 verbose, i32 reuse)
     size_t frameBytes = (size_t)width * height * (wideTexels ? 2 : 1);
     for (i32 k = 0; k < frames; k++) {
         TextureType* record = &loadedTextures[loadedTextureCount];
-        *record = TextureType{(u8)(k == 0 ? frames : 0), sizeCode, (u8)height, (u8)(width - 1),
+        *record = TextureType{(u8)(k == 0 ? frames : 0),      sizeCode, (u8)height, (u8)(width - 1),
                               block + (size_t)k * frameBytes, nullptr};
         std::memcpy(loadedTextureNames[loadedTextureCount], key, sizeof(key));
         loadedTextureCount++;

@@ -9,7 +9,7 @@ enum : u8 { CURSOR_BUILD_PLACEMENT = 20 };
 struct MouseType {
     i32 x, y;
     u8 cursorType;
-    i32 tooltipWidth;  // of the shown tooltip in pixels, 0 for none
+    i32 tooltipWidth; // of the shown tooltip in pixels, 0 for none
 };
 extern MouseType mouse;
 

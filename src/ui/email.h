@@ -9,7 +9,7 @@ struct EMailType {
     char* to;
     char* subject;
     char* text;
-    u32 flags;     // 1 once read
+    u32 flags; // 1 once read
     EMailType* prev;
     EMailType* next;
 };

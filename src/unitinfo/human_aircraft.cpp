@@ -45,8 +45,20 @@ static const UnitRowType rows[] = {
 static const WeaponRowType weapons[] = {
     // row, slot, class, range, min, reload, salvo, spacing, muzzle x, y, z, turret, pivot x, y, z,
     // turret mode, rest heading, reload restart, traverse limit, interceptable, callbacks
-    {19, 0, 8, 1, 0, 80, 1, 0, -174, 45, 0, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, {WeaponDamage_EAGLE, WeaponFire_EAGLE, MissileUpdate_EAGLE, MissileDraw_MINESWEEPER, nullptr, nullptr}},
-    {19, 1, 8, 1, 0, 80, 1, 0, 174, 45, 0, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, {WeaponDamage_EAGLE, WeaponFire_EAGLE, MissileUpdate_EAGLE, MissileDraw_MINESWEEPER, nullptr, nullptr}},
+    {19, 0, 8,
+     1,  0, 80,
+     1,  0, -174,
+     45, 0, nullptr,
+     0,  0, 0,
+     2,  0, 0,
+     0,  0, {WeaponDamage_EAGLE, WeaponFire_EAGLE, MissileUpdate_EAGLE, MissileDraw_MINESWEEPER, nullptr, nullptr}},
+    {19, 1, 8,
+     1,  0, 80,
+     1,  0, 174,
+     45, 0, nullptr,
+     0,  0, 0,
+     2,  0, 0,
+     0,  0, {WeaponDamage_EAGLE, WeaponFire_EAGLE, MissileUpdate_EAGLE, MissileDraw_MINESWEEPER, nullptr, nullptr}},
     {20, 0, 5, 8, 0, 70, 1, 0, 55, 95, 30, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KIND(GUNSHIP)},
     {20, 1, 5, 8, 0, 65, 1, 0, -55, 95, 30, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KIND(GUNSHIP)},
     {20, 2, 2, 16, 0, 85, 1, 0, 0, 130, -10, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KIND(GUNSHIP)},
@@ -60,5 +72,6 @@ static const WeaponRowType weapons[] = {
 
 void InitHumanAircraft()
 {
-    InitUnitClass({MODELS_HULL_AND_SHADOW, rows, (int)ARRAY_COUNT(rows), weapons, (int)ARRAY_COUNT(weapons), nullptr, 0});
+    InitUnitClass(
+        {MODELS_HULL_AND_SHADOW, rows, (int)ARRAY_COUNT(rows), weapons, (int)ARRAY_COUNT(weapons), nullptr, 0});
 }

@@ -49,20 +49,16 @@ static const WeaponRowType weapons[] = {
 
 static const ComponentRowType components[] = {
     // row, slot, part, offset x, y, z, start angle, minimum, maximum, mode, rate
-    {33, 1, "flagblue", 156, -187, 449, 0, -60, 60, 3, 0},
-    {34, 0, "helpadt", 0, 32, 1235, 0, 130, 230, 2, 5},
-    {34, 1, "flagblue", 73, 74, 1124, 0, -60, 60, 3, 0},
-    {35, 1, "flagblue", 479, 188, 270, 0, -60, 60, 3, 0},
-    {36, 1, "flagblue", 556, -840, 430, 0, -60, 60, 3, 0},
-    {37, 1, "flagblue", 633, -368, 718, 0, -60, 60, 3, 0},
-    {38, 1, "flagblue", 0, 0, 640, 0, -60, 60, 3, 0},
-    {43, 1, "flagblue", -212, 286, 374, 0, -60, 60, 3, 0},
-    {44, 0, "radstac", 0, -204, 335, 0, 0, 0, 1, 14},
-    {44, 1, "flagblue", -397, 211, 279, 0, -60, 60, 3, 0},
+    {33, 1, "flagblue", 156, -187, 449, 0, -60, 60, 3, 0}, {34, 0, "helpadt", 0, 32, 1235, 0, 130, 230, 2, 5},
+    {34, 1, "flagblue", 73, 74, 1124, 0, -60, 60, 3, 0},   {35, 1, "flagblue", 479, 188, 270, 0, -60, 60, 3, 0},
+    {36, 1, "flagblue", 556, -840, 430, 0, -60, 60, 3, 0}, {37, 1, "flagblue", 633, -368, 718, 0, -60, 60, 3, 0},
+    {38, 1, "flagblue", 0, 0, 640, 0, -60, 60, 3, 0},      {43, 1, "flagblue", -212, 286, 374, 0, -60, 60, 3, 0},
+    {44, 0, "radstac", 0, -204, 335, 0, 0, 0, 1, 14},      {44, 1, "flagblue", -397, 211, 279, 0, -60, 60, 3, 0},
     {45, 1, "flagblue", 878, 339, 599, 0, -60, 60, 3, 0},
 };
 
 void InitHumanBuildings()
 {
-    InitUnitClass({MODELS_HULL, rows, (int)ARRAY_COUNT(rows), weapons, (int)ARRAY_COUNT(weapons), components, (int)ARRAY_COUNT(components)});
+    InitUnitClass({MODELS_HULL, rows, (int)ARRAY_COUNT(rows), weapons, (int)ARRAY_COUNT(weapons), components,
+                   (int)ARRAY_COUNT(components)});
 }

@@ -43,16 +43,27 @@ static const WeaponRowType weapons[] = {
     // row, slot, class, range, min, reload, salvo, spacing, muzzle x, y, z, turret, pivot x, y, z,
     // turret mode, rest heading, reload restart, traverse limit, interceptable, callbacks
     {64, 0, 8, 1, 0, 80, 1, 0, 0, 285, -75, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, WEAPON_KIND(HUNTERKILLER)},
-    {65, 0, 5, 8, 0, 70, 1, 0, -86, 254, 100, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KINDS(BIRDOFPREY, BIRDOFPREY, STEALTHLASER, BIRDOFPREY)},
-    {65, 1, 5, 8, 0, 65, 1, 0, 73, 254, 100, nullptr, 0, 0, 0, 0, 0, 10, 0, 0, WEAPON_KINDS(BIRDOFPREY, BIRDOFPREY, STEALTHLASER, BIRDOFPREY)},
+    {65, 0,   5,   8,   0,       70, 1,
+     0,  -86, 254, 100, nullptr, 0,  0,
+     0,  0,   0,   0,   0,       0,  WEAPON_KINDS(BIRDOFPREY, BIRDOFPREY, STEALTHLASER, BIRDOFPREY)},
+    {65, 1,  5,   8,   0,       65, 1,
+     0,  73, 254, 100, nullptr, 0,  0,
+     0,  0,  0,   10,  0,       0,  WEAPON_KINDS(BIRDOFPREY, BIRDOFPREY, STEALTHLASER, BIRDOFPREY)},
     {65, 2, 2, 16, 0, 85, 1, 0, 0, 130, 60, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KIND(GUNSHIP)},
     {67, 0, 5, 12, 0, 50, 1, 0, -197, 180, 60, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KIND(PHOENIX)},
     {67, 1, 5, 12, 0, 50, 1, 0, 197, 180, 60, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KIND(PHOENIX)},
     // The devastator attacks by a routine of its own and never fires.
-    {69, 0, 5, 1, 0, 150, 1, 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, {WeaponDamage_DEVASTATOR, nullptr, MissileUpdate_DEVASTATOR, MissileDraw_DEVASTATOR, nullptr, nullptr}},
+    {69, 0, 5,
+     1,  0, 150,
+     1,  1, 0,
+     0,  0, nullptr,
+     0,  0, 0,
+     0,  0, 0,
+     0,  0, {WeaponDamage_DEVASTATOR, nullptr, MissileUpdate_DEVASTATOR, MissileDraw_DEVASTATOR, nullptr, nullptr}},
 };
 
 void InitQornAircraft()
 {
-    InitUnitClass({MODELS_HULL_AND_SHADOW, rows, (int)ARRAY_COUNT(rows), weapons, (int)ARRAY_COUNT(weapons), nullptr, 0});
+    InitUnitClass(
+        {MODELS_HULL_AND_SHADOW, rows, (int)ARRAY_COUNT(rows), weapons, (int)ARRAY_COUNT(weapons), nullptr, 0});
 }

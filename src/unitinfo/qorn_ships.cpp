@@ -26,9 +26,15 @@ static const UnitRowType rows[] = {
 static const WeaponRowType weapons[] = {
     // row, slot, class, range, min, reload, salvo, spacing, muzzle x, y, z, turret, pivot x, y, z,
     // turret mode, rest heading, reload restart, traverse limit, interceptable, callbacks
-    {59, 0, 5, 4, 0, 40, 5, 2, -2, 13, 110, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KINDS(JEEP, QORNTRACER, JEEP, QORNTRACER)},
-    {60, 0, 5, 8, 0, 40, 1, 0, 0, 158, 53, "corvtet", 0, 480, 165, 2, 0, 0, 70, 0, WEAPON_KINDS(DESTROYER, DESTROYER, DESTROYER, SPG)},
-    {60, 1, 5, 8, 0, 35, 1, 0, 0, 158, 53, "corvtet", 0, -500, 165, 2, 180, 0, -70, 0, WEAPON_KINDS(DESTROYER, DESTROYER, DESTROYER, SPG)},
+    {59, 0,  5,  4,   0,       40, 5,
+     2,  -2, 13, 110, nullptr, 0,  0,
+     0,  0,  0,  0,   0,       0,  WEAPON_KINDS(JEEP, QORNTRACER, JEEP, QORNTRACER)},
+    {60,  0, 5,   8,  0,         40, 1,
+     0,   0, 158, 53, "corvtet", 0,  480,
+     165, 2, 0,   0,  70,        0,  WEAPON_KINDS(DESTROYER, DESTROYER, DESTROYER, SPG)},
+    {60,  1, 5,   8,  0,         35, 1,
+     0,   0, 158, 53, "corvtet", 0,  -500,
+     165, 2, 180, 0,  -70,       0,  WEAPON_KINDS(DESTROYER, DESTROYER, DESTROYER, SPG)},
     {60, 2, 2, 16, 0, 85, 3, 20, -290, 76, 134, nullptr, 0, 0, 0, 3, 0, 0, 0, 0, WEAPON_KIND(GUNSHIP)},
     {60, 3, 2, 16, 0, 85, 3, 20, 290, 76, 134, nullptr, 0, 0, 0, 3, 0, 0, 0, 0, WEAPON_KIND(GUNSHIP)},
     {61, 0, 5, 8, 0, 50, 1, 0, 0, 255, 16, "dreadnt", 0, 707, 271, 2, 0, 0, 70, 0, WEAPON_KIND(DREADNOUGHT)},

@@ -15,12 +15,9 @@ static const char ground[] = "210";
 
 // Rows 47 and 54 ("heastr", "stetrn")
 static const ActionGroupType transportGroups[] = {
-    {vehicles, "EVACUATE STOP RETURN"},
-    {troops, "PICKUP EVACUATE STOP RETURN"},
-    {aircraft, "EVACUATE STOP RETURN"},
-    {carriers, "OCCUPY EVACUATE STOP RETURN"},
-    {depots, "OCCUPY EVACUATE STOP RETURN"},
-    {ground, "MOVE MOVESLOW STOP PATROL RETURN EVACUATE"},
+    {vehicles, "EVACUATE STOP RETURN"},      {troops, "PICKUP EVACUATE STOP RETURN"},
+    {aircraft, "EVACUATE STOP RETURN"},      {carriers, "OCCUPY EVACUATE STOP RETURN"},
+    {depots, "OCCUPY EVACUATE STOP RETURN"}, {ground, "MOVE MOVESLOW STOP PATROL RETURN EVACUATE"},
 };
 // Row 48 ("scodrn")
 static const ActionGroupType scoutDroneGroups[] = {
@@ -56,21 +53,13 @@ static const ActionGroupType assaultLaserGroups[] = {
 };
 // Row 55 ("sentin")
 static const ActionGroupType sentinelGroups[] = {
-    {vehicles, "STOP RETURN"},
-    {troops, "STOP RETURN"},
-    {aircraft, "STOP RETURN"},
-    {carriers, "OCCUPY STOP RETURN"},
-    {depots, "OCCUPY STOP RETURN"},
-    {ground, "MOVE MOVESLOW STOP PATROL RETURN"},
+    {vehicles, "STOP RETURN"},        {troops, "STOP RETURN"},        {aircraft, "STOP RETURN"},
+    {carriers, "OCCUPY STOP RETURN"}, {depots, "OCCUPY STOP RETURN"}, {ground, "MOVE MOVESLOW STOP PATROL RETURN"},
 };
 // Row 57 ("maiveh")
 static const ActionGroupType repairVehicleGroups[] = {
-    {vehicles, "STOP RETURN"},
-    {troops, "PICKUP STOP RETURN"},
-    {aircraft, "STOP RETURN"},
-    {carriers, "OCCUPY STOP RETURN"},
-    {depots, "OCCUPY STOP RETURN"},
-    {ground, "MOVE MOVESLOW STOP PATROL RETURN"},
+    {vehicles, "STOP RETURN"},        {troops, "PICKUP STOP RETURN"}, {aircraft, "STOP RETURN"},
+    {carriers, "OCCUPY STOP RETURN"}, {depots, "OCCUPY STOP RETURN"}, {ground, "MOVE MOVESLOW STOP PATROL RETURN"},
 };
 
 static const ActionListType transportActions = ACTION_LIST(transportGroups);
@@ -100,25 +89,51 @@ static const UnitRowType rows[] = {
 static const WeaponRowType weapons[] = {
     // row, slot, class, range, min, reload, salvo, spacing, muzzle x, y, z, turret, pivot x, y, z,
     // turret mode, rest heading, reload restart, traverse limit, interceptable, callbacks
-    {48, 0, 5, 4, 0, 60, 4, 2, -67, 202, 323, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KINDS(JEEP, QORNTRACER, JEEP, QORNTRACER)},
-    {48, 1, 5, 4, 0, 70, 4, 2, 66, 202, 323, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KINDS(JEEP, QORNTRACER, JEEP, QORNTRACER)},
-    {49, 0, 5, 8, 0, 100, 1, 0, -115, 0, 436, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, WEAPON_KINDS(MK1WALKER, DRAGOON, DRAGOON, DRAGOON)},
-    {49, 1, 5, 8, 0, 100, 1, 0, 115, 0, 436, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, WEAPON_KINDS(MK1WALKER, DRAGOON, DRAGOON, DRAGOON)},
-    {50, 0, 5, 6, 0, 100, 1, 0, -210, 200, 448, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, WEAPON_KINDS(MISTANK, MISTANK, MISTANK, MK4WALKER)},
-    {50, 1, 5, 6, 0, 100, 1, 0, 210, 200, 448, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, WEAPON_KINDS(MISTANK, MISTANK, MISTANK, MK4WALKER)},
-    {50, 2, 5, 6, 0, 100, 1, 0, -153, 220, 370, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, WEAPON_KINDS(MISTANK, MISTANK, MISTANK, MK4WALKER)},
-    {50, 3, 5, 6, 0, 100, 1, 0, 153, 220, 370, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, WEAPON_KINDS(MISTANK, MISTANK, MISTANK, MK4WALKER)},
-    {51, 0, 5, 6, 0, 100, 1, 0, -36, -90, 332, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, WEAPON_KINDS(ATTACKDRONE, MISTANK, MISTANK, MISTANK)},
-    {51, 1, 5, 6, 0, 100, 1, 0, 36, -90, 332, nullptr, 0, 0, 0, 2, 0, 0, 0, 0, WEAPON_KINDS(ATTACKDRONE, MISTANK, MISTANK, MISTANK)},
-    {51, 2, 5, 4, 0, 60, 4, 2, -94, 93, 300, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KINDS(JEEP, QORNTRACER, JEEP, QORNTRACER)},
-    {51, 3, 5, 4, 0, 60, 4, 2, 94, 93, 300, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KINDS(JEEP, QORNTRACER, JEEP, QORNTRACER)},
+    {48, 0,   5,   4,   0,       60, 4,
+     2,  -67, 202, 323, nullptr, 0,  0,
+     0,  0,   0,   0,   0,       0,  WEAPON_KINDS(JEEP, QORNTRACER, JEEP, QORNTRACER)},
+    {48, 1,  5,   4,   0,       70, 4,
+     2,  66, 202, 323, nullptr, 0,  0,
+     0,  0,  0,   0,   0,       0,  WEAPON_KINDS(JEEP, QORNTRACER, JEEP, QORNTRACER)},
+    {49, 0,    5, 8,   0,       100, 1,
+     0,  -115, 0, 436, nullptr, 0,   0,
+     0,  2,    0, 0,   0,       0,   WEAPON_KINDS(MK1WALKER, DRAGOON, DRAGOON, DRAGOON)},
+    {49, 1,   5, 8,   0,       100, 1,
+     0,  115, 0, 436, nullptr, 0,   0,
+     0,  2,   0, 0,   0,       0,   WEAPON_KINDS(MK1WALKER, DRAGOON, DRAGOON, DRAGOON)},
+    {50, 0,    5,   6,   0,       100, 1,
+     0,  -210, 200, 448, nullptr, 0,   0,
+     0,  2,    0,   0,   0,       0,   WEAPON_KINDS(MISTANK, MISTANK, MISTANK, MK4WALKER)},
+    {50, 1,   5,   6,   0,       100, 1,
+     0,  210, 200, 448, nullptr, 0,   0,
+     0,  2,   0,   0,   0,       0,   WEAPON_KINDS(MISTANK, MISTANK, MISTANK, MK4WALKER)},
+    {50, 2,    5,   6,   0,       100, 1,
+     0,  -153, 220, 370, nullptr, 0,   0,
+     0,  2,    0,   0,   0,       0,   WEAPON_KINDS(MISTANK, MISTANK, MISTANK, MK4WALKER)},
+    {50, 3,   5,   6,   0,       100, 1,
+     0,  153, 220, 370, nullptr, 0,   0,
+     0,  2,   0,   0,   0,       0,   WEAPON_KINDS(MISTANK, MISTANK, MISTANK, MK4WALKER)},
+    {51, 0,   5,   6,   0,       100, 1,
+     0,  -36, -90, 332, nullptr, 0,   0,
+     0,  2,   0,   0,   0,       0,   WEAPON_KINDS(ATTACKDRONE, MISTANK, MISTANK, MISTANK)},
+    {51, 1,  5,   6,   0,       100, 1,
+     0,  36, -90, 332, nullptr, 0,   0,
+     0,  2,  0,   0,   0,       0,   WEAPON_KINDS(ATTACKDRONE, MISTANK, MISTANK, MISTANK)},
+    {51, 2,   5,  4,   0,       60, 4,
+     2,  -94, 93, 300, nullptr, 0,  0,
+     0,  0,   0,  0,   0,       0,  WEAPON_KINDS(JEEP, QORNTRACER, JEEP, QORNTRACER)},
+    {51, 3,  5,  4,   0,       60, 4,
+     2,  94, 93, 300, nullptr, 0,  0,
+     0,  0,  0,  0,   0,       0,  WEAPON_KINDS(JEEP, QORNTRACER, JEEP, QORNTRACER)},
     {52, 0, 5, 10, 4, 100, 3, 13, -65, 56, 464, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KIND(MK3WALKER)},
     {52, 1, 5, 10, 4, 100, 3, 13, 65, 56, 464, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KIND(MK3WALKER)},
     {52, 2, 5, 10, 4, 100, 3, 13, -118, 67, 438, nullptr, 0, 0, 0, 0, 0, 15, 0, 0, WEAPON_KIND(MK3WALKER)},
     {52, 3, 5, 10, 4, 100, 3, 13, 118, 67, 438, nullptr, 0, 0, 0, 0, 0, 16, 0, 0, WEAPON_KIND(MK3WALKER)},
     {52, 4, 5, 10, 4, 100, 3, 13, -151, 87, 384, nullptr, 0, 0, 0, 0, 0, 31, 0, 0, WEAPON_KIND(MK3WALKER)},
     {52, 5, 5, 10, 4, 100, 3, 13, 151, 87, 384, nullptr, 0, 0, 0, 0, 0, 31, 0, 0, WEAPON_KIND(MK3WALKER)},
-    {53, 0, 5, 6, 0, 40, 1, 0, -6, 286, -111, "asslsrtb", 0, 0, 337, 2, 0, 0, 0, 0, WEAPON_KINDS(STEALTHLASER, ASSAULTLASER, ASSAULTLASER, ASSAULTLASER)},
+    {53,  0,  5,   6,    0,          40, 1,
+     0,   -6, 286, -111, "asslsrtb", 0,  0,
+     337, 2,  0,   0,    0,          0,  WEAPON_KINDS(STEALTHLASER, ASSAULTLASER, ASSAULTLASER, ASSAULTLASER)},
     {53, 1, 2, 6, 0, 60, 1, 0, 0, 64, 97, "asslsrtt", 0, 0, 503, 2, 0, 0, 0, 0, WEAPON_KIND(ASSAULTLASER)},
     {56, 0, 5, 8, 0, 60, 1, 1, -66, 151, 250, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KIND(BANSHEE)},
     {56, 1, 5, 8, 0, 60, 1, 1, 66, 151, 250, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, WEAPON_KIND(BANSHEE)},
@@ -131,6 +146,7 @@ static const ComponentRowType components[] = {
 
 void InitQornWalkers()
 {
-    InitUnitClass({MODELS_HULL_AND_SHADOW, rows, (int)ARRAY_COUNT(rows), weapons, (int)ARRAY_COUNT(weapons), components, (int)ARRAY_COUNT(components)});
+    InitUnitClass({MODELS_HULL_AND_SHADOW, rows, (int)ARRAY_COUNT(rows), weapons, (int)ARRAY_COUNT(weapons), components,
+                   (int)ARRAY_COUNT(components)});
     unitInfo[UTYPE_MK3WALKER].polygonCallback = CheckWeaponMountPoly;
 }

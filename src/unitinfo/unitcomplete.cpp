@@ -24,7 +24,7 @@ enum : int {
     UTYPE_SEEKER = 62,
     LAST_SIDE_ROW = 91,
     HOLDER_MAX_RANGE = 5120,
-    RANGE_SHIFT = 9,  // ranges are in units of 512 world units
+    RANGE_SHIFT = 9, // ranges are in units of 512 world units
     NO_RANGE = 9999,
 };
 

@@ -38,16 +38,15 @@ static void DumpRowLine(std::FILE* out, int row)
     if (info.middleSpan)
         std::fprintf(out, " middle %s", ObjectName(info.middleSpan));
     std::fprintf(out, " class %d flags 0x%x category %d health %d speed %u accel %d turn %d vis %d hold %d",
-                 info.movementClass, info.flags, info.category, info.maxhealth, info.maxspeed,
-                 info.acceleration, info.turnrate, info.visibility, info.cancontain);
+                 info.movementClass, info.flags, info.category, info.maxhealth, info.maxspeed, info.acceleration,
+                 info.turnrate, info.visibility, info.cancontain);
     std::fprintf(out, " entry (%d,%d) parts [", info.entryPoint.x, info.entryPoint.y);
     for (int i = 0; i < info.partCount; i++)
         std::fprintf(out, i ? " %d" : "%d", info.partOrder[i]);
-    std::fprintf(out, "] draw %s polygon %s\n",
-                 RowCallbackName<UnitDrawCallback>(info.drawCallback, SelectCycledTextureFrame,
-                                                   "SelectCycledTextureFrame"),
-                 RowCallbackName<UnitPolygonCallback>(info.polygonCallback, CheckWeaponMountPoly,
-                                                      "CheckWeaponMountPoly"));
+    std::fprintf(
+        out, "] draw %s polygon %s\n",
+        RowCallbackName<UnitDrawCallback>(info.drawCallback, SelectCycledTextureFrame, "SelectCycledTextureFrame"),
+        RowCallbackName<UnitPolygonCallback>(info.polygonCallback, CheckWeaponMountPoly, "CheckWeaponMountPoly"));
 }
 
 template <typename Callback>
@@ -65,10 +64,10 @@ static void DumpWeaponLine(std::FILE* out, const WeaponSystemType& w)
                  "  weapon %d: class %d range %d min %d reload %d salvo %d spacing %d muzzle (%d,%d,%d)"
                  " turret %s pivot (%d,%d,%d) mode %d rest %d restart %d limit %d intercept %d"
                  " callbacks %s %s %s %s %s %s\n",
-                 w.slot, w.targetClass, w.range, w.minRange, w.reloadTime, w.salvoSize, w.salvoSpacing,
-                 w.muzzleX, w.muzzleY, w.muzzleZ, ObjectName(w.turretObject), w.turretX, w.turretY, w.turretZ,
-                 w.aimMode, w.panelTurretHeading, w.aimDelay, w.turretLimit, w.interceptable,
-                 CallbackName(w.damageCallback), CallbackName(w.fireCallback), CallbackName(w.missileUpdateCallback),
+                 w.slot, w.targetClass, w.range, w.minRange, w.reloadTime, w.salvoSize, w.salvoSpacing, w.muzzleX,
+                 w.muzzleY, w.muzzleZ, ObjectName(w.turretObject), w.turretX, w.turretY, w.turretZ, w.aimMode,
+                 w.panelTurretHeading, w.aimDelay, w.turretLimit, w.interceptable, CallbackName(w.damageCallback),
+                 CallbackName(w.fireCallback), CallbackName(w.missileUpdateCallback),
                  CallbackName(w.missileDrawCallback), CallbackName(w.launcherDrawCallback),
                  CallbackName(w.launcherPanelDrawCallback));
 }
@@ -92,8 +91,8 @@ static int IsDefaultEntry(const UnitInfoType& info, int target)
 
 static int SameEntry(const UnitInfoType& info, int a, int b)
 {
-    return info.allowedActions[a] == info.allowedActions[b]
-        && std::memcmp(info.actionCodes[a], info.actionCodes[b], sizeof(info.actionCodes[a])) == 0;
+    return info.allowedActions[a] == info.allowedActions[b] &&
+           std::memcmp(info.actionCodes[a], info.actionCodes[b], sizeof(info.actionCodes[a])) == 0;
 }
 
 // The targets that share target's entry, as "0-12, 14".

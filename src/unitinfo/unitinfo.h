@@ -29,12 +29,11 @@ enum : int {
     UTYPE_LANDMINE = 207,
     UTYPE_NAMED_SPECIAL = 208,
     UTYPE_DUMMY = 209,
-    UTYPE_GROUND = 210,  // as a target type: the ground
+    UTYPE_GROUND = 210, // as a target type: the ground
     UTYPE_HUMANCARGO = 211,
     UTYPE_QORNCARGO = 212,
     UTYPE_COMCENT2 = 213,
 };
-
 
 enum : u8 {
     MOVEMENT_HEAVY_GROUND = 0,
@@ -93,7 +92,10 @@ enum class ActionCode : u8 {
 enum : int { ACTION_CODE_COUNT = 27 };
 
 // The bit of a code in an allowed set.
-inline u32 ActionBit(ActionCode code) { return 1u << ((u32)code % 32); }
+inline u32 ActionBit(ActionCode code)
+{
+    return 1u << ((u32)code % 32);
+}
 
 struct EntryPointType {
     i16 x, y;
@@ -103,12 +105,12 @@ typedef void (*UnitDrawCallback)(UnitType* unit);
 typedef i32 (*UnitPolygonCallback)(i32 polygon, UnitType* unit);
 
 struct UnitInfoType {
-    const char* name;       // display name
+    const char* name; // display name
     const char* modelName;
     u8 side;
     QmtObjectType* object;
-    QmtObjectType* altObject;     // submerged model; left end piece of a bridge
-    QmtObjectType* shadowObject;  // right end piece of a bridge
+    QmtObjectType* altObject;    // submerged model; left end piece of a bridge
+    QmtObjectType* shadowObject; // right end piece of a bridge
     FlatObjectType* flatObject;
     u16 maxhealth;
     u32 maxspeed;
@@ -117,7 +119,7 @@ struct UnitInfoType {
     u8 numinpack;
     u16 cost;
     u16 visibility;
-    u16 orderspeed;  // game frames
+    u16 orderspeed; // game frames
     u8 movementClass;
     u16 altitude;
     u16 flags;
@@ -132,17 +134,17 @@ struct UnitInfoType {
     u8 damageVertices[3];
     u32 allowedActions[UNIT_TYPE_COUNT];
     WeaponSystemType* weaponSystems[UNIT_WEAPON_SLOTS];
-    i32 minRange;  // world units
+    i32 minRange; // world units
     i32 maxRange;
-    QmtObjectType* middleSpan;  // middle piece of an urban bridge
+    QmtObjectType* middleSpan; // middle piece of an urban bridge
     AnimatedComponentType* components[COMPONENT_SLOTS];
     u8 ordercategory;
     u8 weaponCount;
-    EntryPointType entryPoint;  // world units from the centre
-    i16 hotSpotX, hotSpotY;     // read from the reference files, used nowhere
+    EntryPointType entryPoint; // world units from the centre
+    i16 hotSpotX, hotSpotY;    // read from the reference files, used nowhere
     UnitDrawCallback drawCallback;
     UnitPolygonCallback polygonCallback;
-    u8 partOrder[PART_ORDER_SIZE];  // 0-5 weapon slot turrets, 6 and 7 the components
+    u8 partOrder[PART_ORDER_SIZE]; // 0-5 weapon slot turrets, 6 and 7 the components
     u8 partCount;
 };
 

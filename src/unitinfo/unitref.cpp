@@ -17,7 +17,7 @@ enum : i32 { ORDER_SPEED_FRAMES = 20 };
 
 struct RefReaderType {
     const char* text;
-    const char* position;  // null once the text is read
+    const char* position; // null once the text is read
     UnitInfoType* info;
     WeaponSystemType* weapon;
     char token[TOKEN_SIZE];
@@ -39,8 +39,8 @@ struct RefKeywordType {
     RefSetter set;
     const RefWordType* words;
     int wordCount;
-    const char* parameterName;  // as "Missing %s parameter"
-    const char* specifierName;  // as "Unrecognised %s specifier"
+    const char* parameterName; // as "Missing %s parameter"
+    const char* specifierName; // as "Unrecognised %s specifier"
 };
 
 static void NextToken(RefReaderType& reader, int allowBlanks)
@@ -210,22 +210,30 @@ static const RefWordType visibilityWords[] = {{"poor", 4}, {"normal", 6}, {"good
 static const RefWordType altitudeWords[] = {{"none", 0}, {"hover", 1}};
 static const RefWordType flagWords[] = {{"none", 0}, {"stealthy", UNITFLAG_STEALTHY}, {"antigrav", UNITFLAG_ANTIGRAV}};
 static const RefWordType categoryWords[] = {
-    {"troop", CATEGORY_TROOP}, {"ground", CATEGORY_GROUND}, {"sea", CATEGORY_SEA},
-    {"air", CATEGORY_AIR}, {"building", CATEGORY_BUILDING},
+    {"troop", CATEGORY_TROOP}, {"ground", CATEGORY_GROUND},     {"sea", CATEGORY_SEA},
+    {"air", CATEGORY_AIR},     {"building", CATEGORY_BUILDING},
 };
 static const RefWordType orderCategoryWords[] = {
     {"troop", 1}, {"ground", 2}, {"advground", 3}, {"sea", 4}, {"air", 5}, {"building", 6}, {"advbuilding", 7},
 };
 static const RefWordType targetClassWords[] = {
-    {"ground", TARGETCLASS_GROUND}, {"ships", TARGETCLASS_SEA},
-    {"submarines", TARGETCLASS_SUBMARINE}, {"air", TARGETCLASS_AIR},
+    {"ground", TARGETCLASS_GROUND},
+    {"ships", TARGETCLASS_SEA},
+    {"submarines", TARGETCLASS_SUBMARINE},
+    {"air", TARGETCLASS_AIR},
 };
 
 // Values are stored cut to the width of their field.
 #define UNIT_SETTER(field, type) [](RefReaderType& r, i32 v) { r.info->field = (type)v; }
 #define WEAPON_SETTER(field, type) [](RefReaderType& r, i32 v) { r.weapon->field = (type)v; }
-#define INTEGER_KEY(key, field, type) {key, REFSCOPE_UNIT, ReadInteger, UNIT_SETTER(field, type), nullptr, 0, key, nullptr}
-#define WEAPON_KEY(key, field, type) {key, REFSCOPE_WEAPON, ReadInteger, WEAPON_SETTER(field, type), nullptr, 0, key, nullptr}
+#define INTEGER_KEY(key, field, type)                                                                                  \
+    {                                                                                                                  \
+        key, REFSCOPE_UNIT, ReadInteger, UNIT_SETTER(field, type), nullptr, 0, key, nullptr                            \
+    }
+#define WEAPON_KEY(key, field, type)                                                                                   \
+    {                                                                                                                  \
+        key, REFSCOPE_WEAPON, ReadInteger, WEAPON_SETTER(field, type), nullptr, 0, key, nullptr                        \
+    }
 
 static const RefKeywordType refKeywords[] = {
     {"unit", REFSCOPE_ANY, ReadUnit, nullptr, nullptr, 0, "unit", nullptr},
@@ -234,23 +242,30 @@ static const RefKeywordType refKeywords[] = {
     INTEGER_KEY("acceleration", acceleration, u16),
     {"hotspot", REFSCOPE_UNIT, ReadHotSpot, nullptr, nullptr, 0, "hotspot", nullptr},
     {"weight", REFSCOPE_UNIT, ReadIgnored, nullptr, nullptr, 0, "weight", nullptr},
-    {"visibility", REFSCOPE_UNIT, ReadWord, UNIT_SETTER(visibility, u16), REF_WORDS(visibilityWords), "visibility", "visibility"},
+    {"visibility", REFSCOPE_UNIT, ReadWord, UNIT_SETTER(visibility, u16), REF_WORDS(visibilityWords), "visibility",
+     "visibility"},
     INTEGER_KEY("turnrate", turnrate, u16),
     INTEGER_KEY("cost", cost, u16),
     INTEGER_KEY("numinpack", numinpack, u8),
-    {"altitude", REFSCOPE_UNIT, ReadWordOrInteger, UNIT_SETTER(altitude, u16), REF_WORDS(altitudeWords), "altitude", nullptr},
+    {"altitude", REFSCOPE_UNIT, ReadWordOrInteger, UNIT_SETTER(altitude, u16), REF_WORDS(altitudeWords), "altitude",
+     nullptr},
     INTEGER_KEY("maxfuel", maxfuel, u8),
-    {"flags", REFSCOPE_UNIT, ReadWordList, [](RefReaderType& r, i32 v) { r.info->flags |= (u16)v; }, REF_WORDS(flagWords), "flags", "flag"},
+    {"flags", REFSCOPE_UNIT, ReadWordList, [](RefReaderType& r, i32 v) { r.info->flags |= (u16)v; },
+     REF_WORDS(flagWords), "flags", "flag"},
     {"category", REFSCOPE_UNIT, ReadWord, UNIT_SETTER(category, u8), REF_WORDS(categoryWords), "category", "category"},
     INTEGER_KEY("cancontain", cancontain, u8),
-    {"orderspeed", REFSCOPE_UNIT, ReadInteger, [](RefReaderType& r, i32 v) { r.info->orderspeed = (u16)((u32)v * ORDER_SPEED_FRAMES); }, nullptr, 0, "orderspeed", nullptr},
+    {"orderspeed", REFSCOPE_UNIT, ReadInteger,
+     [](RefReaderType& r, i32 v) { r.info->orderspeed = (u16)((u32)v * ORDER_SPEED_FRAMES); }, nullptr, 0, "orderspeed",
+     nullptr},
     INTEGER_KEY("groundfirepower", groundfirepower, u8),
     INTEGER_KEY("airfirepower", airfirepower, u8),
     INTEGER_KEY("seafirepower", seafirepower, u8),
     INTEGER_KEY("defensivevalue", defensivevalue, u8),
-    {"ordercategory", REFSCOPE_UNIT, ReadWord, UNIT_SETTER(ordercategory, u8), REF_WORDS(orderCategoryWords), "order category", "order category"},
+    {"ordercategory", REFSCOPE_UNIT, ReadWord, UNIT_SETTER(ordercategory, u8), REF_WORDS(orderCategoryWords),
+     "order category", "order category"},
     {"weaponsystem", REFSCOPE_UNIT, ReadWeaponSystem, nullptr, nullptr, 0, "weaponsystem", nullptr},
-    {"targetclass", REFSCOPE_WEAPON, ReadWordList, [](RefReaderType& r, i32 v) { r.weapon->targetClass |= (u8)v; }, REF_WORDS(targetClassWords), "targetclass", "targetclass"},
+    {"targetclass", REFSCOPE_WEAPON, ReadWordList, [](RefReaderType& r, i32 v) { r.weapon->targetClass |= (u8)v; },
+     REF_WORDS(targetClassWords), "targetclass", "targetclass"},
     WEAPON_KEY("range", range, u8),
     WEAPON_KEY("minrange", minRange, u8),
     WEAPON_KEY("reloadspeed", reloadTime, u16),

@@ -57,10 +57,9 @@ int ForEachUnitType(const char* list, void (*visit)(int row, void* context), voi
 }
 
 static const char* const actionCodeWords[ACTION_CODE_COUNT] = {
-    "MOVE", "MOVESLOW", "STOP", "ATTACK", "ORDERGROUND", "ORDERTROOP", "ORDERAIR", "ORDERSEA",
-    "REPAIR", "BUILD", "PATROL", "PROTECT", "OCCUPY", "LEAVE", "EVACUATE", "LAYMINE",
-    "DEMOPACK", "PICKUP", "RETURN", "HACK", "BUILDDECOY", "BUILDADV", "CLEARMINE", "CAPTURE",
-    "SELL", "CANCEL", "NONE",
+    "MOVE",   "MOVESLOW", "STOP",       "ATTACK",   "ORDERGROUND", "ORDERTROOP", "ORDERAIR", "ORDERSEA", "REPAIR",
+    "BUILD",  "PATROL",   "PROTECT",    "OCCUPY",   "LEAVE",       "EVACUATE",   "LAYMINE",  "DEMOPACK", "PICKUP",
+    "RETURN", "HACK",     "BUILDDECOY", "BUILDADV", "CLEARMINE",   "CAPTURE",    "SELL",     "CANCEL",   "NONE",
 };
 
 int FindActionCode(const char* word, int length)
@@ -130,8 +129,8 @@ static int GroupHoldsAttack(const ActionGroupContext& group)
 
 static int GetsDefaultAttack(int row, int target)
 {
-    return row != UTYPE_SPECIALFORCES && row != UTYPE_ELIMINATOR && target != UTYPE_SECRET
-        && target != UTYPE_NAMED_SPECIAL;
+    return row != UTYPE_SPECIALFORCES && row != UTYPE_ELIMINATOR && target != UTYPE_SECRET &&
+           target != UTYPE_NAMED_SPECIAL;
 }
 
 static void PutFirst(UnitInfoType& info, int target, ActionCode code)
@@ -235,9 +234,8 @@ void CreateRowWeapons(int row, const WeaponRowType* weapons, int count)
         if (w.row != row)
             continue;
         WeaponSystemType* system = CreateWeaponSystem(
-            w.row, w.slot, w.targetClass, w.range, w.minRange, w.reloadTime, w.salvoSize, w.salvoSpacing,
-            w.muzzleX, w.muzzleY, w.muzzleZ, w.turret, w.pivotX, w.pivotY, w.pivotZ, 0, w.aimMode,
-            w.restHeading, w.callbacks);
+            w.row, w.slot, w.targetClass, w.range, w.minRange, w.reloadTime, w.salvoSize, w.salvoSpacing, w.muzzleX,
+            w.muzzleY, w.muzzleZ, w.turret, w.pivotX, w.pivotY, w.pivotZ, 0, w.aimMode, w.restHeading, w.callbacks);
         if (!system)
             continue;
         system->aimDelay = w.aimDelay;
@@ -251,8 +249,8 @@ void CreateRowComponents(int row, const ComponentRowType* components, int count)
     for (int i = 0; i < count; i++) {
         const ComponentRowType& c = components[i];
         if (c.row == row)
-            unitInfo[row].components[c.slot] = CreateAnimatedComponent(
-                c.part, c.x, c.y, c.z, c.start, c.minDegrees, c.maxDegrees, c.mode, c.rate);
+            unitInfo[row].components[c.slot] = CreateAnimatedComponent(c.part, c.x, c.y, c.z, c.start, c.minDegrees,
+                                                                       c.maxDegrees, c.mode, c.rate);
     }
 }
 

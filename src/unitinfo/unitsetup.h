@@ -23,7 +23,11 @@ struct ActionListType {
     int count;
 };
 
-#define ACTION_LIST(groups) ActionListType{groups, (int)ARRAY_COUNT(groups)}
+#define ACTION_LIST(groups)                                                                                            \
+    ActionListType                                                                                                     \
+    {                                                                                                                  \
+        groups, (int)ARRAY_COUNT(groups)                                                                               \
+    }
 
 // The code named by its word without the prefix, or ACTION_CODE_COUNT.
 int FindActionCode(const char* word, int length);
@@ -54,9 +58,9 @@ void SetStandingStructure(UnitInfoType& info, QmtObjectType* object, u16 maxHeal
 
 // How a class of rows gets its models.
 enum : u8 {
-    MODELS_HULL = 0,             // object by model name
-    MODELS_HULL_AND_SHADOW = 1,  // and the shadow object
-    MODELS_FLAT = 2,             // a flat animation and the box-only object made from it
+    MODELS_HULL = 0,            // object by model name
+    MODELS_HULL_AND_SHADOW = 1, // and the shadow object
+    MODELS_FLAT = 2,            // a flat animation and the box-only object made from it
 };
 
 // One row of a class initialiser's table.
@@ -64,10 +68,10 @@ struct UnitRowType {
     u8 row;
     u8 movementClass;
     i16 entryX, entryY;
-    u8 partOrder[PART_ORDER_SIZE + 1];  // closed by PART_ORDER_END
-    const char* altObject;              // or null
+    u8 partOrder[PART_ORDER_SIZE + 1]; // closed by PART_ORDER_END
+    const char* altObject;             // or null
     UnitDrawCallback drawCallback;
-    const ActionListType* actions;      // null: the row gets no action lists
+    const ActionListType* actions; // null: the row gets no action lists
 };
 
 // One weapon system: the values passed to CreateWeaponSystem and the
@@ -82,7 +86,7 @@ struct WeaponRowType {
     u8 salvoSize;
     u8 salvoSpacing;
     i16 muzzleX, muzzleY, muzzleZ;
-    const char* turret;  // or null
+    const char* turret; // or null
     i16 pivotX, pivotY, pivotZ;
     u8 aimMode;
     u16 restHeading;

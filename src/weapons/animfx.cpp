@@ -82,8 +82,8 @@ static void FillAnimFX(AnimFXType* instance, u8 effect, i32 x, i32 y, i32 z, i32
     instance->flags = flags;
 }
 
-AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height,
-                        i8 widthGrowth, i8 heightGrowth, u8 loops, i8 frameRate, u8 flags)
+AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height, i8 widthGrowth,
+                        i8 heightGrowth, u8 loops, i8 frameRate, u8 flags)
 {
     if (!animFXPool || animFXCount >= MAX_ANIM_FX || effect == ANIMFX_FREE)
         return nullptr;
@@ -103,8 +103,7 @@ AnimFXType displayOwnFX[MAX_DISPLAY_OWN_FX];
 i32 displayOwnFXCount;
 static i32 displayOwnFXNext;
 
-AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 height, u8 loops, i8 frameRate,
-                               u8 flags)
+AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 height, u8 loops, i8 frameRate, u8 flags)
 {
     if (effect == ANIMFX_FREE)
         return nullptr;
@@ -127,15 +126,15 @@ void RemoveAnimFX(AnimFXType* instance)
     animFXCount--;
 }
 
-AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 emitVX,
-                                        i32 emitVY, i32 emitVZ, i32 width, i32 height, u8 widthGrowth,
-                                        u8 heightGrowth, u8 loops, u8 frameRate, u8 flags, i16 count,
-                                        u16 interval, u8 randomX, u8 randomY, u8 randomZ)
+AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 emitVX, i32 emitVY,
+                                        i32 emitVZ, i32 width, i32 height, u8 widthGrowth, u8 heightGrowth, u8 loops,
+                                        u8 frameRate, u8 flags, i16 count, u16 interval, u8 randomX, u8 randomY,
+                                        u8 randomZ)
 {
     if (!animFXGeneratorHead)
         return nullptr;
-    AnimFXGeneratorType* generator =
-        (AnimFXGeneratorType*)AllocMem(sizeof(AnimFXGeneratorType), "AnimFXGenerator record", __FILE__, __LINE__);
+    AnimFXGeneratorType* generator = (AnimFXGeneratorType*)AllocMem(sizeof(AnimFXGeneratorType),
+                                                                    "AnimFXGenerator record", __FILE__, __LINE__);
     if (!generator)
         return nullptr;
     std::memset(generator, 0, sizeof(AnimFXGeneratorType));

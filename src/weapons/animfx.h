@@ -51,8 +51,8 @@ int InitAnimFX();
 void FreeAnimFX();
 void PollAnimFX();
 // Null when all 256 are live or the pool is not set up.
-AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height,
-                        i8 widthGrowth, i8 heightGrowth, u8 loops, i8 frameRate, u8 flags);
+AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height, i8 widthGrowth,
+                        i8 heightGrowth, u8 loops, i8 frameRate, u8 flags);
 void RemoveAnimFX(AnimFXType* instance);
 
 // Effects that the window thread starts for what it draws (a trooper's
@@ -62,13 +62,12 @@ void RemoveAnimFX(AnimFXType* instance);
 enum : int { MAX_DISPLAY_OWN_FX = 32 };
 extern AnimFXType displayOwnFX[MAX_DISPLAY_OWN_FX];
 extern i32 displayOwnFXCount;
-AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 height, u8 loops, i8 frameRate,
-                               u8 flags);
+AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 height, u8 loops, i8 frameRate, u8 flags);
 // Null when out of memory or without a list; count becomes count + 1.
-AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 emitVX,
-                                        i32 emitVY, i32 emitVZ, i32 width, i32 height, u8 widthGrowth,
-                                        u8 heightGrowth, u8 loops, u8 frameRate, u8 flags, i16 count,
-                                        u16 interval, u8 randomX, u8 randomY, u8 randomZ);
+AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 emitVX, i32 emitVY,
+                                        i32 emitVZ, i32 width, i32 height, u8 widthGrowth, u8 heightGrowth, u8 loops,
+                                        u8 frameRate, u8 flags, i16 count, u16 interval, u8 randomX, u8 randomY,
+                                        u8 randomZ);
 void RemoveAnimFXGenerator(AnimFXGeneratorType* generator);
 
 // Queues the faces of the effect animations.

@@ -5,14 +5,13 @@
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
 
-WeaponSystemType* CreateWeaponSystem(i32 unitType, i32 slot, u8 targetClass, u8 range, u8 minRange,
-                                     u16 reloadTime, u8 salvoSize, u8 salvoSpacing,
-                                     i32 muzzleX, i32 muzzleY, i32 muzzleZ, const char* turretName,
-                                     i32 turretX, i32 turretY, i32 turretZ, u8 creationByte, u8 aimMode,
-                                     u16 restHeading, const WeaponCallbacksType& callbacks)
+WeaponSystemType* CreateWeaponSystem(i32 unitType, i32 slot, u8 targetClass, u8 range, u8 minRange, u16 reloadTime,
+                                     u8 salvoSize, u8 salvoSpacing, i32 muzzleX, i32 muzzleY, i32 muzzleZ,
+                                     const char* turretName, i32 turretX, i32 turretY, i32 turretZ, u8 creationByte,
+                                     u8 aimMode, u16 restHeading, const WeaponCallbacksType& callbacks)
 {
-    WeaponSystemType* system =
-        (WeaponSystemType*)AllocMem(sizeof(WeaponSystemType), "Weapon system", "weapons", __LINE__);
+    WeaponSystemType* system = (WeaponSystemType*)AllocMem(sizeof(WeaponSystemType), "Weapon system", "weapons",
+                                                           __LINE__);
     if (!system) {
         DebugPrintf("CreateWeaponSystem: WARNING - could not create weapon system for utype %d\n", unitType);
         return nullptr;
@@ -54,18 +53,33 @@ void FreeWeaponSystem(WeaponSystemType* system)
 
 // Stand-ins for the kinds' callbacks until the weapon kinds are written:
 // they do nothing, make no missile and do no damage.
-#define STANDIN_WEAPON_DAMAGE(K) \
-    i32 WeaponDamage_##K(WeaponSystemType*, UnitType*, MissileType*) { return 0; }
-#define STANDIN_WEAPON_FIRE(K) \
-    i32 WeaponFire_##K(UnitType*, WeaponSystemType*) { return 0; }
-#define STANDIN_MISSILE_UPDATE(K) \
-    void MissileUpdate_##K(MissileType*) {}
-#define STANDIN_MISSILE_DRAW(K) \
-    void MissileDraw_##K(MissileType*) {}
-#define STANDIN_LAUNCHER_DRAW(K) \
-    void LauncherDraw_##K(WeaponSystemType*, UnitType*, i32) {}
-#define STANDIN_LAUNCHER_PANEL_DRAW(K) \
-    i32 LauncherPanelDraw_##K(WeaponSystemType*, i32 face, i32, i32) { return face; }
+#define STANDIN_WEAPON_DAMAGE(K)                                                                                       \
+    i32 WeaponDamage_##K(WeaponSystemType*, UnitType*, MissileType*)                                                   \
+    {                                                                                                                  \
+        return 0;                                                                                                      \
+    }
+#define STANDIN_WEAPON_FIRE(K)                                                                                         \
+    i32 WeaponFire_##K(UnitType*, WeaponSystemType*)                                                                   \
+    {                                                                                                                  \
+        return 0;                                                                                                      \
+    }
+#define STANDIN_MISSILE_UPDATE(K)                                                                                      \
+    void MissileUpdate_##K(MissileType*)                                                                               \
+    {                                                                                                                  \
+    }
+#define STANDIN_MISSILE_DRAW(K)                                                                                        \
+    void MissileDraw_##K(MissileType*)                                                                                 \
+    {                                                                                                                  \
+    }
+#define STANDIN_LAUNCHER_DRAW(K)                                                                                       \
+    void LauncherDraw_##K(WeaponSystemType*, UnitType*, i32)                                                           \
+    {                                                                                                                  \
+    }
+#define STANDIN_LAUNCHER_PANEL_DRAW(K)                                                                                 \
+    i32 LauncherPanelDraw_##K(WeaponSystemType*, i32 face, i32, i32)                                                   \
+    {                                                                                                                  \
+        return face;                                                                                                   \
+    }
 WEAPON_DAMAGE_KINDS(STANDIN_WEAPON_DAMAGE)
 WEAPON_FIRE_KINDS(STANDIN_WEAPON_FIRE)
 MISSILE_UPDATE_KINDS(STANDIN_MISSILE_UPDATE)
@@ -86,13 +100,9 @@ struct WeaponCallbackNameType {
 #define NAME_LAUNCHER_DRAW(K) NAME_ENTRY(LauncherDraw_, K)
 #define NAME_LAUNCHER_PANEL_DRAW(K) NAME_ENTRY(LauncherPanelDraw_, K)
 static const WeaponCallbackNameType weaponCallbackNames[] = {
-    WEAPON_DAMAGE_KINDS(NAME_WEAPON_DAMAGE)
-    WEAPON_FIRE_KINDS(NAME_WEAPON_FIRE)
-    MISSILE_UPDATE_KINDS(NAME_MISSILE_UPDATE)
-    MISSILE_DRAW_KINDS(NAME_MISSILE_DRAW)
-    LAUNCHER_DRAW_KINDS(NAME_LAUNCHER_DRAW)
-    LAUNCHER_PANEL_DRAW_KINDS(NAME_LAUNCHER_PANEL_DRAW)
-};
+    WEAPON_DAMAGE_KINDS(NAME_WEAPON_DAMAGE) WEAPON_FIRE_KINDS(NAME_WEAPON_FIRE)
+        MISSILE_UPDATE_KINDS(NAME_MISSILE_UPDATE) MISSILE_DRAW_KINDS(NAME_MISSILE_DRAW)
+            LAUNCHER_DRAW_KINDS(NAME_LAUNCHER_DRAW) LAUNCHER_PANEL_DRAW_KINDS(NAME_LAUNCHER_PANEL_DRAW)};
 
 const char* WeaponCallbackName(void (*callback)())
 {
@@ -100,4 +110,14 @@ const char* WeaponCallbackName(void (*callback)())
         if (entry.callback == callback)
             return entry.name;
     return nullptr;
+}
+
+// Stand-in until hits and damage are written: the blast damages nothing.
+void ExplodeAt(i32 x, i32 y, i32 z, i32 radius, i32 centreFraction, i32 edgeFraction, i32 player)
+{
+    (void)x, (void)y, (void)z, (void)radius, (void)centreFraction, (void)edgeFraction, (void)player;
+}
+
+void UpdateWeaponReload(UnitType*)
+{
 }

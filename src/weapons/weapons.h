@@ -32,11 +32,11 @@ struct WeaponCallbacksType {
 
 struct WeaponSystemType {
     u8 targetClass;
-    u8 range;     // units of 512 world units
-    u8 minRange;  // units of 512 world units
+    u8 range;    // units of 512 world units
+    u8 minRange; // units of 512 world units
     u8 slot;
     i16 reloadTime;
-    i16 aimDelay;  // the reload restart value
+    i16 aimDelay; // the reload restart value
     u8 unitType;
     u8 salvoSize;
     u8 salvoSpacing;
@@ -46,8 +46,8 @@ struct WeaponSystemType {
     i32 turretX, turretY, turretZ;
     u8 creationByte;
     u8 aimMode;
-    u16 panelTurretHeading;  // rest heading, degrees
-    i16 turretLimit;         // traverse limit, degrees
+    u16 panelTurretHeading; // rest heading, degrees
+    i16 turretLimit;        // traverse limit, degrees
     WeaponDamageCallback damageCallback;
     WeaponFireCallback fireCallback;
     MissileUpdateCallback missileUpdateCallback;
@@ -58,11 +58,10 @@ struct WeaponSystemType {
 
 // Muzzle and pivot in model units, stored times 16 / 10; the record goes
 // into the unit type's slot when the slot is below 6.
-WeaponSystemType* CreateWeaponSystem(i32 unitType, i32 slot, u8 targetClass, u8 range, u8 minRange,
-                                     u16 reloadTime, u8 salvoSize, u8 salvoSpacing,
-                                     i32 muzzleX, i32 muzzleY, i32 muzzleZ, const char* turretName,
-                                     i32 turretX, i32 turretY, i32 turretZ, u8 creationByte, u8 aimMode,
-                                     u16 restHeading, const WeaponCallbacksType& callbacks);
+WeaponSystemType* CreateWeaponSystem(i32 unitType, i32 slot, u8 targetClass, u8 range, u8 minRange, u16 reloadTime,
+                                     u8 salvoSize, u8 salvoSpacing, i32 muzzleX, i32 muzzleY, i32 muzzleZ,
+                                     const char* turretName, i32 turretX, i32 turretY, i32 turretZ, u8 creationByte,
+                                     u8 aimMode, u16 restHeading, const WeaponCallbacksType& callbacks);
 
 void FreeWeaponSystem(WeaponSystemType* system);
 
@@ -71,7 +70,10 @@ int InitWeaponSystems();
 void FreeWeaponSystems();
 
 // Model units to world units, truncated toward zero.
-inline i32 ModelToWorld(i32 value) { return value * 16 / 10; }
+inline i32 ModelToWorld(i32 value)
+{
+    return value * 16 / 10;
+}
 
 // The weapon kinds of each callback family.
 // clang-format off
@@ -120,9 +122,17 @@ LAUNCHER_DRAW_KINDS(DECLARE_LAUNCHER_DRAW)
 LAUNCHER_PANEL_DRAW_KINDS(DECLARE_LAUNCHER_PANEL_DRAW)
 
 // The four callbacks of one kind, without launcher callbacks.
-#define WEAPON_KIND(K) WeaponCallbacksType{WeaponDamage_##K, WeaponFire_##K, MissileUpdate_##K, MissileDraw_##K, nullptr, nullptr}
+#define WEAPON_KIND(K)                                                                                                 \
+    WeaponCallbacksType                                                                                                \
+    {                                                                                                                  \
+        WeaponDamage_##K, WeaponFire_##K, MissileUpdate_##K, MissileDraw_##K, nullptr, nullptr                         \
+    }
 // The damage, fire, missile-update and missile-draw callbacks of four kinds.
-#define WEAPON_KINDS(D, F, U, M) WeaponCallbacksType{WeaponDamage_##D, WeaponFire_##F, MissileUpdate_##U, MissileDraw_##M, nullptr, nullptr}
+#define WEAPON_KINDS(D, F, U, M)                                                                                       \
+    WeaponCallbacksType                                                                                                \
+    {                                                                                                                  \
+        WeaponDamage_##D, WeaponFire_##F, MissileUpdate_##U, MissileDraw_##M, nullptr, nullptr                         \
+    }
 
 // The name of a registered callback ("WeaponFire_JEEP"), or null.
 const char* WeaponCallbackName(void (*callback)());
@@ -131,3 +141,12 @@ const char* WeaponCallbackName(Callback callback)
 {
     return WeaponCallbackName(reinterpret_cast<void (*)()>(callback));
 }
+
+// Area damage at a point on behalf of a player (-1 for none): units not in
+// the air within the radius take damage from the centre fraction (256 =
+// full) falling to the edge fraction.
+void ExplodeAt(i32 x, i32 y, i32 z, i32 radius, i32 centreFraction, i32 edgeFraction, i32 player);
+
+// The idle reload step of a unit's weapons, once a frame for a unit in play
+// that is not attacking.
+void UpdateWeaponReload(UnitType* unit);

@@ -8,8 +8,6 @@
 
 #include <cmath>
 
-u32 bridgeBoundaryLetter;
-
 BoundaryListType* NewBoundaryList()
 {
     return NewRingRoot<BoundaryListType>("BoundaryListHeader");
@@ -18,8 +16,8 @@ BoundaryListType* NewBoundaryList()
 int AllocBoundaryCorners(BoundaryListType* polygon, i32 vertexCount)
 {
     polygon->vertexCount = vertexCount;
-    polygon->vertices =
-        (BoundaryVertexType*)AllocMem((u32)vertexCount * sizeof(BoundaryVertexType), "BoundaryVerts", __FILE__, __LINE__);
+    polygon->vertices = (BoundaryVertexType*)AllocMem((u32)vertexCount * sizeof(BoundaryVertexType), "BoundaryVerts",
+                                                      __FILE__, __LINE__);
     polygon->edgeLengths = (float*)AllocMem((u32)vertexCount * sizeof(float), "BoundaryEdges", __FILE__, __LINE__);
     if (polygon->vertices && polygon->edgeLengths) {
         std::memset(polygon->vertices, 0, (u32)vertexCount * sizeof(BoundaryVertexType));
@@ -42,7 +40,8 @@ void FreeBoundaryCorners(BoundaryListType* polygon)
 
 BoundaryListType* AddBoundaryPolygon(BoundaryListType* list, i32 vertexCount)
 {
-    BoundaryListType* polygon = (BoundaryListType*)AllocMem(sizeof(BoundaryListType), "BoundaryListEntry", __FILE__, __LINE__);
+    BoundaryListType* polygon = (BoundaryListType*)AllocMem(sizeof(BoundaryListType), "BoundaryListEntry", __FILE__,
+                                                            __LINE__);
     if (!polygon)
         return nullptr;
     std::memset(polygon, 0, sizeof(*polygon));
@@ -145,14 +144,6 @@ void LogBoundaryStats()
         }
     }
     DebugPrintf("Level has %d boundaries using %d verts and %dKb\n", polygons, corners, bytes >> 10);
-}
-
-// Stand-in until bridges are built: only the letter is kept.
-int LoadExtendedBoundaryFile(u32 letter, i32 replan, i32 x, i32 y)
-{
-    (void)replan, (void)x, (void)y;
-    bridgeBoundaryLetter = letter;
-    return 1;
 }
 
 // Stand-in until the boundary lines are drawn: nothing is queued.

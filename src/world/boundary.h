@@ -31,7 +31,7 @@ struct BoundaryListType {
 
 struct HarbourLocationType {
     i32 x, y;
-    i32 heading;  // quarter degrees
+    i32 heading; // quarter degrees
     HarbourLocationType* next;
     HarbourLocationType* prev;
 };
@@ -47,9 +47,6 @@ inline BoundaryListType* NextPolygon(const BoundaryListType* polygon)
 {
     return polygon->next->vertexCount ? polygon->next : nullptr;
 }
-
-// The boundary file in use: 0 the level's own, else its letter.
-extern u32 bridgeBoundaryLetter;
 
 // An empty list header linked to itself; null when out of memory.
 BoundaryListType* NewBoundaryList();
@@ -71,10 +68,6 @@ void LogBoundaryStats();
 // The angle in radians of a cosine, taken within -1..1 so that rounding
 // cannot push it out of range.
 float BoundaryAngle(float cosine);
-
-// Replaces the level's boundaries by those of the boundary file of that
-// letter and, when asked, re-plans routes near (x, y); 1 on success.
-int LoadExtendedBoundaryFile(u32 letter, i32 replan, i32 x, i32 y);
 
 // Queues the boundary lines of the movement class chosen by the developer
 // switch, for the level view's second pass.

@@ -15,7 +15,7 @@ enum : u32 {
     BOUNDARY_HEADER_SIZE = 8,
     BOUNDARY_CORNER_SIZE = 20,
     BOUNDARY_EDGE_SIZE = 4,
-    BOUNDARY_TAIL_SIZE = 20,  // box and link word
+    BOUNDARY_TAIL_SIZE = 20, // box and link word
     HARBOUR_RECORD_SIZE = 12,
     TILE_BLOCK_BYTES_PER_TILE = 3,
     MAX_HARBOUR_RECORDS = 255,
@@ -66,6 +66,14 @@ void UseBoundarySet(BoundarySetType* set)
     if (level.harbours)
         MoveRing(&set->harbours, level.harbours);
     FreeBoundarySet(set);
+}
+
+void SwapInBoundarySet(BoundarySetType* set, BoundarySetType* old)
+{
+    for (int c = 0; c < MOVEMENT_CLASS_COUNT; c++)
+        if (level.boundaries[c])
+            MoveRing(level.boundaries[c], &old->lists[c]);
+    UseBoundarySet(set);
 }
 
 void FreeHarbourLocations(HarbourLocationType* root)
@@ -166,8 +174,8 @@ static int ReadHarbours(ByteStreamType* in, HarbourLocationType* root, char* why
             std::snprintf(why, whySize, "harbour %u lies out of range", h);
             return 0;
         }
-        HarbourLocationType* harbour =
-            (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "Harbour location", __FILE__, __LINE__);
+        HarbourLocationType* harbour = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "Harbour location",
+                                                                      __FILE__, __LINE__);
         if (!harbour) {
             std::snprintf(why, whySize, "out of memory");
             return 0;
@@ -323,8 +331,8 @@ void SaveBoundaries(const char* fileName)
         return;
     }
     std::vector<u8> bytes;
-    FormatBoundaryFile(BoundaryFileSourceType{level.boundaries, level.harbours, level.width, level.height, level.heights},
-                       &bytes);
+    FormatBoundaryFile(
+        BoundaryFileSourceType{level.boundaries, level.harbours, level.width, level.height, level.heights}, &bytes);
     size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
     if (std::fclose(file) != 0 || written != bytes.size())
         DebugPrintf("SaveBoundaries: Could not write file '%s'\n", fileName);

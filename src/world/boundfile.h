@@ -38,6 +38,10 @@ int ReadBoundarySet(const char* fileName, BoundarySetType* set, char* why, u32 w
 // harbours to the tail of the level's harbour list; the set is left empty.
 void UseBoundarySet(BoundarySetType* set);
 
+// Moves the level's polygons into an empty set aside, then the set's
+// polygons and harbours into the level as UseBoundarySet does.
+void SwapInBoundarySet(BoundarySetType* set, BoundarySetType* old);
+
 // Fills the level's (empty) lists from the file, or, when it cannot be
 // opened or is damaged, with the whole map as the one polygon of every
 // class. 1 when the file was used.

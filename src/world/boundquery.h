@@ -15,8 +15,8 @@
 enum : int { MAX_POLYGON_CROSSINGS = 64, MAX_CROSSING_RECORDS = 128 };
 
 struct BoundaryCrossingType {
-    float t;  // along the segment, 0 at P1
-    float u;  // along the edge, 0 at its first corner
+    float t; // along the segment, 0 at P1
+    float u; // along the edge, 0 at its first corner
     i32 x, y;
     i32 edge;
 };

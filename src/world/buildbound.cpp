@@ -37,8 +37,10 @@ int CalcBuildingBoundaryCorners(const UnitType* unit, BoundaryVertexType corners
         return 0;
     float angle = QuarterDegreesToRadians(unit->heading);
     float c = (float)TrigCosine(angle), s = (float)TrigSine(angle);
-    float left = (float)(object->minX - BUILDING_BOUNDARY_MARGIN), right = (float)(object->maxX + BUILDING_BOUNDARY_MARGIN);
-    float bottom = (float)(object->minY - BUILDING_BOUNDARY_MARGIN), top = (float)(object->maxY + BUILDING_BOUNDARY_MARGIN);
+    float left = (float)(object->minX - BUILDING_BOUNDARY_MARGIN),
+          right = (float)(object->maxX + BUILDING_BOUNDARY_MARGIN);
+    float bottom = (float)(object->minY - BUILDING_BOUNDARY_MARGIN),
+          top = (float)(object->maxY + BUILDING_BOUNDARY_MARGIN);
     const float model[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
     for (int i = 0; i < 4; i++) {
         float x = model[i][0], y = model[i][1];
@@ -57,8 +59,8 @@ BuildingBoundaryType* AddBuildingBoundary(UnitType* unit)
     BoundaryVertexType corners[4];
     if (!buildingBoundaryRoot || !CalcBuildingBoundaryCorners(unit, corners))
         return nullptr;
-    BuildingBoundaryType* boundary =
-        (BuildingBoundaryType*)AllocMem(sizeof(BuildingBoundaryType), "Building boundary", __FILE__, __LINE__);
+    BuildingBoundaryType* boundary = (BuildingBoundaryType*)AllocMem(sizeof(BuildingBoundaryType), "Building boundary",
+                                                                     __FILE__, __LINE__);
     if (boundary)
         std::memset(boundary, 0, sizeof(*boundary));
     if (!boundary || !AllocBoundaryCorners(&boundary->polygon, 4)) {

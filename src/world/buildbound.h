@@ -25,7 +25,7 @@ extern BuildingBoundaryType* buildingBoundaryRoot;
 inline BuildingBoundaryType* FirstBuildingBoundary()
 {
     return buildingBoundaryRoot && buildingBoundaryRoot->next != buildingBoundaryRoot ? buildingBoundaryRoot->next
-                                                                                       : nullptr;
+                                                                                      : nullptr;
 }
 
 inline BuildingBoundaryType* NextBuildingBoundary(const BuildingBoundaryType* boundary)

@@ -30,7 +30,8 @@ DestroyedUnitType* AddDestroyedUnit(u32 guid, u8 type, u8 owner)
 {
     if (!destroyedUnitRoot)
         return nullptr;
-    DestroyedUnitType* record = (DestroyedUnitType*)AllocMem(sizeof(DestroyedUnitType), "Destroyed unit", __FILE__, __LINE__);
+    DestroyedUnitType* record = (DestroyedUnitType*)AllocMem(sizeof(DestroyedUnitType), "Destroyed unit", __FILE__,
+                                                             __LINE__);
     if (!record) {
         DebugPrintf("AddDestroyedUnit: Out of memory\n");
         return nullptr;

@@ -22,7 +22,7 @@ namespace {
 // A point's tile and its place in it; off the map the nearest edge point.
 struct TilePointType {
     i32 tx, ty;
-    i32 fx, fy;  // 0..1024
+    i32 fx, fy; // 0..1024
 };
 
 i32 Clamp(i32 value, i32 low, i32 high)
@@ -64,7 +64,7 @@ i32 WavedHeight(const LevelType* record, i32 vx, i32 vy)
     return height;
 }
 
-}
+} // namespace
 
 i32 GetTerrainHeight(const LevelType* record, i32 x, i32 y)
 {

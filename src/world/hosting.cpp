@@ -157,8 +157,8 @@ void DestroyUnit(UnitType* unit)
     if (unit->type == UNITTYPE_MOLE && GetMoleHole(unit))
         MakeCrater(GetMoleHoleX(unit), GetMoleHoleY(unit), MOLE_HOLE_RADIUS, 0);
     FOR_EACH_UNIT(liveUnits, v)
-        if (v != unit)
-            ForgetUnit(v, unit);
+    if (v != unit)
+        ForgetUnit(v, unit);
     ForgetUnitInMissiles(unit);
     RemoveUnitFromAI(unit);
     if (Row(unit).category == CATEGORY_BUILDING)
@@ -173,8 +173,8 @@ static i32 CountHostedIn(const UnitSourceType& source, const UnitType* host)
 {
     i32 count = 0;
     FOR_EACH_UNIT(source, v)
-        if (v->host == host)
-            count++;
+    if (v->host == host)
+        count++;
     return count;
 }
 
@@ -187,9 +187,10 @@ i32 CountHostedUnits(const UnitType* host)
 // the unit has none.
 static int ReturnBaseType(const UnitType* unit)
 {
-    static const u8 baseTypes[4][2] = {
-        {UTYPE_CLONING, UTYPE_ROMAFA}, {UTYPE_REPDEP, UTYPE_QVERDE},
-        {UTYPE_HARBOUR, UTYPE_DOCKS}, {UTYPE_AIRFIELD, UTYPE_AIRHANGAR}};
+    static const u8 baseTypes[4][2] = {{UTYPE_CLONING, UTYPE_ROMAFA},
+                                       {UTYPE_REPDEP, UTYPE_QVERDE},
+                                       {UTYPE_HARBOUR, UTYPE_DOCKS},
+                                       {UTYPE_AIRFIELD, UTYPE_AIRHANGAR}};
     u8 side = players[unit->owner].hardwareType;
     u8 category = Row(unit).category;
     if (side > SIDE_MACHINE || category < CATEGORY_TROOP || category > CATEGORY_AIR)
@@ -232,7 +233,8 @@ static UnitType* FindReturnBaseIn(const UnitSourceType& source, const UnitType* 
         return nullptr;
     UnitType* best = nullptr;
     float bestDistance = 0;
-    FOR_EACH_UNIT(source, base) {
+    FOR_EACH_UNIT(source, base)
+    {
         if (base->type != baseType || base->owner != unit->owner || base->hitPoints < 1)
             continue;
         if (IsFullBase(source, unit, base))
@@ -264,8 +266,8 @@ u8 FindFreePadSlot(const UnitType* host)
     i32 slots = PadCount(host);
     u8 taken[HUMAN_AIRFIELD_PADS] = {};
     FOR_EACH_UNIT(liveUnits, v)
-        if (v->host == host && v->padSlot >= 0 && v->padSlot < slots)
-            taken[v->padSlot] = 1;
+    if (v->host == host && v->padSlot >= 0 && v->padSlot < slots)
+        taken[v->padSlot] = 1;
     for (i32 slot = 0; slot < slots; slot++)
         if (!taken[slot])
             return (u8)slot;
@@ -286,7 +288,8 @@ static int IsHostedAircraft(const UnitType* v, const UnitType* host)
 
 void DestroyParkedAircraft(const UnitType* host)
 {
-    FOR_EACH_UNIT(liveUnits, v) {
+    FOR_EACH_UNIT(liveUnits, v)
+    {
         if (!IsHostedAircraft(v, host) || !(v->flags & UNIT_LANDED) || !IsOnItsPad(v, host))
             continue;
         v->hitPoints = 0;
@@ -296,7 +299,8 @@ void DestroyParkedAircraft(const UnitType* host)
 
 void TransferHostedAircraft(const UnitType* host, const UnitType* newOwner)
 {
-    FOR_EACH_UNIT(liveUnits, v) {
+    FOR_EACH_UNIT(liveUnits, v)
+    {
         if (!IsHostedAircraft(v, host))
             continue;
         v->owner = newOwner->owner;
@@ -325,8 +329,8 @@ UnitType* FindGroundFactory(u8 type, u8 player)
     else
         padType = info.ordercategory == 2 ? UTYPE_LANPAD : UTYPE_ADVLPAD;
     FOR_EACH_UNIT(liveUnits, v)
-        if (IsStandingUnitOf(v, padType, player))
-            return v;
+    if (IsStandingUnitOf(v, padType, player))
+        return v;
     return nullptr;
 }
 
@@ -334,7 +338,8 @@ UnitType* FindNearestUnitOfType(i32 x, i32 y, u8 type, u8 player)
 {
     UnitType* best = nullptr;
     i64 bestDistance = 0;
-    FOR_EACH_UNIT(liveUnits, v) {
+    FOR_EACH_UNIT(liveUnits, v)
+    {
         if (!IsStandingUnitOf(v, type, player))
             continue;
         if (x == -1) {
@@ -353,21 +358,21 @@ UnitType* FindNearestUnitOfType(i32 x, i32 y, u8 type, u8 player)
 UnitType* FindUnitOfTypeAndOwner(u8 type, u8 owner)
 {
     FOR_EACH_UNIT(liveUnits, v)
-        if (v->type == type && v->owner == owner)
-            return v;
+    if (v->type == type && v->owner == owner)
+        return v;
     return nullptr;
 }
 
 int IsAnyUnitNear(i32 x, i32 y, const UnitType* except)
 {
     FOR_EACH_UNIT(liveUnits, v)
-        if (v != except && std::llabs((i64)v->x - x) < NEAR_DISTANCE && std::llabs((i64)v->y - y) < NEAR_DISTANCE)
-            return 1;
+    if (v != except && std::llabs((i64)v->x - x) < NEAR_DISTANCE && std::llabs((i64)v->y - y) < NEAR_DISTANCE)
+        return 1;
     return 0;
 }
 
 void SetSidesFromUnits()
 {
     FOR_EACH_UNIT(liveUnits, v)
-        players[v->owner].hardwareType = Row(v).side == SIDE_HUMAN ? SIDE_HUMAN : SIDE_MACHINE;
+    players[v->owner].hardwareType = Row(v).side == SIDE_HUMAN ? SIDE_HUMAN : SIDE_MACHINE;
 }

@@ -39,12 +39,12 @@ enum TerrainType : i32 {
 enum : u8 { LIGHTING_SHADE_MASK = 0x3F, LIGHTING_WATER_EDGE = 0x40, LIGHTING_OPEN_WATER = 0x80 };
 
 struct LevelTileType {
-    u8 flags;  // low 4 bits: the texture's orientation
+    u8 flags; // low 4 bits: the texture's orientation
     u8 spare;
-    u16 texture;  // index into tileTextures
+    u16 texture; // index into tileTextures
     u16 depthKey;
     u16 depthSpare;
-    i32 lastDrawnFrame;  // -1 until drawn
+    i32 lastDrawnFrame; // -1 until drawn
 };
 
 struct LevelType {
@@ -54,9 +54,9 @@ struct LevelType {
     i32 widthShift;
     LevelTileType* tiles;
     u16* heights;
-    u16* baseHeights;  // the heights as loaded
+    u16* baseHeights; // the heights as loaded
     u8* lighting;
-    u16 minHeight;  // the lowest non-zero height: the water level
+    u16 minHeight; // the lowest non-zero height: the water level
     u16 maxHeight;
     u8* sightMasks[SIGHT_MASK_COUNT];
     u8* visibAreas;

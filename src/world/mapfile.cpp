@@ -27,6 +27,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weather.h"
 #include "world/boundfile.h"
+#include "world/bridges.h"
 #include "world/boxtests.h"
 #include "world/freespots.h"
 #include "world/heights.h"
@@ -46,8 +47,8 @@ const i8 fogColourTable[FOG_COLOUR_ROWS][3] = {
     {28, 28, 29}, {25, 23, 22}, {26, 28, 25}, {26, 26, 22}, {25, 28, 25}, {26, 28, 24}, {28, 30, 30},
 };
 
-static const char* const terrainNames[TERRAIN_TYPE_COUNT] = {"alpine", "far_east", "desert",
-                                                             "lowlands", "pacific", "urban"};
+static const char* const terrainNames[TERRAIN_TYPE_COUNT] = {"alpine",   "far_east", "desert",
+                                                             "lowlands", "pacific",  "urban"};
 
 enum : u16 {
     SECTION_TILE_TEXTURES = 0,
@@ -155,10 +156,14 @@ static MemFileType* OpenMapFile(const char* mapName, MapLoadType* load)
 static i32 WidthShift(i32 width)
 {
     switch (width) {
-    case 32: return 5;
-    case 64: return 6;
-    case 128: return 7;
-    default: return 0;
+    case 32:
+        return 5;
+    case 64:
+        return 6;
+    case 128:
+        return 7;
+    default:
+        return 0;
     }
 }
 

@@ -90,8 +90,10 @@ i32 AngleOf(double y, double x, double scale)
 // Tilts the unit by the heights at its box's four corners.
 void TiltToCorners(UnitType* unit, const QmtObjectType* model, i32 (*heightAt)(const LevelType*, i32, i32))
 {
-    const i32 corners[4][2] = {
-        {-model->minX, model->maxY}, {model->minX, model->maxY}, {-model->minX, -model->maxY}, {model->minX, -model->maxY}};
+    const i32 corners[4][2] = {{-model->minX, model->maxY},
+                               {model->minX, model->maxY},
+                               {-model->minX, -model->maxY},
+                               {model->minX, -model->maxY}};
     TurnType turn = UnitTurn(unit->heading);
     i32 h[4];
     for (int i = 0; i < 4; i++) {
@@ -117,7 +119,7 @@ void TiltToCorners(UnitType* unit, const QmtObjectType* model, i32 (*heightAt)(c
     unit->roll = AngleOf(h[r1] - h[r2], model->maxX - model->minX, 4.0);
 }
 
-}
+} // namespace
 
 void SetUnitGroundTilt(UnitType* unit)
 {
@@ -244,10 +246,9 @@ int RowSpan(const FootprintType& f, i32 y, i32* spanMin, i32* spanMax)
     return found;
 }
 
-}
+} // namespace
 
-void CalcUnitFootprint(const UnitType* unit, i32 step, void (*callback)(void* context, i32 x, i32 y),
-                       void* context)
+void CalcUnitFootprint(const UnitType* unit, i32 step, void (*callback)(void* context, i32 x, i32 y), void* context)
 {
     const QmtObjectType* model = ModelOf(unit);
     if (!model) {

@@ -25,7 +25,6 @@ int UnitsOverlap(const UnitType* a, const UnitType* b);
 // Visits the points of the unit's turned footprint, step apart along rows
 // step apart, each row's ends and the last row included; a step of 0 or
 // less visits nothing.
-void CalcUnitFootprint(const UnitType* unit, i32 step, void (*callback)(void* context, i32 x, i32 y),
-                       void* context);
+void CalcUnitFootprint(const UnitType* unit, i32 step, void (*callback)(void* context, i32 x, i32 y), void* context);
 // The world position of the type's hot spot.
 void GetUnitHotSpot(const UnitType* unit, i32* x, i32* y);

@@ -13,6 +13,7 @@
 
 UnitType* unitListRoot;
 i32 unitCount;
+u32 unitListChanges;
 NamedUnitType* namedUnitRoot;
 
 static u32 unitGuidCounter = FIRST_UNIT_GUID;
@@ -30,6 +31,7 @@ int InitUnitList()
     unitListRoot = NewRingRoot<UnitType>("Unit list dummy root");
     namedUnitRoot = NewRingRoot<NamedUnitType>("Named unit root");
     unitCount = 0;
+    unitListChanges++;
     if (!unitListRoot || !namedUnitRoot || !InitDestroyedUnitList()) {
         DebugPrintf("InitUnitList: Out of memory for the unit list roots\n");
         FreeUnitList();
@@ -213,6 +215,7 @@ UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i
         return nullptr;
     }
     players[owner].noofunitsiown++;
+    unitListChanges++;
     if (unitCount++ > UNIT_LIST_WARNING)
         DebugPrintf("### UNIT LIST OVERFLOW\n");
     return unit;
@@ -234,6 +237,7 @@ void RemoveUnit(UnitType* unit)
     unit->orderList = nullptr;
     FreeMem(unit);
     unitCount--;
+    unitListChanges++;
 }
 
 static void FreeNamedUnits()

@@ -11,7 +11,7 @@ struct UnitInfoType;
 enum : u32 {
     UNIT_BEINGREPAIRED = 0x1,
     UNIT_HIDDEN = 0x2,
-    UNIT_BEINGATTACKED = 0x4,  // attacker is set
+    UNIT_BEINGATTACKED = 0x4, // attacker is set
     UNIT_AUTOCONTROL = 0x8,
     UNIT_ONPAD = 0x10,
     UNIT_LANDED = 0x20,
@@ -26,14 +26,14 @@ enum : u32 {
     UNIT_BEINGOCCUPIED = 0x4000,
     UNIT_SUBMERGED = 0x8000,
     UNIT_BEENATTACKED = 0x10000,
-    UNIT_ONBRIDGE = 0x20000,  // deckGuid is set
+    UNIT_ONBRIDGE = 0x20000, // deckGuid is set
     UNIT_BUILDING = 0x40000,
     UNIT_CLOAKED = 0x80000,
     UNIT_BURNINGWELL = 0x100000,
     UNIT_INVULNERABLE = 0x200000,
     UNIT_NUKED = 0x400000,
     UNIT_SPECIALVISIBLE = 0x800000,
-    UNIT_INDISGUISE = 0x1000000,  // cannot hack: its hack action becomes occupy
+    UNIT_INDISGUISE = 0x1000000, // cannot hack: its hack action becomes occupy
     UNIT_DESTROYABLEBRIDGE = 0x2000000,
     UNIT_VISIBLESTEALTH = 0x4000000,
     UNIT_BIGBURNINGWELL = 0x8000000,
@@ -42,7 +42,13 @@ enum : u32 {
     UNIT_STOPPED = 0x40000000,
 };
 
-enum : u8 { UNITTYPE_MOLE = 12, UNITTYPE_EMPTY_ROW = 46, UNITTYPE_SEAMINE = 206, UNITTYPE_LANDMINE = 207, UNITTYPE_SECOND_EMPTY_ROW = 210 };
+enum : u8 {
+    UNITTYPE_MOLE = 12,
+    UNITTYPE_EMPTY_ROW = 46,
+    UNITTYPE_SEAMINE = 206,
+    UNITTYPE_LANDMINE = 207,
+    UNITTYPE_SECOND_EMPTY_ROW = 210
+};
 
 enum : int {
     UNIT_CARGO_SLOTS = 6,
@@ -72,12 +78,12 @@ struct UnitType {
     i32 pitch, roll, heading;
     i32 drawDepth;
     i32 speed;
-    u32 cargo[UNIT_CARGO_SLOTS];  // GUIDs of the carried units, 0 for a free slot
+    u32 cargo[UNIT_CARGO_SLOTS]; // GUIDs of the carried units, 0 for a free slot
     i32 screenBox[4];
     i16 hitPoints;
     u8 animFrame;
     u8 animCount;
-    u8 fuel;          // a mine's laying player
+    u8 fuel; // a mine's laying player
     u8 animSeq;
     u8 animNext;
     u8 animDelay;
@@ -120,11 +126,11 @@ struct UnitType {
     i32 aiStackDepth;
     u8* orderList;
     UnitInfoType* info;
-    u32 deckGuid;     // the unit it stands on
+    u32 deckGuid; // the unit it stands on
     i32 special[4];
     u32 blockerGuid;
     i32 blockerFrame;
-    UnitType* deckUnit;   // display copies only: the copy of the deck unit
+    UnitType* deckUnit; // display copies only: the copy of the deck unit
 };
 
 struct NamedUnitType {
@@ -136,6 +142,9 @@ struct NamedUnitType {
 
 extern UnitType* unitListRoot;
 extern i32 unitCount;
+// Counts up whenever a unit joins or leaves the list, or a new list is
+// made: a copy of the list's order is current while it holds the same count.
+extern u32 unitListChanges;
 extern NamedUnitType* namedUnitRoot;
 
 // The roots of the unit list and the named units, and the destroyed-unit

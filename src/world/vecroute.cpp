@@ -228,7 +228,8 @@ static void FreeUnitRoute(UnitType* unit)
 static int StoreRoute(UnitType* unit, i32 kept, i32 goalX, i32 goalY)
 {
     FreeUnitRoute(unit);
-    WaypointType* waypoints = (WaypointType*)AllocMem((u32)kept * sizeof(WaypointType), "Nav Route", __FILE__, __LINE__);
+    WaypointType* waypoints = (WaypointType*)AllocMem((u32)kept * sizeof(WaypointType), "Nav Route", __FILE__,
+                                                      __LINE__);
     if (!waypoints) {
         DebugPrintf("FindVecRoute: Out of memory for route (%d waypoints)\n", workingRouteCount);
         return 0;
@@ -290,8 +291,8 @@ WaypointType* InsertWaypoint(UnitType* unit, i32 position, i32 x, i32 y)
         position = count;
     if (position < 0)
         position = 0;
-    WaypointType* waypoints =
-        (WaypointType*)AllocMem((u32)(count + 1) * sizeof(WaypointType), "Waypoints", __FILE__, __LINE__);
+    WaypointType* waypoints = (WaypointType*)AllocMem((u32)(count + 1) * sizeof(WaypointType), "Waypoints", __FILE__,
+                                                      __LINE__);
     if (!waypoints) {
         DebugPrintf("InsertWaypoint: Out of memory for %d waypoints\n", count + 1);
         return nullptr;

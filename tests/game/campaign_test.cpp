@@ -17,7 +17,7 @@ TEST(CampaignTest, EachSidePlaysItsOwnFourBattleTracksInTurn)
     struct {
         i32 side, mission, track;
     } cases[] = {
-        {SIDE_HUMAN, 1, 4}, {SIDE_HUMAN, 3, 6}, {SIDE_HUMAN, 4, 3}, {SIDE_HUMAN, 15, 6},
+        {SIDE_HUMAN, 1, 4},   {SIDE_HUMAN, 3, 6},   {SIDE_HUMAN, 4, 3},   {SIDE_HUMAN, 15, 6},
         {SIDE_MACHINE, 1, 8}, {SIDE_MACHINE, 4, 7}, {SIDE_MACHINE, 6, 9}, {SIDE_MACHINE, 15, 10},
     };
     for (const auto& c : cases)
@@ -32,8 +32,8 @@ struct EndGameCase {
     u8 side;
     i16 mission;
     int won, network, restart;
-    i8 mode;          // the mode the end of the game leads to
-    i16 nextMission;  // currLevel afterwards
+    i8 mode;         // the mode the end of the game leads to
+    i16 nextMission; // currLevel afterwards
     const char* nextMap;
 };
 

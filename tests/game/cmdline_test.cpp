@@ -34,11 +34,14 @@ TEST_F(CommandLineTest, DefaultsOfTheSettingsRecord)
         const char* name;
         int value, expected;
     } fields[] = {
-        {"gouraud", gouraud, 1},       {"wireframe", wireframe, 0},     {"textures", textures, 1},
-        {"dither", dither, 1},         {"playMovies", playMovies, 1},   {"fogOfWar", fogOfWar, 1},
-        {"cdAudio", cdAudio, 1},       {"rasterising", rasterising, 1}, {"hackSpeed", hackSpeed, 1},
-        {"alphaMasking", alphaMasking, 1}, {"hardware3D", hardware3D, 0}, {"recordMode", recordMode, 0},
-        {"debugLog", debugLog, 0},     {"modalPanel", modalPanel, 0},   {"gameSpeed", gameSpeed, 4},
+        {"gouraud", gouraud, 1},       {"wireframe", wireframe, 0},
+        {"textures", textures, 1},     {"dither", dither, 1},
+        {"playMovies", playMovies, 1}, {"fogOfWar", fogOfWar, 1},
+        {"cdAudio", cdAudio, 1},       {"rasterising", rasterising, 1},
+        {"hackSpeed", hackSpeed, 1},   {"alphaMasking", alphaMasking, 1},
+        {"hardware3D", hardware3D, 0}, {"recordMode", recordMode, 0},
+        {"debugLog", debugLog, 0},     {"modalPanel", modalPanel, 0},
+        {"gameSpeed", gameSpeed, 4},
     };
     for (const auto& field : fields)
         EXPECT_EQ(field.value, field.expected) << field.name;

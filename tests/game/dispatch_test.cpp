@@ -124,10 +124,9 @@ TEST_F(DispatchTest, ChatForAnotherPlayerOrOutsideTheTablesIsIgnored)
     struct {
         u32 chunk, sender, destination;
     } cases[] = {
-        {0, 1, 3},     // for player 3, this machine is player 2
-        {6, 1, 0},     // no seventh chunk
-        {255, 1, 0},
-        {0, 5, 0},     // no sixth sender
+        {0, 1, 3},              // for player 3, this machine is player 2
+        {6, 1, 0},              // no seventh chunk
+        {255, 1, 0}, {0, 5, 0}, // no sixth sender
         {0, 255, 0},
     };
     for (const auto& c : cases)

@@ -4,7 +4,9 @@
 
 #include "game/gamethread.h"
 #include "game/globals.h"
+#include "game/modes_game.h"
 #include "game/players.h"
+#include "frontend/menu.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
@@ -26,9 +28,14 @@ struct GameFlowTest : ::testing::Test {
         ASSERT_EQ(InitMem(0x100000), 1);
         startFrame = 0;
         ResetGameThreadState();
+        InitModeHandlers();
+        InitMainGame();
     }
+    // Frames a case ran on its own thread end as the game thread ends them.
     void TearDown() override
     {
+        if (gameThreadAlive)
+            EndGameThread();
         CloseSession();
         ShutdownMem();
     }

@@ -18,7 +18,8 @@ struct GameMessageTest : GameFlowTest {
 
 TEST_F(GameMessageTest, ParameterCountsOfEveryId)
 {
-    const int counts[] = {1, -1, 4, 4, 3, 4, 2, 1, 3, 2, 2, 2, 2, 1, 3, 1, 4, -1, 1, 1, 1, 1, 1, 4, 2, -1, 2, 4, 1, 1, 4};
+    const int counts[] = {1, -1, 4, 4, 3, 4, 2, 1, 3, 2,  2, 2, 2, 1, 3, 1,
+                          4, -1, 1, 1, 1, 1, 1, 4, 2, -1, 2, 4, 1, 1, 4};
     for (i32 id = -1; id <= 29; id++)
         EXPECT_EQ(GameMessageParamCount(id), counts[id + 1]) << id;
     for (i32 id : {-2, 30, 1000, -1000})
@@ -133,7 +134,7 @@ TEST_F(GameMessageTest, LocalExecutionDispatchesAtOnceAndSendsNothing)
     EXPECT_EQ(pauseRequest, 0u);
     for (i32 id : {1, 15, 21, 23, 25, 29})
         ExecuteLocalMessage(id, 0u, 0u, 0u, 0u);
-    EXPECT_EQ(Execution::calls, 5);   // the chat chunk is assembled, not handled
+    EXPECT_EQ(Execution::calls, 5); // the chat chunk is assembled, not handled
 }
 
 } // namespace

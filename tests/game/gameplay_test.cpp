@@ -28,6 +28,8 @@
 #include "world/units.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <tuple>
 
 #include <climits>
 #include <string>
@@ -170,6 +172,121 @@ TEST_F(GameplayTest, AHeadlessRunPlaysAGameAtTwentyFramesASecondAndComesBackToTh
     EXPECT_EQ(level.width, 0);
 }
 
+// One game of a run: a checksum of the messages each game frame executed
+// before the window asked to leave, the messages executed after that, and
+// the pool's blocks once the game was taken down.
+struct PlayedGameType {
+    std::vector<u64> frameChecksums;
+    std::vector<u8> messagesAfterLeaving;
+    std::vector<std::tuple<u32, u32, u8>> blocks;
+};
+
+struct TwoGamesRunType {
+    std::string root;
+    int menuEntries, games;
+    PlayedGameType played[2];
+} twoGames;
+
+enum : i32 { FRAMES_BEFORE_LEAVING = 20 };
+constexpr u64 EMPTY_CHECKSUM = 0xCBF29CE484222325ull;
+
+u64 Checksum(u64 sum, const u8* bytes, u32 count)
+{
+    for (u32 i = 0; i < count; i++)
+        sum = (sum ^ bytes[i]) * 0x100000001B3ull;
+    return sum;
+}
+
+// The game's recording, frame by frame: its message entries, then the
+// frame's end with the view and the selection.
+void ReadPlayedGame(const std::string& recording, PlayedGameType* game)
+{
+    const u8* bytes = (const u8*)recording.data();
+    u32 at = 2, size = (u32)recording.size();
+    u64 sum = EMPTY_CHECKSUM;
+    while (at < size && bytes[at] != RECORD_TAG_END) {
+        if (bytes[at] == RECORD_TAG_MESSAGE) {
+            ASSERT_LE(at + 1 + GAME_MESSAGE_SIZE, size);
+            if ((i32)game->frameChecksums.size() < FRAMES_BEFORE_LEAVING)
+                sum = Checksum(sum, bytes + at + 1, GAME_MESSAGE_SIZE);
+            else
+                game->messagesAfterLeaving.insert(game->messagesAfterLeaving.end(), bytes + at + 1,
+                                                  bytes + at + 1 + GAME_MESSAGE_SIZE);
+            at += 1 + GAME_MESSAGE_SIZE;
+            continue;
+        }
+        ASSERT_LE(at + 1 + RECORD_VIEW_SIZE + 4, size);
+        const u8* count = bytes + at + 1 + RECORD_VIEW_SIZE;
+        u32 selected = (u32)count[0] | (u32)count[1] << 8 | (u32)count[2] << 16 | (u32)count[3] << 24;
+        at += 1 + RECORD_VIEW_SIZE + 4 + 4 * selected;
+        if ((i32)game->frameChecksums.size() < FRAMES_BEFORE_LEAVING)
+            game->frameChecksums.push_back(sum);
+        sum = EMPTY_CHECKSUM;
+    }
+    EXPECT_LT(at, size) << "the recording has no end";
+}
+
+// Every visit of the menu records the game it starts; the second also lets
+// the menu start a game again, and the third ends the program.
+u32 MenuStartsTwoGames(u32 entered)
+{
+    twoGames.menuEntries += entered;
+    HostSetManualClock(0);
+    if (twoGames.menuEntries == 2)
+        InitMainGame();
+    recordMode = RECORD_RECORD;
+    std::snprintf(recordFileName, sizeof(recordFileName), "game%d.rec", twoGames.games);
+    return Idle_MainMenu(entered);
+}
+
+// Plays a fixed number of frames, then leaves as the options page's quit would.
+u32 PlayFramesThenLeave(u32 entered)
+{
+    if (gframecount >= FRAMES_BEFORE_LEAVING)
+        quitRequest = 1;
+    return Idle_Running(entered);
+}
+
+// The game thread has ended: its recording is closed and read, then the
+// game is taken down and the pool's blocks noted.
+u32 EndAndNoteGame(u32 entered)
+{
+    StopRecording();
+    recordMode = RECORD_OFF;
+    PlayedGameType* game = &twoGames.played[twoGames.games];
+    ReadPlayedGame(ReadWholeFile(twoGames.root + "/" + recordFileName), game);
+    u32 result = Idle_EndGame(entered);
+    for (i32 i = 0; i <= memLastRecord; i++)
+        game->blocks.emplace_back(memRecords[i].offset, memRecords[i].size, memRecords[i].used);
+    twoGames.games++;
+    return result;
+}
+
+TEST_F(GameplayTest, TheSecondGameOfARunPlaysExactlyAsTheFirst)
+{
+    twoGames = {};
+    twoGames.root = root.path;
+    gameModeHandlers[GAMEMODE_MAINMENU] = MenuStartsTwoGames;
+    gameModeHandlers[GAMEMODE_RUNNING] = PlayFramesThenLeave;
+    gameModeHandlers[GAMEMODE_ENDGAME] = EndAndNoteGame;
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
+    EXPECT_EQ(twoGames.menuEntries, 3);
+    ASSERT_EQ(twoGames.games, 2);
+    const PlayedGameType& first = twoGames.played[0];
+    const PlayedGameType& second = twoGames.played[1];
+    ASSERT_EQ(first.frameChecksums.size(), (size_t)FRAMES_BEFORE_LEAVING);
+    EXPECT_EQ(second.frameChecksums, first.frameChecksums);
+    // Leaving executes the quit and nothing else, in both.
+    ASSERT_EQ(first.messagesAfterLeaving.size(), (size_t)GAME_MESSAGE_SIZE);
+    EXPECT_EQ(first.messagesAfterLeaving[0], KRMSG_QUIT);
+    EXPECT_EQ(second.messagesAfterLeaving, first.messagesAfterLeaving);
+    EXPECT_FALSE(first.blocks.empty());
+    EXPECT_EQ(second.blocks, first.blocks);
+    ExpectInOrder({"Loading level 'Maps\\Human\\hMiss01.krm'\n", "In ENDGAME...\n",
+                   "Loading level 'Maps\\Human\\hMiss01.krm'\n", "In ENDGAME...\n", "ShutdownMem...\n"});
+    EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
+}
+
 TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
 {
     root.Write("maps/human/hmiss07.krm", std::string(200, 'x'));
@@ -204,7 +321,8 @@ TEST_F(GameplayTest, AGameWithoutRoomForItsUnitListIsNotStarted)
     EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     EXPECT_EQ(gameThreadRunning, 0u);
     EXPECT_EQ(unitListRoot, nullptr);
-    ExpectInOrder({"InitUnitList: Out of memory", "Idle_BeginGame: No unit list\n", "Not enough memory to start the game"});
+    ExpectInOrder(
+        {"InitUnitList: Out of memory", "Idle_BeginGame: No unit list\n", "Not enough memory to start the game"});
     ShutDown();
 }
 
@@ -225,8 +343,8 @@ TEST_F(GameplayTest, AGameWithoutRoomForItsTileTextureCacheIsNotStarted)
         FreeMem(block);
     EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     EXPECT_EQ(gameThreadRunning, 0u);
-    ExpectInOrder({"InitTileTextureCache: Out of memory for cache (1024K)\n", "SetUpCaches: InitTileTextureCache failed\n",
-                   "Not enough memory to start the game"});
+    ExpectInOrder({"InitTileTextureCache: Out of memory for cache (1024K)\n",
+                   "SetUpCaches: InitTileTextureCache failed\n", "Not enough memory to start the game"});
     ShutDown();
 }
 
@@ -238,7 +356,7 @@ TEST_F(GameplayTest, TheMenuStartsItsGameOncePerRunAndThenEndsTheProgram)
         i32 exitStatus;
     } cases[] = {
         {"Maps\\Human\\hMiss09.krm", 1}, // does not load
-        {nullptr, 0},                     // played, then left
+        {nullptr, 0},                    // played, then left
     };
     for (const auto& c : cases) {
         BeginGame(c.map);
@@ -436,7 +554,7 @@ TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
     Idle_Running(1);
     Idle_Running(0);
     ASSERT_GT(displayUnitCount, 0);
-    fogOfWar = 0;  // every unit in sight, wherever it stands
+    fogOfWar = 0; // every unit in sight, wherever it stands
     std::vector<int> typesSeen(UNIT_TYPE_COUNT, 0);
     std::string undrawn;
     for (i32 i = 0; i < displayUnitCount; i++) {

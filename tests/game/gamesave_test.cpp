@@ -11,14 +11,6 @@ namespace {
 
 using GameSaveFileTest = SaveGameTest;
 
-std::vector<u8> SectionBody(const std::vector<u8>& image, u32 id)
-{
-    u32 length = 0;
-    long at = FindSection(image, id, &length);
-    EXPECT_GE(at, 0) << id;
-    return std::vector<u8>(image.begin() + at, image.begin() + at + length);
-}
-
 TEST_F(GameSaveFileTest, InitGameSaveSetsTheCampaignDefaults)
 {
     std::memset(&gameSave, 0x5A, sizeof(gameSave));
@@ -281,7 +273,8 @@ TEST_F(GameSaveFileTest, ASaveReplacesTheSlotWholeAndHoldsTheNoticeThreeSeconds)
     std::vector<u8> image = Image();
     EXPECT_EQ(file, std::string(image.begin(), image.end()));
     EXPECT_FALSE(root.Exists("saves/slot03.tmp"));
-    EXPECT_TRUE(Logged("Saving mid-game position to slot 3, file '" + root.path + "\\saves\\slot03.sav', name 'Bridge at dawn'...\n"));
+    EXPECT_TRUE(Logged("Saving mid-game position to slot 3, file '" + root.path +
+                       "\\saves\\slot03.sav', name 'Bridge at dawn'...\n"));
 }
 
 TEST_F(GameSaveFileTest, AFailedSaveKeepsTheOldSlotAndTellsThePlayer)

@@ -28,10 +28,7 @@ struct GameTickTest : GameFlowTest {
         FreeUnitList();
         GameFlowTest::TearDown();
     }
-    void GiveUnits(i32 player)
-    {
-        AddUnit(0x40000000u + (u32)unitCount, 1, (u8)player, 0, 0, 0, 0, 0, 0);
-    }
+    void GiveUnits(i32 player) { AddUnit(0x40000000u + (u32)unitCount, 1, (u8)player, 0, 0, 0, 0, 0, 0); }
     void TickAt(i32 frame)
     {
         gframecount = frame;
@@ -123,7 +120,7 @@ TEST_F(GameTickTest, NoEliminationNoticeWhileLeavingOrForAnEliminatedPlayer)
         leavingGame = (u32)leaving;
         players[2].eliminated = 1 - leaving;
         onScreenMessage[0] = 0;
-        TickAt(16 + 4 * 1);   // (20 >> 4) % 2 + 1 = 2
+        TickAt(16 + 4 * 1); // (20 >> 4) % 2 + 1 = 2
         EXPECT_TRUE(Logged("Failure triggered : 0, 2:0\n"));
         EXPECT_STREQ(onScreenMessage, "");
         EXPECT_EQ(players[2].lost, leaving);

@@ -128,7 +128,7 @@ TEST_F(HandOverTest, MinimapListsAndSelection)
     Add(2002, 89);
     Add(2003, 12);
     Add(2004, 91);
-    Add(2005, 91)->selected = 1;   // the game thread's byte, kept with no selection
+    Add(2005, 91)->selected = 1; // the game thread's byte, kept with no selection
     HandOver();
     EXPECT_EQ(radarUnitCount, MAX_RADAR_UNITS);
     EXPECT_EQ(radarUnits[0], FindDisplayUnit(1000));

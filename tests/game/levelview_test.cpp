@@ -77,7 +77,7 @@ struct LevelViewTest : ::testing::TestWithParam<int> {};
 TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
 {
     int hardware = GetParam();
-    const u32 golden[2] = {0xFE91443Au, 0xB64F0F9Du};
+    const u32 golden[2] = {0xFE91443Au, 0xF8207C53u};
     DemoViewType demo;
     ASSERT_EQ(demo.Start(hardware), 1);
     // The units' display copies, which the fog of war follows.
@@ -121,11 +121,12 @@ struct FogViewTest : ::testing::TestWithParam<int> {};
 TEST_P(FogViewTest, TheSceneryAndTheGroundFollowTheFog)
 {
     int hardware = GetParam();
-    const u32 golden[2][FOG_CASE_COUNT] = {{0x85EA1799u, 0xFE59EEC9u, 0xE2180F08u}, {0x307D3C06u, 0x0805910Bu, 0xE2180F08u}};
+    const u32 golden[2][FOG_CASE_COUNT] = {{0x85EA1799u, 0xFE59EEC9u, 0xE2180F08u},
+                                           {0x1BBCA26Au, 0x0805910Bu, 0xE2180F08u}};
     const char* names[FOG_CASE_COUNT] = {"seen", "explored", "unexplored"};
     DemoViewType demo;
     ASSERT_EQ(demo.Start(hardware), 1);
-    DrawnView();  // finds the view centre
+    DrawnView(); // finds the view centre
     std::vector<u16> views[FOG_CASE_COUNT], bare[FOG_CASE_COUNT];
     for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
         SetViewFog((FogCase)fogCase);
@@ -146,8 +147,8 @@ TEST_P(FogViewTest, TheSceneryAndTheGroundFollowTheFog)
         ASSERT_EQ(pixel, fogColour);
     for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
         Dump(views[fogCase], (std::string(hardware ? "fog_hardware_" : "fog_software_") + names[fogCase]).c_str());
-        EXPECT_EQ(CrcOf(views[fogCase]), golden[hardware][fogCase]) << names[fogCase] << " " << std::hex
-                                                                   << CrcOf(views[fogCase]);
+        EXPECT_EQ(CrcOf(views[fogCase]), golden[hardware][fogCase])
+            << names[fogCase] << " " << std::hex << CrcOf(views[fogCase]);
     }
 }
 

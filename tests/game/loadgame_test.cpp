@@ -6,6 +6,7 @@
 #include "platform/random.h"
 #include "platform/utils.h"
 #include "render/qmt3d.h"
+#include "world/boundfile.h"
 #include "world/boundquery.h"
 #include "world/buildbound.h"
 
@@ -24,19 +25,48 @@ size_t UnitBody(const std::vector<u8>& image, int n)
     return at + 12;
 }
 
+// The boundary file of a bridge letter beside the level's map: the whole
+// map open for every class.
+void WriteLetterFile(ScratchFolder& root, char letter)
+{
+    std::string name = std::string("maps/") + level.mapPath;
+    name = name.substr(0, name.rfind('.')) + letter + ".bnd";
+    for (char& c : name)
+        c = c == '\\' ? '/' : c;
+    std::vector<u8> bytes;
+    FormatBoundaryFile({level.boundaries, nullptr, level.width, level.height, nullptr}, &bytes);
+    root.Write(name, std::string(bytes.begin(), bytes.end()));
+}
+
 TEST_F(LoadGameTest, AGameSavedLoadedAndSavedAgainGivesTheSameFile)
 {
     BuildGame();
     std::vector<u8> image = Image();
+    WriteLetterFile(root, 'B');
     WriteSlot(4, image);
     ASSERT_EQ(LoadSlot(4), 1);
     EXPECT_EQ(gframecount, 1234);
     EXPECT_EQ(Image(), image);
     EXPECT_TRUE(Logged("Trying to post-load slot 4...\n"));
-    for (const char* label : {"_VIEWPARAMETERS", "_UNITLIST", "_ANIMFXS", "_MISSILES", "_UNITINFO", "_MISC",
-                              "_TEAMS", "_GENPOINTS", "_FOGOFWAR", "_EMAILS", "_GROUPS", "_DESTROYEDLIST"})
+    for (const char* label : {"_VIEWPARAMETERS", "_UNITLIST", "_ANIMFXS", "_MISSILES", "_UNITINFO", "_MISC", "_TEAMS",
+                              "_GENPOINTS", "_FOGOFWAR", "_EMAILS", "_GROUPS", "_DESTROYEDLIST"})
         EXPECT_TRUE(Logged(std::string("Loading ") + label + "\n")) << label;
     EXPECT_TRUE(Logged("Loaded currentboundaryset as 66\n"));
+    EXPECT_EQ(bridgeBoundaryLetter, (u32)'B');
+}
+
+TEST_F(LoadGameTest, ABridgeLetterWithoutItsFileKeepsTheLevelsOwnBoundaries)
+{
+    BuildGame();
+    std::vector<u8> image = Image();
+    WriteSlot(4, image);
+    ASSERT_EQ(LoadSlot(4), 1);
+    EXPECT_EQ(bridgeBoundaryLetter, 0u);
+    EXPECT_TRUE(Logged("Loaded currentboundaryset as 66\n"));
+    EXPECT_TRUE(Logged("**LoadExtendedBoundaryFile: Could not find file 'maps\\" +
+                       std::string(level.mapPath).substr(0, std::string(level.mapPath).rfind('.')) + "B.bnd'...\n"));
+    std::vector<u8> again = Image();
+    EXPECT_EQ(SectionBody(again, 8), BytesType().U32(1234).U32(0).bytes);
 }
 
 TEST_F(LoadGameTest, BuildingsStandInTheWayAgainAfterALoad)

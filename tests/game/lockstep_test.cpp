@@ -58,7 +58,7 @@ TEST_F(LockstepTest, PlayersFollowEachOtherInPlayerOrder)
     ScriptedTransport::Open();
     ScriptedTransport::Queue(1, Message(KRMSG_STOP, 101));
     ScriptedTransport::Queue(1, Message(KRMSG_ENDFRAME, 0));
-    ScriptedTransport::Queue(1, Message(KRMSG_STOP, 102));   // the next frame's
+    ScriptedTransport::Queue(1, Message(KRMSG_STOP, 102)); // the next frame's
     ScriptedTransport::Queue(3, Message(KRMSG_ENDFRAME, 0));
     PostGameMessage(KRMSG_STOP, 201u);
     ASSERT_EQ(GatherFrameMessages(), 5);
@@ -158,7 +158,7 @@ struct SilentPeer {
         return 0;
     }
     static inline const NetTransportType table = {ScriptedTransport::Broadcast, ScriptedTransport::Receive,
-        ScriptedTransport::Resend, Wait, ScriptedTransport::Signal};
+                                                  ScriptedTransport::Resend, Wait, ScriptedTransport::Signal};
 };
 
 TEST_F(LockstepTest, TheWindowThreadCanPostAndStopWhileTheGatherWaits)

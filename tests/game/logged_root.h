@@ -13,10 +13,7 @@
 
 struct LoggedRootTest : ::testing::Test {
     ScratchFolder root;
-    void StartLog()
-    {
-        UseLoggedRoot(root);
-    }
+    void StartLog() { UseLoggedRoot(root); }
     std::string Log() const { return root.Read("debug.log"); }
     // Each line is found after the one before it.
     void ExpectInOrder(const std::vector<std::string>& lines) const

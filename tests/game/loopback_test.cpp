@@ -268,7 +268,7 @@ struct ScriptType {
     int machines;
     int frames;
     FaultsType faults;
-    int leaver;        // 0 = nobody leaves
+    int leaver; // 0 = nobody leaves
     int leaveAt;
 };
 
@@ -376,7 +376,7 @@ TEST_F(LoopbackTest, TwoMachinesExecuteTheSameStream)
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::checksums[1], Executed::checksums[2]);
     EXPECT_GT(Executed::count[1], 100);
-    EXPECT_EQ(Baton::states[0].gframecount, 60 - 4);   // four frames paused
+    EXPECT_EQ(Baton::states[0].gframecount, 60 - 4); // four frames paused
     EXPECT_EQ(Executed::chat[1], Executed::chat[2]);
     EXPECT_EQ(Executed::chat[1], "Form up on the ridgeMoving out");
 }

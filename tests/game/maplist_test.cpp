@@ -55,7 +55,8 @@ TEST_F(MapListTest, MapsAreListedByNameWithoutRegardToCaseWithTheirTitles)
     WriteMap("maps/human/HMISS02.krm.fla", "Second");
     WriteMap("maps/qorn/qmiss01.krm.fla", "Machine");
     ScanMapFiles();
-    EXPECT_EQ(Names(humanMapFiles), (std::vector<std::string>{"hmiss01.krm.fla", "HMISS02.krm.fla", "hmiss10.krm.fla"}));
+    EXPECT_EQ(Names(humanMapFiles),
+              (std::vector<std::string>{"hmiss01.krm.fla", "HMISS02.krm.fla", "hmiss10.krm.fla"}));
     EXPECT_EQ(Titles(humanMapTitles), (std::vector<std::string>{"First", "Second", "Tenth"}));
     EXPECT_EQ(Titles(qornMapTitles), (std::vector<std::string>{"Machine"}));
     EXPECT_EQ(networkMapFiles, nullptr);

@@ -10,7 +10,8 @@ namespace {
 std::vector<std::string> calls;
 
 // Handlers that record their call and do what the case asks.
-template <int MODE> u32 Record(u32 entered)
+template <int MODE>
+u32 Record(u32 entered)
 {
     calls.push_back(std::to_string(MODE) + (entered ? "+" : ""));
     return 0;

@@ -55,12 +55,8 @@ TEST_F(ModesTest, VictoryIsOfferedOnceWhenEveryOpponentLeftWithoutBeingBeaten)
         std::vector<Opponent> opponents;
         int offered;
     } cases[] = {
-        {{{0, 0}}, 1},
-        {{{0, 0}, {0, 0}, {0, 0}}, 1},
-        {{{0, 0}, {1, 1}}, 1},
-        {{{1, 1}, {0, 1}}, 0},
-        {{{1, 0}, {0, 0}}, 0},
-        {{{1, 0}}, 0},
+        {{{0, 0}}, 1},         {{{0, 0}, {0, 0}, {0, 0}}, 1}, {{{0, 0}, {1, 1}}, 1},
+        {{{1, 1}, {0, 1}}, 0}, {{{1, 0}, {0, 0}}, 0},         {{{1, 0}}, 0},
     };
     for (const auto& c : cases) {
         SetOpponents(c.opponents);
@@ -114,11 +110,8 @@ TEST_F(ModesTest, TheHelpScreenClosesOnEscapeOrControlHButNotOnHAlone)
         u8 escape, h, control;
         int closes;
     } cases[] = {
-        {KEY_PRESSED, KEY_UP, KEY_UP, 1},
-        {KEY_HELD, KEY_UP, KEY_UP, 0},
-        {KEY_UP, KEY_PRESSED, KEY_UP, 0},
-        {KEY_UP, KEY_PRESSED, KEY_HELD, 1},
-        {KEY_UP, KEY_HELD, KEY_PRESSED, 0},
+        {KEY_PRESSED, KEY_UP, KEY_UP, 1},   {KEY_HELD, KEY_UP, KEY_UP, 0},      {KEY_UP, KEY_PRESSED, KEY_UP, 0},
+        {KEY_UP, KEY_PRESSED, KEY_HELD, 1}, {KEY_UP, KEY_HELD, KEY_PRESSED, 0},
     };
     for (const auto& c : cases) {
         ClearKeyStates();
@@ -199,9 +192,9 @@ TEST(BltOrCopyTest, ABlitIsKeyedOnMagentaInEitherLayoutAndMadeInSoftwareWhenTheD
                     for (int x = 0; x < 6; x++)
                         got.push_back(Pixel16(dest, x, y));
                 u16 keyedOut = keyed ? (u16)0x1111 : magenta;
-                std::vector<u16> expected = {0x1111, 0x1111, 0x1111, 0x1111, 0x1111, 0x1111,
-                                             0x1111, 0x1111, keyedOut, 3, otherMagenta, 0x1111,
-                                             0x1111, 0x1111, 6, 7, 8, 0x1111};
+                std::vector<u16> expected = {0x1111, 0x1111,   0x1111, 0x1111,       0x1111, 0x1111, 0x1111,
+                                             0x1111, keyedOut, 3,      otherMagenta, 0x1111, 0x1111, 0x1111,
+                                             6,      7,        8,      0x1111};
                 EXPECT_EQ(got, expected) << layout555 << pastTheSource << keyed;
             }
         }

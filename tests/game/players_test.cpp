@@ -4,7 +4,19 @@
 
 namespace {
 
-using PlayersTest = GameFlowTest;
+// The display module puts its pixel layout back to 5:6:5.
+struct PlayersTest : GameFlowTest {
+    void SetUp() override
+    {
+        GameFlowTest::SetUp();
+        vbkInit();
+    }
+    void TearDown() override
+    {
+        vbkShutdown();
+        GameFlowTest::TearDown();
+    }
+};
 
 TEST_F(PlayersTest, ResetLeavesEveryRecordPresentWithoutMoney)
 {

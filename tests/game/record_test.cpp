@@ -212,8 +212,11 @@ TEST_F(RecordTest, ADamagedRecordingEndsTheReplayCleanly)
     struct {
         size_t keep;
         const char* why;
-    } cases[] = {{2, "without its end tag"}, {2 + 10, "inside a message"}, {2 + 21 + 30, "inside a frame end"},
-                 {2 + 21 + 61 + 4, "inside a frame end"}, {1, ""}};
+    } cases[] = {{2, "without its end tag"},
+                 {2 + 10, "inside a message"},
+                 {2 + 21 + 30, "inside a frame end"},
+                 {2 + 21 + 61 + 4, "inside a frame end"},
+                 {1, ""}};
     for (const auto& c : cases) {
         BytesType cut;
         cut.bytes.assign(whole.bytes.begin(), whole.bytes.begin() + c.keep);

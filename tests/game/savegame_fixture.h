@@ -22,6 +22,7 @@
 #include "weapons/missiles.h"
 #include "weapons/weapons.h"
 #include "world/boundary.h"
+#include "world/bridges.h"
 #include "world/destroyed.h"
 #include "world/level.h"
 #include "world/mission.h"
@@ -39,6 +40,8 @@ struct SaveGameTest : GameFlowTest {
     void SetUp() override
     {
         GameFlowTest::SetUp();
+        // A clean table: no row keeps a model of an earlier test's pool.
+        SetUnitInfoNames();
         root.Write("saves/.keep", "");
         tankGun.unitType = TANK_TYPE, tankGun.slot = 1;
         unitInfo[TANK_TYPE].weaponSystems[1] = &tankGun;
@@ -76,7 +79,8 @@ struct SaveGameTest : GameFlowTest {
 
     static MissionConditionType* Leaf(u32 method, u32 arg)
     {
-        auto* condition = (MissionConditionType*)AllocMem(sizeof(MissionConditionType), "Condition", __FILE__, __LINE__);
+        auto* condition = (MissionConditionType*)AllocMem(sizeof(MissionConditionType), "Condition", __FILE__,
+                                                          __LINE__);
         *condition = {};
         condition->method = method;
         condition->args[0] = arg;
@@ -142,7 +146,8 @@ struct SaveGameTest : GameFlowTest {
         AnimFXType* fx = StartAnimFX(5, 1, 2, 3, 4, 5, 6, 256, 128, -1, 2, 3, -2, 1);
         fx->frame = 7, fx->tick = 1, fx->rotation = 45;
         StartAnimFX(16, 10, 20, 30, 0, 0, -8, 64, 64, 0, 0, 1, 0, 0);
-        AnimFXGeneratorType* emitter = AddAnimFXGenerator(1, 100, 200, 300, 1, 1, 1, 5, 5, 5, 32, 32, 1, 1, 2, 1, 0, 10, 4, 1, 0, 1);
+        AnimFXGeneratorType* emitter = AddAnimFXGenerator(1, 100, 200, 300, 1, 1, 1, 5, 5, 5, 32, 32, 1, 1, 2, 1, 0, 10,
+                                                          4, 1, 0, 1);
         emitter->elapsed = 2;
         MissileType* shell = CreateMissile(7000, 8000, 900, FindUnitByGuid(0x100), FindUnitByGuid(0x102), &tankGun);
         shell->vx = 40, shell->timer = -3, shell->speed = 120, shell->arcHeight = 99, shell->lightBlue = 200;
@@ -302,6 +307,15 @@ inline long FindSection(const std::vector<u8>& image, u32 id, u32* length = null
         at += SAVE_SECTION_HEADER_SIZE + sectionLength;
     }
     return -1;
+}
+
+// The body of the section with the id.
+inline std::vector<u8> SectionBody(const std::vector<u8>& image, u32 id)
+{
+    u32 length = 0;
+    long at = FindSection(image, id, &length);
+    EXPECT_GE(at, 0) << id;
+    return std::vector<u8>(image.begin() + at, image.begin() + at + length);
 }
 
 inline void PutLittle32(std::vector<u8>& image, size_t at, u32 value)

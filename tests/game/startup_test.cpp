@@ -27,17 +27,19 @@ std::vector<std::string> calls;
 int stepResults[SETUP_STEP_COUNT];
 
 const std::pair<void (*)(), const char*> shutdownNames[] = {
-    {ShutdownGlobals, "Globals"}, {ShutdownWindows, "Windows"}, {ShutdownDDraw, "DDraw"},
+    {ShutdownGlobals, "Globals"}, {ShutdownWindows, "Windows"},   {ShutdownDDraw, "DDraw"},
     {ShutdownMem, "Mem"},         {ShutdownRendDevs, "RendDevs"}, {ShutdownDSound, "DSound"},
-    {ShutdownDPlay, "DPlay"},     {ShutdownDInput, "DInput"},   {ShutdownMainGame, "MainGame"},
+    {ShutdownDPlay, "DPlay"},     {ShutdownDInput, "DInput"},     {ShutdownMainGame, "MainGame"},
 };
 
-template <int N> void RecordShutdown()
+template <int N>
+void RecordShutdown()
 {
     calls.push_back(shutdownNames[N].second);
 }
 
-template <int N> int RunStep()
+template <int N>
+int RunStep()
 {
     return stepResults[N];
 }
@@ -47,14 +49,16 @@ void RecordBox()
     calls.push_back("box");
 }
 
-template <std::size_t... N> void ReplaceSteps(std::index_sequence<N...>)
+template <std::size_t... N>
+void ReplaceSteps(std::index_sequence<N...>)
 {
     int (*runs[])() = {RunStep<N>...};
     for (int i = 0; i < SETUP_STEP_COUNT; i++)
         setupSteps[i].run = runs[i];
 }
 
-template <std::size_t... N> void ReplaceShutdowns(std::index_sequence<N...>)
+template <std::size_t... N>
+void ReplaceShutdowns(std::index_sequence<N...>)
 {
     void (*recorders[])() = {RecordShutdown<N>...};
     for (SetupStepType& step : setupSteps) {
@@ -210,8 +214,9 @@ TEST_F(StartupTest, AFailedStartShowsTheGenericBoxAndACancelledOneNone)
     setupSteps[10].run = FailStep;
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 1);
     std::string log = Log();
-    EXPECT_NE(log.find("[Kestrune] An error occurred while starting the game.  Please check your installation and setup."),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("[Kestrune] An error occurred while starting the game.  Please check your installation and setup."),
+        std::string::npos)
         << log;
     EXPECT_EQ(log.find("Memory leak"), std::string::npos);
 

@@ -18,7 +18,8 @@ namespace {
 
 std::vector<std::string> formatted;
 
-template <int N> void FormatLine(char* line)
+template <int N>
+void FormatLine(char* line)
 {
     std::snprintf(line, STATUS_LINE_SIZE, "line %d: 100%% %%s %%n", N);
     formatted.push_back(line);
@@ -50,12 +51,12 @@ TEST(StatusOverlayTest, ACountBeyondTheTableIsHeldToIt)
     EXPECT_EQ(formatted.size(), (std::size_t)STATUS_VARIABLE_COUNT);
 }
 
-
-
 // The overlay drawn with the demo's 8 x 8 font on the real back buffer.
 struct ResourceLinesTest : DisplayPictureTest {
+    // The settings start at their defaults, the resource lines hidden.
     void SetUp() override
     {
+        InitGlobals();
         DisplayPictureTest::SetUp();
         ASSERT_EQ(WriteDemoFonts(root.path), 1);
         defaultFont = qmtLoadFont("data\\deffont.bmp", 8, 8);

@@ -24,7 +24,10 @@ struct WindowTest : LoggedRootTest {
         ShutdownWindows();
         ShutdownDebug();
     }
-    i32 Send(u32 message, u32 wParam = 0, i32 lParam = 0) { return HostSendMessage(mainWindow, message, wParam, lParam); }
+    i32 Send(u32 message, u32 wParam = 0, i32 lParam = 0)
+    {
+        return HostSendMessage(mainWindow, message, wParam, lParam);
+    }
 };
 
 TEST_F(WindowTest, AltF4AndTheCloseCommandAreSwallowed)

@@ -62,9 +62,9 @@ TEST_F(CdDriveTest, TrackFilesAreNumberedByTheirNames)
         const char* name;
         u32 tracks;
     } cases[] = {
-        {"track02.ogg", 2}, {"track2.flac", 2}, {"track_05.wav", 5}, {"Track 07.mp3", 7}, {"TRACK-11.wav", 11},
-        {"03.wav", 3},      {"track.wav", 0},   {"track1x.wav", 0},  {"track123.wav", 0}, {"readme", 0},
-        {"notes.txt", 0},
+        {"track02.ogg", 2},   {"track2.flac", 2}, {"track_05.wav", 5}, {"Track 07.mp3", 7},
+        {"TRACK-11.wav", 11}, {"03.wav", 3},      {"track.wav", 0},    {"track1x.wav", 0},
+        {"track123.wav", 0},  {"readme", 0},      {"notes.txt", 0},
     };
     for (const auto& c : cases) {
         ScratchFolder folder;

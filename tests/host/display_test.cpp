@@ -230,8 +230,8 @@ TEST(Display, ModesDriversAndThe3DDevice)
     std::vector<std::string> modes;
     HostEnumDisplayModes(display.object, &modes, [](const HostSurfaceDescType* mode, void* context) {
         auto* seen = (std::vector<std::string>*)context;
-        seen->push_back(std::to_string(mode->width) + "x" + std::to_string(mode->height) + "x"
-                        + std::to_string(mode->pixelFormat.rgbBitCount) + ((mode->caps & HDDSCAPS_MODEX) ? "X" : ""));
+        seen->push_back(std::to_string(mode->width) + "x" + std::to_string(mode->height) + "x" +
+                        std::to_string(mode->pixelFormat.rgbBitCount) + ((mode->caps & HDDSCAPS_MODEX) ? "X" : ""));
         return 1;
     });
     EXPECT_NE(std::find(modes.begin(), modes.end(), "640x480x16"), modes.end());

@@ -49,8 +49,8 @@ TEST_F(FilesTest, GameNamesResolveBelowTheRootWithoutRegardToCase)
 
 TEST_F(FilesTest, NamesOutsideTheRootAreRefused)
 {
-    for (const std::string name : {"..\\secret", "maps\\..\\..\\etc\\passwd", "/etc/passwd", "d:\\game\\file",
-                                   "qdata\\..\\qdata\\x"})
+    for (const std::string name :
+         {"..\\secret", "maps\\..\\..\\etc\\passwd", "/etc/passwd", "d:\\game\\file", "qdata\\..\\qdata\\x"})
         EXPECT_EQ(Resolve(name), "<refused>") << name;
     std::FILE* file = HostFileOpen("/etc/passwd", "rb");
     EXPECT_EQ(file, nullptr);
@@ -121,9 +121,12 @@ TEST_F(FilesTest, OpticalMountsBecomeCdRomDrives)
     std::string spaced = disc.path + "/with space";
     disc.Write("with space/KESTRUNE.ID", "");
     mounts.Write("mounts", "/dev/sda1 / ext4 rw 0 0\n"
-                           "/dev/sr0 " + disc.path + " iso9660 ro 0 0\n"
-                           "tmpfs /tmp tmpfs rw 0 0\n"
-                           "/dev/sr1 " + disc.path + "/with\\040space udf ro 0 0\n");
+                           "/dev/sr0 " +
+                               disc.path +
+                               " iso9660 ro 0 0\n"
+                               "tmpfs /tmp tmpfs rw 0 0\n"
+                               "/dev/sr1 " +
+                               disc.path + "/with\\040space udf ro 0 0\n");
     HostSetMountTable((mounts.path + "/mounts").c_str());
     char letters[32];
     EXPECT_EQ(HostListCdRomDrives(letters), 2);

@@ -52,8 +52,8 @@ TEST_F(LzTest, CompressedFilesExpandToWhatWasPacked)
     std::string pictures;
     for (int i = 0; i < 700; i++)
         pictures += "BM\x36\x00 row " + std::to_string(i % 37);
-    const std::string cases[] = {"", "x", std::string(5000, ' '), std::string(3, 'a') + std::string(40, 'b'), noise,
-                                 pictures};
+    const std::string cases[] = {"",    "x",     std::string(5000, ' '), std::string(3, 'a') + std::string(40, 'b'),
+                                 noise, pictures};
     for (const std::string& plain : cases) {
         std::vector<u8> packed = PackSzdd(std::vector<u8>(plain.begin(), plain.end()), 'p');
         Put("data/pic.bm_", packed);

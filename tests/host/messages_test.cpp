@@ -67,7 +67,8 @@ TEST_F(MessagesTest, AltF4BecomesACloseThatDestroysTheWindow)
     std::vector<u32> messages;
     for (const Seen& s : seen)
         messages.push_back(s.message);
-    EXPECT_EQ(messages, (std::vector<u32>{HMSG_ACTIVATEAPP, HMSG_SYSKEYDOWN, HMSG_SYSCOMMAND, HMSG_CLOSE, HMSG_DESTROY}));
+    EXPECT_EQ(messages,
+              (std::vector<u32>{HMSG_ACTIVATEAPP, HMSG_SYSKEYDOWN, HMSG_SYSCOMMAND, HMSG_CLOSE, HMSG_DESTROY}));
     // Messages for the destroyed window go nowhere.
     seen.clear();
     HostPostMessage(window, HMSG_PAINT, 0, 0);
@@ -141,7 +142,9 @@ TEST(CodePage, TextRoundTripsThroughUtf8)
     HostUtf8ToCp1252(utf8, back, sizeof(back));
     EXPECT_STREQ(back, cp1252);
     // What the code page cannot hold is dropped; short buffers stay terminated.
-    HostUtf8ToCp1252("a\xe4\xb8\xad" "b", back, sizeof(back));
+    HostUtf8ToCp1252("a\xe4\xb8\xad"
+                     "b",
+                     back, sizeof(back));
     EXPECT_STREQ(back, "ab");
     HostCp1252ToUtf8("\xe9\xe9\xe9", utf8, 4);
     EXPECT_STREQ(utf8, "\xc3\xa9");

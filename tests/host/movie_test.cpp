@@ -57,8 +57,7 @@ struct Canvas {
 
 // Every pixel of the picture at (left, top) as the frame has it, clipped to
 // the canvas and to columns, and every other byte untouched.
-void ExpectPicture(const Canvas& canvas, int frame, u32 left, u32 top, u32 width, u32 height, bool rgb555,
-                   u32 columns)
+void ExpectPicture(const Canvas& canvas, int frame, u32 left, u32 top, u32 width, u32 height, bool rgb555, u32 columns)
 {
     std::vector<bool> written(canvas.bytes.size(), false);
     for (u32 y = 0; y < height && top + y < canvas.lines; y++)

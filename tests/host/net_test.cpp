@@ -11,10 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 
-const HostGuidType testApplication = { 0x12345678, 0x9ABC, 0xDEF0, { 1, 2, 3, 4, 5, 6, 7, 8 } };
+const HostGuidType testApplication = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 HostNetSessionDescType Description(const char* name, u32 maxPlayers)
 {
@@ -54,7 +53,7 @@ Found Search(HostNetType* net, u32 timeoutMs, u32 flags = HNET_ENUM_AVAILABLE)
 
 int CollectPlayer(u32 id, u32, const char*, const char* longName, u32, void* context)
 {
-    ((std::vector<std::pair<u32, std::string>>*)context)->push_back({ id, longName });
+    ((std::vector<std::pair<u32, std::string>>*)context)->push_back({id, longName});
     return 1;
 }
 
@@ -72,7 +71,7 @@ struct Message {
 
 Message Take(HostNetType* net, u32 flags = HNET_RECEIVE_ALL, u32 from = 0, u32 to = 0)
 {
-    Message message = { 0, from, to, std::vector<u8>(HNET_MAX_MESSAGE) };
+    Message message = {0, from, to, std::vector<u8>(HNET_MAX_MESSAGE)};
     u32 size = (u32)message.bytes.size();
     message.result = HostNetReceive(net, &message.from, &message.to, flags, message.bytes.data(), &size);
     message.bytes.resize(message.result == HNET_OK ? size : 0);
@@ -149,7 +148,7 @@ TEST(NetAddressTest, CompoundAddressesRoundTripAndBadBlocksFail)
         return 1;
     };
     ASSERT_EQ(HostNetEnumAddress(address.data(), (u32)address.size(), collect, &seen), HNET_OK);
-    EXPECT_EQ(seen, (std::vector<std::string> { "provider", "127.0.0.1:5000" }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"provider", "127.0.0.1:5000"}));
     // An element whose size runs past the block.
     address[16] = 200;
     seen.clear();
@@ -164,22 +163,22 @@ TEST(NetAddressTest, ConnectionsAreCheckedWhenInitialised)
         const char* inet;
         u32 result;
     } cases[] = {
-        { &hostNetTcpipProvider, "", HNET_OK },
-        { &hostNetTcpipProvider, "127.0.0.1", HNET_OK },
-        { &hostNetTcpipProvider, "127.0.0.1:2300", HNET_OK },
-        { &hostNetTcpipProvider, "127.0.0.1:0", HNETERR_INVALIDARG },
-        { &hostNetTcpipProvider, "127.0.0.1:65536", HNETERR_INVALIDARG },
-        { &hostNetTcpipProvider, "127.0.0.1:12ab", HNETERR_INVALIDARG },
-        { &hostNetIpxProvider, "", HNETERR_UNAVAILABLE },
-        { &hostNetModemProvider, "", HNETERR_UNAVAILABLE },
+        {&hostNetTcpipProvider, "", HNET_OK},
+        {&hostNetTcpipProvider, "127.0.0.1", HNET_OK},
+        {&hostNetTcpipProvider, "127.0.0.1:2300", HNET_OK},
+        {&hostNetTcpipProvider, "127.0.0.1:0", HNETERR_INVALIDARG},
+        {&hostNetTcpipProvider, "127.0.0.1:65536", HNETERR_INVALIDARG},
+        {&hostNetTcpipProvider, "127.0.0.1:12ab", HNETERR_INVALIDARG},
+        {&hostNetIpxProvider, "", HNETERR_UNAVAILABLE},
+        {&hostNetModemProvider, "", HNETERR_UNAVAILABLE},
     };
     for (const Case& c : cases) {
         HostNetType* net = HostNetCreate();
         std::vector<u8> address = ConnectionAddress(*c.provider, c.inet);
         EXPECT_EQ(HostNetInitializeConnection(net, address.data(), (u32)address.size(), 0), c.result) << c.inet;
         if (c.result == HNET_OK) {
-            EXPECT_EQ(
-                HostNetInitializeConnection(net, address.data(), (u32)address.size(), 0), HNETERR_ALREADYINITIALIZED);
+            EXPECT_EQ(HostNetInitializeConnection(net, address.data(), (u32)address.size(), 0),
+                      HNETERR_ALREADYINITIALIZED);
         }
         HostNetRelease(net);
     }
@@ -194,8 +193,8 @@ TEST(NetAddressTest, ConnectionsAreCheckedWhenInitialised)
 TEST(NetAddressTest, OnlyTheTcpipProviderIsOffered)
 {
     std::vector<std::string> names;
-    auto collect
-        = [](const HostGuidType* provider, const void* address, u32 size, const char* name, void* context) -> int {
+    auto collect = [](const HostGuidType* provider, const void* address, u32 size, const char* name,
+                      void* context) -> int {
         EXPECT_TRUE(HostGuidEqual(provider, &hostNetTcpipProvider));
         EXPECT_EQ(size, 36u);
         HostNetType* net = HostNetCreate();
@@ -205,7 +204,7 @@ TEST(NetAddressTest, OnlyTheTcpipProviderIsOffered)
         return 1;
     };
     EXPECT_EQ(HostNetEnumConnections(collect, &names), HNET_OK);
-    EXPECT_EQ(names, (std::vector<std::string> { "Internet TCP/IP Connection" }));
+    EXPECT_EQ(names, (std::vector<std::string>{"Internet TCP/IP Connection"}));
 }
 
 TEST(NetEventTest, AnEventResetsWhenTakenAndTimesOut)
@@ -246,8 +245,7 @@ TEST_F(NetSessionTest, AMemberFindsJoinsAndExchangesMessagesWithTheHost)
     EXPECT_GT(memberId, hostId);
 
     // Both machines list both players, in ascending order of id.
-    auto expected
-        = std::vector<std::pair<u32, std::string>> { { hostId, "Host player" }, { memberId, "Member player" } };
+    auto expected = std::vector<std::pair<u32, std::string>>{{hostId, "Host player"}, {memberId, "Member player"}};
     EXPECT_TRUE(WaitUntil([&] { return Players(member) == expected; }));
     EXPECT_EQ(Players(host), expected);
 
@@ -319,23 +317,23 @@ TEST_F(NetSessionTest, DataFromAnotherAddressThanThePlayersIsDropped)
     u32 memberId = JoinAs("Member");
     ASSERT_EQ(HostWaitNetEvent(hostEvent, 2000), 1);
     Take(host);
-    NetLinkType* spoofer = OpenNetLink({ NET_LOOPBACK_IP, 0 });
+    NetLinkType* spoofer = OpenNetLink({NET_LOOPBACK_IP, 0});
     ASSERT_NE(spoofer, nullptr);
-    for (u32 claimed : { memberId, hostId, 777u }) {
+    for (u32 claimed : {memberId, hostId, 777u}) {
         u8 buffer[NET_DATAGRAM_MAX];
         NetWriterType writer = StartNetDatagram(buffer, NET_DATA);
         PutNetU32(&writer, claimed);
         PutNetU32(&writer, HNET_ALLPLAYERS);
         PutNetU16(&writer, 3);
         PutNetBytes(&writer, "bad", 3);
-        SendNetDatagram(spoofer, { NET_LOOPBACK_IP, 47700 }, writer.data, writer.size);
+        SendNetDatagram(spoofer, {NET_LOOPBACK_IP, 47700}, writer.data, writer.size);
     }
     // Damaged datagrams of every kind change nothing either.
     for (u8 kind = NET_ENUM_REQUEST; kind <= NET_DATA; kind++) {
         u8 buffer[NET_DATAGRAM_MAX];
         NetWriterType writer = StartNetDatagram(buffer, (NetDatagramKind)kind);
         PutNetU8(&writer, 0xFF);
-        SendNetDatagram(spoofer, { NET_LOOPBACK_IP, 47700 }, writer.data, writer.size);
+        SendNetDatagram(spoofer, {NET_LOOPBACK_IP, 47700}, writer.data, writer.size);
     }
     ASSERT_EQ(HostNetSend(members[0], memberId, HNET_ALLPLAYERS, 0, "ok", 2), HNET_OK);
     ASSERT_EQ(HostWaitNetEvent(hostEvent, 2000), 1);
@@ -355,7 +353,8 @@ TEST_F(NetSessionTest, LeavingClosingAndSilenceAreReportedAsSystemMessages)
     u32 firstId = JoinAs("First", &first);
     JoinAs("Second", &second);
     ASSERT_TRUE(WaitUntil([&] { return Players(second).size() == 3; }));
-    while (Take(host).result == HNET_OK) { }
+    while (Take(host).result == HNET_OK) {
+    }
 
     HostNetClose(first);
     ASSERT_TRUE(WaitUntil([&] { return Players(host).size() == 2; }));
@@ -380,8 +379,9 @@ TEST_F(NetSessionTest, ASilentPeerIsDroppedAndASilentHostLosesTheSession)
     HostNetType* member = nullptr;
     u32 memberId = JoinAs("Member", &member);
     ASSERT_TRUE(WaitUntil([&] { return Players(member).size() == 2; }));
-    while (Take(host).result == HNET_OK) { }
-    HostNetLoopbackType cut = { 100, 0, 0, 0, 1 };
+    while (Take(host).result == HNET_OK) {
+    }
+    HostNetLoopbackType cut = {100, 0, 0, 0, 1};
     HostNetSetLoopback(&cut);
     ASSERT_TRUE(WaitUntil([&] { return Players(host).size() == 1; }));
     Message gone = Take(host);
@@ -424,7 +424,7 @@ TEST_F(NetSessionTest, FullAndLockedSessionsRefuseNewMachines)
 
 TEST_F(NetSessionTest, JoiningWorksThroughALossyNetwork)
 {
-    HostNetLoopbackType lossy = { 30, 20, 20, 15, 7 };
+    HostNetLoopbackType lossy = {30, 20, 20, 15, 7};
     HostNetSetLoopback(&lossy);
     HostNetType* member = nullptr;
     u32 memberId = JoinAs("Member", &member);
@@ -514,10 +514,10 @@ TEST(NetWireTest, ReadersStopAtTheEndAndRefuseOverlongNames)
     EXPECT_FALSE(reader.failed);
     EXPECT_EQ(GetNetU32(&reader), 0u);
     EXPECT_TRUE(reader.failed);
-    u8 wrongMagic[8] = { 1, 2, 3, 4, 5 };
+    u8 wrongMagic[8] = {1, 2, 3, 4, 5};
     EXPECT_TRUE(StartNetReader(wrongMagic, sizeof wrongMagic, &kind).failed);
 
-    NetWriterType full = { buffer, 3, 0, 0 };
+    NetWriterType full = {buffer, 3, 0, 0};
     PutNetU32(&full, 1);
     EXPECT_TRUE(full.failed);
     EXPECT_EQ(full.size, 0u);

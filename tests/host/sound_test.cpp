@@ -93,14 +93,10 @@ TEST_F(SoundTest, VolumePanAndTheWaveOutVolumeSetTheLevelOfEachChannel)
         u32 waveOut;
         double left, right;
     } cases[] = {
-        {0, 0, 0xFFFFFFFF, 0.5, 0.5},
-        {-600, 0, 0xFFFFFFFF, 0.5 * 0.501187, 0.5 * 0.501187},
-        {0, -2000, 0xFFFFFFFF, 0.5, 0.05},
-        {0, 1000, 0xFFFFFFFF, 0.5 * 0.316228, 0.5},
-        {0, 10000, 0xFFFFFFFF, 0.0, 0.5},
-        {-10000, 0, 0xFFFFFFFF, 0.0, 0.0},
-        {0, 0, 0xFFFF8000, 0.25, 0.5},
-        {0, 0, 0, 0.0, 0.0},
+        {0, 0, 0xFFFFFFFF, 0.5, 0.5},      {-600, 0, 0xFFFFFFFF, 0.5 * 0.501187, 0.5 * 0.501187},
+        {0, -2000, 0xFFFFFFFF, 0.5, 0.05}, {0, 1000, 0xFFFFFFFF, 0.5 * 0.316228, 0.5},
+        {0, 10000, 0xFFFFFFFF, 0.0, 0.5},  {-10000, 0, 0xFFFFFFFF, 0.0, 0.0},
+        {0, 0, 0xFFFF8000, 0.25, 0.5},     {0, 0, 0, 0.0, 0.0},
     };
     for (const auto& c : cases) {
         HostSoundBufferType* buffer = Tone(2000);

@@ -14,14 +14,13 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // A game packet: header, then a message id and four parameters.
 std::vector<u8> Packet(u32 header, i32 id, i32 parameter = 0, u32 size = 24)
 {
     std::vector<u8> bytes(size);
-    u32 words[6] = { header, (u32)id, (u32)parameter, 0, 0, 0 };
+    u32 words[6] = {header, (u32)id, (u32)parameter, 0, 0, 0};
     for (u32 i = 0; i < size; i++)
         bytes[i] = i < 24 ? (u8)(words[i / 4] >> (8 * (i % 4))) : 0xEE;
     return bytes;
@@ -101,8 +100,8 @@ struct DPlayTest : ::testing::Test {
         WaitUntil([&] {
             u8 out[DPLAY_MAX_PAYLOAD];
             while (ReceiveDPlayMessage(1, out, sizeof out) == 20) {
-                Record record = { (i32)(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24),
-                    (i32)(out[4] | out[5] << 8 | out[6] << 16 | out[7] << 24) };
+                Record record = {(i32)(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24),
+                                 (i32)(out[4] | out[5] << 8 | out[6] << 16 | out[7] << 24)};
                 records.push_back(record);
                 if (record.id == last)
                     return true;
@@ -157,8 +156,8 @@ TEST_F(DPlayTest, InitListsTheServicesItKnowsNewestFirst)
     ASSERT_NE(dplayStore, nullptr);
 
     // Other kinds still have their paths, should a provider of them appear.
-    const u8 block[3] = { 1, 2, 3 };
-    HostGuidType unknown = { 1, 2, 3, { 4 } };
+    const u8 block[3] = {1, 2, 3};
+    HostGuidType unknown = {1, 2, 3, {4}};
     EXPECT_EQ(DPlayConnectionCallback(&hostNetSerialProvider, block, 3, "Serial", nullptr), 1);
     EXPECT_EQ(DPlayConnectionCallback(&unknown, block, 3, "Odd", nullptr), 1);
     EXPECT_EQ(DPlayConnectionCallback(&hostNetModemProvider, block, 3, "Modem", nullptr), 1);
@@ -203,7 +202,7 @@ TEST_F(DPlayTest, AMemberJoinsAndItsPacketsCarrySlotAndSequence)
     EXPECT_EQ(dplayPlayers->next->id, dplayLocalId);
     EXPECT_STREQ(dplayPlayers->longName, "Peer player");
 
-    u8 message[20] = { 7, 0, 0, 0, 1, 2, 3, 4 };
+    u8 message[20] = {7, 0, 0, 0, 1, 2, 3, 4};
     ASSERT_EQ(BroadcastMessage(2, message, 20), 1);
     ASSERT_EQ(BroadcastMessage(2, message, 20), 1);
     ASSERT_EQ(BroadcastMessage(-1, message, 8), 1);
@@ -236,14 +235,14 @@ TEST_F(DPlayTest, PacketsAreDeliveredInSequenceOnceEach)
 {
     Join();
     expectedSequence[1] = 6;
-    for (u32 sequence : { 7u, 9u, 8u, 6u })
+    for (u32 sequence : {7u, 9u, 8u, 6u})
         PeerSends(Packet(Header(1, sequence), 100 + (i32)sequence));
     auto records = ReceiveUntil(109);
     ASSERT_EQ(records.size(), 4u);
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(records[i].id, 106 + i);
     EXPECT_EQ(expectedSequence[1], 10u);
-    for (u32 sequence : { 7u, 8u, 10u })
+    for (u32 sequence : {7u, 8u, 10u})
         PeerSends(Packet(Header(1, sequence), sequence == 10 ? -1 : 100 + (i32)sequence));
     records = ReceiveUntil(-1);
     ASSERT_EQ(records.size(), 1u);
@@ -252,7 +251,7 @@ TEST_F(DPlayTest, PacketsAreDeliveredInSequenceOnceEach)
 
     // Across the 28-bit wrap.
     expectedSequence[1] = 0x0FFFFFFE;
-    for (u32 sequence : { 0u, 0x0FFFFFFFu, 0x0FFFFFFEu })
+    for (u32 sequence : {0u, 0x0FFFFFFFu, 0x0FFFFFFEu})
         PeerSends(Packet(Header(1, sequence), (i32)(sequence & 0xFF)));
     records = ReceiveUntil(0);
     ASSERT_EQ(records.size(), 3u);
@@ -268,13 +267,13 @@ TEST_F(DPlayTest, PacketsTooFarAheadOfWrongSizeOrForAnotherSlotAreDropped)
         std::vector<u8> packet;
         const char* line;
     } cases[] = {
-        { Packet(Header(1, 128), 1), "ReceiveDPlayMessage: Dropped packet 128 from player 1, too far ahead of 0\n" },
-        { Packet(Header(1, 0), 2, 0, 23), "ReceiveDPlayMessage: Dropped a packet of 23 bytes from player 1\n" },
-        { Packet(Header(1, 0), 3, 0, 25), "ReceiveDPlayMessage: Dropped a packet of 25 bytes from player 1\n" },
-        { Packet(Header(1, 0), 4, 0, 3), "ReceiveDPlayMessage: Dropped a packet of 3 bytes from player 1\n" },
-        { Packet(Header(1, 0), 5, 0, 101), nullptr },
-        { Packet(Header(2, 0), 6), "ReceiveDPlayMessage: Dropped a packet claiming slot 2 from player 1" },
-        { Packet(Header(15, 0), 7), "ReceiveDPlayMessage: Dropped a packet claiming slot 15 from player 1" },
+        {Packet(Header(1, 128), 1), "ReceiveDPlayMessage: Dropped packet 128 from player 1, too far ahead of 0\n"},
+        {Packet(Header(1, 0), 2, 0, 23), "ReceiveDPlayMessage: Dropped a packet of 23 bytes from player 1\n"},
+        {Packet(Header(1, 0), 3, 0, 25), "ReceiveDPlayMessage: Dropped a packet of 25 bytes from player 1\n"},
+        {Packet(Header(1, 0), 4, 0, 3), "ReceiveDPlayMessage: Dropped a packet of 3 bytes from player 1\n"},
+        {Packet(Header(1, 0), 5, 0, 101), nullptr},
+        {Packet(Header(2, 0), 6), "ReceiveDPlayMessage: Dropped a packet claiming slot 2 from player 1"},
+        {Packet(Header(15, 0), 7), "ReceiveDPlayMessage: Dropped a packet claiming slot 15 from player 1"},
     };
     for (const Case& c : cases)
         PeerSends(c.packet);
@@ -329,7 +328,7 @@ TEST_F(DPlayTest, AResendSendsTheLastThreeFramesAgain)
 TEST_F(DPlayTest, AResendEarlyInTheGameStopsAtTheFirstPacket)
 {
     Join();
-    u8 marker[20] = { 0xFF, 0xFF, 0xFF, 0xFF };
+    u8 marker[20] = {0xFF, 0xFF, 0xFF, 0xFF};
     ASSERT_EQ(BroadcastMessage(2, marker, 20), 1);
     ASSERT_EQ(BroadcastMessage(2, marker, 20), 1);
     PeerReceivesWithin(2);
@@ -346,7 +345,7 @@ TEST_F(DPlayTest, AFailedSendIsKeptAndUsesItsSequenceNumber)
         u8 out[64];
         return ReceiveDPlayMessage(-1, out, sizeof out) == 8 && out[0] == 0;
     }));
-    u8 marker[20] = { 0xFF, 0xFF, 0xFF, 0xFF };
+    u8 marker[20] = {0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(BroadcastMessage(2, marker, 20), 0);
     EXPECT_TRUE(Logged("BroadcastMessage: Send failed 'The connection to the session was lost. '\n"));
     EXPECT_EQ(localSequence, 1u);
@@ -484,8 +483,8 @@ TEST(DPlayErrorTest, EveryResultHasItsOwnTextAndOthersAGenericOne)
     }
     EXPECT_EQ(texts.size(), 53u);
     EXPECT_STREQ(GetDPlayErrorText(HNETERR_NOMESSAGES), "There are no messages in the receive queue. ");
-    EXPECT_STREQ(
-        GetDPlayErrorText(HNETERR_ACCESSDENIED), "The session is full or an incorrect password was supplied. ");
+    EXPECT_STREQ(GetDPlayErrorText(HNETERR_ACCESSDENIED),
+                 "The session is full or an incorrect password was supplied. ");
     EXPECT_STREQ(GetDPlayErrorText(0x88770001), "Unknown error - generic failure no doubt");
 }
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const int FRAMES = 200;
 const int GAME_LIMIT_MS = 90000;
@@ -25,19 +24,30 @@ struct GameRun {
         unsigned short joinPort = hostPort;
         if (lossy) {
             joinPort = FreeLoopbackPort(hostPort);
-            relay = StartChild({ KESTRUNE_NETDRIVER, "relay", "--listen", std::to_string(joinPort), "--target",
-                                   std::to_string(hostPort), "--drop", "20", "--drop-limit", "3", "--duplicate", "10",
-                                   "--reorder", "10", "--delay", "5", "--seed", "11", "--seconds", "80" },
-                folder.path + "/relay.txt");
+            relay = StartChild({KESTRUNE_NETDRIVER, "relay",
+                                "--listen",         std::to_string(joinPort),
+                                "--target",         std::to_string(hostPort),
+                                "--drop",           "20",
+                                "--drop-limit",     "3",
+                                "--duplicate",      "10",
+                                "--reorder",        "10",
+                                "--delay",          "5",
+                                "--seed",           "11",
+                                "--seconds",        "80"},
+                               folder.path + "/relay.txt");
             ASSERT_GT(relay.pid, 0);
         }
         for (int i = 0; i < count; i++) {
             std::string root = folder.path + "/machine" + std::to_string(i);
             folder.Write("machine" + std::to_string(i) + "/.keep", "");
             roots.push_back(root);
-            std::vector<std::string> arguments = { KESTRUNE_NETDRIVER, "machine", "--root", root, "--port",
-                std::to_string(i == 0 ? hostPort : joinPort), "--players", std::to_string(count), "--frames",
-                std::to_string(FRAMES), "--name", "P" + std::to_string(i), "--host", i == 0 ? "1" : "0" };
+            std::vector<std::string> arguments = {KESTRUNE_NETDRIVER, "machine",
+                                                  "--root",           root,
+                                                  "--port",           std::to_string(i == 0 ? hostPort : joinPort),
+                                                  "--players",        std::to_string(count),
+                                                  "--frames",         std::to_string(FRAMES),
+                                                  "--name",           "P" + std::to_string(i),
+                                                  "--host",           i == 0 ? "1" : "0"};
             machines.push_back(StartChild(arguments, root + "/output.txt"));
             ASSERT_GT(machines.back().pid, 0);
         }

@@ -12,10 +12,9 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 
-const HostGuidType relayApplication = { 0xFEEDBEEF, 1, 2, { 3, 4, 5, 6, 7, 8, 9, 10 } };
+const HostGuidType relayApplication = {0xFEEDBEEF, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
 
 HostNetType* Connect(unsigned short port)
 {
@@ -58,10 +57,10 @@ TEST(RelayTest, MembersBehindTheRelayReachTheHostAndEachOther)
     u32 hostId = 0;
     ASSERT_EQ(HostNetCreatePlayer(host, &hostId, "h", "Host", nullptr, 0), HNET_OK);
 
-    ChildProcess relay = StartChild({ KESTRUNE_NETDRIVER, "relay", "--listen", std::to_string(relayPort), "--target",
-                                        std::to_string(hostPort), "--drop", "50", "--drop-limit", "3", "--duplicate",
-                                        "20", "--reorder", "20", "--delay", "10", "--seconds", "20" },
-        folder.path + "/relay.txt");
+    ChildProcess relay = StartChild({KESTRUNE_NETDRIVER, "relay", "--listen", std::to_string(relayPort), "--target",
+                                     std::to_string(hostPort), "--drop", "50", "--drop-limit", "3", "--duplicate", "20",
+                                     "--reorder", "20", "--delay", "10", "--seconds", "20"},
+                                    folder.path + "/relay.txt");
     ASSERT_GT(relay.pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
@@ -79,7 +78,7 @@ TEST(RelayTest, MembersBehindTheRelayReachTheHostAndEachOther)
 
     const int sent = 30;
     for (int i = 0; i < sent; i++) {
-        u8 bytes[4] = { (u8)i, 0, 0, 0 };
+        u8 bytes[4] = {(u8)i, 0, 0, 0};
         ASSERT_EQ(HostNetSend(members[0], ids[0], HNET_ALLPLAYERS, 0, bytes, sizeof bytes), HNET_OK);
     }
     std::set<int> atHost, atPeer;

@@ -66,8 +66,9 @@ TEST_F(DataFileTest, MissesAndRefusedNamesAreLoggedAndGiveNull)
         EXPECT_EQ(FileOpen(name), nullptr) << name;
         EXPECT_EQ(FileFOpen(name, "rb"), nullptr) << name;
     }
-    EXPECT_NE(Logged().find("FileOpen: Could not locate file '" + std::string(rootDirectory) + "\\data\\missing.dat'\n"),
-              std::string::npos);
+    EXPECT_NE(
+        Logged().find("FileOpen: Could not locate file '" + std::string(rootDirectory) + "\\data\\missing.dat'\n"),
+        std::string::npos);
 }
 
 TEST_F(DataFileTest, TheDiscIsSearchedAtMostSixTimesUntilFound)
@@ -98,8 +99,8 @@ TEST_F(DataFileTest, ANameMissingFromTheRootIsFoundOnTheMarkedDisc)
     root.Write("video/intro.smk", "local");
     EXPECT_EQ(std::string(FileOpen("video\\intro.smk")), std::string(rootDirectory) + "\\video\\intro.smk");
     EXPECT_EQ(FileOpen("video\\none.smk"), nullptr);
-    EXPECT_NE(Logged().find("FileOpen: Could not locate file '" + std::string(rootDirectory)
-                            + "\\video\\none.smk' / 'D:\\video\\none.smk'\n"),
+    EXPECT_NE(Logged().find("FileOpen: Could not locate file '" + std::string(rootDirectory) +
+                            "\\video\\none.smk' / 'D:\\video\\none.smk'\n"),
               std::string::npos);
     EXPECT_EQ(discSearchCount, 1);
 }
@@ -119,9 +120,9 @@ TEST_F(DataFileTest, ThePackedFormWinsAndTheTagIsJudgedOnContent)
 {
     struct {
         const char* what;
-        const char* plainFile;   // contents of the name itself, or null
-        const char* packedFile;  // contents of the name + ".fla", or null
-        bool pack;               // pack the ".fla" contents
+        const char* plainFile;  // contents of the name itself, or null
+        const char* packedFile; // contents of the name + ".fla", or null
+        bool pack;              // pack the ".fla" contents
         std::string expected;
         u32 compressed;
     } cases[] = {
@@ -200,7 +201,7 @@ TEST_F(DataFileTest, SeeksStayWithinTheData)
         i32 offset, origin;
         u32 tell;
     } cases[] = {
-        {4, 0, 4}, {3, 1, 7}, {-5, 1, 2}, {3, 2, 7}, {0, 2, 10}, {99, 0, 10},
+        {4, 0, 4},  {3, 1, 7},   {-5, 1, 2},  {3, 2, 7},  {0, 2, 10},  {99, 0, 10},
         {-1, 0, 0}, {40, 1, 10}, {-40, 1, 0}, {11, 2, 0}, {-3, 2, 10}, {5, 7, 10},
     };
     for (const auto& c : cases) {

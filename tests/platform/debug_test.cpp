@@ -131,8 +131,8 @@ TEST_F(DebugTest, ControlBytesReachNeitherTheLogNorTheDebuggerButLayoutStays)
     DebugCapture capture;
     const struct {
         const char* text;
-        const char* logged;   // through DebugPrintf and StartupPrintf
-        const char* oneLine;  // through PrintableText
+        const char* logged;  // through DebugPrintf and StartupPrintf
+        const char* oneLine; // through PrintableText
     } cases[] = {
         {"plain \xE9t\xE9", "plain \xE9t\xE9", "plain \xE9t\xE9"},
         {"\x1B[2J\x1B]0;owned\x07", "?[2J?]0;owned?", "?[2J?]0;owned?"},
@@ -143,8 +143,8 @@ TEST_F(DebugTest, ControlBytesReachNeitherTheLogNorTheDebuggerButLayoutStays)
         capture.reports.clear();
         DebugPrintf("%s|", c.text);
         StartupPrintf("%s|", c.text);
-        EXPECT_EQ(capture.reports, (std::vector<std::string>{"[00000] " + std::string(c.logged) + "|",
-                                                             std::string(c.logged) + "|"}));
+        EXPECT_EQ(capture.reports,
+                  (std::vector<std::string>{"[00000] " + std::string(c.logged) + "|", std::string(c.logged) + "|"}));
         expected += "[00000]: " + std::string(c.logged) + "|";
         char line[32];
         EXPECT_STREQ(PrintableText(c.text, line, sizeof(line)), c.oneLine);

@@ -254,8 +254,8 @@ TEST_P(ScreenshotTest, AKnownSurfaceGivesTheExactBitmap)
     Put(surface, 2, 1, is555 ? (u16)((1 << 10) | (2 << 5) | 3) : (u16)((1 << 11) | (2 << 5) | 3));
     ASSERT_EQ(vbkSaveSurfaceAsBMP(surface, "shot.bmp"), 1);
     const char g = (char)(is555 ? 248 : 252);
-    std::string expected = "BM" + Le32(78) + Le32(0) + Le32(54) + Le32(40) + Le32(3) + Le32(2)
-                         + std::string{1, 0, 24, 0} + std::string(24, '\0');
+    std::string expected = "BM" + Le32(78) + Le32(0) + Le32(54) + Le32(40) + Le32(3) + Le32(2) +
+                           std::string{1, 0, 24, 0} + std::string(24, '\0');
     // Bottom row first, blue green red, padded to 12 bytes.
     expected += std::string{(char)248, g, (char)248, 0, 0, 0, 24, (char)(is555 ? 16 : 8), 8, 0, 0, 0};
     expected += std::string{0, 0, (char)248, 0, g, 0, (char)248, 0, 0, 0, 0, 0};
@@ -278,8 +278,8 @@ TEST_F(ScreenshotFileTest, AFullScreenAMissingFolderAndAnUnsupportedDepth)
     HostSurfaceType* small = display.Make(2, 2);
     ASSERT_EQ(vbkSaveSurfaceAsBMP(small, ("nofolder\\deeper\\" + name).c_str()), 1);
     EXPECT_EQ(ReadWholeFile(fallback).size(), 54u + 8 * 2);
-    EXPECT_NE(Logged().find("vbkSaveSurfaceAsBMP: Could not write file 'nofolder\\deeper\\" + name
-                            + "', saving surface as 'c:\\tmp\\" + name + "' instead\n"),
+    EXPECT_NE(Logged().find("vbkSaveSurfaceAsBMP: Could not write file 'nofolder\\deeper\\" + name +
+                            "', saving surface as 'c:\\tmp\\" + name + "' instead\n"),
               std::string::npos)
         << Logged();
     std::remove(fallback);

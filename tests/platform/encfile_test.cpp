@@ -18,8 +18,8 @@ struct EncFileTest : DataRootTest {
     }
     std::string Copying(const std::string& name, const std::string& bare, std::size_t size) const
     {
-        return "CacheFile: Copying '" + name + "' to '" + std::string(rootDirectory) + "\\cache\\" + bare + "' ("
-               + std::to_string(size) + " bytes)...\n";
+        return "CacheFile: Copying '" + name + "' to '" + std::string(rootDirectory) + "\\cache\\" + bare + "' (" +
+               std::to_string(size) + " bytes)...\n";
     }
 };
 
@@ -64,7 +64,10 @@ TEST_F(EncFileTest, CacheFileCopiesUnderTheBareName)
         const char* name;
         std::size_t size;
     } cases[] = {
-        {"data\\x\\y.sfx", 65536}, {"y.sfx", 32769}, {"data\\x\\empty.sfx", 0}, {"data\\x\\small.sfx", 10},
+        {"data\\x\\y.sfx", 65536},
+        {"y.sfx", 32769},
+        {"data\\x\\empty.sfx", 0},
+        {"data\\x\\small.sfx", 10},
     };
     root.Write("data/x/empty.sfx", "");
     for (const auto& c : cases) {
@@ -87,14 +90,13 @@ TEST_F(EncFileTest, CacheFileCopiesUnderTheBareName)
 TEST_F(EncFileTest, CacheFileFailuresAreLogged)
 {
     CacheFile("data\\missing.sfx");
-    EXPECT_NE(Logged().find("** CACHE COPY FAILURE - Could not find file 'data\\missing.sfx' **\n"),
-              std::string::npos);
+    EXPECT_NE(Logged().find("** CACHE COPY FAILURE - Could not find file 'data\\missing.sfx' **\n"), std::string::npos);
     // No cache folder: the destination cannot be opened.
     root.Write("data/a.sfx", "abc");
     capture.reports.clear();
     CacheFile("data\\a.sfx");
-    EXPECT_NE(Logged().find("** CACHE COPY FAILURE - Could not write file '" + std::string(rootDirectory)
-                            + "\\cache\\a.sfx'\n"),
+    EXPECT_NE(Logged().find("** CACHE COPY FAILURE - Could not write file '" + std::string(rootDirectory) +
+                            "\\cache\\a.sfx'\n"),
               std::string::npos);
 }
 
@@ -106,9 +108,14 @@ TEST_F(EncFileTest, CleanFileCacheDeletesEveryFile)
     CleanFileCache();
     const std::string cache = std::string(rootDirectory) + "\\cache\\";
     EXPECT_EQ(Logged(), "\nCleaning File Cache...\n----------------------\n"
-                        "Deleting file '" + cache + "B.krm'...\n"
-                        "Deleting file '" + cache + "a.sfx'...\n"
-                        "Deleting file '" + cache + "sub'...\n\n");
+                        "Deleting file '" +
+                            cache +
+                            "B.krm'...\n"
+                            "Deleting file '" +
+                            cache +
+                            "a.sfx'...\n"
+                            "Deleting file '" +
+                            cache + "sub'...\n\n");
     EXPECT_FALSE(root.Exists("cache/a.sfx"));
     EXPECT_FALSE(root.Exists("cache/B.krm"));
     // A folder cannot be deleted; the listing goes on past it.
@@ -124,8 +131,8 @@ TEST_F(EncFileTest, CleanFileCacheOnAnEmptyOrMissingFolder)
     std::remove((root.path + "/cache").c_str());
     capture.reports.clear();
     CleanFileCache();
-    EXPECT_EQ(Logged(), "CleanFileCache: ERROR - FindFirstFile failure on '" + std::string(rootDirectory)
-                            + "\\cache\\*.*'\n");
+    EXPECT_EQ(Logged(),
+              "CleanFileCache: ERROR - FindFirstFile failure on '" + std::string(rootDirectory) + "\\cache\\*.*'\n");
 }
 
 } // namespace

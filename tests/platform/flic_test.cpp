@@ -47,7 +47,10 @@ struct FlicTest : DataRootTest {
         CloseFlic(&flic);
         DataRootTest::TearDown();
     }
-    void Write(const std::string& name, const FlicBytes& bytes) { root.Write(name, std::string(bytes.begin(), bytes.end())); }
+    void Write(const std::string& name, const FlicBytes& bytes)
+    {
+        root.Write(name, std::string(bytes.begin(), bytes.end()));
+    }
     void Open(const FlicBytes& bytes)
     {
         Write("anim.flc", bytes);
@@ -117,12 +120,14 @@ TEST_F(FlicTest, PalettePacketsSkipCountAndWrapFromPacketToPacket)
         std::vector<Colour> set;
         std::vector<int> untouched;
     } cases[] = {
-        {"two packets set colours 0, 1 and 3", FLIC_CHUNK_PALETTE256,
+        {"two packets set colours 0, 1 and 3",
+         FLIC_CHUNK_PALETTE256,
          {2, 0, 0, 2, 10, 11, 12, 20, 21, 22, 1, 1, 30, 31, 32},
          {{0, 10, 11, 12}, {1, 20, 21, 22}, {3, 30, 31, 32}},
          {2, 4}},
         {"64 levels are multiplied by 4", FLIC_CHUNK_PALETTE64, {1, 0, 5, 1, 63, 0, 1}, {{5, 252, 0, 4}}, {4, 6}},
-        {"colours past 255 are dropped and the index wraps", FLIC_CHUNK_PALETTE256,
+        {"colours past 255 are dropped and the index wraps",
+         FLIC_CHUNK_PALETTE256,
          {3, 0, 250, 4, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 1, 9, 9, 9, 0, 1, 7, 7, 7},
          {{250, 1, 1, 1}, {253, 4, 4, 4}, {3, 7, 7, 7}},
          {254, 255, 2}},

@@ -195,7 +195,8 @@ TEST_F(MemTest, ShutdownListsLeaksWithAPreviewThatStaysInsideTheBlock)
     std::snprintf(expected, sizeof(expected), "** Memory leak @ 0x%lx, size 48, 'Level data.for map 12, and more '\n",
                   (unsigned long)(uintptr_t)named);
     EXPECT_NE(log.find(expected), std::string::npos) << log;
-    std::snprintf(expected, sizeof(expected), "** Memory leak @ 0x%lx, size 8, 'ab.c'\n", (unsigned long)(uintptr_t)tiny);
+    std::snprintf(expected, sizeof(expected), "** Memory leak @ 0x%lx, size 8, 'ab.c'\n",
+                  (unsigned long)(uintptr_t)tiny);
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_EQ(log.find("size 16"), std::string::npos);
     EXPECT_EQ(memPoolSize, 0u);

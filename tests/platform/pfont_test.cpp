@@ -90,12 +90,8 @@ TEST_F(PFontTest, TextDrawsGlyphsSpacesAndLineFeeds)
     PFontDrawText(font, (u16*)canvas.Pixels(), canvas.pitch / 2, canvas.width, canvas.height, 1, 1, "A B~C\nBA\n");
     // The top-right pixel of each glyph is transparent (all of A's top row).
     std::map<u16, char> letters = {{0, '.'}, {ColourOf('A'), 'A'}, {ColourOf('B'), 'B'}, {ColourOf('C'), 'C'}};
-    EXPECT_EQ(canvas.Picture(letters), Rows({"................",
-                                             "........B..CC...",
-                                             ".A......BB.CCC..",
-                                             ".B..............",
-                                             ".BB.A...........",
-                                             "................"}));
+    EXPECT_EQ(canvas.Picture(letters), Rows({"................", "........B..CC...", ".A......BB.CCC..",
+                                             ".B..............", ".BB.A...........", "................"}));
     EXPECT_TRUE(canvas.SlackUntouched());
     FreePFont(font);
 }
@@ -172,7 +168,8 @@ TEST_F(PFontTest, DamagedFontsAreRefusedWithTheirLine)
     } cases[] = {
         {"header cut short", Cut(good, good.size() - 10), "LoadPFont: 'qdata\\test.pfo' ends before its header says\n"},
         {"129 glyphs", Patched32(good, 0, 129), "LoadPFont: 'qdata\\test.pfo' has 129 glyphs, more than 128\n"},
-        {"glyph table past the end", Patched32(good, 0, 100), "LoadPFont: 'qdata\\test.pfo' ends before its header says\n"},
+        {"glyph table past the end", Patched32(good, 0, 100),
+         "LoadPFont: 'qdata\\test.pfo' ends before its header says\n"},
         {"data size past the end", Patched32(good, 12, 0xFFFFFFF0u),
          "LoadPFont: 'qdata\\test.pfo' ends before its header says\n"},
         {"pixel data cut", Cut(good, 1), "LoadPFont: 'qdata\\test.pfo' ends before its header says\n"},

@@ -64,8 +64,5 @@ struct DisplayPictureTest : PictureTest, ::testing::WithParamInterface<int> {
         return true;
     }
     // A 5:6:5 value in the display's layout.
-    static u16 InLayout(u16 pixel)
-    {
-        return GetParam() ? (u16)((pixel & 0x1F) | (pixel & 0xFFC0) >> 1) : pixel;
-    }
+    static u16 InLayout(u16 pixel) { return GetParam() ? (u16)((pixel & 0x1F) | (pixel & 0xFFC0) >> 1) : pixel; }
 };

@@ -50,8 +50,8 @@ struct QmtFontTest : DisplayPictureTest {
     // Whether the cell at (x, y) of the surface shows the glyph (its corner left as it was).
     static bool ShowsGlyph(const HostSurfaceType* surface, i32 x, i32 y, i32 glyph, u16 background)
     {
-        return Pixel16(surface, x, y) == background && Pixel16(surface, x + 1, y) == InLayout(GlyphColour565(glyph))
-               && Pixel16(surface, x + CELL_WIDTH - 1, y + CELL_HEIGHT - 1) == InLayout(GlyphColour565(glyph));
+        return Pixel16(surface, x, y) == background && Pixel16(surface, x + 1, y) == InLayout(GlyphColour565(glyph)) &&
+               Pixel16(surface, x + CELL_WIDTH - 1, y + CELL_HEIGHT - 1) == InLayout(GlyphColour565(glyph));
     }
     static bool Untouched(const HostSurfaceType* surface, u16 background)
     {
@@ -67,8 +67,8 @@ TEST_P(QmtFontTest, GlyphNumbersCoverPrintableAsciiAndTheFurtherCharacters)
     struct {
         u8 character;
         i32 glyph;
-    } cases[] = {{' ', 0}, {'0', 16}, {'A', 33}, {'~', 94}, {0x9C, 95}, {0xE9, 109}, {0xFC, 117},
-                 {'\t', -1}, {'\n', -1}, {0x7F, -1}, {0xFF, -1}};
+    } cases[] = {{' ', 0},    {'0', 16},  {'A', 33},  {'~', 94},  {0x9C, 95}, {0xE9, 109},
+                 {0xFC, 117}, {'\t', -1}, {'\n', -1}, {0x7F, -1}, {0xFF, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(qmtGlyphOf(c.character), c.glyph) << (int)c.character;
         if (c.glyph >= 0) {
@@ -88,7 +88,9 @@ TEST_P(QmtFontTest, TextGoesCellByCellAndLineFeedsReturnToTheStart)
     } cases[] = {
         {"A\nB", {{10, 20, 33}, {10, 32, 34}}},
         {"A\tB", {{10, 20, 33}, {26, 20, 34}}},
-        {"\xE9\xFF" "0", {{10, 20, 109}, {26, 20, 16}}},
+        {"\xE9\xFF"
+         "0",
+         {{10, 20, 109}, {26, 20, 16}}},
     };
     for (const auto& c : cases) {
         HostSurfaceType* surface = Plain(64, 48, background);
@@ -124,7 +126,9 @@ TEST_P(QmtFontTest, CellsThePictureDoesNotHoldDrawNothing)
     QmtFontType* shortFont = qmtLoadFont("data\\short.bmp", CELL_WIDTH, CELL_HEIGHT);
     ASSERT_NE(shortFont, nullptr);
     HostSurfaceType* surface = Plain(40, 12, 0x0C63);
-    qmtPrintfSurface(surface, shortFont, 1, 0, 0, "A\xE9" "0");
+    qmtPrintfSurface(surface, shortFont, 1, 0, 0,
+                     "A\xE9"
+                     "0");
     EXPECT_TRUE(ShowsGlyph(surface, 16, 0, 16, 0x0C63));
     // Without the digit's cell, nothing was drawn.
     vbkFillSurface(surface, 0x0C63, 16, 0, 24, 12);

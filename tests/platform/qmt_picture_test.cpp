@@ -31,8 +31,8 @@ struct QmtPictureTest : PictureTest {
     {
         LoadedType loaded = {0, -1, -1, {}, {}, std::vector<u8>(768, 0xEE)};
         void* buffer = (void*)1;
-        loaded.result =
-            qmtLoadSBBuffer(name.c_str(), &buffer, &loaded.width, &loaded.height, loaded.palette.data(), magenta);
+        loaded.result = qmtLoadSBBuffer(name.c_str(), &buffer, &loaded.width, &loaded.height, loaded.palette.data(),
+                                        magenta);
         Take(loaded, buffer, loaded.result && !loaded.palette.empty() && loaded.palette[0] == 0xEE);
         return loaded;
     }
@@ -74,9 +74,10 @@ TEST_F(QmtPictureTest, EightBitRowsComeOutTopDownAndUnpadded)
 TEST_F(QmtPictureTest, TwentyFourBitPixelsAreRoundedToTheDisplayLayout)
 {
     // Width 3: 9 bytes of pixels and 3 of padding a row.
-    std::vector<u8> rgb = {255, 255, 255, 251, 253, 252, 0, 0, 0,      // top row
-                           255, 0, 0,     0, 255, 0,     8, 8, 8,      // bottom row
-                          };
+    std::vector<u8> rgb = {
+        255, 255, 255, 251, 253, 252, 0, 0, 0, // top row
+        255, 0,   0,   0,   255, 0,   8, 8, 8, // bottom row
+    };
     struct {
         int layout555;
         std::vector<u16> expected;
@@ -175,18 +176,22 @@ TEST_F(QmtPictureTest, DamagedBitmapsFailCleanlyWithTheirLine)
         std::string line;
         i32 width, height; // handed out, -1 when the header was not read
     } cases[] = {
-        {"header cut short", Cut(good24, good24.size() - 40), "LoadBMPBuffer: 'bad.bmp' ends before its header says\n", -1, -1},
+        {"header cut short", Cut(good24, good24.size() - 40), "LoadBMPBuffer: 'bad.bmp' ends before its header says\n",
+         -1, -1},
         {"1 bit", Patched32(good24, 28, 1), "LoadBMPBuffer: Unsupported bpp (1)\n", 3, 2},
         {"4 bits", Patched32(good24, 28, 4), "LoadBMPBuffer: Unsupported bpp (4)\n", 3, 2},
         {"16 bits", Patched32(good24, 28, 16), "LoadBMPBuffer: Unsupported bpp (16)\n", 3, 2},
         {"32 bits", Patched32(good24, 28, 32), "LoadBMPBuffer: Unsupported bpp (32)\n", 3, 2},
         {"width 0", Patched32(good24, 18, 0), "LoadBMPBuffer: Bad picture size 0 x 2 in 'bad.bmp'\n", 0, 2},
-        {"negative width", Patched32(good24, 18, (u32)-3), "LoadBMPBuffer: Bad picture size -3 x 2 in 'bad.bmp'\n", -3, 2},
+        {"negative width", Patched32(good24, 18, (u32)-3), "LoadBMPBuffer: Bad picture size -3 x 2 in 'bad.bmp'\n", -3,
+         2},
         {"height 0", Patched32(good24, 22, 0), "LoadBMPBuffer: Bad picture size 3 x 0 in 'bad.bmp'\n", 3, 0},
-        {"most negative height", Patched32(good24, 22, 0x80000000u), "LoadBMPBuffer: Bad picture size 3 x 0 in 'bad.bmp'\n", 3, 0},
+        {"most negative height", Patched32(good24, 22, 0x80000000u),
+         "LoadBMPBuffer: Bad picture size 3 x 0 in 'bad.bmp'\n", 3, 0},
         {"sizes whose product wraps", Patched32(Patched32(good8, 18, 0x10000), 22, 0x10001),
          "LoadBMPBuffer: Bad picture size 65536 x 65537 in 'bad.bmp'\n", 0x10000, 0x10001},
-        {"rows longer than the file", Patched32(good24, 22, 3), "LoadBMPBuffer: 'bad.bmp' ends before its header says\n", 3, 3},
+        {"rows longer than the file", Patched32(good24, 22, 3),
+         "LoadBMPBuffer: 'bad.bmp' ends before its header says\n", 3, 3},
         {"last row's padding missing", Cut(good8, 1), "LoadBMPBuffer: 'bad.bmp' ends before its header says\n", 5, 3},
         {"colour table cut", Cut(good8, 1000), "LoadBMPBuffer: 'bad.bmp' ends before its header says\n", 5, 3},
     };

@@ -10,8 +10,8 @@ namespace {
 using QmtSurfaceTest = DisplayPictureTest;
 
 // Three pixels a row, two rows: the cut rule drops the low bits.
-const std::vector<u8> sixColours = {255, 255, 255, 7, 3, 7,   8, 4, 8,     // top row
-                                    255, 0, 0,     0, 255, 0, 0, 0, 255};  // bottom row
+const std::vector<u8> sixColours = {255, 255, 255, 7, 3,   7, 8, 4, 8,    // top row
+                                    255, 0,   0,   0, 255, 0, 0, 0, 255}; // bottom row
 std::vector<u16> SixColoursCut()
 {
     return {0xFFFF, 0x0000, 0x0821, 0xF800, 0x07E0, 0x001F};
@@ -67,7 +67,8 @@ TEST_P(QmtSurfaceTest, DamagedOrUnsuitedBitmapsMakeNoSurface)
         {"width 0", Patched32(good, 18, 0), "LoadSurface: Bad picture size 0 x 2 in 'data\\bad.bmp'\n"},
         {"huge height", Patched32(good, 22, 0x7FFFFFFF),
          "LoadSurface: Bad picture size 3 x 2147483647 in 'data\\bad.bmp'\n"},
-        {"one row more than the file", Patched32(good, 22, 3), "LoadSurface: 'data\\bad.bmp' ends before its header says\n"},
+        {"one row more than the file", Patched32(good, 22, 3),
+         "LoadSurface: 'data\\bad.bmp' ends before its header says\n"},
         {"rows cut", Cut(good, 2), "LoadSurface: 'data\\bad.bmp' ends before its header says\n"},
     };
     for (const auto& c : cases) {
@@ -121,17 +122,37 @@ TEST_P(QmtSurfaceTest, BitmapsDrawIntoSurfacesClippedAtTheirPlace)
         i32 x, y;
         std::vector<u16> expected; // 4 x 3 surface
     } cases[] = {
-        {"8 bits through the palette", "pic8.bmp", 0, 1, 1,
+        {"8 bits through the palette",
+         "pic8.bmp",
+         0,
+         1,
+         1,
          {fill, fill, fill, fill, fill, red, 0, red, fill, 0, red, 0}},
-        {"24 bits, cut on every side", "pic24.bmp", 0, -1, 2,
+        {"24 bits, cut on every side",
+         "pic24.bmp",
+         0,
+         -1,
+         2,
          {fill, fill, fill, fill, fill, fill, fill, fill, InLayout(0x0000), InLayout(0x0821), fill, fill}},
-        {"24 bits past the right edge", "pic24.bmp", 0, 2, 0,
+        {"24 bits past the right edge",
+         "pic24.bmp",
+         0,
+         2,
+         0,
          {fill, fill, InLayout(0xFFFF), InLayout(0x0000), fill, fill, InLayout(0xF800), InLayout(0x07E0), fill, fill,
           fill, fill}},
-        {"compressed through LZ", "pic24.bm_", 1, 0, 0,
+        {"compressed through LZ",
+         "pic24.bm_",
+         1,
+         0,
+         0,
          {InLayout(0xFFFF), InLayout(0x0000), InLayout(0x0821), fill, InLayout(0xF800), InLayout(0x07E0),
           InLayout(0x001F), fill, fill, fill, fill, fill}},
-        {"plain through LZ", "pic24.bmp", 1, 0, 1,
+        {"plain through LZ",
+         "pic24.bmp",
+         1,
+         0,
+         1,
          {fill, fill, fill, fill, InLayout(0xFFFF), InLayout(0x0000), InLayout(0x0821), fill, InLayout(0xF800),
           InLayout(0x07E0), InLayout(0x001F), fill}},
         {"wholly outside", "pic24.bmp", 0, 10, -10, std::vector<u16>(12, fill)},

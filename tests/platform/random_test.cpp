@@ -21,8 +21,8 @@ TEST(GameRandom, StepRulesAtTheirEdges)
     struct {
         u32 state, next;
     } cases[] = {
-        {0, 1},                    // bit 31 clear: add one
-        {0x80000000u, 0},          // becomes exactly 0x80000000: zero
+        {0, 1},                     // bit 31 clear: add one
+        {0x80000000u, 0},           // becomes exactly 0x80000000: zero
         {0x40000000u, 0xC0000000u}, // bit 31 set: kept
         {0xC0000000u, 0x40000001u}, // bit 31 clear after the step
         {0x80000001u, 0x80000003u}, // bit 31 set, not 0x80000000: kept

@@ -12,9 +12,9 @@ struct SampleIndexTest : SoundRoot {};
 
 TEST_F(SampleIndexTest, TheGlobalIndexTakesEachSampleByItsNumber)
 {
-    WriteLibrary(inGameLibrary, {RampSample("A01A02.WAV", 10), RampSample("s109a.wav", 20),
-                                 RampSample("mystery.wav", 30), RampSample("ohmygod.wav", 40),
-                                 RampSample("a01a02.wav", 50)});
+    WriteLibrary(inGameLibrary,
+                 {RampSample("A01A02.WAV", 10), RampSample("s109a.wav", 20), RampSample("mystery.wav", 30),
+                  RampSample("ohmygod.wav", 40), RampSample("a01a02.wav", 50)});
     SfxIndexEntryType* index = sampleIndex;
     ASSERT_EQ(IndexSamples("qdata\\English\\ingame.sfx", &index, 1), 1);
     EXPECT_EQ(sampleIndex[1].size, 50u); // the later entry of the same number wins
@@ -35,8 +35,8 @@ TEST_F(SampleIndexTest, SampleNumbersFollowTheNamesTable)
     struct {
         const char* name;
         i32 sample;
-    } cases[] = {{"a01a01.wav", 0}, {"S108B.WAV", 343}, {"s109a.wav", 291}, {"s109b.wav", 292},
-                 {"s17.wav", 341},  {"ohmygod.wav", 358}, {"a01a01", -1},   {"", -1}};
+    } cases[] = {{"a01a01.wav", 0}, {"S108B.WAV", 343},   {"s109a.wav", 291}, {"s109b.wav", 292},
+                 {"s17.wav", 341},  {"ohmygod.wav", 358}, {"a01a01", -1},     {"", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(FindSampleNumber(c.name), c.sample) << c.name;
     for (i32 sample = 0; sample < SAMPLE_COUNT; sample++)
@@ -149,15 +149,15 @@ TEST_F(SoundEffectTest, VolumeAndPanFollowThePlaceSeenFromTheCamera)
         {0, 7167, 0, 100, true, 0, 600},
         {0, -1024, 0, 100, true, 0, -100},
         {0, 0, 7000, 100, true, 0, 0},
-        {0, 10240, 0, 100, true, -575, 1000},      // volume 77
-        {0, 20479, 0, 100, true, -2475, 1900},     // volume 1
-        {0, 20480, 0, 100, false, 0, 0},           // the square test
+        {0, 10240, 0, 100, true, -575, 1000},  // volume 77
+        {0, 20479, 0, 100, true, -2475, 1900}, // volume 1
+        {0, 20480, 0, 100, false, 0, 0},       // the square test
         {0, 30000, 0, 100, false, 0, 0},
-        {0, 15000, 15000, 100, false, 0, 0},        // inside the square, beyond 20 tiles
-        {720, 7500, 0, 100, true, -50, -700},       // turned round: east is on the left
+        {0, 15000, 15000, 100, false, 0, 0},  // inside the square, beyond 20 tiles
+        {720, 7500, 0, 100, true, -50, -700}, // turned round: east is on the left
         {360, 0, 2100, 100, true, 0, 200},
         {0, SOUND_UNPLACED, 0, 50, true, -1250, 0},
-        {0, 10240, 0, 50, true, -1550, 1000},       // 77 * 50 / 100 = 38
+        {0, 10240, 0, 50, true, -1550, 1000}, // 77 * 50 / 100 = 38
     };
     for (const auto& c : cases) {
         const i32 listenerX = 4096, listenerY = -2048;

@@ -92,4 +92,4 @@ TEST(Tokeniser, AnOverlongTokenIsCutToTheBufferAndReadWhole)
     EXPECT_STREQ(token, "next");
 }
 
-}  // namespace
+} // namespace

@@ -63,7 +63,8 @@ TEST(Trig, Atan2InEveryQuadrantAndOnTheAxes)
         {1.0, INFINITY, 0.0},
     };
     for (const auto& c : cases)
-        EXPECT_LE(Ulps(TrigAtan2(c.y, c.x), c.expected), 2.0) << "atan2(" << c.y << ", " << c.x << ") gave " << TrigAtan2(c.y, c.x);
+        EXPECT_LE(Ulps(TrigAtan2(c.y, c.x), c.expected), 2.0)
+            << "atan2(" << c.y << ", " << c.x << ") gave " << TrigAtan2(c.y, c.x);
 }
 
 TEST(Trig, OutOfRangeGivesNaN)
@@ -112,4 +113,4 @@ TEST(Trig, ResultsAreBitForBitTheSameInEveryBuild)
     EXPECT_EQ(digest, 0xa5a79a757aa26d58ull);
 }
 
-}
+} // namespace

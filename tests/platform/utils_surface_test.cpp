@@ -36,8 +36,22 @@ TEST_P(SurfaceHelperTest, SoftBlitsCopyWithoutStretchingAndCutToBothSurfaces)
         {"inside", 1, 0, 3, 2, 2, 1, {f, f, f, f, f, f, f, 0x101, 0x102, f, f, f, 0x111, 0x112, f}},
         {"empty width", 2, 0, 2, 3, 0, 0, std::vector<u16>(15, f)},
         {"empty height", 0, 1, 4, 1, 0, 0, std::vector<u16>(15, f)},
-        {"past the destination's edges", 0, 0, 4, 3, 3, 1, {f, f, f, f, f, f, f, f, 0x100, 0x101, f, f, f, 0x110, 0x111}},
-        {"starting left of the source", -2, 1, 2, 3, 0, 0, {f, f, 0x110, 0x111, f, f, f, 0x120, 0x121, f, f, f, f, f, f}},
+        {"past the destination's edges",
+         0,
+         0,
+         4,
+         3,
+         3,
+         1,
+         {f, f, f, f, f, f, f, f, 0x100, 0x101, f, f, f, 0x110, 0x111}},
+        {"starting left of the source",
+         -2,
+         1,
+         2,
+         3,
+         0,
+         0,
+         {f, f, 0x110, 0x111, f, f, f, 0x120, 0x121, f, f, f, f, f, f}},
         {"to a negative place", 0, 0, 4, 3, -1, -2, {0x121, 0x122, 0x123, f, f, f, f, f, f, f, f, f, f, f, f}},
     };
     for (const auto& c : cases) {
@@ -74,12 +88,12 @@ TEST_P(SurfaceHelperTest, ShadingAndColourSwapsStayInsideTheSurface)
     HostSurfaceType* surface = Plain(4, 3, 0xFFFF);
     ShadeSurfaceRect(surface, 0, 2, 1, 100, -50);
     u16 white = 0xFFFF, half = GetParam() ? 0x7BDF >> 1 : 0x7BEF;
-    EXPECT_EQ(Pixels(surface), (std::vector<u16>{white, white, half, half, white, white, half, half, white, white,
-                                                 white, white}));
+    EXPECT_EQ(Pixels(surface),
+              (std::vector<u16>{white, white, half, half, white, white, half, half, white, white, white, white}));
     EXPECT_TRUE(SlackIsZero(surface));
     qmtSwapColourArea(surface, -1, 1, 4, 10, half, 0x0001);
-    EXPECT_EQ(Pixels(surface), (std::vector<u16>{white, white, half, half, white, white, 0x0001, half, white, white,
-                                                 white, white}));
+    EXPECT_EQ(Pixels(surface),
+              (std::vector<u16>{white, white, half, half, white, white, 0x0001, half, white, white, white, white}));
     EXPECT_TRUE(SlackIsZero(surface));
 
     LockedSurfaceType held;
@@ -129,9 +143,11 @@ TEST_P(SurfaceHelperTest, DamagedEightBitBitmapsFailWithTheirLine)
         std::string line;
         i32 width, height;
     } cases[] = {
-        {"24 bits", MakeBmp24(3, 2, std::vector<u8>(18, 1)), "Load8bppBuffer: incompatible bpp in file 'pic.bmp'\n", 3, 2},
+        {"24 bits", MakeBmp24(3, 2, std::vector<u8>(18, 1)), "Load8bppBuffer: incompatible bpp in file 'pic.bmp'\n", 3,
+         2},
         {"header cut", Cut(good, good.size() - 30), "Load8bppBuffer: 'pic.bmp' ends before its header says\n", 0, 0},
-        {"negative width", Patched32(good, 18, (u32)-5), "Load8bppBuffer: Bad picture size -5 x 2 in 'pic.bmp'\n", -5, 2},
+        {"negative width", Patched32(good, 18, (u32)-5), "Load8bppBuffer: Bad picture size -5 x 2 in 'pic.bmp'\n", -5,
+         2},
         {"rows cut", Cut(good, 4), "Load8bppBuffer: 'pic.bmp' ends before its header says\n", 5, 2},
     };
     for (const auto& c : cases) {

@@ -56,8 +56,8 @@ std::vector<std::string> Names(FileListType* list)
 
 TEST_F(UtilsTest, FileListsAreSortedWithoutRegardToCase)
 {
-    for (const char* name : {"maps/human/b.krm", "maps/human/A.krm", "maps/human/c.KRM", "maps/human/notes.txt",
-                             "maps/human/dir.krm/x"})
+    for (const char* name :
+         {"maps/human/b.krm", "maps/human/A.krm", "maps/human/c.KRM", "maps/human/notes.txt", "maps/human/dir.krm/x"})
         root.Write(name, "");
     FileListType* list = GetFileList("MAPS\\HUMAN\\*.krm");
     EXPECT_EQ(Names(list), (std::vector<std::string>{"A.krm", "b.krm", "c.KRM", "dir.krm"}));
@@ -74,9 +74,8 @@ TEST(Colours, ConvertBetweenRgbAndHsv)
     struct {
         u8 r, g, b, h, s, v;
     } cases[] = {
-        {255, 0, 0, 0, 255, 255},  {0, 255, 0, 85, 255, 255}, {0, 0, 255, 170, 255, 255},
-        {0, 0, 0, 0, 0, 0},        {128, 128, 128, 0, 0, 128}, {255, 255, 0, 42, 255, 255},
-        {255, 0, 255, 212, 255, 255},
+        {255, 0, 0, 0, 255, 255},   {0, 255, 0, 85, 255, 255},   {0, 0, 255, 170, 255, 255},   {0, 0, 0, 0, 0, 0},
+        {128, 128, 128, 0, 0, 128}, {255, 255, 0, 42, 255, 255}, {255, 0, 255, 212, 255, 255},
     };
     for (const auto& c : cases) {
         u8 h, s, v;
@@ -88,8 +87,11 @@ TEST(Colours, ConvertBetweenRgbAndHsv)
     struct {
         u8 h, s, v, r, g, b;
     } back[] = {
-        {0, 255, 255, 255, 0, 0},   {85, 255, 255, 0, 255, 0}, {170, 255, 255, 0, 0, 255},
-        {200, 0, 77, 77, 77, 77},   {0, 0, 0, 0, 0, 0},
+        {0, 255, 255, 255, 0, 0},
+        {85, 255, 255, 0, 255, 0},
+        {170, 255, 255, 0, 0, 255},
+        {200, 0, 77, 77, 77, 77},
+        {0, 0, 0, 0, 0, 0},
         // A hue byte of 255 is 360 degrees, outside the six sectors: black.
         {255, 255, 255, 0, 0, 0},
     };

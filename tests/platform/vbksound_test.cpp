@@ -64,7 +64,8 @@ TEST_F(VbkSoundTest, WavFilesLoadWithTheirChunksInAnyOrder)
                                      Chunk("fact", {0, 0, 0, 0}), Chunk("data", data)})},
         {"data before fmt", Riff({Chunk("data", data), Chunk("fmt ", FormatBody(16))})},
         {"a 14-byte fmt", Riff({Chunk("fmt ", FormatBody(14)), Chunk("data", data)})},
-        {"trailing bytes past the riff size", [&] {
+        {"trailing bytes past the riff size",
+         [&] {
              std::vector<u8> file = Riff({Chunk("fmt ", FormatBody(16)), Chunk("data", data)});
              file.insert(file.end(), {'j', 'u', 'n', 'k'});
              return file;
@@ -141,7 +142,8 @@ TEST_F(VbkSoundTest, ASamplePlaysStopsAndTakesItsSettings)
     StopSample(&sample);
     EXPECT_EQ(Mix(10)[0], 0);
     SetSampleVolume(&sample, 5);
-    EXPECT_TRUE(Logged("SetSampleVolume: SetVolume failure 'An invalid parameter was passed to the returning function'\n"));
+    EXPECT_TRUE(
+        Logged("SetSampleVolume: SetVolume failure 'An invalid parameter was passed to the returning function'\n"));
     EXPECT_EQ(vbkResult, HSERR_INVALIDPARAM);
     vbkFreeSample(&sample);
 }

@@ -4,6 +4,7 @@
 #include "render/brackets.h"
 #include "render/objload.h"
 #include "world/boundary.h"
+#include "unitinfo/unitinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,19 @@ struct BuildCursorTest : UnitSceneTest {
     }
 };
 
-TEST_F(BuildCursorTest, AnyBuildingShowsTheAllowedFootprintAtThePoint)
+TEST_F(BuildCursorTest, ABuildingShowsItsFootprintAllowedOnlyOnOpenGround)
 {
+    DrawBuildCursor(8192, 8192, DEPOT);
+    EXPECT_EQ(FacesWith(&cursors[BUILD_CURSOR_ALLOWED]), 0);
+    EXPECT_GT(FacesWith(&cursors[BUILD_CURSOR_REFUSED]), 0) << "no ground of its class";
+    // The whole map open ground for the depot's class.
+    BoundaryListType* open = AddBoundaryPolygon(level.boundaries[unitInfo[DEPOT].movementClass], 4);
+    const float side = (float)level.width * 1024;
+    const float corners[4][2] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
+    for (int i = 0; i < 4; i++)
+        open->vertices[i].x = corners[i][0], open->vertices[i].y = corners[i][1];
+    CalculateBoundaryEdges(open);
+    ResetQueue();
     DrawBuildCursor(8192, 8192, DEPOT);
     EXPECT_GT(FacesWith(&cursors[BUILD_CURSOR_ALLOWED]), 0);
     EXPECT_EQ(FacesWith(&cursors[BUILD_CURSOR_REFUSED]), 0);
@@ -74,6 +86,7 @@ TEST_F(BuildCursorTest, AHarbourSnapsOnlyToASiteWithin2000)
 {
     const i32 siteAt = 8192 + 900;
     AddHarbourSite(siteAt, 8192, 0);
+    // Snapped, the harbour stands on its point; elsewhere it may not.
     struct Case {
         const char* what;
         i32 x;
@@ -88,7 +101,8 @@ TEST_F(BuildCursorTest, AHarbourSnapsOnlyToASiteWithin2000)
         ResetQueue();
         DrawBuildCursor(c.x, 8192, HARBOUR);
         i32 footprintX = 0;
-        ASSERT_GT(FacesWith(&cursors[BUILD_CURSOR_ALLOWED], &footprintX), 0);
+        const TextureType* shown = &cursors[c.snapped ? BUILD_CURSOR_ALLOWED : BUILD_CURSOR_REFUSED];
+        ASSERT_GT(FacesWith(shown, &footprintX), 0);
         EXPECT_GT(FacesWith(&cursors[BUILD_CURSOR_HARBOUR]), 0) << "the sites are marked";
         EXPECT_EQ(std::abs(footprintX - siteX) <= 2, c.snapped == 1) << footprintX << " against " << siteX;
     }

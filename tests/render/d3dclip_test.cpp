@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
-{
+namespace {
 
 HostD3DTLVertexType V(float x, float y, u32 colour = 0x80000000, u32 specular = 0, float tu = 0, float tv = 0)
 {
-    return { x, y, 7.0f, 0.0f, colour, specular, tu, tv };
+    return {x, y, 7.0f, 0.0f, colour, specular, tu, tv};
 }
 
 // A vertex area with room behind the vertices given, and an instruction area.
@@ -22,7 +21,7 @@ struct Clip : ::testing::Test {
     i32 given = 0;
     void SetUp() override
     {
-        viewportClip = { 10.0f, 100.0f, 20.0f, 80.0f };
+        viewportClip = {10.0f, 100.0f, 20.0f, 80.0f};
         at = code.data();
     }
     void Give(std::initializer_list<HostD3DTLVertexType> vertices)
@@ -33,7 +32,8 @@ struct Clip : ::testing::Test {
     i32 Triangle() { return ClipTriangleToViewport(&at, area.data(), area.data() + given, 0, 1, 2); }
     i32 Line() { return ClipLineToViewport(&at, area.data(), area.data() + given, 0, 1); }
     const HostD3DTLVertexType& Out(int i) const { return area[(size_t)(given + i)]; }
-    template <typename T> T CodeAt(size_t offset) const
+    template <typename T>
+    T CodeAt(size_t offset) const
     {
         T value;
         std::memcpy(&value, code.data() + offset, sizeof(value));
@@ -43,8 +43,8 @@ struct Clip : ::testing::Test {
     bool AllInside(i32 count, float maxX) const
     {
         for (i32 i = 0; i < count; i++)
-            if (Out(i).sx < viewportClip.minX || Out(i).sx > maxX || Out(i).sy < viewportClip.minY
-                || Out(i).sy > viewportClip.maxY)
+            if (Out(i).sx < viewportClip.minX || Out(i).sx > maxX || Out(i).sy < viewportClip.minY ||
+                Out(i).sy > viewportClip.maxY)
                 return false;
         return true;
     }
@@ -55,8 +55,7 @@ TEST_F(Clip, PointsOnTheRightEdgeAreOutsideAndOnTheBottomEdgeInside)
     struct Case {
         float x, y;
         int inside;
-    } cases[] = { { 10, 20, 1 }, { 99.9f, 50, 1 }, { 100, 50, 0 }, { 50, 80, 1 }, { 50, 80.1f, 0 }, { 9.9f, 50, 0 },
-        { 50, 19.9f, 0 } };
+    } cases[] = {{10, 20, 1}, {99.9f, 50, 1}, {100, 50, 0}, {50, 80, 1}, {50, 80.1f, 0}, {9.9f, 50, 0}, {50, 19.9f, 0}};
     for (const Case& c : cases) {
         HostD3DTLVertexType v = V(c.x, c.y);
         EXPECT_EQ(PointInViewport(&v), c.inside) << c.x << "," << c.y;
@@ -70,15 +69,15 @@ TEST_F(Clip, ATriangleCutByEachEdgeGainsOneVertexOnIt)
         HostD3DTLVertexType a, b, c;
         float cutX, cutY; // the coordinate of the edge: x or y, the other negative
     } cases[] = {
-        { "left", V(0, 50), V(50, 30), V(50, 70), 10, -1 },
-        { "right", V(120, 50), V(50, 70), V(50, 30), 100, -1 },
-        { "top", V(50, 0), V(70, 50), V(30, 50), -1, 20 },
-        { "bottom", V(50, 100), V(30, 50), V(70, 50), -1, 80 },
+        {"left", V(0, 50), V(50, 30), V(50, 70), 10, -1},
+        {"right", V(120, 50), V(50, 70), V(50, 30), 100, -1},
+        {"top", V(50, 0), V(70, 50), V(30, 50), -1, 20},
+        {"bottom", V(50, 100), V(30, 50), V(70, 50), -1, 80},
     };
     for (const Case& c : cases) {
         given = 0;
         at = code.data();
-        Give({ c.a, c.b, c.c });
+        Give({c.a, c.b, c.c});
         ASSERT_EQ(Triangle(), 4) << c.edge;
         int onEdge = 0;
         for (int i = 0; i < 4; i++)
@@ -103,16 +102,13 @@ TEST_F(Clip, ATriangleCutByEachEdgeGainsOneVertexOnIt)
 TEST_F(Clip, ATriangleWhollyOutsideOneEdgeWritesNothing)
 {
     const HostD3DTLVertexType triangles[][3] = {
-        { V(0, 30), V(5, 40), V(9, 50) },
-        { V(101, 30), V(150, 40), V(120, 50) },
-        { V(30, 0), V(40, 19), V(60, 10) },
-        { V(30, 81), V(40, 90), V(60, 200) },
-        { V(-50, -50), V(5, -50), V(-50, 5) },
+        {V(0, 30), V(5, 40), V(9, 50)},     {V(101, 30), V(150, 40), V(120, 50)}, {V(30, 0), V(40, 19), V(60, 10)},
+        {V(30, 81), V(40, 90), V(60, 200)}, {V(-50, -50), V(5, -50), V(-50, 5)},
     };
     for (const auto& t : triangles) {
         given = 0;
         at = code.data();
-        Give({ t[0], t[1], t[2] });
+        Give({t[0], t[1], t[2]});
         std::vector<HostD3DTLVertexType> before = area;
         EXPECT_EQ(Triangle(), 0);
         EXPECT_EQ(at, code.data());
@@ -125,7 +121,7 @@ TEST_F(Clip, VerticesOnTheEdgesCountAsInsideAndMakeNoCrossing)
 {
     // Touching the left and bottom edges, and the right edge at maxX, which
     // PointInViewport calls outside: returned unchanged as a fan of one.
-    Give({ V(10, 20), V(100, 80), V(10, 80) });
+    Give({V(10, 20), V(100, 80), V(10, 80)});
     ASSERT_EQ(Triangle(), 3);
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(Out(i).sx, area[(size_t)i].sx);
@@ -136,15 +132,15 @@ TEST_F(Clip, VerticesOnTheEdgesCountAsInsideAndMakeNoCrossing)
 TEST_F(Clip, ATriangleOverACornerComesOutAsAFan)
 {
     // Each side cuts off one corner of the rectangle, the fourth corner inside: seven vertices.
-    viewportClip = { 0.0f, 100.0f, 0.0f, 100.0f };
-    Give({ V(24, 105), V(-63, 37), V(182, -64) });
+    viewportClip = {0.0f, 100.0f, 0.0f, 100.0f};
+    Give({V(24, 105), V(-63, 37), V(182, -64)});
     ASSERT_EQ(Triangle(), 7);
     EXPECT_TRUE(AllInside(7, 100));
     EXPECT_EQ(CodeAt<HostD3DInstructionType>(0).count, 5);
     // A triangle over the top-left corner only.
     given = 0;
     at = code.data();
-    Give({ V(-20, 50), V(50, -20), V(50, 50) });
+    Give({V(-20, 50), V(50, -20), V(50, 50)});
     i32 count = Triangle();
     EXPECT_EQ(count, 5);
     EXPECT_TRUE(AllInside(count, 100));
@@ -154,8 +150,8 @@ TEST_F(Clip, ATriangleOverACornerComesOutAsAFan)
 TEST_F(Clip, NewVerticesInterpolateColourFogAndTexelsAndKeepTheStartsDepth)
 {
     // From (0, 50) to (20, 50): the left edge at 10 is halfway.
-    Give({ V(0, 50, 0x40FF6401, 0xC8112233, 0.0f, 1.0f), V(20, 50, 0x80000000, 0x00000000, 1.0f, 0.0f),
-        V(20, 60, 0x80000000, 0, 1.0f, 0.0f) });
+    Give({V(0, 50, 0x40FF6401, 0xC8112233, 0.0f, 1.0f), V(20, 50, 0x80000000, 0x00000000, 1.0f, 0.0f),
+          V(20, 60, 0x80000000, 0, 1.0f, 0.0f)});
     area[1].sz = 99.0f;
     ASSERT_GT(Triangle(), 0);
     const HostD3DTLVertexType* cut = nullptr;
@@ -181,19 +177,19 @@ TEST_F(Clip, LinesAreCutAtTheLeftEdgeOneShortOfTheRightAndAtTheBottom)
         i32 result;
         float x0, y0, x1, y1;
     } cases[] = {
-        { "inside", V(20, 30), V(60, 40), 2, 20, 30, 60, 40 },
-        { "across the left", V(0, 30), V(20, 30), 2, 10, 30, 20, 30 },
-        { "across the right", V(50, 30), V(150, 30), 2, 50, 30, 99, 30 },
-        { "across the bottom", V(50, 50), V(50, 120), 2, 50, 50, 50, 80 },
-        { "across the top, given bottom first", V(50, 50), V(50, 0), 2, 50, 20, 50, 50 },
-        { "wholly above", V(20, 0), V(60, 10), 0, 0, 0, 0, 0 },
-        { "wholly left", V(0, 30), V(9, 60), 0, 0, 0, 0, 0 },
-        { "wholly right of maxX - 1", V(99.5f, 30), V(120, 60), 0, 0, 0, 0, 0 },
+        {"inside", V(20, 30), V(60, 40), 2, 20, 30, 60, 40},
+        {"across the left", V(0, 30), V(20, 30), 2, 10, 30, 20, 30},
+        {"across the right", V(50, 30), V(150, 30), 2, 50, 30, 99, 30},
+        {"across the bottom", V(50, 50), V(50, 120), 2, 50, 50, 50, 80},
+        {"across the top, given bottom first", V(50, 50), V(50, 0), 2, 50, 20, 50, 50},
+        {"wholly above", V(20, 0), V(60, 10), 0, 0, 0, 0, 0},
+        {"wholly left", V(0, 30), V(9, 60), 0, 0, 0, 0, 0},
+        {"wholly right of maxX - 1", V(99.5f, 30), V(120, 60), 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         given = 0;
         at = code.data();
-        Give({ c.a, c.b });
+        Give({c.a, c.b});
         ASSERT_EQ(Line(), c.result) << c.what;
         if (c.result == 0) {
             EXPECT_EQ(at, code.data()) << c.what;

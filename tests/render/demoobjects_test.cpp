@@ -1,12 +1,13 @@
+#include "mkdata/demomaps.h"
 #include "mkdata/demomodels.h"
 #include "objfixture.h"
 #include "render/texlib.h"
+#include "unitinfo/unitinfo.h"
 
 #include <cstdio>
 #include <strings.h>
 
-namespace
-{
+namespace {
 
 TextureLibType* objectTextures;
 
@@ -43,19 +44,20 @@ struct DemoObjectsTest : ObjectStoreTest {
     }
 };
 
-const char* const troops[16] = { "infant", "bazook", "grenad", "flamtp", "sapper", "engeer", "spefcs", "hacker",
-    "libadr", "batdrd", "hebadr", "fladrd", "demdrn", "cstbot", "elimin", "agent" };
+const char* const troops[16] = {"infant", "bazook", "grenad", "flamtp", "sapper", "engeer", "spefcs", "hacker",
+                                "libadr", "batdrd", "hebadr", "fladrd", "demdrn", "cstbot", "elimin", "agent"};
 
 std::vector<std::string> TeamTextureNames()
 {
-    const char* bases[] = { "attack1", "attack2", "attack5", "attack8", "attack9", "biopr3", "devast1", "devast3",
-        "devast4", "dock1", "dock4", "laser2", "laser3", "laser5", "plastur6", "plastur8", "plastur5", "repair1",
-        "trany3", "trap11", "trap12", "trap1", "trap4", "trap7", "trap9", "water2", "water5", "water6", "water7",
-        "land01", "land05", "land06", "rep07", "robm01", "qcc04", "silo07", "silo05" };
-    std::vector<std::string> names = { "teambird", "teamspdr", "teamcat", "teamcobr", "teambrd2", "teamspd2",
-        "teamcat2", "teamcob2", "teambrd3", "teamspd3", "teamcat3", "teamcob3" };
+    const char* bases[] = {"attack1",  "attack2", "attack5", "attack8", "attack9", "biopr3", "devast1",  "devast3",
+                           "devast4",  "dock1",   "dock4",   "laser2",  "laser3",  "laser5", "plastur6", "plastur8",
+                           "plastur5", "repair1", "trany3",  "trap11",  "trap12",  "trap1",  "trap4",    "trap7",
+                           "trap9",    "water2",  "water5",  "water6",  "water7",  "land01", "land05",   "land06",
+                           "rep07",    "robm01",  "qcc04",   "silo07",  "silo05"};
+    std::vector<std::string> names = {"teambird", "teamspdr", "teamcat",  "teamcobr", "teambrd2", "teamspd2",
+                                      "teamcat2", "teamcob2", "teambrd3", "teamspd3", "teamcat3", "teamcob3"};
     for (const char* base : bases)
-        for (const char* suffix : { "_c", "_r", "_y", "_m" })
+        for (const char* suffix : {"_c", "_r", "_y", "_m"})
             names.push_back(std::string(base) + suffix);
     return names;
 }
@@ -70,15 +72,15 @@ TEST_F(DemoObjectsTest, TheObjectTexturesHoldWhatTheObjectLoaderLooksFor)
         EXPECT_EQ(Frames(library, name + ".bmp"), 1) << name;
     for (const char* troop : troops)
         EXPECT_EQ(Frames(library, std::string(troop) + ".flc"), 29) << troop;
-    for (const char* bitmap : { "human_b", "human_r", "human_y", "human_g", "qorn_c", "qorn_r", "qorn_y", "qorn_m" })
+    for (const char* bitmap : {"human_b", "human_r", "human_y", "human_g", "qorn_c", "qorn_r", "qorn_y", "qorn_m"})
         EXPECT_EQ(Frames(library, std::string(bitmap) + ".bmp"), 1) << bitmap;
-    for (const char* cursor : { "buildw.flc", "buildr.flc", "buildy.flc" })
+    for (const char* cursor : {"buildw.flc", "buildr.flc", "buildy.flc"})
         EXPECT_EQ(Frames(library, cursor), 4) << cursor;
     // Enough frames for the furthest frame each death animation shows.
     EXPECT_GE(Frames(library, "humdeth.flc"), 23);
     EXPECT_GE(Frames(library, "firedeth.flc"), 16);
     EXPECT_GE(Frames(library, "qorndeth.flc"), 5);
-    for (const char* story : { "scientst.flc", "tribemen.flc", "wrldldr.flc" })
+    for (const char* story : {"scientst.flc", "tribemen.flc", "wrldldr.flc"})
         EXPECT_EQ(Frames(library, story), 29) << story;
     // The team colours differ between the four variants.
     TextureType* blue = FindLibTexture(library, "teambird.bmp");
@@ -107,7 +109,7 @@ TEST_F(DemoObjectsTest, TheSixteenBitTexturesHoldTheTroopSourcesInEachColour)
     // The uniform, halfway down the figure, takes the team's colour.
     size_t uniform = (16 * 12 + 8) * 2;
     EXPECT_NE(infantBlue->texels[uniform] | infantBlue->texels[uniform + 1] << 8,
-        infantRed->texels[uniform] | infantRed->texels[uniform + 1] << 8);
+              infantRed->texels[uniform] | infantRed->texels[uniform + 1] << 8);
     EXPECT_EQ(infantBlue->texels[1] & 0x80, 0) << "the corner is transparent";
 }
 
@@ -131,7 +133,7 @@ TEST_F(DemoObjectsTest, EveryModelsTexturesResolveAndWalkersHaveTheirFrames)
     struct Case {
         const char* name;
         i16 frames;
-    } walkers[] = { { "mk1wkr", 59 }, { "mk4wkr", 71 }, { "mk3wkr", 61 }, { "mk5wkr", 61 } };
+    } walkers[] = {{"mk1wkr", 59}, {"mk4wkr", 71}, {"mk3wkr", 61}, {"mk5wkr", 61}};
     for (const Case& c : walkers) {
         QmtObjectType* walker = qmtFindObject(c.name);
         ASSERT_NE(walker, nullptr) << c.name;
@@ -144,6 +146,16 @@ TEST_F(DemoObjectsTest, EveryModelsTexturesResolveAndWalkersHaveTheirFrames)
     QmtObjectType* plane = qmtFindObject("stlbmb");
     ASSERT_NE(plane, nullptr);
     EXPECT_GT(plane->maxX - plane->minX, 300) << "an aircraft has wings";
+    // The demo maps' deck replaces the table's stand-in of its name and
+    // carries its deck as its first sub-box.
+    SetUnitInfoNames();
+    QmtObjectType* deck = qmtFindObject(unitInfo[DEMO_BRIDGE_TYPE].modelName);
+    ASSERT_NE(deck, nullptr);
+    ASSERT_EQ(deck->subBoxCount, 1);
+    EXPECT_NEAR(deck->subBoxes[0], -DEMO_BRIDGE_HALF_LENGTH * 1024, 1);
+    EXPECT_NEAR(deck->subBoxes[1], DEMO_BRIDGE_HALF_LENGTH * 1024, 1);
+    EXPECT_NEAR(deck->subBoxes[3], DEMO_DECK_TOP, 1);
+    EXPECT_EQ(deck->maxX, DEMO_BRIDGE_HALF_LENGTH * 1024);
     qmtDeleteAllObjects();
     FreeMem(block);
 }
@@ -151,11 +163,10 @@ TEST_F(DemoObjectsTest, EveryModelsTexturesResolveAndWalkersHaveTheirFrames)
 TEST_F(DemoObjectsTest, AddedModelsKeepTheirPartsSubBoxesAndFrames)
 {
     ClearDemoModels();
-    AddDemoModel(
-        "deck", { { DEMO_SHAPE_BOX, 0, 0, 20, 256, 128, 20, "deck", 1, 2, 3 } }, { { -256, 256, 0, 40, -128, 128 } });
-    DemoModelType door = MakeDemoModel("door", { { DEMO_SHAPE_BOX, 0, 0, 50, 10, 40, 50, "metal", 0, 0, 0 } });
-    AddDemoModel("door", { { DEMO_SHAPE_BOX, 0, 0, 50, 10, 40, 50, "metal", 0, 0, 0 } }, {},
-        { RestFrame(door), { { 0, 10, -40, 100 } } });
+    AddDemoModel("deck", {{DEMO_SHAPE_BOX, 0, 0, 20, 256, 128, 20, "deck", 1, 2, 3}}, {{-256, 256, 0, 40, -128, 128}});
+    DemoModelType door = MakeDemoModel("door", {{DEMO_SHAPE_BOX, 0, 0, 50, 10, 40, 50, "metal", 0, 0, 0}});
+    AddDemoModel("door", {{DEMO_SHAPE_BOX, 0, 0, 50, 10, 40, 50, "metal", 0, 0, 0}}, {},
+                 {RestFrame(door), {{0, 10, -40, 100}}});
     ASSERT_EQ(DemoModels().size(), 2u);
     WriteFile("data/added.jpl", MakeJpl(DemoModels()));
     ClearDemoModels();
@@ -180,9 +191,9 @@ TEST_F(DemoObjectsTest, AddedModelsKeepTheirPartsSubBoxesAndFrames)
 TEST(DemoShapeTest, EveryFaceOfEveryShapeFacesOutwards)
 {
     for (DemoShapeKind shape :
-        { DEMO_SHAPE_BOX, DEMO_SHAPE_ROOF, DEMO_SHAPE_SPIRE, DEMO_SHAPE_PRISM, DEMO_SHAPE_BARREL, DEMO_SHAPE_BOW }) {
-        DemoModelType model = MakeDemoModel("shape", { { shape, 0, 0, 0, 60, 90, 40, "none", 0, 0, 0 } });
-        double centre[3] = { 0, 0, 0 };
+         {DEMO_SHAPE_BOX, DEMO_SHAPE_ROOF, DEMO_SHAPE_SPIRE, DEMO_SHAPE_PRISM, DEMO_SHAPE_BARREL, DEMO_SHAPE_BOW}) {
+        DemoModelType model = MakeDemoModel("shape", {{shape, 0, 0, 0, 60, 90, 40, "none", 0, 0, 0}});
+        double centre[3] = {0, 0, 0};
         for (const DemoPointType& v : model.vertices) {
             centre[0] += v.x;
             centre[1] += v.y;
@@ -192,7 +203,7 @@ TEST(DemoShapeTest, EveryFaceOfEveryShapeFacesOutwards)
             axis /= (double)model.vertices.size();
         ASSERT_GE(model.polygons.size(), 4u) << shape;
         for (const DemoPolyType& polygon : model.polygons) {
-            double normal[3] = { 0, 0, 0 }, middle[3] = { 0, 0, 0 };
+            double normal[3] = {0, 0, 0}, middle[3] = {0, 0, 0};
             size_t n = polygon.corners.size();
             ASSERT_TRUE(n == 3 || n == 4) << shape;
             for (size_t i = 0; i < n; i++) {
@@ -235,7 +246,7 @@ TEST_F(DemoObjectsTest, TheMenuObjectsAreTexturedFromTheMenuLibrary)
     resolved.clear();
     u8* block = qmtLoadOBL("qdata\\menu.obl", ResolveMenuName);
     ASSERT_NE(block, nullptr);
-    for (const char* name : { "humanico", "qornp", "square", "computer", "floppy" }) {
+    for (const char* name : {"humanico", "qornp", "square", "computer", "floppy"}) {
         QmtObjectType* object = qmtFindObject(name);
         ASSERT_NE(object, nullptr) << name;
         EXPECT_GT(object->polygonCount, 5) << name;

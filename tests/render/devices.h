@@ -35,7 +35,8 @@ struct DeviceTest : DataRootTest {
         deviceProfile = 0;
         framecount = 1;
         initSurfaceList();
-        ASSERT_EQ(setupFaceQueue(4000, RASTERLIB_16BIT | RASTERLIB_LIGHTING | (layout555 ? (u32)RASTERLIB_555 : 0u), 0), 1);
+        ASSERT_EQ(setupFaceQueue(4000, RASTERLIB_16BIT | RASTERLIB_LIGHTING | (layout555 ? (u32)RASTERLIB_555 : 0u), 0),
+                  1);
         capture.reports.clear();
     }
     void TearDown() override
@@ -73,10 +74,9 @@ struct TestTexture {
     std::vector<u8> texels;
     std::vector<u16> shades;
     TestTexture(u8 sizeCode, u8 height, u8 wrapMask = 0)
-        : texels((size_t)(1 << sizeCode) * height)
-        , shades(SHADE_TABLE_ENTRIES)
+        : texels((size_t)(1 << sizeCode) * height), shades(SHADE_TABLE_ENTRIES)
     {
-        record = { 1, sizeCode, height, wrapMask, texels.data(), shades.data() };
+        record = {1, sizeCode, height, wrapMask, texels.data(), shades.data()};
     }
     void SetColour(u8 index, u16 colour) { shades[SHADE_UNSHADED * 256 + index] = colour; }
 };

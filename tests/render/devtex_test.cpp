@@ -8,8 +8,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 
 struct DevTexTest : DeviceTest {
     void SetUp() override
@@ -31,10 +30,9 @@ struct DevTexTest : DeviceTest {
 struct WideTexture {
     TextureType record;
     std::vector<u16> texels;
-    WideTexture(u8 sizeCode, u8 height, u16 fill = 0x8000)
-        : texels((size_t)(1 << (sizeCode - 1)) * height, fill)
+    WideTexture(u8 sizeCode, u8 height, u16 fill = 0x8000) : texels((size_t)(1 << (sizeCode - 1)) * height, fill)
     {
-        record = { 1, sizeCode, height, 0, (u8*)texels.data(), nullptr };
+        record = {1, sizeCode, height, 0, (u8*)texels.data(), nullptr};
     }
 };
 
@@ -48,17 +46,17 @@ TEST_F(DevTexTest, TexelsFollowTheRulesOfEachProfileAndDisplayLayout)
         u16 source; // a 16-bit texel, or the colour of 8-bit index 1 (index 0 when 0)
         u16 expected;
     } cases[] = {
-        { "16-bit, bit 15 clear, keyed profile", 1, 0, true, 0x7FFF, 0xF81F },
-        { "16-bit, bit 15 set, keyed profile", 1, 0, true, 0x801F | (3 << 10) | (5 << 5),
-            0x001F | (3 << 11) | (10 << 5) },
-        { "16-bit, bit 15 clear, alpha profile", 0, 0, true, 0x1234, 0x1234 },
-        { "16-bit, bit 15 set, alpha profile", 2, 0, true, 0x9234, 0x9234 },
-        { "8-bit index 0, keyed profile", 1, 0, false, 0, 0xFFFF },
-        { "8-bit index 0, alpha profile", 0, 0, false, 0, 0x7C1F },
-        { "8-bit on 5:6:5, keyed profile", 1, 0, false, 0xABCD, 0xABCD },
-        { "8-bit on 5:6:5, alpha profile", 3, 0, false, 0xF81F | (10 << 5), 0x8000 | (31 << 10) | (5 << 5) | 31 },
-        { "8-bit on 5:5:5, keyed profile", 1, 1, false, (7 << 10) | (9 << 5) | 3, (7 << 11) | (18 << 5) | 3 },
-        { "8-bit on 5:5:5, alpha profile", 0, 1, false, 0x1234, 0x9234 },
+        {"16-bit, bit 15 clear, keyed profile", 1, 0, true, 0x7FFF, 0xF81F},
+        {"16-bit, bit 15 set, keyed profile", 1, 0, true, 0x801F | (3 << 10) | (5 << 5),
+         0x001F | (3 << 11) | (10 << 5)},
+        {"16-bit, bit 15 clear, alpha profile", 0, 0, true, 0x1234, 0x1234},
+        {"16-bit, bit 15 set, alpha profile", 2, 0, true, 0x9234, 0x9234},
+        {"8-bit index 0, keyed profile", 1, 0, false, 0, 0xFFFF},
+        {"8-bit index 0, alpha profile", 0, 0, false, 0, 0x7C1F},
+        {"8-bit on 5:6:5, keyed profile", 1, 0, false, 0xABCD, 0xABCD},
+        {"8-bit on 5:6:5, alpha profile", 3, 0, false, 0xF81F | (10 << 5), 0x8000 | (31 << 10) | (5 << 5) | 31},
+        {"8-bit on 5:5:5, keyed profile", 1, 1, false, (7 << 10) | (9 << 5) | 3, (7 << 11) | (18 << 5) | 3},
+        {"8-bit on 5:5:5, alpha profile", 0, 1, false, 0x1234, 0x9234},
     };
     for (const Case& c : cases) {
         deviceProfile = c.profile;
@@ -102,8 +100,8 @@ TEST_F(DevTexTest, WithoutARecordOneIsAllocatedAndAFailedSurfaceFreesIt)
     huge.record.sizeCode = 20;
     capture.reports.clear();
     EXPECT_EQ(ConvertTextureToD3D(&huge.record, nullptr), 0);
-    EXPECT_NE(
-        Logged().find("ConvertTexturesToD3D: Could not create 1555 texture surface (524288x1)\n"), std::string::npos);
+    EXPECT_NE(Logged().find("ConvertTexturesToD3D: Could not create 1555 texture surface (524288x1)\n"),
+              std::string::npos);
     EXPECT_EQ(huge.record.texels, (u8*)huge.texels.data());
     EXPECT_EQ(ListedSurfaces(), 0);
 }
@@ -124,9 +122,9 @@ TEST_F(DevTexTest, ConvertingEveryTextureFreesEachAnimationsSharedBlockOnce)
     u8* still = (u8*)AllocMem(frameBytes, "test still", __FILE__, __LINE__);
     ASSERT_NE(animation, nullptr);
     ASSERT_NE(still, nullptr);
-    loadedTextures[0] = { 2, 3, 2, 3, animation, nullptr };
-    loadedTextures[1] = { 0, 3, 2, 3, animation + frameBytes, nullptr };
-    loadedTextures[2] = { 1, 3, 2, 3, still, nullptr };
+    loadedTextures[0] = {2, 3, 2, 3, animation, nullptr};
+    loadedTextures[1] = {0, 3, 2, 3, animation + frameBytes, nullptr};
+    loadedTextures[2] = {1, 3, 2, 3, still, nullptr};
     loadedTextureCount = 3;
     int blocks = UsedBlocks();
     ASSERT_EQ(ConvertTexturesToD3D(), 1);
@@ -157,7 +155,7 @@ struct CacheTest : DevTexTest {
     void Make(int count, u8 height = 8)
     {
         textures.clear();
-        records.assign((size_t)count, RendDevTextureType {});
+        records.assign((size_t)count, RendDevTextureType{});
         for (int i = 0; i < count; i++)
             textures.emplace_back(4, height);
         for (int i = 0; i < count; i++)
@@ -225,14 +223,14 @@ TEST_F(CacheTest, WhenVideoMemoryIsFullTheLeastRecentlyUsedGoes)
     framecount = 1;
     for (int i = 0; i < 3; i++)
         ASSERT_EQ(CacheVRAMTexture(&records[(size_t)i]), 1);
-    EXPECT_EQ(Ring(), (std::vector<int> { 2, 1, 0 }));
+    EXPECT_EQ(Ring(), (std::vector<int>{2, 1, 0}));
     // The next frame draws 0 again, then a new one: 1 is the oldest.
     framecount = 2;
     records[0].lastFrame = 2;
     TouchVRAMTexture(&records[0]);
-    EXPECT_EQ(Ring(), (std::vector<int> { 0, 2, 1 }));
+    EXPECT_EQ(Ring(), (std::vector<int>{0, 2, 1}));
     ASSERT_EQ(CacheVRAMTexture(&records[3]), 1);
-    EXPECT_EQ(Ring(), (std::vector<int> { 3, 0, 2 }));
+    EXPECT_EQ(Ring(), (std::vector<int>{3, 0, 2}));
     EXPECT_EQ(records[1].vramSurface, nullptr);
     EXPECT_EQ(vramCacheCount, 3);
 }
@@ -261,15 +259,15 @@ TEST_F(CacheTest, EveryCachedTextureInUseThisFrameIsAnOverflow)
 TEST_F(CacheTest, AVideoCopyWithoutTextureOrHandleIsReleasedAndNeverCached)
 {
     Make(1);
-    for (HostD3DCall call : { HD3DCALL_QUERYTEXTURE, HD3DCALL_GETTEXTUREHANDLE }) {
+    for (HostD3DCall call : {HD3DCALL_QUERYTEXTURE, HD3DCALL_GETTEXTUREHANDLE}) {
         int listed = ListedSurfaces();
         HostForceDevice3DFailure(call, (i32)0x88760005);
         capture.reports.clear();
         EXPECT_EQ(CacheVRAMTexture(&records[0]), 0);
         EXPECT_EQ(Logged().rfind(call == HD3DCALL_QUERYTEXTURE ? "CacheVRAMTexture: QueryInterface failure '"
                                                                : "CacheVRAMTexture: GetHandle failure '",
-                      0),
-            0u)
+                                 0),
+                  0u)
             << Logged();
         EXPECT_EQ(records[0].vramSurface, nullptr);
         EXPECT_EQ(records[0].d3dTexture, nullptr);
@@ -310,7 +308,7 @@ TEST_F(CacheTest, ReleasingOneCachedRecordUnlinksItFromTheRing)
     for (int i = 0; i < 3; i++)
         ASSERT_EQ(CacheVRAMTexture(&records[(size_t)i]), 1);
     ReleaseDeviceTexture(&records[1]);
-    EXPECT_EQ(Ring(), (std::vector<int> { 2, 0 }));
+    EXPECT_EQ(Ring(), (std::vector<int>{2, 0}));
     EXPECT_EQ(vramCacheBytes, 2 * 8 * 8 * 2);
     EXPECT_EQ(records[1].systemSurface, nullptr);
 }
@@ -319,7 +317,7 @@ TEST_F(CacheTest, DeletingOneLibraryLeavesNoRecordOfAnotherMarkedCached)
 {
     ASSERT_EQ(qmtInitObjects(), 1);
     // Two 16-bit libraries of one 8 x 8 texture each.
-    DemoTextureLibType source = { 16, {}, { { "tile.bmp", 0, { { 8, 8, std::vector<u8>(128, 0x80) } } } } };
+    DemoTextureLibType source = {16, {}, {{"tile.bmp", 0, {{8, 8, std::vector<u8>(128, 0x80)}}}}};
     root.Write("data/a.tex", std::string((const char*)MakeTextureLib(source).data(), MakeTextureLib(source).size()));
     root.Write("data/b.tex", std::string((const char*)MakeTextureLib(source).data(), MakeTextureLib(source).size()));
     TextureLibType* first = qmtLoadTextureLib("data\\a.tex");

@@ -138,7 +138,7 @@ TEST_F(FaceQueueTest, ClipCodesNameTheEdgesTheBoxCrossesAndInsideMeansStrictlyIn
         {"across all", MakeFace({Vertex(50, -5), Vertex(-5, 40), Vertex(50, 85), Vertex(105, 40)}), 15, false},
     };
     for (auto& c : cases) {
-        c.face.flags |= RASTER_INSIDE;  // a stale flag is not kept
+        c.face.flags |= RASTER_INSIDE; // a stale flag is not kept
         RasterFaceType* record = getNextFace();
         ASSERT_EQ(queueFace(&c.face, FACEQUEUE_SORTED), FACEQUEUE_QUEUED) << c.what;
         EXPECT_EQ(record->vertices[1].spare, c.clipCode) << c.what;
@@ -235,7 +235,8 @@ TEST_F(FaceQueueTest, ATexturedFaceWithoutUsableTexelsIsRefused)
     RasterFaceType noTexture = MakeFace({Vertex(10, 10), Vertex(5, 20), Vertex(15, 20)}, RASTER_TEXTURED);
     EXPECT_EQ(queueFace(&noTexture, FACEQUEUE_SORTED), FACEQUEUE_BAD_FACE);
     for (TextureType& texture : textures) {
-        RasterFaceType face = MakeFace({Vertex(10, 10), Vertex(5, 20), Vertex(15, 20)}, RASTER_TEXTURED, 0, 0, &texture);
+        RasterFaceType face = MakeFace({Vertex(10, 10), Vertex(5, 20), Vertex(15, 20)}, RASTER_TEXTURED, 0, 0,
+                                       &texture);
         EXPECT_EQ(queueFace(&face, FACEQUEUE_SORTED), FACEQUEUE_BAD_FACE);
     }
     EXPECT_EQ(capture.reports, std::vector<std::string>(4, "raster.lib: Possible texture problems\n"));
@@ -262,8 +263,8 @@ TEST(TextureSizeCodeTest, PowersOfTwoUpTo128)
         i32 size;
         int is16Bit;
         int code;
-    } cases[] = {{2, 0, 1},   {4, 0, 2},  {8, 0, 3},   {16, 0, 4}, {32, 0, 5}, {64, 0, 6}, {128, 0, 7},
-                 {32, 1, 6},  {128, 1, 8}, {256, 0, 0}, {1, 0, 0},  {0, 1, 0},  {48, 0, 0}, {-32, 0, 0}};
+    } cases[] = {{2, 0, 1},  {4, 0, 2},   {8, 0, 3},   {16, 0, 4}, {32, 0, 5}, {64, 0, 6}, {128, 0, 7},
+                 {32, 1, 6}, {128, 1, 8}, {256, 0, 0}, {1, 0, 0},  {0, 1, 0},  {48, 0, 0}, {-32, 0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(getTextureSizeCode(c.size, c.is16Bit), c.code) << c.size << " " << c.is16Bit;
 }
@@ -294,4 +295,4 @@ TEST_F(FaceQueueTest, TheFaceListCheckStopsAtALinkOutsideTheStore)
     EXPECT_NE(capture.Joined().find("Face list integrity breakpoint\n"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

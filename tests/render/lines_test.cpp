@@ -84,9 +84,9 @@ TEST_F(LineTest, DiagonalsPointsAndAxisLines)
         i32 x0, y0, x1, y1;
         int pixels;
     } cases[] = {
-        {5, 5, 5, 5, 1},     {-1, 5, -1, 5, 0},    {WIDTH, 3, WIDTH, 3, 0}, {10, -5, 10, 5, 6},
-        {10, 25, 10, 40, 5}, {-5, 7, 3, 7, 4},     {35, 7, 60, 7, 5},       {12, -3, 12, -1, 0},
-        {-9, -9, -1, -1, 0}, {-10, -10, 10, 10, 11}, {-10, 10, 10, -10, 1}, {0, 29, 39, 29, 40},
+        {5, 5, 5, 5, 1},     {-1, 5, -1, 5, 0},      {WIDTH, 3, WIDTH, 3, 0}, {10, -5, 10, 5, 6},
+        {10, 25, 10, 40, 5}, {-5, 7, 3, 7, 4},       {35, 7, 60, 7, 5},       {12, -3, 12, -1, 0},
+        {-9, -9, -1, -1, 0}, {-10, -10, 10, 10, 11}, {-10, 10, 10, -10, 1},   {0, 29, 39, 29, 40},
     };
     for (const auto& c : cases) {
         canvas.Clear(Canvas::BACKGROUND);
@@ -236,4 +236,4 @@ TEST(PixelRoutineTest, NearestColoursWeighGreenMost)
     EXPECT_EQ(findNearestColour(palette.data(), 255, 255, 255, 255), 255);
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@
 
 struct ObjectStoreTest : DataRootTest {
     static inline std::vector<std::string> resolved;
-    static inline TextureType wallTexture = { 1, 5, 64, 31, nullptr, nullptr };
+    static inline TextureType wallTexture = {1, 5, 64, 31, nullptr, nullptr};
     void SetUp() override
     {
         DataRootTest::SetUp();
@@ -63,14 +63,20 @@ struct ObjectStoreTest : DataRootTest {
     {
         DemoModelType model;
         model.name = name;
-        model.vertices = { { -100, -100, 0 }, { 100, -100, 0 }, { 100, 100, 0 }, { -100, 100, 0 }, { 0, 0, 150 } };
+        model.vertices = {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}, {0, 0, 150}};
         for (u16 i = 0; i < 4; i++)
-            model.polygons.push_back({ "wall", 200, 100, (u8)(10 * i), 0, 1, 1,
-                { { i, 0.0f, 1.0f }, { (u16)((i + 1) % 4), 1.0f, 1.0f }, { 4, 0.5f, 0.0f } } });
+            model.polygons.push_back({"wall",
+                                      200,
+                                      100,
+                                      (u8)(10 * i),
+                                      0,
+                                      1,
+                                      1,
+                                      {{i, 0.0f, 1.0f}, {(u16)((i + 1) % 4), 1.0f, 1.0f}, {4, 0.5f, 0.0f}}});
         model.polygons.push_back(
-            { "NONE", 9, 8, 7, DEMO_POLY_TWO_SIDED, 2, 3, { { 3, 0, 0 }, { 2, 0, 0 }, { 1, 0, 0 }, { 0, 0, 0 } } });
+            {"NONE", 9, 8, 7, DEMO_POLY_TWO_SIDED, 2, 3, {{3, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 0, 0}}});
         SortAllPolygons(model);
-        model.sortLists[2] = { 4, 0 };
+        model.sortLists[2] = {4, 0};
         return model;
     }
 };

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 typedef ObjectStoreTest OblTest;
 typedef ObjectStoreTest JplTest;
@@ -15,20 +14,16 @@ struct CoordinateCase {
     u16 oblU, jplU;
 };
 const CoordinateCase coordinateCases[] = {
-    { 1.0f, 31, 31 },
-    { -0.5f, 31, 0 },
-    { 0.999f, 31, 31 },
-    { 0.5f, 16, 16 },
-    { 0.0f, 0, 0 },
+    {1.0f, 31, 31}, {-0.5f, 31, 0}, {0.999f, 31, 31}, {0.5f, 16, 16}, {0.0f, 0, 0},
 };
 
 DemoModelType CoordinateModel()
 {
     DemoModelType model;
     model.name = "coords";
-    model.vertices = { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } };
+    model.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     for (const CoordinateCase& c : coordinateCases)
-        model.polygons.push_back({ "wall", 0, 0, 0, 0, 1, 1, { { 0, c.fraction, 0.25f }, { 1, 0, 0 }, { 2, 0, 0 } } });
+        model.polygons.push_back({"wall", 0, 0, 0, 0, 1, 1, {{0, c.fraction, 0.25f}, {1, 0, 0}, {2, 0, 0}}});
     SortAllPolygons(model);
     return model;
 }
@@ -70,8 +65,8 @@ TEST_F(OblTest, ALibraryReadsBackAsWritten)
 {
     DemoModelType empty;
     empty.name = "dot";
-    empty.vertices = { { 1, 2, 3 } };
-    WriteFile("qdata/icons.obl", MakeObl({ Pyramid("pyramid"), empty, Pyramid("pyramid2") }));
+    empty.vertices = {{1, 2, 3}};
+    WriteFile("qdata/icons.obl", MakeObl({Pyramid("pyramid"), empty, Pyramid("pyramid2")}));
     u8* block = qmtLoadOBL("qdata\\icons.obl", Resolve);
     ASSERT_NE(block, nullptr);
     ExpectPyramid(qmtFindObject("PYRAMID"), "pyramid");
@@ -94,10 +89,9 @@ TEST_F(OblTest, DirectoryNamesLoseTheirExtension)
     struct Case {
         const char* entry;
         const char* name;
-    } cases[] = { { "floppy.obj", "floppy" }, { "humanico", "humanico" }, { "a.b.c", "a.b" },
-        { "longername12", "longerna" } };
+    } cases[] = {{"floppy.obj", "floppy"}, {"humanico", "humanico"}, {"a.b.c", "a.b"}, {"longername12", "longerna"}};
     for (const Case& c : cases) {
-        std::vector<u8> bytes = MakeObl({ Pyramid("x") });
+        std::vector<u8> bytes = MakeObl({Pyramid("x")});
         std::memset(&bytes[16], 0, 12);
         std::memcpy(&bytes[16], c.entry, std::strlen(c.entry));
         WriteFile("qdata/names.obl", bytes);
@@ -111,7 +105,7 @@ TEST_F(OblTest, DirectoryNamesLoseTheirExtension)
 
 TEST_F(OblTest, TwoEntriesOfOneRecordMakeTwoObjects)
 {
-    std::vector<u8> bytes = MakeObl({ Pyramid("one"), Pyramid("two") });
+    std::vector<u8> bytes = MakeObl({Pyramid("one"), Pyramid("two")});
     std::memcpy(&bytes[32 + 12], &bytes[16 + 12], 4);
     WriteFile("qdata/twice.obl", bytes);
     u8* block = qmtLoadOBL("qdata\\twice.obl", Resolve);
@@ -127,7 +121,7 @@ TEST_F(OblTest, TwoEntriesOfOneRecordMakeTwoObjects)
 
 TEST_F(OblTest, FrameDataIsSkippedAndTheObjectIsStatic)
 {
-    std::vector<u8> bytes = MakeObl({ Pyramid("anim") });
+    std::vector<u8> bytes = MakeObl({Pyramid("anim")});
     size_t record = 32, vertexEnd = record + 40 + 5 * 12;
     bytes[record + 36] = 2; // two frames of 5 x 6 bytes
     bytes.insert(bytes.begin() + (long)vertexEnd, 60, 0x55);
@@ -143,7 +137,7 @@ TEST_F(OblTest, FrameDataIsSkippedAndTheObjectIsStatic)
 
 TEST_F(OblTest, TextureCoordinatesAreFractionsOfTheSize)
 {
-    WriteFile("qdata/coords.obl", MakeObl({ CoordinateModel() }));
+    WriteFile("qdata/coords.obl", MakeObl({CoordinateModel()}));
     u8* block = qmtLoadOBL("qdata\\coords.obl", Resolve);
     ASSERT_NE(block, nullptr);
     QmtObjectType* object = qmtFindObject("coords");
@@ -157,7 +151,7 @@ TEST_F(OblTest, TextureCoordinatesAreFractionsOfTheSize)
 
 TEST_F(JplTest, TextureCoordinateBytesScaleToTheLastTexel)
 {
-    WriteFile("data/coords.jpl", MakeJpl({ CoordinateModel() }));
+    WriteFile("data/coords.jpl", MakeJpl({CoordinateModel()}));
     u8* block = LoadJPL("data\\coords.jpl", Resolve);
     ASSERT_NE(block, nullptr);
     QmtObjectType* object = qmtFindObject("coords");
@@ -172,15 +166,15 @@ TEST_F(JplTest, TextureCoordinateBytesScaleToTheLastTexel)
 DemoModelType Animated()
 {
     DemoModelType model = ObjectStoreTest::Pyramid("walker");
-    model.frames = { RestFrame(model), { { 4, 0, 10, 140 }, { 0, -90, -90, 0 } }, { { 4, 0, -10, 140 } } };
-    model.subBoxes = { { -100, 100, 0, 150, -50, 50 }, { 0, 25, 0, 6.25f, 0, 100 } };
+    model.frames = {RestFrame(model), {{4, 0, 10, 140}, {0, -90, -90, 0}}, {{4, 0, -10, 140}}};
+    model.subBoxes = {{-100, 100, 0, 150, -50, 50}, {0, 25, 0, 6.25f, 0, 100}};
     return model;
 }
 
 TEST_F(JplTest, ALibraryReadsBackAsWritten)
 {
     DemoModelType still = Pyramid("still");
-    WriteFile("data/objects.jpl", MakeJpl({ still, Animated() }));
+    WriteFile("data/objects.jpl", MakeJpl({still, Animated()}));
     u8* block = LoadJPL("data\\objects.jpl", Resolve);
     ASSERT_NE(block, nullptr);
     ExpectPyramid(qmtFindObject("still"), "still");
@@ -195,7 +189,7 @@ TEST_F(JplTest, ALibraryReadsBackAsWritten)
     struct FrameCase {
         u32 offset;
         u16 count;
-    } frames[] = { { 0, 5 }, { 40, 2 }, { 56, 1 } };
+    } frames[] = {{0, 5}, {40, 2}, {56, 1}};
     for (int f = 0; f < 3; f++) {
         EXPECT_EQ(JplFrameEntry(walker, f).offset, frames[f].offset) << f;
         EXPECT_EQ(JplFrameEntry(walker, f).count, frames[f].count) << f;
@@ -209,7 +203,7 @@ TEST_F(JplTest, ALibraryReadsBackAsWritten)
     EXPECT_FLOAT_EQ(walker->subBoxes[9], 1.0f);
     EXPECT_NE(Logged().find("  Library has 2 objects, 10 vertices, 82 anim bytes, 10 polygons and 34 sortlist "
                             "entries\n"),
-        std::string::npos);
+              std::string::npos);
     EXPECT_NE(Logged().find("Finished library, using "), std::string::npos);
     qmtDeleteAllObjects();
     FreeMem(block);
@@ -217,7 +211,7 @@ TEST_F(JplTest, ALibraryReadsBackAsWritten)
 
 TEST_F(JplTest, FrameOffsetsAreTakenFromTheFirst)
 {
-    std::vector<u8> bytes = MakeJpl({ Animated() });
+    std::vector<u8> bytes = MakeJpl({Animated()});
     size_t table = 20 + 32 + 30 + 4;
     for (int f = 0; f < 3; f++) {
         u32 offset;
@@ -241,7 +235,7 @@ TEST_F(JplTest, PolygonFlagsAndTeamTextures)
     model.polygons[0].flags = DEMO_POLY_TWO_SIDED | DEMO_POLY_TRANSPARENT;
     model.polygons[1].texture = "team7";
     model.polygons[2].texture = "nosuchthing";
-    WriteFile("data/flags.jpl", MakeJpl({ model }));
+    WriteFile("data/flags.jpl", MakeJpl({model}));
     u8* block = LoadJPL("data\\flags.jpl", Resolve);
     ASSERT_NE(block, nullptr);
     QmtObjectType* object = qmtFindObject("flags");
@@ -270,10 +264,12 @@ void Patch(std::vector<u8>& bytes, const DamageCase& c)
         bytes[c.at + i] = (u8)(c.value >> (8 * i));
 }
 
-void NoChange(DemoModelType&) { }
+void NoChange(DemoModelType&)
+{
+}
 void FiveCorners(DemoModelType& m)
 {
-    m.polygons[4].corners.push_back({ 0, 0, 0 });
+    m.polygons[4].corners.push_back({0, 0, 0});
 }
 void TwoCorners(DemoModelType& m)
 {
@@ -289,7 +285,7 @@ void SortEntryPastThePolygons(DemoModelType& m)
 }
 void TooManyVertices(DemoModelType& m)
 {
-    m.vertices.resize(1025, { 1, 1, 1 });
+    m.vertices.resize(1025, {1, 1, 1});
 }
 void FrameRecordPastTheVertices(DemoModelType& m)
 {
@@ -302,13 +298,14 @@ void ShortRestFrame(DemoModelType& m)
 
 template <typename Maker>
 void ExpectEveryDamageRefused(ObjectStoreTest& test, const DamageCase* cases, size_t count, DemoModelType (*base)(),
-    Maker make, u8* (*load)(const char*, TextureResolver), const char* fileName, const char* path)
+                              Maker make, u8* (*load)(const char*, TextureResolver), const char* fileName,
+                              const char* path)
 {
     for (size_t i = 0; i < count; i++) {
         const DamageCase& c = cases[i];
         DemoModelType model = base();
         c.model(model);
-        std::vector<u8> bytes = make({ ObjectStoreTest::Pyramid("first"), model });
+        std::vector<u8> bytes = make({ObjectStoreTest::Pyramid("first"), model});
         Patch(bytes, c);
         test.WriteFile(path, bytes);
         int before = ObjectStoreTest::UsedBlocks();
@@ -328,48 +325,46 @@ DemoModelType SecondPyramid()
 TEST_F(OblTest, DamagedLibrariesAreRefusedWithNothingLeft)
 {
     const DamageCase cases[] = {
-        { "five corners", FiveCorners, 0, 0, 0, "neither 3 nor 4 vertices" },
-        { "two corners", TwoCorners, 0, 0, 0, "neither 3 nor 4 vertices" },
-        { "corner past the vertices", CornerPastTheVertices, 0, 0, 0, "vertex is not in its object" },
-        { "sort entry past the polygons", SortEntryPastThePolygons, 0, 0, 0,
-            "names a polygon the object does not have" },
-        { "too many vertices", TooManyVertices, 0, 0, 0, "too many vertices" },
-        { "vertex total too small", NoChange, 4, 9, 4, "vertices do not fit the header's totals" },
-        { "polygon total too small", NoChange, 8, 9, 4, "polygons do not fit the header's totals" },
-        { "sort total too small", NoChange, 12, 19, 4, "sort lists do not fit the header's totals" },
-        { "negative total", NoChange, 8, 0xFFFFFFFF, 4, "totals are negative" },
-        { "object count past the file", NoChange, 0, 0x10000000, 4, "directory lies outside the file" },
-        { "record past the file", NoChange, 32 + 12, 0x7FFFFF, 4, "record lies outside the file" },
+        {"five corners", FiveCorners, 0, 0, 0, "neither 3 nor 4 vertices"},
+        {"two corners", TwoCorners, 0, 0, 0, "neither 3 nor 4 vertices"},
+        {"corner past the vertices", CornerPastTheVertices, 0, 0, 0, "vertex is not in its object"},
+        {"sort entry past the polygons", SortEntryPastThePolygons, 0, 0, 0, "names a polygon the object does not have"},
+        {"too many vertices", TooManyVertices, 0, 0, 0, "too many vertices"},
+        {"vertex total too small", NoChange, 4, 9, 4, "vertices do not fit the header's totals"},
+        {"polygon total too small", NoChange, 8, 9, 4, "polygons do not fit the header's totals"},
+        {"sort total too small", NoChange, 12, 19, 4, "sort lists do not fit the header's totals"},
+        {"negative total", NoChange, 8, 0xFFFFFFFF, 4, "totals are negative"},
+        {"object count past the file", NoChange, 0, 0x10000000, 4, "directory lies outside the file"},
+        {"record past the file", NoChange, 32 + 12, 0x7FFFFF, 4, "record lies outside the file"},
     };
-    ExpectEveryDamageRefused(
-        *this, cases, std::size(cases), SecondPyramid, MakeObl, qmtLoadOBL, "qdata\\bad.obl", "qdata/bad.obl");
+    ExpectEveryDamageRefused(*this, cases, std::size(cases), SecondPyramid, MakeObl, qmtLoadOBL, "qdata\\bad.obl",
+                             "qdata/bad.obl");
     EXPECT_NE(Logged().find("qmtLoadOBL: 'qdata\\bad.obl' refused: "), std::string::npos);
 }
 
 TEST_F(JplTest, DamagedLibrariesAreRefusedWithNothingLeft)
 {
     const DamageCase cases[] = {
-        { "five corners", FiveCorners, 0, 0, 0, "neither 3 nor 4 vertices" },
-        { "corner past the vertices", CornerPastTheVertices, 0, 0, 0, "vertex is not in its object" },
-        { "sort entry past the polygons", SortEntryPastThePolygons, 0, 0, 0,
-            "names a polygon the object does not have" },
-        { "too many vertices", TooManyVertices, 0, 0, 0, "too many vertices" },
-        { "frame record past the vertices", FrameRecordPastTheVertices, 0, 0, 0, "frame record's vertex is not" },
-        { "rest frame short", ShortRestFrame, 0, 0, 0, "frame table does not match" },
-        { "anim total too small", NoChange, 16, 20, 4, "vertices do not fit the header's totals" },
-        { "polygon total too small", NoChange, 8, 9, 4, "polygons do not fit the header's totals" },
-        { "negative total", NoChange, 16, 0xFFFFFFFF, 4, "totals are negative" },
-        { "object count past the file", NoChange, 0, 0x10000000, 4, "directory lies outside the file" },
-        { "record past the file", NoChange, 52 + 28, 0x7FFFFF, 4, "record lies outside the file" },
-        { "no frames", NoChange, 20 + 64 + 28, 0, 2, "has no frames" },
+        {"five corners", FiveCorners, 0, 0, 0, "neither 3 nor 4 vertices"},
+        {"corner past the vertices", CornerPastTheVertices, 0, 0, 0, "vertex is not in its object"},
+        {"sort entry past the polygons", SortEntryPastThePolygons, 0, 0, 0, "names a polygon the object does not have"},
+        {"too many vertices", TooManyVertices, 0, 0, 0, "too many vertices"},
+        {"frame record past the vertices", FrameRecordPastTheVertices, 0, 0, 0, "frame record's vertex is not"},
+        {"rest frame short", ShortRestFrame, 0, 0, 0, "frame table does not match"},
+        {"anim total too small", NoChange, 16, 20, 4, "vertices do not fit the header's totals"},
+        {"polygon total too small", NoChange, 8, 9, 4, "polygons do not fit the header's totals"},
+        {"negative total", NoChange, 16, 0xFFFFFFFF, 4, "totals are negative"},
+        {"object count past the file", NoChange, 0, 0x10000000, 4, "directory lies outside the file"},
+        {"record past the file", NoChange, 52 + 28, 0x7FFFFF, 4, "record lies outside the file"},
+        {"no frames", NoChange, 20 + 64 + 28, 0, 2, "has no frames"},
     };
-    ExpectEveryDamageRefused(
-        *this, cases, std::size(cases), Animated, MakeJpl, LoadJPL, "data\\bad.jpl", "data/bad.jpl");
+    ExpectEveryDamageRefused(*this, cases, std::size(cases), Animated, MakeJpl, LoadJPL, "data\\bad.jpl",
+                             "data/bad.jpl");
     EXPECT_NE(Logged().find("LoadJPL: 'data\\bad.jpl' refused: "), std::string::npos);
 }
 
 void ExpectEveryCutRefused(ObjectStoreTest& test, const std::vector<u8>& bytes,
-    u8* (*load)(const char*, TextureResolver), const char* fileName, const char* path)
+                           u8* (*load)(const char*, TextureResolver), const char* fileName, const char* path)
 {
     int before = ObjectStoreTest::UsedBlocks();
     for (size_t length = 0; length < bytes.size(); length++) {
@@ -382,13 +377,12 @@ void ExpectEveryCutRefused(ObjectStoreTest& test, const std::vector<u8>& bytes,
 
 TEST_F(OblTest, EveryShortenedFileIsRefused)
 {
-    ExpectEveryCutRefused(
-        *this, MakeObl({ Pyramid("a"), Pyramid("b") }), qmtLoadOBL, "qdata\\cut.obl", "qdata/cut.obl");
+    ExpectEveryCutRefused(*this, MakeObl({Pyramid("a"), Pyramid("b")}), qmtLoadOBL, "qdata\\cut.obl", "qdata/cut.obl");
 }
 
 TEST_F(JplTest, EveryShortenedFileIsRefused)
 {
-    ExpectEveryCutRefused(*this, MakeJpl({ Pyramid("a"), Animated() }), LoadJPL, "data\\cut.jpl", "data/cut.jpl");
+    ExpectEveryCutRefused(*this, MakeJpl({Pyramid("a"), Animated()}), LoadJPL, "data\\cut.jpl", "data/cut.jpl");
 }
 
 TEST_F(JplTest, AFullStoreRemovesWhatTheLibraryMade)
@@ -399,7 +393,7 @@ TEST_F(JplTest, AFullStoreRemovesWhatTheLibraryMade)
         filler->vertices = (QmtVertexType*)AllocMem(12, "filler", "test", 0);
         std::snprintf(filler->name, sizeof(filler->name), "f%d", i);
     }
-    WriteFile("data/two.jpl", MakeJpl({ Pyramid("a"), Pyramid("b") }));
+    WriteFile("data/two.jpl", MakeJpl({Pyramid("a"), Pyramid("b")}));
     int before = UsedBlocks();
     EXPECT_EQ(LoadJPL("data\\two.jpl", Resolve), nullptr);
     EXPECT_NE(Logged().find("LoadJPL: out of memory\n"), std::string::npos);

@@ -166,8 +166,10 @@ TEST_P(DrawTest, FacesSharingAnEdgeCoverEveryPixelOnce)
     for (int trial = 0; trial < 60; trial++) {
         auto coordinate = [&](int low, int high) { return (i16)std::uniform_int_distribution<int>(low, high)(random); };
         // A convex quad: one corner in each quarter of the canvas, in drawing order.
-        RasterVertexType a = Vertex(coordinate(2, 22), coordinate(0, 18)), b = Vertex(coordinate(0, 22), coordinate(22, 39)),
-                         c = Vertex(coordinate(26, 47), coordinate(22, 40)), d = Vertex(coordinate(26, 46), coordinate(0, 18));
+        RasterVertexType a = Vertex(coordinate(2, 22), coordinate(0, 18)),
+                         b = Vertex(coordinate(0, 22), coordinate(22, 39)),
+                         c = Vertex(coordinate(26, 47), coordinate(22, 40)),
+                         d = Vertex(coordinate(26, 46), coordinate(0, 18));
         if (!IsConvex({a, b, c, d}))
             continue;
         compared++;
@@ -342,7 +344,9 @@ TEST_P(DrawTest, EveryFaceKindGoesToItsFiller)
         };
         for (const auto& c : cases) {
             canvas.Clear(bg);
-            TextureType* texture = c.texture == WIDE ? &t.wideTexture : c.texture == INDEXED ? &t.indexedTexture : nullptr;
+            TextureType* texture = c.texture == WIDE      ? &t.wideTexture
+                                   : c.texture == INDEXED ? &t.indexedTexture
+                                                          : nullptr;
             Draw({TexelQuad(c.flags, texture, 0x0ABC, c.shade)});
             for (int y = 0; y < HEIGHT; y++)
                 for (int x = 0; x < WIDTH; x++) {
@@ -360,7 +364,8 @@ TEST_P(DrawTest, TranslucentTexelsAreTheMeanOfTexelAndScreen)
     u16 white[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     TextureType texture = {1, 2, 2, 0, (u8*)white, nullptr};
     canvas.Clear(0);
-    Draw({MakeFace({Vertex(0, 0, 0, 0), Vertex(0, 2, 0, 1), Vertex(2, 2, 1, 1), Vertex(2, 0, 1, 0)}, 13, 0, 0, &texture)});
+    Draw({MakeFace({Vertex(0, 0, 0, 0), Vertex(0, 2, 0, 1), Vertex(2, 2, 1, 1), Vertex(2, 0, 1, 0)}, 13, 0, 0,
+                   &texture)});
     EXPECT_EQ(canvas.At(0, 0), Is555() ? 0x3DEF : 0x7BEF);
     EXPECT_EQ(canvas.At(1, 1), canvas.At(0, 0));
 }
@@ -371,8 +376,8 @@ TEST_P(DrawTest, AWrapMaskTilesTheTexture)
     for (int i = 0; i < 16; i++)
         texels[i] = (u16)(100 + i);
     TextureType texture = {1, 3, 4, 3, (u8*)texels, nullptr};
-    RasterFaceType quad =
-        MakeFace({Vertex(0, 0, 0, 0), Vertex(0, 8, 0, 8), Vertex(8, 8, 8, 8), Vertex(8, 0, 8, 0)}, 1, 0, 0, &texture);
+    RasterFaceType quad = MakeFace({Vertex(0, 0, 0, 0), Vertex(0, 8, 0, 8), Vertex(8, 8, 8, 8), Vertex(8, 0, 8, 0)}, 1,
+                                   0, 0, &texture);
     Draw({quad});
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++)
@@ -511,4 +516,4 @@ TEST(EightBitDrawTest, EightBitFacesWriteBytes)
 INSTANTIATE_TEST_SUITE_P(Layouts, DrawTest, ::testing::Values(RASTERLIB_16BIT, RASTERLIB_16BIT | RASTERLIB_555),
                          [](const auto& info) { return info.param & RASTERLIB_555 ? "rgb555" : "rgb565"; });
 
-}  // namespace
+} // namespace

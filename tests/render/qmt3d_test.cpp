@@ -1,11 +1,10 @@
 #include "objfixture.h"
 
-namespace
-{
+namespace {
 
 typedef ObjectStoreTest StoreTest;
 
-QmtObjectType* MakeObject(const char* name, std::vector<QmtVertexType> vertices = { { 0, 0, 0 } })
+QmtObjectType* MakeObject(const char* name, std::vector<QmtVertexType> vertices = {{0, 0, 0}})
 {
     QmtObjectType* object = qmtCreateObject();
     if (!object)
@@ -78,7 +77,7 @@ TEST_F(StoreTest, DeletingALibraryObjectFreesOnlyItsSubBoxes)
 
 TEST_F(StoreTest, BoundsScaleAndFlip)
 {
-    QmtObjectType* object = MakeObject("m", { { 3, -4, 12 }, { -5, 2, -1 }, { 1, 1, 1 } });
+    QmtObjectType* object = MakeObject("m", {{3, -4, 12}, {-5, 2, -1}, {1, 1, 1}});
     qmtCalcObjectBounds(object);
     EXPECT_EQ(object->minX, -5);
     EXPECT_EQ(object->maxX, 3);
@@ -99,8 +98,8 @@ TEST_F(StoreTest, BoundsScaleAndFlip)
     polygons[0].vertexCount = 3;
     polygons[1].vertexCount = 4;
     for (u16 i = 0; i < 4; i++) {
-        polygons[0].vertices[i] = { i, (u16)(10 + i), (u16)(20 + i) };
-        polygons[1].vertices[i] = { i, (u16)(30 + i), (u16)(40 + i) };
+        polygons[0].vertices[i] = {i, (u16)(10 + i), (u16)(20 + i)};
+        polygons[1].vertices[i] = {i, (u16)(30 + i), (u16)(40 + i)};
     }
     object->polygons = polygons;
     object->polygonCount = 2;

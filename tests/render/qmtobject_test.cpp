@@ -7,8 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 std::string reported;
 
@@ -54,23 +53,23 @@ TEST_F(KeywordTest, TokensByTheirFirstCharacter)
         double real;
         const char* word;
     } cases[] = {
-        { "1.5", QMT_TOKEN_REAL, 0, 1.5, "" },
-        { "15", QMT_TOKEN_INTEGER, 15, 0, "" },
-        { "-3", QMT_TOKEN_INTEGER, -3, 0, "" },
-        { "-", QMT_TOKEN_INTEGER, 0, 0, "" },
-        { "12abc", QMT_TOKEN_INTEGER, 12, 0, "" },
-        { "99999999999", QMT_TOKEN_INTEGER, 0x7FFFFFFF, 0, "" },
-        { "wall", QMT_TOKEN_WORD, 0, 0, "wall" },
-        { "Face", QMT_TOKEN_WORD, 0, 0, "Face" },
-        { "FACE", QMT_TOKEN_FACE, 0, 0, "" },
-        { "SORTLIST", QMT_TOKEN_SORTLIST, 0, 0, "" },
-        { "\"two words\"", QMT_TOKEN_STRING, 0, 0, "two words" },
-        { "\"\"", QMT_TOKEN_STRING, 0, 0, "" },
-        { "\"cut short", QMT_TOKEN_STRING, 0, 0, "cut short" },
-        { "  (7,", QMT_TOKEN_INTEGER, 7, 0, "" },
-        { "8)", QMT_TOKEN_INTEGER, 8, 0, "" },
-        { "", QMT_TOKEN_END, 0, 0, "" },
-        { ", x", QMT_TOKEN_WORD, 0, 0, "" },
+        {"1.5", QMT_TOKEN_REAL, 0, 1.5, ""},
+        {"15", QMT_TOKEN_INTEGER, 15, 0, ""},
+        {"-3", QMT_TOKEN_INTEGER, -3, 0, ""},
+        {"-", QMT_TOKEN_INTEGER, 0, 0, ""},
+        {"12abc", QMT_TOKEN_INTEGER, 12, 0, ""},
+        {"99999999999", QMT_TOKEN_INTEGER, 0x7FFFFFFF, 0, ""},
+        {"wall", QMT_TOKEN_WORD, 0, 0, "wall"},
+        {"Face", QMT_TOKEN_WORD, 0, 0, "Face"},
+        {"FACE", QMT_TOKEN_FACE, 0, 0, ""},
+        {"SORTLIST", QMT_TOKEN_SORTLIST, 0, 0, ""},
+        {"\"two words\"", QMT_TOKEN_STRING, 0, 0, "two words"},
+        {"\"\"", QMT_TOKEN_STRING, 0, 0, ""},
+        {"\"cut short", QMT_TOKEN_STRING, 0, 0, "cut short"},
+        {"  (7,", QMT_TOKEN_INTEGER, 7, 0, ""},
+        {"8)", QMT_TOKEN_INTEGER, 8, 0, ""},
+        {"", QMT_TOKEN_END, 0, 0, ""},
+        {", x", QMT_TOKEN_WORD, 0, 0, ""},
     };
     for (const Case& c : cases) {
         std::FILE* file = std::tmpfile();
@@ -92,7 +91,7 @@ TEST_F(KeywordTest, TokensByTheirFirstCharacter)
 
 TEST_F(KeywordTest, WordsOfMoreThan79CharactersAreRefused)
 {
-    for (size_t length : { 79u, 80u }) {
+    for (size_t length : {79u, 80u}) {
         std::FILE* file = std::tmpfile();
         std::string word(length, 'w');
         std::fputs(("\"" + word + "\" " + word).c_str(), file);
@@ -100,8 +99,7 @@ TEST_F(KeywordTest, WordsOfMoreThan79CharactersAreRefused)
         i32 integer;
         double real;
         char text[QMT_TOKEN_TEXT_SIZE];
-        int kinds[2]
-            = { qmtGetObjectToken(file, &integer, &real, text), qmtGetObjectToken(file, &integer, &real, text) };
+        int kinds[2] = {qmtGetObjectToken(file, &integer, &real, text), qmtGetObjectToken(file, &integer, &real, text)};
         EXPECT_EQ(kinds[0], length == 79 ? QMT_TOKEN_STRING : QMT_TOKEN_TOO_LONG) << length;
         if (length == 79)
             EXPECT_EQ(kinds[1], QMT_TOKEN_WORD);
@@ -112,7 +110,7 @@ TEST_F(KeywordTest, WordsOfMoreThan79CharactersAreRefused)
 TEST_F(KeywordTest, AnObjectReadsBackAsWritten)
 {
     DemoModelType model = Pyramid("thing");
-    model.sortLists[1] = { 3 };
+    model.sortLists[1] = {3};
     QmtObjectType* object = Load(MakeKeywordObject(model) + "USERINFO \"a note\"\nLIT 1 GOURAUD 0\n");
     ASSERT_NE(object, nullptr) << reported;
     EXPECT_EQ(reported, "");
@@ -165,48 +163,47 @@ TEST_F(KeywordTest, FaultyFilesAreReportedAndLeaveNothing)
         std::string text;
         const char* line;
     } cases[] = {
-        { std::string(header) + face + face1, "LoadObject(objects\\thing.obj): SYNTAX ERROR - No sortlist in file\n" },
-        { "FACECOUNT x", "qmtLoadObject(objects\\thing.obj): SYNTAX ERROR - Expected int value after FACECOUNT\n" },
-        { "VERTEXCOUNT 1.5",
-            "qmtLoadObject(objects\\thing.obj): SYNTAX ERROR - Expected int value after VERTEXCOUNT\n" },
-        { "VERTEXCOUNT 3 VERTICES 1 2 3", "Expected VERTEXCOUNT and FACECOUNT before VERTICES\n" },
-        { "VERTEXCOUNT 2 FACECOUNT 1 VERTICES 1 2 3 4 x", "Expected int value in VERTICES at vertex 1:1\n" },
-        { std::string(header) + "FACE", "Expected int value after FACE\n" },
-        { std::string(header) + "FACE 0 TEXTURE 5",
-            "LoadObject(objects\\thing.obj): SYNTAX ERROR - Expected name after TEXTURE\n" },
-        { std::string(header) + "FACE 0 COLOR 1 2 x", "Expected BLUE value after COLOR\n" },
-        { std::string(header) + "VERTORDER", "Obsolete VERTORDER token used\n" },
-        { "VERSION x", "LoadObject(objects\\thing.obj): SYNTAX ERROR - Expected int value after VERSION\n" },
-        { std::string(header) + "FACE 0 TILE", "Expected int value after TILE\n" },
-        { std::string(header) + "FACE 0 NOOFVERTS 3 VERT 0 1 0.0 0", "Expected float value after VERT\n" },
-        { std::string(header) + "FACE 0 NOOFVERTS 3 VERT 0 1.0 0.0 x", "Expected int value after VERT\n" },
-        { "USERINFO 5", "Expected string value after USERINFO\n" },
-        { std::string(header) + "SORTLIST x", "Expected ocid value after SORTLIST\n" },
-        { std::string(header) + "SORTLIST 1 2 0 x", "Expected int value in SORTLIST at entry 1\n" },
+        {std::string(header) + face + face1, "LoadObject(objects\\thing.obj): SYNTAX ERROR - No sortlist in file\n"},
+        {"FACECOUNT x", "qmtLoadObject(objects\\thing.obj): SYNTAX ERROR - Expected int value after FACECOUNT\n"},
+        {"VERTEXCOUNT 1.5", "qmtLoadObject(objects\\thing.obj): SYNTAX ERROR - Expected int value after VERTEXCOUNT\n"},
+        {"VERTEXCOUNT 3 VERTICES 1 2 3", "Expected VERTEXCOUNT and FACECOUNT before VERTICES\n"},
+        {"VERTEXCOUNT 2 FACECOUNT 1 VERTICES 1 2 3 4 x", "Expected int value in VERTICES at vertex 1:1\n"},
+        {std::string(header) + "FACE", "Expected int value after FACE\n"},
+        {std::string(header) + "FACE 0 TEXTURE 5",
+         "LoadObject(objects\\thing.obj): SYNTAX ERROR - Expected name after TEXTURE\n"},
+        {std::string(header) + "FACE 0 COLOR 1 2 x", "Expected BLUE value after COLOR\n"},
+        {std::string(header) + "VERTORDER", "Obsolete VERTORDER token used\n"},
+        {"VERSION x", "LoadObject(objects\\thing.obj): SYNTAX ERROR - Expected int value after VERSION\n"},
+        {std::string(header) + "FACE 0 TILE", "Expected int value after TILE\n"},
+        {std::string(header) + "FACE 0 NOOFVERTS 3 VERT 0 1 0.0 0", "Expected float value after VERT\n"},
+        {std::string(header) + "FACE 0 NOOFVERTS 3 VERT 0 1.0 0.0 x", "Expected int value after VERT\n"},
+        {"USERINFO 5", "Expected string value after USERINFO\n"},
+        {std::string(header) + "SORTLIST x", "Expected ocid value after SORTLIST\n"},
+        {std::string(header) + "SORTLIST 1 2 0 x", "Expected int value in SORTLIST at entry 1\n"},
         // Values out of range, and statements out of order.
-        { std::string(header) + "FACE 2", "FACE out of range\n" },
-        { std::string(header) + "FACE -1", "FACE out of range\n" },
-        { std::string(header) + "FACE 0 NOOFVERTS 5", "NOOFVERTS out of range\n" },
-        { std::string(header) + "FACE 0 NOOFVERTS 3 VERT 3 0.0 0.0 0", "VERT out of range\n" },
-        { std::string(header) + "FACE 0 NOOFVERTS 3" + " VERT 0 0.0 0.0 0" + " VERT 0 0.0 0.0 0" + " VERT 0 0.0 0.0 0"
-                + " VERT 0 0.0 0.0 0",
-            "VERT out of range\n" },
-        { std::string(header) + "SORTLIST 9 0", "SORTLIST out of range\n" },
-        { std::string(header) + "SORTLIST 0 0", "SORTLIST out of range\n" },
-        { std::string(header) + "SORTLIST 1 1 2", "SORTLIST entry out of range\n" },
-        { "SORTLIST 1 1 0", "SORTLIST before FACECOUNT\n" },
-        { std::string(header) + "COLOR 1 2 3", "COLOR before FACE\n" },
-        { std::string(header) + "NOOFVERTS 3", "NOOFVERTS before FACE\n" },
-        { std::string(header) + "TEXTURE none", "TEXTURE before FACE\n" },
-        { std::string(header) + "VERT 0 0.0 0.0 0", "VERT before FACE\n" },
-        { "FACE 0", "FACE before FACECOUNT\n" },
-        { "VERTEXCOUNT 1025", "VERTEXCOUNT out of range\n" },
-        { "VERTEXCOUNT 0", "VERTEXCOUNT out of range\n" },
-        { "VERTEXCOUNT 2 VERTEXCOUNT 2", "VERTEXCOUNT given twice\n" },
-        { "FACECOUNT 2 FACECOUNT 2", "FACECOUNT given twice\n" },
-        { "FACECOUNT 2 " + std::string(sort), "No vertices in file\n" },
-        { std::string(header) + face + sort, "A FACE has no vertices\n" },
-        { "word " + std::string(80, 'x'), "Word too long\n" },
+        {std::string(header) + "FACE 2", "FACE out of range\n"},
+        {std::string(header) + "FACE -1", "FACE out of range\n"},
+        {std::string(header) + "FACE 0 NOOFVERTS 5", "NOOFVERTS out of range\n"},
+        {std::string(header) + "FACE 0 NOOFVERTS 3 VERT 3 0.0 0.0 0", "VERT out of range\n"},
+        {std::string(header) + "FACE 0 NOOFVERTS 3" + " VERT 0 0.0 0.0 0" + " VERT 0 0.0 0.0 0" + " VERT 0 0.0 0.0 0" +
+             " VERT 0 0.0 0.0 0",
+         "VERT out of range\n"},
+        {std::string(header) + "SORTLIST 9 0", "SORTLIST out of range\n"},
+        {std::string(header) + "SORTLIST 0 0", "SORTLIST out of range\n"},
+        {std::string(header) + "SORTLIST 1 1 2", "SORTLIST entry out of range\n"},
+        {"SORTLIST 1 1 0", "SORTLIST before FACECOUNT\n"},
+        {std::string(header) + "COLOR 1 2 3", "COLOR before FACE\n"},
+        {std::string(header) + "NOOFVERTS 3", "NOOFVERTS before FACE\n"},
+        {std::string(header) + "TEXTURE none", "TEXTURE before FACE\n"},
+        {std::string(header) + "VERT 0 0.0 0.0 0", "VERT before FACE\n"},
+        {"FACE 0", "FACE before FACECOUNT\n"},
+        {"VERTEXCOUNT 1025", "VERTEXCOUNT out of range\n"},
+        {"VERTEXCOUNT 0", "VERTEXCOUNT out of range\n"},
+        {"VERTEXCOUNT 2 VERTEXCOUNT 2", "VERTEXCOUNT given twice\n"},
+        {"FACECOUNT 2 FACECOUNT 2", "FACECOUNT given twice\n"},
+        {"FACECOUNT 2 " + std::string(sort), "No vertices in file\n"},
+        {std::string(header) + face + sort, "A FACE has no vertices\n"},
+        {"word " + std::string(80, 'x'), "Word too long\n"},
     };
     for (const Case& c : cases) {
         reported.clear();
@@ -239,11 +236,11 @@ TEST_F(KeywordTest, UserInfoNotesAreHandedOverInOrder)
     root.Write("objects/notes.obj", "OBJECT USERINFO \"first note\" VERTEXCOUNT 1 USERINFO \"\" USERINFO \"last\"");
     std::vector<std::string> notes;
     EXPECT_EQ(qmtScanObjectUserInfo("objects\\notes.obj", Collect, &notes), 1);
-    EXPECT_EQ(notes, (std::vector<std::string> { "first note", "", "last" }));
+    EXPECT_EQ(notes, (std::vector<std::string>{"first note", "", "last"}));
     root.Write("objects/broken.obj", "USERINFO \"kept\" USERINFO 5");
     notes.clear();
     EXPECT_EQ(qmtScanObjectUserInfo("objects\\broken.obj", Collect, &notes), 0);
-    EXPECT_EQ(notes, (std::vector<std::string> { "kept" }));
+    EXPECT_EQ(notes, (std::vector<std::string>{"kept"}));
     EXPECT_EQ(qmtScanObjectUserInfo("objects\\none.obj", Collect, &notes), 0);
 }
 

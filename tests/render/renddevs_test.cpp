@@ -3,8 +3,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 
 struct RendDevsTest : DeviceTest {
     void SetUp() override
@@ -38,10 +37,10 @@ TEST_F(RendDevsTest, HardwareChosenFindsTheHostDeviceOrLogsWhyNot)
         HostD3DCall failing;
         const char* line;
     } cases[] = {
-        { "found", HD3DCALL_COUNT, "Compatible Hardware rendering device located\n" },
-        { "no 3D interface", HD3DCALL_QUERYDIRECT3D, "InitRendDevs: Query interface failure '" },
-        { "no hardware device", HD3DCALL_FINDDEVICE,
-            "InitRendDevs: Could not find a compatible hardware rendering device. '" },
+        {"found", HD3DCALL_COUNT, "Compatible Hardware rendering device located\n"},
+        {"no 3D interface", HD3DCALL_QUERYDIRECT3D, "InitRendDevs: Query interface failure '"},
+        {"no hardware device", HD3DCALL_FINDDEVICE,
+         "InitRendDevs: Could not find a compatible hardware rendering device. '"},
     };
     for (const Case& c : cases) {
         HostResetDevice3DSettings();
@@ -91,7 +90,7 @@ TEST_F(RendDevsTest, SetUpMakesEverythingAndLogsTheTextureFormats)
     EXPECT_EQ(viewportClip.maxY, 479.0f);
     std::string log = Logged();
     EXPECT_NE(log.find("D3DDevice OK\n\nSupported texture formats :\n---------------------------\nTexture format :\n"),
-        std::string::npos)
+              std::string::npos)
         << log;
     size_t first = log.find("Supported texture formats"), second = log.find("Supported texture formats", first + 1);
     EXPECT_NE(second, std::string::npos) << "listed before and after GetCaps";
@@ -105,13 +104,13 @@ TEST_F(RendDevsTest, TheExecuteBufferIsSizedFromTheDeviceLimits)
         u32 flags, maxSize, maxCount;
         i32 size, vertices;
     } cases[] = {
-        { 0, 0, 0, 8192, 128 },
-        { SIZE, 0, 0, 65536, 1024 },
-        { COUNT, 0, 0, 8192, 128 },
-        { SIZE | COUNT, 0, 0, 65536, 1024 },
-        { SIZE | COUNT, 65536, 2048, 65536, 1024 },
-        { SIZE | COUNT, 32768, 100, 32768, 100 },
-        { SIZE | COUNT, 2304, 36, 2304, 36 },
+        {0, 0, 0, 8192, 128},
+        {SIZE, 0, 0, 65536, 1024},
+        {COUNT, 0, 0, 8192, 128},
+        {SIZE | COUNT, 0, 0, 65536, 1024},
+        {SIZE | COUNT, 65536, 2048, 65536, 1024},
+        {SIZE | COUNT, 32768, 100, 32768, 100},
+        {SIZE | COUNT, 2304, 36, 2304, 36},
     };
     for (const Case& c : cases) {
         HostSetDevice3DLimits(c.flags, c.maxSize, c.maxCount);
@@ -129,16 +128,16 @@ TEST_F(RendDevsTest, AFailedSetUpFallsBackToSoftwareWithNothingHeld)
         HostD3DCall call;
         const char* line;
     } cases[] = {
-        { HD3DCALL_QUERYDEVICE, "SetupD3DRenderingDevice: QueryInterface failure '" },
-        { HD3DCALL_CREATEVIEWPORT, "SetupD3DRenderingDevice: CreateViewport failure '" },
-        { HD3DCALL_ADDVIEWPORT, "SetupD3DRenderingDevice: AddViewport failure '" },
-        { HD3DCALL_SETVIEWPORT, "SetupD3DRenderingDevice: SetViewport failure '" },
-        { HD3DCALL_GETCAPS, "SetupD3DRenderingDevice: GetCaps failure '" },
-        { HD3DCALL_CREATEEXECUTEBUFFER, "SetupD3DRenderingDevice: CreateExecuteBuffer failure '" },
-        { HD3DCALL_CREATEMATERIAL, "SetupD3DRenderingDevice: CreateMaterial failure '" },
-        { HD3DCALL_SETMATERIAL, "SetupD3DRenderingDevice: SetMaterial failure '" },
-        { HD3DCALL_GETMATERIALHANDLE, "SetupD3DRenderingDevice: GetHandle failure '" },
-        { HD3DCALL_COUNT, "SetupD3DRenderingDevice: Execute buffer holds only 12 vertices\n" },
+        {HD3DCALL_QUERYDEVICE, "SetupD3DRenderingDevice: QueryInterface failure '"},
+        {HD3DCALL_CREATEVIEWPORT, "SetupD3DRenderingDevice: CreateViewport failure '"},
+        {HD3DCALL_ADDVIEWPORT, "SetupD3DRenderingDevice: AddViewport failure '"},
+        {HD3DCALL_SETVIEWPORT, "SetupD3DRenderingDevice: SetViewport failure '"},
+        {HD3DCALL_GETCAPS, "SetupD3DRenderingDevice: GetCaps failure '"},
+        {HD3DCALL_CREATEEXECUTEBUFFER, "SetupD3DRenderingDevice: CreateExecuteBuffer failure '"},
+        {HD3DCALL_CREATEMATERIAL, "SetupD3DRenderingDevice: CreateMaterial failure '"},
+        {HD3DCALL_SETMATERIAL, "SetupD3DRenderingDevice: SetMaterial failure '"},
+        {HD3DCALL_GETMATERIALHANDLE, "SetupD3DRenderingDevice: GetHandle failure '"},
+        {HD3DCALL_COUNT, "SetupD3DRenderingDevice: Execute buffer holds only 12 vertices\n"},
     };
     for (const Case& c : cases) {
         HostResetDevice3DSettings();

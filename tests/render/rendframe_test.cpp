@@ -6,15 +6,15 @@
 #include <random>
 #include <string>
 
-namespace
-{
+namespace {
 
 const u16 BACKGROUND = 0x0821;
 
 struct InstructionType {
     u8 opcode;
     std::vector<std::vector<u8>> records;
-    template <typename T> T Record(size_t i) const
+    template <typename T>
+    T Record(size_t i) const
     {
         T value = {};
         std::memcpy(&value, records.at(i).data(), std::min(sizeof(T), records.at(i).size()));
@@ -59,7 +59,7 @@ BatchType ReadBatch(const u8* bytes, const HostExecuteDataType& data)
     batch.vertices.assign(vertices, vertices + data.vertexCount);
     size_t at = data.instructionOffset, end = at + data.instructionLength;
     while (at + 4 <= end) {
-        InstructionType op = { bytes[at], {} };
+        InstructionType op = {bytes[at], {}};
         u8 size = bytes[at + 1];
         u16 count = (u16)(bytes[at + 2] | bytes[at + 3] << 8);
         at += 4;
@@ -95,7 +95,7 @@ RasterFaceType Face(std::initializer_list<RasterVertexType> vertices, u8 flags, 
 
 RasterVertexType Vx(i16 x, i16 y, u16 u = 0, u16 v = 0, u16 shade = SHADE_UNSHADED, u32 colourWord = 0)
 {
-    return { x, y, u, v, shade, 0, colourWord };
+    return {x, y, u, v, shade, 0, colourWord};
 }
 
 void Queue(RasterFaceType face)
@@ -154,7 +154,7 @@ struct FrameTest : DeviceTest, ::testing::WithParamInterface<bool> {
 };
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, FrameTest, ::testing::Values(false, true),
-    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "555" : "565"; });
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "555" : "565"; });
 
 TEST_P(FrameTest, TheSoftwareDeviceDrawsTheQueueIntoTheBackBuffer)
 {
@@ -162,7 +162,7 @@ TEST_P(FrameTest, TheSoftwareDeviceDrawsTheQueueIntoTheBackBuffer)
     resetFaceQueue(0, 0, 486, 480);
     EXPECT_EQ(RenderToDevice(), 1) << "an empty queue still locks and unlocks";
     EXPECT_EQ(backBuffer->locked, 0);
-    Queue(Face({ Vx(10, 10), Vx(50, 10), Vx(50, 40) }, 0, nullptr, 0x1F));
+    Queue(Face({Vx(10, 10), Vx(50, 10), Vx(50, 40)}, 0, nullptr, 0x1F));
     EXPECT_EQ(RenderToDevice(), 1);
     EXPECT_EQ(At(45, 15), 0x1F);
     HostSurfaceDescType desc = {};
@@ -193,12 +193,12 @@ TEST_P(FrameTest, AnEmptyQueueBeginsNoSceneButTakesTheClipRectangle)
 TEST_P(FrameTest, TheFrameHeaderSetsEveryStateForTheProfile)
 {
     fogColour = is555 ? (u16)(0x7C00 | 0x1F) : (u16)(0xF800 | 0x1F);
-    for (u8 profile : { 0, 1, 2, 3 }) {
+    for (u8 profile : {0, 1, 2, 3}) {
         ShutdownRendDevs();
         deviceProfile = profile;
         ASSERT_EQ(SelectHardware(), 1);
         resetFaceQueue(0, 0, 486, 480);
-        Queue(Face({ Vx(10, 10), Vx(50, 10), Vx(50, 40) }, 0, nullptr, 0x1F));
+        Queue(Face({Vx(10, 10), Vx(50, 10), Vx(50, 40)}, 0, nullptr, 0x1F));
         executed.clear();
         ASSERT_EQ(RenderToDevice(), 1);
         BatchType batch = executed.at(0);
@@ -207,27 +207,27 @@ TEST_P(FrameTest, TheFrameHeaderSetsEveryStateForTheProfile)
         EXPECT_EQ(header.opcode, HD3DOP_STATERENDER);
         ASSERT_EQ(header.records.size(), profile == 1 ? 19u : 21u) << (int)profile;
         const std::vector<std::pair<u32, u32>> expected = {
-            { HD3DRS_CULLMODE, 1 },
-            { HD3DRS_TEXTUREPERSPECTIVE, 0 },
-            { HD3DRS_TEXTUREADDRESS, 3 },
-            { HD3DRS_ZENABLE, 0 },
-            { HD3DRS_FILLMODE, 3 },
-            { HD3DRS_SHADEMODE, 2 },
-            { HD3DRS_MONOENABLE, 0 },
-            { HD3DRS_ZWRITEENABLE, 0 },
-            { HD3DRS_TEXTUREMIN, 1 },
-            { HD3DRS_TEXTUREMAG, 1 },
-            { HD3DRS_DITHERENABLE, 1 },
-            { HD3DRS_TEXTUREMAPBLEND, 4 },
-            { HD3DRS_WRAPU, 0 },
-            { HD3DRS_WRAPV, 0 },
-            { HD3DRS_SPECULARENABLE, profile == 1 || profile == 2 ? 0u : 1u },
-            { HD3DRS_FOGCOLOR, 0xF800F8 },
-            { HD3DRS_FOGENABLE, 1 },
-            { HD3DRS_COLORKEYENABLE, profile == 1 ? 1u : 0u },
-            { HD3DRS_ALPHABLENDENABLE, profile == 1 ? 0u : 1u },
-            { HD3DRS_SRCBLEND, 5 },
-            { HD3DRS_DESTBLEND, 6 },
+            {HD3DRS_CULLMODE, 1},
+            {HD3DRS_TEXTUREPERSPECTIVE, 0},
+            {HD3DRS_TEXTUREADDRESS, 3},
+            {HD3DRS_ZENABLE, 0},
+            {HD3DRS_FILLMODE, 3},
+            {HD3DRS_SHADEMODE, 2},
+            {HD3DRS_MONOENABLE, 0},
+            {HD3DRS_ZWRITEENABLE, 0},
+            {HD3DRS_TEXTUREMIN, 1},
+            {HD3DRS_TEXTUREMAG, 1},
+            {HD3DRS_DITHERENABLE, 1},
+            {HD3DRS_TEXTUREMAPBLEND, 4},
+            {HD3DRS_WRAPU, 0},
+            {HD3DRS_WRAPV, 0},
+            {HD3DRS_SPECULARENABLE, profile == 1 || profile == 2 ? 0u : 1u},
+            {HD3DRS_FOGCOLOR, 0xF800F8},
+            {HD3DRS_FOGENABLE, 1},
+            {HD3DRS_COLORKEYENABLE, profile == 1 ? 1u : 0u},
+            {HD3DRS_ALPHABLENDENABLE, profile == 1 ? 0u : 1u},
+            {HD3DRS_SRCBLEND, 5},
+            {HD3DRS_DESTBLEND, 6},
         };
         for (size_t i = 0; i < header.records.size(); i++) {
             auto state = header.Record<HostD3DStateType>(i);
@@ -257,14 +257,14 @@ TEST_P(FrameTest, FilterAndAddressingStatesAreWrittenOnlyWhenTheyChange)
     TextureType* wrapped = Texture(true, 31);
     resetFaceQueue(0, 0, 486, 480);
     auto square = [](i16 x, u8 flags, TextureType* texture) {
-        return Face(
-            { Vx(x, 10, 0, 0), Vx((i16)(x + 20), 10, 31, 0), Vx((i16)(x + 20), 30, 31, 31) }, flags, texture, 0x1F);
+        return Face({Vx(x, 10, 0, 0), Vx((i16)(x + 20), 10, 31, 0), Vx((i16)(x + 20), 30, 31, 31)}, flags, texture,
+                    0x1F);
     };
-    Queue(square(0, RASTER_TEXTURED | RASTER_FILTERED, clamped)); // filter on
-    Queue(square(30, 0, nullptr)); // untextured: no change
+    Queue(square(0, RASTER_TEXTURED | RASTER_FILTERED, clamped));  // filter on
+    Queue(square(30, 0, nullptr));                                 // untextured: no change
     Queue(square(60, RASTER_TEXTURED | RASTER_FILTERED, clamped)); // same: nothing
     Queue(square(90, RASTER_TEXTURED | RASTER_FILTERED, wrapped)); // wrap
-    Queue(square(120, RASTER_TEXTURED, wrapped)); // filter off
+    Queue(square(120, RASTER_TEXTURED, wrapped));                  // filter off
     ASSERT_EQ(RenderToDevice(), 1);
     BatchType batch = executed.at(0);
     std::vector<HostD3DStateType> states = batch.RenderStates();
@@ -273,16 +273,10 @@ TEST_P(FrameTest, FilterAndAddressingStatesAreWrittenOnlyWhenTheyChange)
         afterHeader.emplace_back(states[i].state, states[i].value);
     u32 first = records[0].handle, second = records[1].handle;
     std::vector<std::pair<u32, u32>> expected = {
-        { HD3DRS_TEXTUREMIN, 2 },
-        { HD3DRS_TEXTUREMAG, 2 },
-        { HD3DRS_TEXTUREHANDLE, first },
-        { HD3DRS_TEXTUREHANDLE, 0 },
-        { HD3DRS_TEXTUREHANDLE, first },
-        { HD3DRS_TEXTUREADDRESS, 1 },
-        { HD3DRS_TEXTUREHANDLE, second },
-        { HD3DRS_TEXTUREMIN, 1 },
-        { HD3DRS_TEXTUREMAG, 1 },
-        { HD3DRS_TEXTUREHANDLE, second },
+        {HD3DRS_TEXTUREMIN, 2},         {HD3DRS_TEXTUREMAG, 2},        {HD3DRS_TEXTUREHANDLE, first},
+        {HD3DRS_TEXTUREHANDLE, 0},      {HD3DRS_TEXTUREHANDLE, first}, {HD3DRS_TEXTUREADDRESS, 1},
+        {HD3DRS_TEXTUREHANDLE, second}, {HD3DRS_TEXTUREMIN, 1},        {HD3DRS_TEXTUREMAG, 1},
+        {HD3DRS_TEXTUREHANDLE, second},
     };
     EXPECT_EQ(afterHeader, expected);
     EXPECT_NE(first, 0u);
@@ -296,13 +290,13 @@ TEST_P(FrameTest, VerticesCarryTheirColoursFogAndTexelsByTheRules)
     TextureType* texture = Texture(true);
     resetFaceQueue(0, 0, 486, 480);
     u16 red = HostColourOf(backBuffer, 248, 0, 0);
-    Queue(Face({ Vx(10, 10, 0, 0), Vx(40, 10, 33, 0), Vx(40, 40, 33, 11) }, RASTER_TEXTURED, texture));
-    Queue(Face({ Vx(10, 50, 0, 0, 20, 0x123456), Vx(40, 50, 0, 0, 5), Vx(40, 80, 0, 0, 31) },
-        RASTER_TEXTURED | RASTER_VERTEXCOLOUR, texture));
-    Queue(Face({ Vx(10, 90, 0, 0, 0, 256), Vx(40, 90), Vx(40, 120) }, RASTER_TRANSLUCENT, nullptr, red));
-    Queue(Face({ Vx(10, 130, 0, 0, 0, 128), Vx(40, 130), Vx(40, 160) }, RASTER_TRANSLUCENT | RASTER_VERTEXCOLOUR,
-        nullptr, red));
-    Queue(Face({ Vx(10, 170, 0, 0, 0, 256), Vx(40, 170), Vx(40, 200) }, RASTER_TEXTURED | RASTER_TRANSLUCENT, texture));
+    Queue(Face({Vx(10, 10, 0, 0), Vx(40, 10, 33, 0), Vx(40, 40, 33, 11)}, RASTER_TEXTURED, texture));
+    Queue(Face({Vx(10, 50, 0, 0, 20, 0x123456), Vx(40, 50, 0, 0, 5), Vx(40, 80, 0, 0, 31)},
+               RASTER_TEXTURED | RASTER_VERTEXCOLOUR, texture));
+    Queue(Face({Vx(10, 90, 0, 0, 0, 256), Vx(40, 90), Vx(40, 120)}, RASTER_TRANSLUCENT, nullptr, red));
+    Queue(Face({Vx(10, 130, 0, 0, 0, 128), Vx(40, 130), Vx(40, 160)}, RASTER_TRANSLUCENT | RASTER_VERTEXCOLOUR, nullptr,
+               red));
+    Queue(Face({Vx(10, 170, 0, 0, 0, 256), Vx(40, 170), Vx(40, 200)}, RASTER_TEXTURED | RASTER_TRANSLUCENT, texture));
     ASSERT_EQ(RenderToDevice(), 1);
     BatchType batch = executed.at(0);
     ASSERT_EQ(batch.vertices.size(), 15u);
@@ -338,14 +332,14 @@ TEST_P(FrameTest, AQuadInsideIsTwoTrianglesWithoutTheDiagonal)
 {
     ASSERT_EQ(SelectHardware(), 1);
     resetFaceQueue(0, 0, 486, 480);
-    Queue(Face({ Vx(10, 10), Vx(40, 10), Vx(40, 40), Vx(10, 40) }, 0, nullptr, 0x1F));
+    Queue(Face({Vx(10, 10), Vx(40, 10), Vx(40, 40), Vx(10, 40)}, 0, nullptr, 0x1F));
     ASSERT_EQ(RenderToDevice(), 1);
     std::vector<HostD3DTriangleType> triangles = executed.at(0).Triangles();
     ASSERT_EQ(triangles.size(), 2u);
-    EXPECT_EQ((std::vector<int> { triangles[0].v1, triangles[0].v2, triangles[0].v3, triangles[0].flags }),
-        (std::vector<int> { 2, 1, 0, 0x300 }));
-    EXPECT_EQ((std::vector<int> { triangles[1].v1, triangles[1].v2, triangles[1].v3, triangles[1].flags }),
-        (std::vector<int> { 2, 0, 3, 0x600 }));
+    EXPECT_EQ((std::vector<int>{triangles[0].v1, triangles[0].v2, triangles[0].v3, triangles[0].flags}),
+              (std::vector<int>{2, 1, 0, 0x300}));
+    EXPECT_EQ((std::vector<int>{triangles[1].v1, triangles[1].v2, triangles[1].v3, triangles[1].flags}),
+              (std::vector<int>{2, 0, 3, 0x600}));
     EXPECT_EQ(Covered(), 30 * 30);
 }
 
@@ -361,13 +355,13 @@ void QueueScene(const std::vector<TextureType*>& textures, u16 colour)
             i16 x = (i16)(column * 40 + jitter(random)), y = (i16)(row * 40 + jitter(random));
             TextureType* texture = textures[(size_t)((row + column + 2) % (int)textures.size())];
             if ((row + column) % 3 == 0) {
-                QueueAny(Face({ Vx(x, y), Vx((i16)(x + 35), (i16)(y + 4)), Vx((i16)(x + 18), (i16)(y + 36)) }, 0,
-                    nullptr, colour));
+                QueueAny(Face({Vx(x, y), Vx((i16)(x + 35), (i16)(y + 4)), Vx((i16)(x + 18), (i16)(y + 36))}, 0, nullptr,
+                              colour));
                 continue;
             }
-            QueueAny(Face({ Vx(x, y, 0, 0), Vx((i16)(x + 38), y, 31, 0), Vx((i16)(x + 38), (i16)(y + 38), 31, 31),
-                              Vx(x, (i16)(y + 38), 0, 31) },
-                RASTER_TEXTURED, texture));
+            QueueAny(Face({Vx(x, y, 0, 0), Vx((i16)(x + 38), y, 31, 0), Vx((i16)(x + 38), (i16)(y + 38), 31, 31),
+                           Vx(x, (i16)(y + 38), 0, 31)},
+                          RASTER_TEXTURED, texture));
         }
 }
 
@@ -387,7 +381,7 @@ PictureType TakePicture()
 TEST_P(FrameTest, BothDevicesDrawTheSameSceneWithinATolerance)
 {
     u16 colour = HostColourOf(backBuffer, 40, 160, 90);
-    std::vector<TextureType*> soft = { Texture(false), Texture(false) };
+    std::vector<TextureType*> soft = {Texture(false), Texture(false)};
     InitRendDevs();
     QueueScene(soft, colour);
     ASSERT_EQ(RenderToDevice(), 1);
@@ -395,7 +389,7 @@ TEST_P(FrameTest, BothDevicesDrawTheSameSceneWithinATolerance)
 
     ClearBackBuffer(BACKGROUND);
     ASSERT_EQ(SelectRenderingDevice(RENDER_DEVICE_HARDWARE), 1);
-    std::vector<TextureType*> hard = { Texture(true), Texture(true) };
+    std::vector<TextureType*> hard = {Texture(true), Texture(true)};
     QueueScene(hard, colour);
     ASSERT_EQ(RenderToDevice(), 1);
     PictureType hardware = TakePicture();
@@ -426,9 +420,9 @@ void QueueClippedQuads()
 {
     resetFaceQueue(0, 0, 100, 100);
     for (int i = 0; i < 9; i++)
-        Queue(Face({ Vx(1, 84), Vx(235, -136), Vx(-47, 181), Vx(217, -104) }, 0, nullptr, (u16)(0x1F + i * 0x40)));
+        Queue(Face({Vx(1, 84), Vx(235, -136), Vx(-47, 181), Vx(217, -104)}, 0, nullptr, (u16)(0x1F + i * 0x40)));
     for (int i = 0; i < 30; i++)
-        Queue(Face({ Vx((i16)(i * 3), 5), Vx((i16)(i * 3 + 2), 5), Vx((i16)(i * 3 + 2), 9) }, 0, nullptr, 0x3E0));
+        Queue(Face({Vx((i16)(i * 3), 5), Vx((i16)(i * 3 + 2), 5), Vx((i16)(i * 3 + 2), 9)}, 0, nullptr, 0x3E0));
 }
 
 TEST_P(FrameTest, ASmallExecuteBufferTakesTheFrameInSeveralBatches)
@@ -464,7 +458,7 @@ TEST_P(FrameTest, ASmallExecuteBufferTakesTheFrameInSeveralBatches)
 TEST_P(FrameTest, AcrossFramesTheTextureDrawnLeastRecentlyIsEvicted)
 {
     ASSERT_EQ(SelectHardware(), 1);
-    std::vector<TextureType*> t = { Texture(true), Texture(true), Texture(true), Texture(true) };
+    std::vector<TextureType*> t = {Texture(true), Texture(true), Texture(true), Texture(true)};
     u32 total = 0, free = 0;
     HostGetAvailableVidMem(display.object, HDDSCAPS_TEXTURE, &total, &free);
     HostSetVideoMemory(total - free + 3 * 32 * 32 * 2);
@@ -472,22 +466,22 @@ TEST_P(FrameTest, AcrossFramesTheTextureDrawnLeastRecentlyIsEvicted)
         framecount++;
         resetFaceQueue(0, 0, 486, 480);
         for (size_t i = 0; i < used.size(); i++)
-            Queue(Face(
-                { Vx((i16)(i * 40), 0, 0, 0), Vx((i16)(i * 40 + 30), 0, 31, 0), Vx((i16)(i * 40 + 30), 30, 31, 31) },
-                RASTER_TEXTURED, t[(size_t)used[i]]));
+            Queue(
+                Face({Vx((i16)(i * 40), 0, 0, 0), Vx((i16)(i * 40 + 30), 0, 31, 0), Vx((i16)(i * 40 + 30), 30, 31, 31)},
+                     RASTER_TEXTURED, t[(size_t)used[i]]));
         return RenderToDevice();
     };
-    ASSERT_EQ(frame({ 0, 1, 2 }), 1);
-    ASSERT_EQ(frame({ 1, 2, 1 }), 1);
+    ASSERT_EQ(frame({0, 1, 2}), 1);
+    ASSERT_EQ(frame({1, 2, 1}), 1);
     EXPECT_EQ(vramCacheUse, 66) << "two distinct of three cached";
-    ASSERT_EQ(frame({ 3 }), 1);
+    ASSERT_EQ(frame({3}), 1);
     EXPECT_EQ(records[0].vramSurface, nullptr) << "drawn least recently";
     EXPECT_NE(records[1].vramSurface, nullptr);
     EXPECT_NE(records[3].vramSurface, nullptr);
     // Four in one frame with room for three: the fourth is drawn untextured.
     capture.reports.clear();
     ClearBackBuffer(BACKGROUND);
-    ASSERT_EQ(frame({ 0, 1, 2, 3 }), 1);
+    ASSERT_EQ(frame({0, 1, 2, 3}), 1);
     EXPECT_NE(Logged().find("CacheVRAMTexture: ERROR - cache overflow\n"), std::string::npos);
     BatchType batch = executed.back();
     std::vector<HostD3DStateType> states = batch.RenderStates();
@@ -502,7 +496,7 @@ TEST_P(FrameTest, ATextureTwentyFourHighFillsItsFaceFromItsOwnRows)
     ASSERT_EQ(SelectHardware(), 1);
     TextureType* texture = Texture(true, 0, 24);
     resetFaceQueue(0, 0, 486, 480);
-    Queue(Face({ Vx(0, 0, 0, 0), Vx(32, 0, 32, 0), Vx(32, 24, 32, 24), Vx(0, 24, 0, 24) }, RASTER_TEXTURED, texture));
+    Queue(Face({Vx(0, 0, 0, 0), Vx(32, 0, 32, 0), Vx(32, 24, 32, 24), Vx(0, 24, 0, 24)}, RASTER_TEXTURED, texture));
     ASSERT_EQ(RenderToDevice(), 1);
     EXPECT_EQ(records[0].vramSurface->height, 32);
     EXPECT_EQ(vramCacheBytes, 32 * 24 * 2);
@@ -520,7 +514,7 @@ TEST_P(FrameTest, FailuresInTheSceneEndItAndAreLogged)
 {
     ASSERT_EQ(SelectHardware(), 1);
     resetFaceQueue(0, 0, 486, 480);
-    Queue(Face({ Vx(10, 10), Vx(50, 10), Vx(50, 40) }, 0, nullptr, 0x1F));
+    Queue(Face({Vx(10, 10), Vx(50, 10), Vx(50, 40)}, 0, nullptr, 0x1F));
     HostSetExecuteLockBusy(3);
     EXPECT_EQ(RenderToDevice(), 1) << "a busy buffer is waited for";
     HostBeginScene(d3dDevice);

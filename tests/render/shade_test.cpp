@@ -60,9 +60,9 @@ TEST_P(ShadeTableTest, TheLightingLookupShadesEveryColourOfTheLayout)
     for (int level : {0, 7, 16, 31}) {
         const u16* lookup = (const u16*)getLightingTable(level);
         ASSERT_NE(lookup, nullptr);
-        EXPECT_EQ(lookup[PackColour(248, 252, 248)], PackColour(ShadeComponent(248, level, 195),
-                                                                 ShadeComponent(Is555() ? 248 : 252, level, 197),
-                                                                 ShadeComponent(248, level, 200)));
+        EXPECT_EQ(lookup[PackColour(248, 252, 248)],
+                  PackColour(ShadeComponent(248, level, 195), ShadeComponent(Is555() ? 248 : 252, level, 197),
+                             ShadeComponent(248, level, 200)));
         EXPECT_EQ(lookup[PackColour(96, 160, 32)], table[level * 256 + 1]);
         if (Is555()) {
             EXPECT_EQ(lookup[0x8000 | PackColour(96, 160, 32)], 0) << "entries with the top bit stay empty";
@@ -96,4 +96,4 @@ TEST_P(ShadeTableTest, FreedTablesLeaveTheirNodeAndStrangersAreIgnored)
 INSTANTIATE_TEST_SUITE_P(Layouts, ShadeTableTest, ::testing::Values(RASTERLIB_16BIT, RASTERLIB_16BIT | RASTERLIB_555),
                          [](const auto& info) { return info.param & RASTERLIB_555 ? "rgb555" : "rgb565"; });
 
-}  // namespace
+} // namespace

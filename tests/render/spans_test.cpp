@@ -51,9 +51,9 @@ using Rule = std::function<u16(u16 screen, u16 texel, i32 row, i32 i)>;
 struct FillerCase {
     const char* name;
     i32 pixelBytes;
-    i32 texelBytes;  // 0 for the untextured fillers
+    i32 texelBytes; // 0 for the untextured fillers
     Addressing unmasked;
-    bool wraps;  // whether a wrap mask tiles the texture
+    bool wraps; // whether a wrap mask tiles the texture
     Fill fill;
     Rule rule;
 };
@@ -176,8 +176,8 @@ struct SpanFillerTest : ::testing::Test {
         std::vector<SpanRowType> rows(ROWS);
         for (i32 r = 0; r < ROWS; r++) {
             i16 left = (i16)Pick(0, 11);
-            rows[r] = {left, (i16)(left + lengths[r]), Pick(low, high), Pick(low, high),
-                       Pick(low, high), Pick(low, high)};
+            rows[r] = {left,           (i16)(left + lengths[r]), Pick(low, high), Pick(low, high), Pick(low, high),
+                       Pick(low, high)};
             if (Pick(0, 5) == 0)
                 rows[r].uRight = rows[r].uLeft + Pick(0, 0x3000);
         }
@@ -210,8 +210,8 @@ std::string FirstDifference(const Canvas& drawn, const Canvas& expected)
     for (i32 y = 0; y < drawn.height; y++)
         for (i32 x = 0; x < drawn.width; x++)
             if (drawn.At(x, y) != expected.At(x, y))
-                return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(drawn.At(x, y)) +
-                       " for " + std::to_string(expected.At(x, y));
+                return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(drawn.At(x, y)) + " for " +
+                       std::to_string(expected.At(x, y));
     return "margin";
 }
 
@@ -247,4 +247,4 @@ TEST_F(SpanFillerTest, EveryFillerDrawsItsRuleAtEveryLength)
         }
 }
 
-}  // namespace
+} // namespace

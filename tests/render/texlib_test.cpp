@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 int UsedBlocks()
 {
@@ -31,15 +30,15 @@ std::vector<u8> Palette(u8 seed)
 
 DemoTexFrameType Frame(i32 width, i32 height, u8 fill, int bytesPerTexel = 1)
 {
-    return { width, height, std::vector<u8>((size_t)(width * height * bytesPerTexel), fill) };
+    return {width, height, std::vector<u8>((size_t)(width * height * bytesPerTexel), fill)};
 }
 
 // Two palettes; a still texture on the second and a three-frame animation on the first.
 DemoTextureLibType SmallLibrary()
 {
-    return { 8, { Palette(0), Palette(7) },
-        { { "wall.bmp", 1, { Frame(8, 4, 5) } },
-            { "fire.flc", 0, { Frame(16, 8, 1), Frame(16, 8, 2), Frame(16, 8, 3) } } } };
+    return {8,
+            {Palette(0), Palette(7)},
+            {{"wall.bmp", 1, {Frame(8, 4, 5)}}, {"fire.flc", 0, {Frame(16, 8, 1), Frame(16, 8, 2), Frame(16, 8, 3)}}}};
 }
 
 // Where the fields of SmallLibrary's file lie.
@@ -119,7 +118,7 @@ TEST_F(TexLibTest, UseIsCountedByNamedTexture)
     EXPECT_EQ(Logged(), "CountUsedTextures: 1 of 2 textures have been referenced (50%)\n");
     capture.reports.clear();
     CountUsedTextures(nullptr);
-    WriteLibrary("data/empty.tex", MakeTextureLib({ 8, {}, {} }));
+    WriteLibrary("data/empty.tex", MakeTextureLib({8, {}, {}}));
     TextureLibType* empty = qmtLoadTextureLib("data\\empty.tex");
     ASSERT_NE(empty, nullptr);
     capture.reports.clear();
@@ -130,7 +129,7 @@ TEST_F(TexLibTest, UseIsCountedByNamedTexture)
 TEST_F(TexLibTest, SixteenBitTexturesHaveNoPalette)
 {
     WriteLibrary("data/wide.tex",
-        MakeTextureLib({ 16, {}, { { "a", 0, { Frame(4, 4, 0x80, 2) } }, { "b", 0, { Frame(2, 2, 0, 2) } } } }));
+                 MakeTextureLib({16, {}, {{"a", 0, {Frame(4, 4, 0x80, 2)}}, {"b", 0, {Frame(2, 2, 0, 2)}}}}));
     TextureLibType* library = qmtLoadTextureLib("data\\wide.tex");
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->bitDepth, 16);
@@ -142,7 +141,7 @@ TEST_F(TexLibTest, SixteenBitTexturesHaveNoPalette)
 
 TEST_F(TexLibTest, AnOddHeightOnlyWarns)
 {
-    WriteLibrary("data/odd.tex", MakeTextureLib({ 8, { Palette(0) }, { { "odd", 0, { Frame(8, 3, 0) } } } }));
+    WriteLibrary("data/odd.tex", MakeTextureLib({8, {Palette(0)}, {{"odd", 0, {Frame(8, 3, 0)}}}}));
     EXPECT_NE(qmtLoadTextureLib("data\\odd.tex"), nullptr);
     EXPECT_NE(Logged().find("WARNING: Texture 'odd' has invalid height 3\n"), std::string::npos);
 }
@@ -156,20 +155,20 @@ TEST_F(TexLibTest, DamagedLibrariesAreRefusedWithNothingLeft)
         int bytes;
         const char* line;
     } cases[] = {
-        { "older format", 0, 0x1233, 4, "qmtLoadTextureLib: Cannot load old format texture libraries\n" },
-        { "bit depth", 4, 12, 4, "bit depth not 8 or 16" },
-        { "palette count", 8, 3, 4, "header cut short" },
-        { "palette count past the end", 8, 0x01000000, 4, "header cut short" },
-        { "record count", SMALL_RECORDS - 4, 400, 4, "record count past the end" },
-        { "size code", SMALL_RECORDS + 1, 9, 1, "size code is too large" },
-        { "texels past the pixel data", SMALL_RECORDS + 20 + 4, 300, 4, "texels lie outside the pixel data" },
-        { "texels just past the pixel data", SMALL_RECORDS + 3 * 20 + 4, 32 + 2 * 128 + 1, 4,
-            "texels lie outside the pixel data" },
-        { "texture count", SMALL_ENTRIES - 4, 100, 4, "texture count past the end" },
-        { "first record", SMALL_ENTRIES + 16, 4, 4, "frames lie outside the records" },
-        { "frames past the records", SMALL_RECORDS + 20, 4, 1, "frames lie outside the records" },
-        { "palette index", SMALL_ENTRIES + 24, 2, 4, "palette is missing" },
-        { "pixel count", SMALL_PIXEL_COUNT, 32 + 3 * 128 + 1, 4, "pixel data cut short" },
+        {"older format", 0, 0x1233, 4, "qmtLoadTextureLib: Cannot load old format texture libraries\n"},
+        {"bit depth", 4, 12, 4, "bit depth not 8 or 16"},
+        {"palette count", 8, 3, 4, "header cut short"},
+        {"palette count past the end", 8, 0x01000000, 4, "header cut short"},
+        {"record count", SMALL_RECORDS - 4, 400, 4, "record count past the end"},
+        {"size code", SMALL_RECORDS + 1, 9, 1, "size code is too large"},
+        {"texels past the pixel data", SMALL_RECORDS + 20 + 4, 300, 4, "texels lie outside the pixel data"},
+        {"texels just past the pixel data", SMALL_RECORDS + 3 * 20 + 4, 32 + 2 * 128 + 1, 4,
+         "texels lie outside the pixel data"},
+        {"texture count", SMALL_ENTRIES - 4, 100, 4, "texture count past the end"},
+        {"first record", SMALL_ENTRIES + 16, 4, 4, "frames lie outside the records"},
+        {"frames past the records", SMALL_RECORDS + 20, 4, 1, "frames lie outside the records"},
+        {"palette index", SMALL_ENTRIES + 24, 2, 4, "palette is missing"},
+        {"pixel count", SMALL_PIXEL_COUNT, 32 + 3 * 128 + 1, 4, "pixel data cut short"},
     };
     for (const Case& c : cases) {
         std::vector<u8> bytes = MakeTextureLib(SmallLibrary());
@@ -230,7 +229,7 @@ TEST_F(TexLibTest, ConversionTakesOneSlotForEachRecordOnce)
     EXPECT_NE(Logged().find("Allocated 4 rendev slots\n"), std::string::npos);
     std::vector<u16> shades(SHADE_TABLE_ENTRIES);
     for (int i = 0; i < 4; i++)
-        library->records[i].shadeTable = shades.data();  // any table marks 8-bit texels
+        library->records[i].shadeTable = shades.data(); // any table marks 8-bit texels
     TestDisplay display;
     directDraw = display.object;
     initSurfaceList();
@@ -248,7 +247,8 @@ TEST_F(TexLibTest, ConversionTakesOneSlotForEachRecordOnce)
     capture.reports.clear();
     DeleteTextureLib(library);
     EXPECT_EQ(Logged(), "Deleting texture lib 'data\\shared.tex' (converted 1)...\n");
-    EXPECT_EQ(LibraryCount(), 0);    EXPECT_EQ(surfaceList->next, surfaceList) << "every device surface released";
+    EXPECT_EQ(LibraryCount(), 0);
+    EXPECT_EQ(surfaceList->next, surfaceList) << "every device surface released";
     freeSurfaceList();
     directDraw = nullptr;
 }

@@ -1,8 +1,9 @@
 // Every test starts on the same machine and program: the host's stand-in
-// switches that a test turns and the mode handlers it replaces are put
-// back when it ends, so that a test program also passes when all its
+// switches that a test turns, and the mode handlers and start-up steps it
+// replaces, are put back when it ends, so that a test program also passes when all its
 // cases run in one process.
 #include "game/mode.h"
+#include "game/startup.h"
 #include "host/clock.h"
 #include "host/device3d.h"
 #include "host/dialogs.h"
@@ -18,13 +19,16 @@ namespace {
 
 struct FreshStart : ::testing::EmptyTestEventListener {
     GameModeHandlerType handlers[GAMEMODE_COUNT];
+    SetupStepType steps[SETUP_STEP_COUNT];
     void OnTestStart(const ::testing::TestInfo&) override
     {
         std::copy(std::begin(gameModeHandlers), std::end(gameModeHandlers), handlers);
+        std::copy(std::begin(setupSteps), std::end(setupSteps), steps);
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         std::copy(std::begin(handlers), std::end(handlers), gameModeHandlers);
+        std::copy(std::begin(steps), std::end(steps), setupSteps);
         HostSetManualClock(0);
         HostSoundSetManualMix(0);
         HostWaveOutSetVolume(0, 0xFFFFFFFF);

@@ -21,10 +21,10 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs)
 std::vector<u8> ConnectionAddress(const HostGuidType& provider, const char* inet)
 {
     u8 guid[16];
-    NetWriterType writer = { guid, sizeof guid, 0, 0 };
+    NetWriterType writer = {guid, sizeof guid, 0, 0};
     PutNetGuid(&writer, &provider);
-    HostNetAddressElementType elements[2]
-        = { { hostNetAddressProvider, 16, guid }, { hostNetAddressInet, (u32)std::strlen(inet) + 1, inet } };
+    HostNetAddressElementType elements[2] = {{hostNetAddressProvider, 16, guid},
+                                             {hostNetAddressInet, (u32)std::strlen(inet) + 1, inet}};
     u32 size = 0;
     HostNetCreateCompoundAddress(elements, 2, nullptr, &size);
     std::vector<u8> address(size);

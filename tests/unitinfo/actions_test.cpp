@@ -57,7 +57,7 @@ using A = ActionCode;
 
 TEST_F(ActionsTest, TheTargetsOwnerCutsTheSet)
 {
-    Show(1, 45, 1);  // a repair depot to return to
+    Show(1, 45, 1); // a repair depot to return to
     UnitType tank = Unit(2, 1);
     const u32 listed = unitInfo[2].allowedActions[49];
     ASSERT_EQ(listed, Mask({A::ACTION_ATTACK, A::ACTION_PROTECT, A::ACTION_STOP, A::ACTION_RETURN}));
@@ -121,8 +121,8 @@ TEST_F(ActionsTest, BuildersNeedTheirCommandCentreForAdvancedBuildings)
         u8 owner = row == 30 ? 1 : 2;
         displayUnitCount = 0;
         UnitType builder = Unit((u8)row, owner);
-        Show(5, row == 30 ? 88 : 43, owner);  // the other side's centre
-        Show(6, row == 30 ? 43 : 88, (u8)(3 - owner));  // an enemy's own-side centre
+        Show(5, row == 30 ? 88 : 43, owner);           // the other side's centre
+        Show(6, row == 30 ? 43 : 88, (u8)(3 - owner)); // an enemy's own-side centre
         EXPECT_FALSE(GetAllowedActions(&builder, row, owner, UTYPE_GROUND, nullptr, NO_OWNER) &
                      ActionBit(A::ACTION_BUILDADV))
             << row;
@@ -135,13 +135,13 @@ TEST_F(ActionsTest, BuildersNeedTheirCommandCentreForAdvancedBuildings)
 
 TEST_F(ActionsTest, HoldersAttackOnlyWithAnArmedUnitInside)
 {
-    Show(10, 25, 1);  // infantry, armed
-    Show(11, 30, 1);  // engineer, unarmed
+    Show(10, 25, 1); // infantry, armed
+    Show(11, 30, 1); // engineer, unarmed
     for (int row : {38, 83, 171}) {
         UnitType holder = Unit((u8)row, 1);
         EXPECT_FALSE(GetAllowedActions(&holder, row, 1, 2, nullptr, 2) & ActionBit(A::ACTION_ATTACK)) << row;
         holder.cargo[3] = 11;
-        holder.cargo[4] = 99;  // gone
+        holder.cargo[4] = 99; // gone
         EXPECT_FALSE(GetAllowedActions(&holder, row, 1, 2, nullptr, 2) & ActionBit(A::ACTION_ATTACK)) << row;
         holder.cargo[5] = 10;
         if (row != 171) {
@@ -223,4 +223,4 @@ TEST_F(ActionsTest, RowsWithoutListsOfferNothingButTheMines)
     EXPECT_EQ(GetAllowedActions(&wall, 41, 1, 214, nullptr, 2), 0u);
 }
 
-}  // namespace
+} // namespace

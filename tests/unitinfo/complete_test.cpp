@@ -146,9 +146,9 @@ TEST_F(CompleteTest, MinesAreClearedByTheirClearersAndDrivenOverByEveryOtherRow)
     for (u32 allowed : unitInfo[48].allowedActions)
         all |= allowed;
     u32 expected = 0;
-    for (ActionCode code : {ActionCode::ACTION_MOVE, ActionCode::ACTION_MOVESLOW, ActionCode::ACTION_STOP,
-                            ActionCode::ACTION_ATTACK, ActionCode::ACTION_PATROL, ActionCode::ACTION_PROTECT,
-                            ActionCode::ACTION_OCCUPY, ActionCode::ACTION_RETURN})
+    for (ActionCode code :
+         {ActionCode::ACTION_MOVE, ActionCode::ACTION_MOVESLOW, ActionCode::ACTION_STOP, ActionCode::ACTION_ATTACK,
+          ActionCode::ACTION_PATROL, ActionCode::ACTION_PROTECT, ActionCode::ACTION_OCCUPY, ActionCode::ACTION_RETURN})
         expected |= ActionBit(code);
     EXPECT_EQ(all, expected);
 }
@@ -213,4 +213,4 @@ TEST_F(CompleteTest, FreeingTheTableLeavesNothingOfItInThePool)
     EXPECT_NE(unitInfo[0].object, nullptr);
 }
 
-}  // namespace
+} // namespace

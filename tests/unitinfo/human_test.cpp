@@ -128,7 +128,7 @@ TEST_F(HumanTest, EveryWeaponSystemSitsInItsOwnRowAndSlot)
                 EXPECT_EQ(system->slot, slot);
                 count++;
             }
-    EXPECT_EQ(count, 62 + 8 + 59);  // both sides and the neutral sea base and gun turret
+    EXPECT_EQ(count, 62 + 8 + 59); // both sides and the neutral sea base and gun turret
 }
 
 TEST_F(HumanTest, TheSlayerRowFieldByField)
@@ -229,4 +229,4 @@ TEST_F(HumanTest, OtherRowsSpotChecks)
     EXPECT_STREQ(NameOf(unitInfo[40].weaponSystems[0]->turretObject), "antimist");
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,7 @@ TEST_F(MachineTest, ExitPointsAreTheArgumentsTimesTheSinglePrecisionConstantTrun
         int row;
         i16 x, y;
     } cases[] = {
-        {47, 55, 575}, {54, 79, 559}, {57, 0, -479}, {58, 0, -1311}, {66, -319, 0},
+        {47, 55, 575},  {54, 79, 559},  {57, 0, -479},  {58, 0, -1311},     {66, -319, 0},
         {78, 0, -2175}, {81, 0, -2239}, {88, 0, -1679}, {90, -1039, -1439}, {48, 0, 0},
     };
     for (const Case& c : cases) {
@@ -119,8 +119,7 @@ TEST_F(MachineTest, WeaponSystemsCarryTheirRestartsLimitsAndFlags)
 TEST_F(MachineTest, TheAssaultLaserDrawsItsTurretsAroundItsComponent)
 {
     const UnitInfoType& laser = unitInfo[53];
-    EXPECT_EQ(std::vector<u8>(laser.partOrder, laser.partOrder + laser.partCount),
-              (std::vector<u8>{0, 6, 1, 6, 0}));
+    EXPECT_EQ(std::vector<u8>(laser.partOrder, laser.partOrder + laser.partCount), (std::vector<u8>{0, 6, 1, 6, 0}));
     const AnimatedComponentType* mount = laser.components[0];
     ASSERT_NE(mount, nullptr);
     EXPECT_STREQ(NameOf(mount->object), "asslsrtc");
@@ -207,4 +206,4 @@ TEST_F(MachineTest, ActionListsOfTheAndroidsAndBuildings)
     EXPECT_EQ(unitInfo[91].allowedActions[25], 0u);
 }
 
-}  // namespace
+} // namespace

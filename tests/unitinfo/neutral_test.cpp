@@ -13,8 +13,8 @@ struct NeutralTest : UnitTableTest {
     }
 };
 
-const int bridgeRows[] = {162, 163, 164, 165, 166, 167, 168, 169, 170, 173, 174,
-                          175, 176, 177, 178, 179, 180, 181, 182, 183};
+const int bridgeRows[] = {162, 163, 164, 165, 166, 167, 168, 169, 170, 173,
+                          174, 175, 176, 177, 178, 179, 180, 181, 182, 183};
 
 TEST_F(NeutralTest, BridgesAndThePlainObjectRowsCarryTheirFlags)
 {
@@ -56,9 +56,9 @@ TEST_F(NeutralTest, HitPointsAreMultiplesOfTheDefaultOrSetOutright)
         u16 health;
     };
     const Case cases[] = {
-        {109, 1320}, {113, 495}, {114, 495}, {115, 495}, {136, 660}, {92, 4000}, {129, 1000}, {137, 1500},
-        {146, 200},  {159, 5000}, {171, 20000}, {203, 4000}, {204, 1600}, {205, 650}, {93, 330},
-        {162, 330},  {206, 330}, {207, 330}, {213, 330},
+        {109, 1320}, {113, 495}, {114, 495},  {115, 495},   {136, 660},  {92, 4000},  {129, 1000},
+        {137, 1500}, {146, 200}, {159, 5000}, {171, 20000}, {203, 4000}, {204, 1600}, {205, 650},
+        {93, 330},   {162, 330}, {206, 330},  {207, 330},   {213, 330},
     };
     for (const Case& c : cases)
         EXPECT_EQ(unitInfo[c.row].maxhealth, c.health) << c.row;
@@ -66,7 +66,7 @@ TEST_F(NeutralTest, HitPointsAreMultiplesOfTheDefaultOrSetOutright)
 
 TEST_F(NeutralTest, CapacitiesAreWrittenForTheRowsThatHoldUnits)
 {
-    const int holding[] = {92, 99, 102, 108, 116, 119, 134, 135, 144, 148, 149,
+    const int holding[] = {92,  99,  102, 108, 116, 119, 134, 135, 144, 148, 149,
                            154, 155, 157, 159, 161, 171, 184, 185, 186, 208, UTYPE_DUMMY};
     for (int row = 92; row < UNIT_TYPE_COUNT; row++) {
         u8 expected = 0;
@@ -163,4 +163,4 @@ TEST_F(NeutralTest, TheSeaBaseAndTheGunTurretHaveFourWeaponsEach)
     EXPECT_EQ(unitInfo[204].weaponSystems[0]->targetClass, TARGETCLASS_SEA | TARGETCLASS_SUBMARINE);
 }
 
-}  // namespace
+} // namespace

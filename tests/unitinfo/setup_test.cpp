@@ -152,9 +152,9 @@ TEST_F(SetupTest, EntryPointsAreScaledBySinglePrecisionPointSixteenAndTruncated)
         i16 storedX, storedY;
     };
     const Case cases[] = {
-        {0, -2300, 0, -367},   {0, -3000, 0, -479},   {0, 8000, 0, 1279},     {-5200, 0, -831, 0},
-        {-9000, 0, -1439, 0},  {5800, 7000, 927, 1119}, {0, -14000, 0, -2239}, {0, 0, 0, 0},
-        {25, -25, 3, -3},      {32767, -32768, 5242, -5242},
+        {0, -2300, 0, -367},  {0, -3000, 0, -479},          {0, 8000, 0, 1279},    {-5200, 0, -831, 0},
+        {-9000, 0, -1439, 0}, {5800, 7000, 927, 1119},      {0, -14000, 0, -2239}, {0, 0, 0, 0},
+        {25, -25, 3, -3},     {32767, -32768, 5242, -5242},
     };
     for (const Case& c : cases) {
         SetUnitOffset(0, c.x, c.y);
@@ -170,8 +170,8 @@ TEST_F(SetupTest, ShadowNamesMarkTheEighthCharacterOrAppendOne)
         const char* shadow;
     };
     const Case cases[] = {
-        {"TRUKPARK", "TRUKPAR_"}, {"hetankb", "hetankb_"}, {"DWNED_~1", "DWNED_~_"},
-        {"apc", "apc_"},          {"", "_"},               {"CONFINE12", "CONFINE12_"},
+        {"TRUKPARK", "TRUKPAR_"},    {"hetankb", "hetankb_"}, {"DWNED_~1", "DWNED_~_"}, {"apc", "apc_"}, {"", "_"},
+        {"CONFINE12", "CONFINE12_"},
     };
     for (const Case& c : cases) {
         char name[32];
@@ -225,10 +225,10 @@ TEST_F(SetupTest, SetUnitInfoNamesClearsEveryRowAndNamesItsModelAndSide)
         u8 side;
     };
     const Case cases[] = {
-        {0, "apc", SIDE_HUMAN},       {45, "repdep", SIDE_HUMAN},     {211, "humdel", SIDE_HUMAN},
-        {47, "heastr", SIDE_MACHINE}, {91, "crmisi", SIDE_MACHINE},   {212, "qorndel", SIDE_MACHINE},
+        {0, "apc", SIDE_HUMAN},        {45, "repdep", SIDE_HUMAN},     {211, "humdel", SIDE_HUMAN},
+        {47, "heastr", SIDE_MACHINE},  {91, "crmisi", SIDE_MACHINE},   {212, "qorndel", SIDE_MACHINE},
         {92, "comcent", SIDE_NEUTRAL}, {129, "SEATANK", SIDE_NEUTRAL}, {144, "HIGH1", SIDE_NEUTRAL},
-        {208, "HIGH1", SIDE_NEUTRAL}, {209, "unused", SIDE_NEUTRAL},  {213, "comcent2", SIDE_NEUTRAL},
+        {208, "HIGH1", SIDE_NEUTRAL},  {209, "unused", SIDE_NEUTRAL},  {213, "comcent2", SIDE_NEUTRAL},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(unitInfo[c.row].modelName, c.model) << c.row;
@@ -236,4 +236,4 @@ TEST_F(SetupTest, SetUnitInfoNamesClearsEveryRowAndNamesItsModelAndSide)
     }
 }
 
-}  // namespace
+} // namespace

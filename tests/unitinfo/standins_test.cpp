@@ -12,8 +12,8 @@ TEST_F(StandInTest, WeaponSystemsScaleTheirOffsetsAndGoIntoTheirSlotOnlyBelowSix
 {
     SetUnitInfoNames();
     QmtObjectType* turret = AddObject("metankt");
-    WeaponSystemType* system = CreateWeaponSystem(2, 0, 5, 8, 0, 30, 1, 0, -33, 180, 20, "METANKT", 0, 20, 110, 4,
-                                                  2, 180, WEAPON_KIND(DRAGOON));
+    WeaponSystemType* system = CreateWeaponSystem(2, 0, 5, 8, 0, 30, 1, 0, -33, 180, 20, "METANKT", 0, 20, 110, 4, 2,
+                                                  180, WEAPON_KIND(DRAGOON));
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(unitInfo[2].weaponSystems[0], system);
     EXPECT_EQ(system->muzzleX, -52);
@@ -42,7 +42,8 @@ TEST_F(StandInTest, AWeaponSystemThatCannotBeAllocatedIsLoggedAndLeavesTheSlot)
     }
     while (AllocMem(16, "filler", "test", __LINE__)) {
     }
-    EXPECT_EQ(CreateWeaponSystem(7, 1, 7, 8, 0, 60, 3, 8, 0, 0, 0, nullptr, 0, 0, 0, 0, 2, 0, WEAPON_KIND(SPG)), nullptr);
+    EXPECT_EQ(CreateWeaponSystem(7, 1, 7, 8, 0, 60, 3, 8, 0, 0, 0, nullptr, 0, 0, 0, 0, 2, 0, WEAPON_KIND(SPG)),
+              nullptr);
     EXPECT_EQ(unitInfo[7].weaponSystems[1], nullptr);
     EXPECT_NE(Log().find("CreateWeaponSystem: WARNING - could not create weapon system for utype 7\n"),
               std::string::npos);
@@ -91,4 +92,4 @@ TEST_F(StandInTest, ObjectLookupsIgnoreCaseAndMarkTheObjectReferenced)
     EXPECT_EQ(qmtFindObject("submar"), nullptr);
 }
 
-}  // namespace
+} // namespace

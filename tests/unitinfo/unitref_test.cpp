@@ -191,4 +191,4 @@ TEST_F(UnitRefTest, TheDemoFilesReadWithoutAnErrorAndFillEverySideRow)
     EXPECT_EQ(unitInfo[91].weaponSystems[0]->reloadTime, 400);
 }
 
-}  // namespace
+} // namespace

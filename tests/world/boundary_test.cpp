@@ -46,7 +46,8 @@ TEST_F(BoundaryPolygonTest, TheWholeMapFallbackOpensInwards)
 {
     MakeLevelOfSize(64);
     EXPECT_EQ(LoadBoundaries("maps\\human\\none.bnd"), 0);
-    EXPECT_TRUE(Logged("LoadBoundaries: Could not load boundary file 'maps\\human\\none.bnd', generating on the fly...\n"));
+    EXPECT_TRUE(
+        Logged("LoadBoundaries: Could not load boundary file 'maps\\human\\none.bnd', generating on the fly...\n"));
     for (BoundaryListType* list : level.boundaries) {
         BoundaryListType* polygon = FirstPolygon(list);
         ASSERT_NE(polygon, nullptr);
@@ -56,7 +57,8 @@ TEST_F(BoundaryPolygonTest, TheWholeMapFallbackOpensInwards)
             EXPECT_EQ(polygon->vertices[i].x, corners[i][0]);
             EXPECT_EQ(polygon->vertices[i].y, corners[i][1]);
         }
-        ExpectCorners(polygon, {{0.707f, 0.707f, 60}, {-0.707f, 0.707f, 60}, {-0.707f, -0.707f, 60}, {0.707f, -0.707f, 60}});
+        ExpectCorners(polygon,
+                      {{0.707f, 0.707f, 60}, {-0.707f, 0.707f, 60}, {-0.707f, -0.707f, 60}, {0.707f, -0.707f, 60}});
     }
     EXPECT_EQ(CountRing(level.harbours), 0u);
 }
@@ -105,4 +107,4 @@ TEST_F(BoundaryPolygonTest, FreeingEmptiesEveryListAndTheStatsCountWhatIsThere)
     EXPECT_EQ(BlocksInUse(), blocksBefore);
 }
 
-}  // namespace
+} // namespace

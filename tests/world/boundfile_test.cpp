@@ -165,7 +165,8 @@ TEST_F(BoundaryFileTest, TheWritersFilesReadBackWithTheirHarbours)
     AddPolygon(0, {{2000, 2000}, {2000, 3500}, {3000, 3496}, {3000, 2000}});
     AddPolygon(3, TRIANGLE);
     for (i32 i = 0; i < 3; i++) {
-        HarbourLocationType* harbour = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "test", __FILE__, __LINE__);
+        HarbourLocationType* harbour = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "test", __FILE__,
+                                                                      __LINE__);
         *harbour = HarbourLocationType{1000 * i, 500 + i, 360 * i, nullptr, nullptr};
         LinkAtTail(level.harbours, harbour);
     }
@@ -179,7 +180,7 @@ TEST_F(BoundaryFileTest, TheWritersFilesReadBackWithTheirHarbours)
     EXPECT_EQ(bytes.size(), 8u + 28 + (24 + 96) * 2 + (24 + 72) + 3 * 64 + 1 + 3 * 12);
     size_t tiles = bytes.size() - 1 - 36 - 2 * 64;
     EXPECT_EQ((u8)bytes[tiles], 1000 & 0xFF);
-    EXPECT_EQ((u8)bytes[tiles + 2 * 8], (1000 + 9) & 0xFF);  // row 1 starts at vertex 9
+    EXPECT_EQ((u8)bytes[tiles + 2 * 8], (1000 + 9) & 0xFF); // row 1 starts at vertex 9
 
     std::vector<CornerList> written[MOVEMENT_CLASS_COUNT];
     for (int c = 0; c < MOVEMENT_CLASS_COUNT; c++)
@@ -331,9 +332,10 @@ TEST_F(BoundaryFileTest, RunningOutOfMemoryWhileReadingFallsBackWithNothingLeft)
     root.Write("maps/level.bnd", file.Text());
     i32 blocksBefore = BlocksInUse();
     EXPECT_EQ(LoadBoundaries("maps\\level.bnd"), 0);
-    EXPECT_TRUE(Logged("LoadBoundaries: Damaged boundary file 'maps\\level.bnd' (out of memory), generating on the fly...\n"));
+    EXPECT_TRUE(
+        Logged("LoadBoundaries: Damaged boundary file 'maps\\level.bnd' (out of memory), generating on the fly...\n"));
     EXPECT_EQ(BlocksInUse(), blocksBefore + 3 * MOVEMENT_CLASS_COUNT);
     EXPECT_EQ(IsValidRoutePoint(5, 100, 100), 1);
 }
 
-}  // namespace
+} // namespace

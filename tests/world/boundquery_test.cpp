@@ -132,14 +132,11 @@ TEST_F(BoundaryQueryTest, SegmentsIntersectTestsBothExtentsAndSides)
         float x1, y1, x2, y2, x3, y3, x4, y4;
         int intersect;
     } cases[] = {
-        {0, 0, 10, 10, 0, 10, 10, 0, 1},
-        {0, 0, 10, 10, 10, 0, 0, 10, 1},
-        {0, 0, 4, 4, 0, 10, 10, 0, 0},    // stops short
+        {0, 0, 10, 10, 0, 10, 10, 0, 1},  {0, 0, 10, 10, 10, 0, 0, 10, 1}, {0, 0, 4, 4, 0, 10, 10, 0, 0}, // stops short
         {0, 0, 10, 0, 0, 5, 10, 5, 0},    // level second segment
         {0, 0, 10, 10, 20, 0, 20, 10, 0}, // x extents apart
         {0, 0, 10, 10, 5, 20, 5, 30, 0},  // y extents apart
-        {0, 5, 10, 5, 5, 0, 5, 10, 1},
-        {0, 5, 10, 5, 5, 10, 5, 0, 1},
+        {0, 5, 10, 5, 5, 0, 5, 10, 1},    {0, 5, 10, 5, 5, 10, 5, 0, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SegmentsIntersect(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4), c.intersect)
@@ -177,4 +174,4 @@ TEST_F(BoundaryQueryTest, TheCrossingTableCountsPastItsBoundsButRecordsNothingTh
     EXPECT_EQ(crossingCount, 0);
 }
 
-}  // namespace
+} // namespace

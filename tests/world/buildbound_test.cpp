@@ -165,4 +165,4 @@ TEST_F(BuildingBoundaryTest, TheGameStartFailsWhenTheRouteFinderCannot)
     ShutdownAI(0);
 }
 
-}  // namespace
+} // namespace

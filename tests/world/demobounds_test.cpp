@@ -66,8 +66,9 @@ TEST_F(DemoBoundaryTest, WaterIsForShipsLandForGroundAndBothForHovercraft)
                 if (!inner)
                     continue;
                 EXPECT_EQ(GetWaterBits(x, y), water ? 3 : 0) << map.file << " " << vx << "," << vy;
+                int ground = !water || DemoMapIsBridge(map, vx, vy);
                 for (int c : {MOVEMENT_HEAVY_GROUND, MOVEMENT_LIGHT_GROUND, MOVEMENT_TROOP})
-                    EXPECT_EQ(IsValidRoutePoint(c, x, y), !water) << map.file << " " << vx << "," << vy;
+                    EXPECT_EQ(IsValidRoutePoint(c, x, y), ground) << map.file << " " << vx << "," << vy;
                 for (int c : {MOVEMENT_HOVER, MOVEMENT_LANDING_CRAFT})
                     EXPECT_EQ(IsValidRoutePoint(c, x, y), 1) << map.file << " " << vx << "," << vy;
             }
@@ -112,4 +113,4 @@ TEST_F(DemoBoundaryTest, EveryPolygonOpensOnItsRightSide)
     }
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@ using DestroyTest = WorldTest;
 int IsDestroyed(const UnitType* unit)
 {
     return (unit->flags & (UNIT_DESTROYED | UNIT_AUTOCONTROL)) == (UNIT_DESTROYED | UNIT_AUTOCONTROL) &&
-        unit->x == -100000;
+           unit->x == -100000;
 }
 
 TEST_F(DestroyTest, ACarrierGoesWithEverythingItCarriesAndTheirCargo)
@@ -48,7 +48,7 @@ TEST_F(DestroyTest, CargoThatLoopsBackIsDestroyedOnce)
 {
     struct Case {
         const char* what;
-        std::vector<std::vector<u32>> cargo;  // per unit 1, 2, 3
+        std::vector<std::vector<u32>> cargo; // per unit 1, 2, 3
     } cases[] = {
         {"a unit that carries itself", {{1}, {}, {}}},
         {"two units that carry each other", {{2}, {1}, {}}},
@@ -116,10 +116,16 @@ TEST_F(ReferenceTest, AnOrderAgainstTheUnitEndsByItsKind)
         u8 actionAfter;
         int targetCleared;
     } cases[] = {
-        {KRMSG_ATTACK, KRMSG_PATROL, 1},  // the saved patrol resumes
-        {KRMSG_OCCUPY, 0, 1}, {KRMSG_PICKUP, 0, 1}, {KRMSG_PLACEBOMB, 0, 1}, {KRMSG_PROTECT, 0, 1},
-        {KRMSG_REPAIR, 0, 1}, {KRMSG_RETURN, 0, 1},
-        {KRMSG_MOVE, KRMSG_MOVE, 0}, {KRMSG_ORDER, KRMSG_ORDER, 0}, {KRMSG_HACK, KRMSG_HACK, 0},
+        {KRMSG_ATTACK, KRMSG_PATROL, 1}, // the saved patrol resumes
+        {KRMSG_OCCUPY, 0, 1},
+        {KRMSG_PICKUP, 0, 1},
+        {KRMSG_PLACEBOMB, 0, 1},
+        {KRMSG_PROTECT, 0, 1},
+        {KRMSG_REPAIR, 0, 1},
+        {KRMSG_RETURN, 0, 1},
+        {KRMSG_MOVE, KRMSG_MOVE, 0},
+        {KRMSG_ORDER, KRMSG_ORDER, 0},
+        {KRMSG_HACK, KRMSG_HACK, 0},
     };
     std::vector<UnitType*> units;
     u32 guid = 0x100;
@@ -228,7 +234,8 @@ TEST_F(ReferenceTest, AHackerStopsHacking)
 
 BuildingBoundaryType* AddBoundary(UnitType* owner)
 {
-    auto* boundary = (BuildingBoundaryType*)AllocMem(sizeof(BuildingBoundaryType), "Building boundary", __FILE__, __LINE__);
+    auto* boundary = (BuildingBoundaryType*)AllocMem(sizeof(BuildingBoundaryType), "Building boundary", __FILE__,
+                                                     __LINE__);
     std::memset(boundary, 0, sizeof(*boundary));
     boundary->owner = owner;
     LinkAtTail(buildingBoundaryRoot, boundary);

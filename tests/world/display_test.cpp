@@ -25,9 +25,9 @@ TEST_F(DisplayCopyTest, ACopysHostIsTheHostsCopyAndNoCopyKeepsALivePointer)
     for (i32 i = 0; i < displayUnitCount; i++) {
         const UnitType& unit = displayUnits[i];
         SCOPED_TRACE(unit.guid);
-        for (const void* pointer : {(const void*)unit.target, (const void*)unit.savedTarget, (const void*)unit.attacker,
-                                    (const void*)unit.waypoints, (const void*)unit.orderList, (const void*)unit.prev,
-                                    (const void*)unit.next})
+        for (const void* pointer :
+             {(const void*)unit.target, (const void*)unit.savedTarget, (const void*)unit.attacker,
+              (const void*)unit.waypoints, (const void*)unit.orderList, (const void*)unit.prev, (const void*)unit.next})
             EXPECT_EQ(pointer, nullptr);
         if (unit.host) {
             EXPECT_GE(unit.host, &displayUnits[0]);

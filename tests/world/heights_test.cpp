@@ -29,16 +29,14 @@ TEST_F(HeightsTest, TheTerrainIsInterpolatedAndClampedToTheMap)
     struct {
         i32 x, y, expected;
     } cases[] = {
-        {0, 0, 0},
-        {2048, 1024, 1200},      // a vertex
-        {4096, 4096, 4400},      // the far corner
-        {512, 0, 50},            // along the top edge
-        {4096, 2560, 2900},      // along the right edge
-        {1536, 2560, 2650},      // inside a tile
-        {1023, 1023, 1096},      // each term truncated on its own
-        {-5000, -20, 0},         // off the map: the nearest edge point
-        {9000, 2048, 2400},
-        {1024, 99999, 4100},
+        {0, 0, 0},          {2048, 1024, 1200}, // a vertex
+        {4096, 4096, 4400},                     // the far corner
+        {512, 0, 50},                           // along the top edge
+        {4096, 2560, 2900},                     // along the right edge
+        {1536, 2560, 2650},                     // inside a tile
+        {1023, 1023, 1096},                     // each term truncated on its own
+        {-5000, -20, 0},                        // off the map: the nearest edge point
+        {9000, 2048, 2400}, {1024, 99999, 4100},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetTerrainHeight(&level, c.x, c.y), c.expected) << c.x << ", " << c.y;
@@ -114,16 +112,15 @@ TEST_F(HeightsTest, WaveBitsErodeTheShoreAndMixOpenWater)
     for (u32 i = 0; i < LevelVertexCount(); i++)
         level.lighting[i] = 0xC0 | 9;
     FillWaveBits();
-    EXPECT_EQ(WaterPicture(8, 8),
-              ".........\n"
-              ".........\n"
-              ".........\n"
-              "...eee...\n"
-              "...eOe...\n"
-              "...eee...\n"
-              ".........\n"
-              ".........\n"
-              ".........\n")
+    EXPECT_EQ(WaterPicture(8, 8), ".........\n"
+                                  ".........\n"
+                                  ".........\n"
+                                  "...eee...\n"
+                                  "...eOe...\n"
+                                  "...eee...\n"
+                                  ".........\n"
+                                  ".........\n"
+                                  ".........\n")
         << WaterPicture(8, 8);
     EXPECT_EQ(level.lighting[0] & LIGHTING_SHADE_MASK, 9);
 }
@@ -150,4 +147,4 @@ TEST_F(HeightsTest, ALargerLakeKeepsEdgesAndOpenWaterWithoutTheBorder)
     EXPECT_EQ(level.lighting[5 * 33 + 6] & 0xC0, LIGHTING_WATER_EDGE) << picture;
 }
 
-}
+} // namespace

@@ -15,8 +15,8 @@ struct BaseSpec {
     u8 owner;
     i32 x, y;
     i16 hitPoints;
-    int hosted;     // aircraft whose host it is
-    int cargoUsed;  // cargo slots taken
+    int hosted;    // aircraft whose host it is
+    int cargoUsed; // cargo slots taken
 };
 
 struct ReturnCase {
@@ -24,7 +24,7 @@ struct ReturnCase {
     u8 type;
     u8 owner;
     std::vector<BaseSpec> bases;
-    u32 expected;  // 0: none
+    u32 expected; // 0: none
 };
 
 void AddBases(const std::vector<BaseSpec>& bases)
@@ -48,28 +48,54 @@ u32 GuidOf(const UnitType* unit)
 TEST_F(HostingTest, TheReturnBaseIsTheNearestWithRoomInTheListAndInTheDisplayCopies)
 {
     const ReturnCase cases[] = {
-        {"an aircraft passes a full airfield", HUMAN_PLANE, 1,
-         {{10, AIRFIELD, 1, 1000, 0, 100, 6, 0}, {11, AIRFIELD, 1, 5000, 0, 100, 5, 0}}, 11},
-        {"every airfield full", HUMAN_PLANE, 1,
-         {{10, AIRFIELD, 1, 1000, 0, 100, 6, 0}, {11, AIRFIELD, 1, 5000, 0, 100, 6, 0}}, 0},
-        {"a machine aircraft passes a hangar with five", MACHINE_PLANE, 2,
-         {{20, HANGAR, 2, 100, 0, 100, 5, 0}, {21, HANGAR, 2, 9000, 0, 100, 4, 0}}, 21},
-        {"a trooper needs a free cargo slot", TROOPER, 1,
-         {{30, CLONING, 1, 100, 0, 100, 0, 6}, {31, CLONING, 1, 8000, 0, 100, 0, 5}}, 31},
+        {"an aircraft passes a full airfield",
+         HUMAN_PLANE,
+         1,
+         {{10, AIRFIELD, 1, 1000, 0, 100, 6, 0}, {11, AIRFIELD, 1, 5000, 0, 100, 5, 0}},
+         11},
+        {"every airfield full",
+         HUMAN_PLANE,
+         1,
+         {{10, AIRFIELD, 1, 1000, 0, 100, 6, 0}, {11, AIRFIELD, 1, 5000, 0, 100, 6, 0}},
+         0},
+        {"a machine aircraft passes a hangar with five",
+         MACHINE_PLANE,
+         2,
+         {{20, HANGAR, 2, 100, 0, 100, 5, 0}, {21, HANGAR, 2, 9000, 0, 100, 4, 0}},
+         21},
+        {"a trooper needs a free cargo slot",
+         TROOPER,
+         1,
+         {{30, CLONING, 1, 100, 0, 100, 0, 6}, {31, CLONING, 1, 8000, 0, 100, 0, 5}},
+         31},
         {"a tank finds no depot with a free slot", TANK, 1, {{40, REPDEP, 1, 100, 0, 100, 0, 6}}, 0},
         {"a ship returns however many its harbour hosts", HUMAN_SHIP, 1, {{50, HARBOUR, 1, 100, 0, 100, 9, 6}}, 50},
-        {"machine ships go to the docks", HUMAN_SHIP, 2,
-         {{55, HARBOUR, 2, 100, 0, 100, 0, 0}, {56, DOCKS, 2, 900, 0, 100, 0, 0}}, 56},
-        {"of equally near bases the first in list order", TANK, 1,
-         {{60, REPDEP, 1, 0, 3000, 100, 0, 0}, {61, REPDEP, 1, 3000, 0, 100, 0, 0}, {62, REPDEP, 1, -3000, 0, 100, 0, 0}},
+        {"machine ships go to the docks",
+         HUMAN_SHIP,
+         2,
+         {{55, HARBOUR, 2, 100, 0, 100, 0, 0}, {56, DOCKS, 2, 900, 0, 100, 0, 0}},
+         56},
+        {"of equally near bases the first in list order",
+         TANK,
+         1,
+         {{60, REPDEP, 1, 0, 3000, 100, 0, 0},
+          {61, REPDEP, 1, 3000, 0, 100, 0, 0},
+          {62, REPDEP, 1, -3000, 0, 100, 0, 0}},
          60},
         {"the nearer of two", TANK, 1, {{63, REPDEP, 1, 0, 3001, 100, 0, 0}, {64, REPDEP, 1, 3000, 0, 100, 0, 0}}, 64},
-        {"another player's base, a ruin and a base of the other side", TANK, 1,
-         {{70, REPDEP, 2, 10, 0, 100, 0, 0}, {71, REPDEP, 1, 20, 0, 0, 0, 0}, {72, QVERDE, 1, 30, 0, 100, 0, 0},
+        {"another player's base, a ruin and a base of the other side",
+         TANK,
+         1,
+         {{70, REPDEP, 2, 10, 0, 100, 0, 0},
+          {71, REPDEP, 1, 20, 0, 0, 0, 0},
+          {72, QVERDE, 1, 30, 0, 100, 0, 0},
           {73, REPDEP, 1, 9000, 0, 100, 0, 0}},
          73},
-        {"the side is the owner's, not the type's", TANK, 2,
-         {{80, REPDEP, 2, 100, 0, 100, 0, 0}, {81, QVERDE, 2, 5000, 0, 100, 0, 0}}, 81},
+        {"the side is the owner's, not the type's",
+         TANK,
+         2,
+         {{80, REPDEP, 2, 100, 0, 100, 0, 0}, {81, QVERDE, 2, 5000, 0, 100, 0, 0}},
+         81},
         {"a building has no base", REPDEP, 1, {{90, REPDEP, 1, 100, 0, 100, 0, 0}}, 0},
     };
     for (const ReturnCase& c : cases) {
@@ -151,9 +177,9 @@ TEST_F(HostingTest, GroundFactoriesByOrderCategoryAndSide)
         u8 type, category, orderCategory;
         u32 expected;
     } cases[] = {
-        {TANK, CATEGORY_GROUND, 2, 3}, {TANK, CATEGORY_GROUND, 3, 4},
-        {machineTank, CATEGORY_GROUND, 2, 5}, {machineTank, CATEGORY_GROUND, 3, 6},
-        {TANK, CATEGORY_GROUND, 1, 0}, {TANK, CATEGORY_GROUND, 4, 0}, {TANK, CATEGORY_TROOP, 2, 0},
+        {TANK, CATEGORY_GROUND, 2, 3},        {TANK, CATEGORY_GROUND, 3, 4}, {machineTank, CATEGORY_GROUND, 2, 5},
+        {machineTank, CATEGORY_GROUND, 3, 6}, {TANK, CATEGORY_GROUND, 1, 0}, {TANK, CATEGORY_GROUND, 4, 0},
+        {TANK, CATEGORY_TROOP, 2, 0},
     };
     for (const Case& c : cases) {
         unitInfo[c.type].category = c.category;
@@ -240,7 +266,7 @@ TEST_F(HostingTest, TheSmallFinders)
         int near;
     } cases[] = {
         {12999, 7001, nullptr, 1}, {13000, 10000, nullptr, 0}, {10000, 13000, nullptr, 0},
-        {10000, 10000, tank, 0}, {-2999, 2999, nullptr, 1},
+        {10000, 10000, tank, 0},   {-2999, 2999, nullptr, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsAnyUnitNear(c.x, c.y, c.except), c.near) << c.x << "," << c.y;

@@ -60,8 +60,11 @@ struct MapTest : GameFlowTest {
         static const struct {
             const char* word;
             u8 category;
-        } categories[] = {{"troop", CATEGORY_TROOP}, {"ground", CATEGORY_GROUND}, {"sea", CATEGORY_SEA},
-                          {"air", CATEGORY_AIR}, {"building", CATEGORY_BUILDING}};
+        } categories[] = {{"troop", CATEGORY_TROOP},
+                          {"ground", CATEGORY_GROUND},
+                          {"sea", CATEGORY_SEA},
+                          {"air", CATEGORY_AIR},
+                          {"building", CATEGORY_BUILDING}};
         for (int i = 0; i < unitBalanceCount; i++) {
             int type = i == 46 ? UTYPE_HUMANCARGO : i == 92 ? UTYPE_QORNCARGO : i;
             for (const auto& c : categories)

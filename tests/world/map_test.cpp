@@ -1,9 +1,12 @@
 #include "world/map_fixture.h"
 
 #include "render/raster/pelvane.h"
+#include "mkdata/demobounds.h"
 #include "mkdata/soundfiles.h"
 #include "ui/camera.h"
+#include "world/boundquery.h"
 #include "world/mapunits.h"
+#include "world/sites.h"
 
 #include <cstdio>
 #include <functional>
@@ -50,40 +53,73 @@ TEST_F(MapTest, DamagedMapsFailTheLoadWithTheirLine)
         std::function<std::vector<u8>()> make;
         const char* line;
     } cases[] = {
-        {"no tag", [] { std::vector<u8> m = PlainMap(); m[0] = 'X'; return m; }, "LoadKRM: File is not a valid KRM format\n"},
-        {"cut header", [] { std::vector<u8> m = PlainMap(); m.resize(30); return m; }, "LoadKRM: File is not a valid KRM format\n"},
+        {"no tag",
+         [] {
+             std::vector<u8> m = PlainMap();
+             m[0] = 'X';
+             return m;
+         },
+         "LoadKRM: File is not a valid KRM format\n"},
+        {"cut header",
+         [] {
+             std::vector<u8> m = PlainMap();
+             m.resize(30);
+             return m;
+         },
+         "LoadKRM: File is not a valid KRM format\n"},
         {"width 48", [] { return PlainMap(48, 32); }, "LoadKRM: Illegal level width\n"},
         {"height 0", [] { return MakeKrm("H", 32, 0, 3, {}); }, "LoadKRM: Illegal level height 0\n"},
         {"height 129", [] { return MakeKrm("H", 32, 129, 3, {}); }, "LoadKRM: Illegal level height 129\n"},
         {"terrain 6", [] { return PlainMap(32, 32, 6); }, "LoadKRM: Illegal terrain type 6\n"},
-        {"section past the end", [] { std::vector<u8> m = PlainMap(); m[128 + 2] = 0xFF; m[128 + 3] = 0xFF; return m; },
+        {"section past the end",
+         [] {
+             std::vector<u8> m = PlainMap();
+             m[128 + 2] = 0xFF;
+             m[128 + 3] = 0xFF;
+             return m;
+         },
          "LoadKRM: Section 0 (65535 bytes) runs past the end of the file\n"},
         {"empty tile list", [] { return MapWith(KRM_TILE_TEXTURES, KrmTileTextureList({})); },
          "LoadKRM: Bad tile texture list (0 entries)\n"},
         {"1025 tile textures", [] { return MapWith(KRM_TILE_TEXTURES, KrmTileTextureList(ManyTextures(1025))); },
          "LoadKRM: Bad tile texture list (1025 entries)\n"},
-        {"tile list cut", [] { std::vector<u8> b = KrmTileTextureList(ManyTextures(3)); b.resize(b.size() - 1); return MapWith(KRM_TILE_TEXTURES, b); },
+        {"tile list cut",
+         [] {
+             std::vector<u8> b = KrmTileTextureList(ManyTextures(3));
+             b.resize(b.size() - 1);
+             return MapWith(KRM_TILE_TEXTURES, b);
+         },
          "LoadKRM: Bad tile texture list (3 entries)\n"},
-        {"entry 0 not in the library", [] { return MapWith(KRM_TILE_TEXTURES, KrmTileTextureList({{"lava", 1}, {"grass", 2}})); },
+        {"entry 0 not in the library",
+         [] {
+             return MapWith(KRM_TILE_TEXTURES, KrmTileTextureList({{"lava", 1}, {"grass", 2}}));
+         },
          "LoadKRM: First tile texture 'lava' is not in the tile library\n"},
         {"no tile list", [] { return MapWith(KRM_TILE_TEXTURES, {}, true); },
          "LoadKRM: Tile section before the tile texture list\n"},
         {"no tiles", [] { return MapWith(KRM_TILES, {}, true); }, "LoadKRM: Missing tile section in map file\n"},
-        {"tiles cut", [] { return MapWith(KRM_TILES, std::vector<u8>(100)); }, "LoadKRM: Tile section too short (100 bytes)\n"},
-        {"heights cut", [] { return MapWith(KRM_HEIGHTS, std::vector<u8>(10)); }, "LoadKRM: Height section too short (10 bytes)\n"},
-        {"lighting cut", [] { return MapWith(KRM_LIGHTING, std::vector<u8>(10)); }, "LoadKRM: Lighting section too short (10 bytes)\n"},
+        {"tiles cut", [] { return MapWith(KRM_TILES, std::vector<u8>(100)); },
+         "LoadKRM: Tile section too short (100 bytes)\n"},
+        {"heights cut", [] { return MapWith(KRM_HEIGHTS, std::vector<u8>(10)); },
+         "LoadKRM: Height section too short (10 bytes)\n"},
+        {"lighting cut", [] { return MapWith(KRM_LIGHTING, std::vector<u8>(10)); },
+         "LoadKRM: Lighting section too short (10 bytes)\n"},
         {"no mission", [] { return MapWith(KRM_MISSION, {}, true); }, "LoadKRM: Missing mission section in map file\n"},
-        {"unit section version 4", [] {
+        {"unit section version 4",
+         [] {
              std::vector<KrmSectionType> s = MapTest::PlainSections(32, 32);
              s.push_back({KRM_UNITS, 4, KrmUnits(3, {}, {})});
-             return MakeKrm("U", 32, 32, 3, s); },
+             return MakeKrm("U", 32, 32, 3, s);
+         },
          "LoadUnitSection: Unknown unit section version 4\n"},
-        {"unit record cut", [] {
+        {"unit record cut",
+         [] {
              std::vector<KrmSectionType> s = MapTest::PlainSections(32, 32);
              std::vector<u8> body = KrmUnits(3, {MapTest::Unit(1, 2, 1)}, {});
              body.resize(60);
              s.push_back({KRM_UNITS, 3, body});
-             return MakeKrm("U", 32, 32, 3, s); },
+             return MakeKrm("U", 32, 32, 3, s);
+         },
          "LoadUnitSection: Unit section ends inside a record\n"},
     };
     for (const Case& c : cases) {
@@ -149,10 +185,10 @@ TEST_F(MapTest, APlainMapFillsTheLevel)
     EXPECT_NE(effectMask, nullptr);
     EXPECT_EQ(cameraPitch, 25.0f);
     EXPECT_EQ(fogColour, tileShadeTable[31 * 256 + 255]);
-    for (const char* line : {"Found map 'Plain' (64x32)\n", "Loading tile library\n",
-                             "Level uses 1 of 8 tile textures (12%)\n", "Loading lighting values...\n",
-                             "LoadKRM: level height domain: 1000 -> 1640\n", "mappath = 'test\\plain.xxx'\n",
-                             "Filling wave bits...\n"})
+    for (const char* line :
+         {"Found map 'Plain' (64x32)\n", "Loading tile library\n", "Level uses 1 of 8 tile textures (12%)\n",
+          "Loading lighting values...\n", "LoadKRM: level height domain: 1000 -> 1640\n",
+          "mappath = 'test\\plain.xxx'\n", "Filling wave bits...\n"})
         EXPECT_TRUE(Logged(line)) << line << debugger.Joined();
 }
 
@@ -221,7 +257,7 @@ TEST_F(MapTest, EveryUnitSectionVersionLoads)
         UnitType* home = FindUnitByGuid(7);
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->formerOwner, version >= 2 ? 3 : -1) << version;
-        EXPECT_EQ(home->special[0], version >= 1 ? 12345 : 50000) << version;  // version 0 holds no money
+        EXPECT_EQ(home->special[0], version >= 1 ? 12345 : 50000) << version; // version 0 holds no money
         EXPECT_EQ(FindNamedUnitGuid("home"), 7u);
         EXPECT_EQ(unitCount, 2);
         FreeLevel(&level);
@@ -239,6 +275,8 @@ TEST_F(MapTest, EveryDemoMapLoadsWithItsUnitsAndNames)
             const DemoBaseType& base = map.bases[b];
             int owned = 0, parked = 0, carried = 0;
             for (UnitType* unit : Units()) {
+                if (unit->guid >= DEMO_FIXTURE_GUID)
+                    continue; // the deck, the harbour and the mines
                 if (unit->owner != base.player || std::abs(unit->x - base.x * 1024) > 8 * 1024 ||
                     std::abs(unit->y - base.y * 1024) > 8 * 1024)
                     continue;
@@ -265,6 +303,43 @@ TEST_F(MapTest, EveryDemoMapLoadsWithItsUnitsAndNames)
     }
 }
 
+TEST_F(MapTest, EveryDemoMapHasADeckOverItsWaterAHarbourOnItsPointAndAMineRow)
+{
+    for (int m = 0; m < demoMapCount; m++) {
+        const DemoMapType& map = demoMaps[m];
+        networkGame = map.mission == DEMO_NETWORK;
+        WriteMap("maps/test/demo.krm", MakeDemoMap(map));
+        std::vector<u8> bounds = MakeDemoBoundaries(map);
+        root.Write("maps/test/demo.bnd", std::string(bounds.begin(), bounds.end()));
+        ASSERT_EQ(LoadKRM("test\\demo.krm"), 1) << map.title << "\n" << debugger.Joined();
+        std::vector<const UnitType*> decks, harbours, mines;
+        for (UnitType* unit : Units()) {
+            if (unit->type == DEMO_BRIDGE_TYPE)
+                decks.push_back(unit);
+            if (unit->type == UNITTYPE_HARBOUR || unit->type == UNITTYPE_DOCKS)
+                harbours.push_back(unit);
+            if (unit->type == UTYPE_LANDMINE)
+                mines.push_back(unit);
+        }
+        ASSERT_EQ(decks.size(), 1u) << map.title;
+        // The land classes may cross on it, where the water would stop them.
+        DemoBridgeType bridge = DemoMapBridge(map);
+        EXPECT_EQ(DemoMapIsWater(map, bridge.vx, bridge.vy), 1) << map.title;
+        EXPECT_EQ(IsValidRoutePoint(MOVEMENT_HEAVY_GROUND, decks[0]->x, decks[0]->y), 1) << map.title;
+        ASSERT_EQ(harbours.size(), 1u) << map.title;
+        float distance = -1;
+        const HarbourLocationType* point = FindNearestHarbourPoint(harbours[0]->x, harbours[0]->y, &distance);
+        ASSERT_NE(point, nullptr) << map.title;
+        EXPECT_EQ(distance, 0.0f) << map.title << ": snapped onto its point";
+        EXPECT_EQ(harbours[0]->heading, -point->heading) << map.title;
+        EXPECT_EQ(harbours[0]->owner, 1) << map.title;
+        EXPECT_EQ(mines.size(), (size_t)DEMO_MINE_COUNT) << map.title;
+        FreeLevel(&level);
+        StartLevel();
+    }
+    networkGame = 0;
+}
+
 TEST_F(MapTest, TwoLoadsAfterTheReseedGiveTheSameUnitsAndMoney)
 {
     WriteMap("maps/test/demo.krm", MakeDemoMap(demoMaps[0]));
@@ -275,7 +350,8 @@ TEST_F(MapTest, TwoLoadsAfterTheReseedGiveTheSameUnitsAndMoney)
         ASSERT_EQ(LoadKRM("test\\demo.krm"), 1);
         std::vector<i32> seen;
         for (UnitType* unit : Units())
-            seen.insert(seen.end(), {(i32)unit->guid, unit->type, unit->x, unit->y, unit->special[0], unit->special[2]});
+            seen.insert(seen.end(),
+                        {(i32)unit->guid, unit->type, unit->x, unit->y, unit->special[0], unit->special[2]});
         loads.push_back(seen);
         FreeLevel(&level);
         StartLevel();
@@ -287,7 +363,7 @@ TEST_F(MapTest, TwoLoadsAfterTheReseedGiveTheSameUnitsAndMoney)
 
 TEST_F(MapTest, VoiceMailIsCachedAndIndexedUnderItsWholeName)
 {
-    std::string name = "longervoicemailmapname";  // "cache\\" and ".sfx" make 32 characters
+    std::string name = "longervoicemailmapname"; // "cache\\" and ".sfx" make 32 characters
     WriteMap("maps/test/" + name + ".krm", PlainMap());
     std::vector<u8> library = BuildSfxLibrary({{"Vm_h01_01.wav", PcmFormat(22050, 1, 16), std::vector<u8>(64), 0}});
     ASSERT_EQ(WriteDemoFile(root.path, "data/english/" + name + ".sfx", library.data(), library.size()), 1);
@@ -348,4 +424,4 @@ TEST_F(MapTest, TheMachineSidesFifteenthMissionIsRaisedAndGetsTheHumanBase)
               (u32)(UNIT_HIDDEN | UNIT_AUTOCONTROL | UNIT_INVULNERABLE));
 }
 
-}
+} // namespace

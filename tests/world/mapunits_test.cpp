@@ -171,4 +171,4 @@ TEST_F(MapTest, AUnitSectionAboveVersionThreeIsRefused)
     EXPECT_EQ(unitCount, 0);
 }
 
-}
+} // namespace

@@ -475,6 +475,14 @@ TEST_F(MissionTest, ADeliveryWithoutAFreeSpotLandsBesideTheUnitOnTheGround)
     level.widthShift = 5;
     level.heights = heights.data();
     gameSave.currLevel = 4;
+    // Open ground for the delivered troops only inside a far corner.
+    BoundaryListType* corner = NewBoundaryList();
+    level.boundaries[unitInfo[TROOPER].movementClass] = corner;
+    BoundaryListType* open = AddBoundaryPolygon(corner, 4);
+    const float square[4][2] = {{100, 100}, {100, 200}, {200, 200}, {200, 100}};
+    for (int i = 0; i < 4; i++)
+        open->vertices[i].x = square[i][0], open->vertices[i].y = square[i][1];
+    CalculateBoundaryEdges(open);
     UnitType* unit = Add(0x80, TANK, 1, 9000, 9000);
     for (u32 guid : {0x81u, 0x82u, 0x83u}) {
         UnitType* hidden = Add(guid, TROOPER, 0, 100, 100);
@@ -500,6 +508,9 @@ TEST_F(MissionTest, ADeliveryWithoutAFreeSpotLandsBesideTheUnitOnTheGround)
     }
     EXPECT_EQ(DeliverNamedUnit("Nobody", unit), nullptr);
     level.heights = nullptr;
+    FreeBoundaryPolygons(corner);
+    FreeMem(corner);
+    level.boundaries[unitInfo[TROOPER].movementClass] = nullptr;
     level.width = level.height = level.widthShift = 0;
 }
 

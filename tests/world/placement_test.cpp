@@ -32,14 +32,13 @@ TEST_F(PlacementTest, TurningTakesTheShortWayAndItsShiftRules)
     struct {
         i32 from, target, shift, after, done;
     } cases[] = {
-        {1430, 10, 2, 1435, 0},  // d = 20, step 5, forward across 0
-        {1438, 10, 2, 1, 0},     // step 3 wraps past 1439
-        {10, 1430, 2, 5, 0},     // backwards through 0
-        {3, 1430, 2, 0, 0},      // d = -13, step 3 lands on 0
-        {100, 103, 4, 101, 0},   // at least 1
-        {100, 100, 3, 100, 1},
-        {100, 200, 0, 100, 0},   // a shift of 0 is a step of 0
-        {100, 110, -30, 130, 0}, // a fixed step overshoots
+        {1430, 10, 2, 1435, 0},                         // d = 20, step 5, forward across 0
+        {1438, 10, 2, 1, 0},                            // step 3 wraps past 1439
+        {10, 1430, 2, 5, 0},                            // backwards through 0
+        {3, 1430, 2, 0, 0},                             // d = -13, step 3 lands on 0
+        {100, 103, 4, 101, 0},                          // at least 1
+        {100, 100, 3, 100, 1},   {100, 200, 0, 100, 0}, // a shift of 0 is a step of 0
+        {100, 110, -30, 130, 0},                        // a fixed step overshoots
         {100, 70, -30, 70, 1},
     };
     for (const auto& c : cases) {
@@ -67,7 +66,7 @@ TEST_F(PlacementTest, TiltsAreLevelOnFlatGroundAndOnADeck)
             level.heights[vy * 9 + vx] = (u16)(2000 + 300 * vy);
     tank->heading = 0;
     SetUnitGroundTilt(tank);
-    EXPECT_GT(tank->pitch, 720);  // nose up the slope along y, wrapped into 0..1439
+    EXPECT_GT(tank->pitch, 720); // nose up the slope along y, wrapped into 0..1439
     EXPECT_EQ(tank->roll, 0);
     tank->flags |= UNIT_ONBRIDGE;
     SetUnitGroundTilt(tank);
@@ -145,7 +144,7 @@ TEST_F(PlacementTest, TheFootprintVisitsFirstAndLastRowsAndEnds)
     CalcUnitFootprint(turned, 1000, Visit::Add, &quarter);
     ASSERT_FALSE(quarter.points.empty());
     EXPECT_EQ(quarter.points.front().second, 4900);
-    EXPECT_EQ(quarter.points.back().second, 5099);  // the sine of the quarter turn is 4095 / 4096
+    EXPECT_EQ(quarter.points.back().second, 5099); // the sine of the quarter turn is 4095 / 4096
     UnitType* bare = Add(3, AIRFIELD, 0, 0);
     unitInfo[AIRFIELD].object = nullptr;
     CalcUnitFootprint(bare, 100, Visit::Add, &none);
@@ -165,8 +164,8 @@ TEST_F(PlacementTest, TheHotSpotTurnsWithTheHeading)
     tank->heading = 360;
     GetUnitHotSpot(tank, &x, &y);
     EXPECT_EQ(x, 4000);
-    EXPECT_EQ(y, 3901);  // truncated towards zero
+    EXPECT_EQ(y, 3901); // truncated towards zero
     unitInfo[TANK].hotSpotX = 0;
 }
 
-}
+} // namespace

@@ -85,7 +85,7 @@ TEST_F(UnitSaveTest, ADestroyedSectionThatCannotBeAllocatedFailsTheLoad)
     ASSERT_EQ(ReadSaveSection(&reader, &section), 1);
     struct Case {
         const char* what;
-        int recordsBefore;  // a list to free first: room for its root and records
+        int recordsBefore; // a list to free first: room for its root and records
         const char* logged;
     } cases[] = {
         {"no room for the list", -1, "Load_DestroyedList: Out of memory for the list"},

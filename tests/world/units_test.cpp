@@ -64,8 +64,8 @@ TEST_F(UnitListTest, AUnitStartsFromItsTypesRow)
     } cases[] = {
         {TANK, 300, 0, 0, 1, 40, 0, 0},
         {TROOPER, 50, 1, 1, 1, 0, 0, 0},
-        {WALKER, 1, 0, 0, 0, 0, 0, 0},          // no maximum health: 1 hit point; stands idle
-        {CRUISE_MISSILE, 100, 0, 0, 1, 0, -1, 0},  // never any fuel
+        {WALKER, 1, 0, 0, 0, 0, 0, 0},            // no maximum health: 1 hit point; stands idle
+        {CRUISE_MISSILE, 100, 0, 0, 1, 0, -1, 0}, // never any fuel
         {HUMAN_PLANE, 100, 0, 0, 1, 0, -1, 0},
         {REPDEP, 100, 0, 0, 1, 0, 0, UNIT_BUILDING},
     };
@@ -115,7 +115,7 @@ TEST_F(UnitListTest, FactoriesGetAnEmptyOrderListAndCentresTheirStartingWord)
 
 TEST_F(UnitListTest, WeaponSlotsStartLoadedWithTurretsAtRest)
 {
-    QmtObjectType* turret = (QmtObjectType*)&unitInfo[0];  // any object will do
+    QmtObjectType* turret = (QmtObjectType*)&unitInfo[0]; // any object will do
     WeaponSystemType withTurret = {}, fixed = {};
     withTurret.reloadTime = 20, withTurret.panelTurretHeading = 90, withTurret.turretObject = turret;
     fixed.reloadTime = 5, fixed.panelTurretHeading = 45;
@@ -182,8 +182,8 @@ TEST_F(UnitListTest, ADummyBorrowsTheModelOfTheTypeItStandsFor)
         u32 borrowed;
         UnitInfoType* model;
     } cases[] = {
-        {0, &unitInfo[0]}, {HARBOUR, &unitInfo[HARBOUR]}, {213, &unitInfo[213]},
-        {UTYPE_DUMMY, nullptr}, {214, nullptr}, {0xFFFFFFFF, nullptr},
+        {0, &unitInfo[0]}, {HARBOUR, &unitInfo[HARBOUR]}, {213, &unitInfo[213]}, {UTYPE_DUMMY, nullptr},
+        {214, nullptr},    {0xFFFFFFFF, nullptr},
     };
     for (const Case& c : cases) {
         dummy->targetGuid = c.borrowed;

@@ -94,11 +94,9 @@ TEST_F(RouteTest, GoalsAcrossABoundaryOrOffTheMapLeaveTheRoute)
     struct Case {
         i32 x1, y1, x2, y2, result;
     } cases[] = {
-        {9000, 11500, 11000, 11000, -1},  // goal inside the obstacle
-        {11000, 11000, 9000, 11500, -1},  // start inside it
-        {-1, 100, 200, 200, 0},
-        {100, 100, 16 * 1024, 200, 0},
-        {100, 100, 200, -5, 0},
+        {9000, 11500, 11000, 11000, -1}, // goal inside the obstacle
+        {11000, 11000, 9000, 11500, -1}, // start inside it
+        {-1, 100, 200, 200, 0},          {100, 100, 16 * 1024, 200, 0}, {100, 100, 200, -5, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindVecRoute(unit, c.x1, c.y1, c.x2, c.y2, 1, nullptr), c.result) << c.x2 << "," << c.y2;
@@ -237,12 +235,9 @@ TEST_F(RouteTest, InsertedWaypointsGoWhereAskedWithinTheRoute)
         PointList route;
         i32 indexAfter;
     } cases[] = {
-        {0, 1, {{7, 7}, {1, 1}, {2, 2}, {3, 3}}, 1},
-        {1, 1, {{1, 1}, {7, 7}, {2, 2}, {3, 3}}, 1},
-        {3, 1, {{1, 1}, {2, 2}, {3, 3}, {7, 7}}, 1},
-        {9, 1, {{1, 1}, {2, 2}, {3, 3}, {7, 7}}, 1},
-        {-4, 1, {{7, 7}, {1, 1}, {2, 2}, {3, 3}}, 1},
-        {1, 5, {{1, 1}, {7, 7}, {2, 2}, {3, 3}}, 2},
+        {0, 1, {{7, 7}, {1, 1}, {2, 2}, {3, 3}}, 1},  {1, 1, {{1, 1}, {7, 7}, {2, 2}, {3, 3}}, 1},
+        {3, 1, {{1, 1}, {2, 2}, {3, 3}, {7, 7}}, 1},  {9, 1, {{1, 1}, {2, 2}, {3, 3}, {7, 7}}, 1},
+        {-4, 1, {{7, 7}, {1, 1}, {2, 2}, {3, 3}}, 1}, {1, 5, {{1, 1}, {7, 7}, {2, 2}, {3, 3}}, 2},
     };
     for (const Case& c : cases) {
         UnitType* unit = NewMover(0);
@@ -326,4 +321,4 @@ TEST_F(RouteTest, NearTheRouteEndByTheUnitsKind)
     }
 }
 
-}  // namespace
+} // namespace

@@ -14,8 +14,8 @@
 #include <vector>
 
 enum : u8 {
-    TANK = 2,          // human ground vehicle
-    TROOPER = 25,      // human troop
+    TANK = 2,     // human ground vehicle
+    TROOPER = 25, // human troop
     HUMAN_SHIP = 14,
     HUMAN_PLANE = 19,
     MOLE = 12,
@@ -67,7 +67,8 @@ struct WorldTest : GameFlowTest {
         Row(HUMAN_PLANE, CATEGORY_AIR);
         Row(MACHINE_PLANE, CATEGORY_AIR);
         Row(CRUISE_MISSILE, CATEGORY_AIR);
-        for (u8 type : std::initializer_list<u8>{CLONING, AIRFIELD, HARBOUR, CENTRE, REPDEP, ROMAFA, HANGAR, DOCKS, QVERDE, (u8)UTYPE_DUMMY})
+        for (u8 type : std::initializer_list<u8>{CLONING, AIRFIELD, HARBOUR, CENTRE, REPDEP, ROMAFA, HANGAR, DOCKS,
+                                                 QVERDE, (u8)UTYPE_DUMMY})
             Row(type, CATEGORY_BUILDING);
         displayUnitCount = 0;
         viewEvents = sidebarEvents = 0;

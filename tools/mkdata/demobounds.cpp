@@ -11,7 +11,7 @@
 
 namespace {
 
-const i32 side = DEMO_MAP_SIZE + 1;  // vertices to a side
+const i32 side = DEMO_MAP_SIZE + 1; // vertices to a side
 
 // Each vertex owns the square of half a tile round it, cut to the map; a
 // region is the union of its vertices' squares. Grid line k runs through
@@ -40,7 +40,7 @@ int InWater(const DemoMapType& map, i32 vx, i32 vy)
 
 int OnLand(const DemoMapType& map, i32 vx, i32 vy)
 {
-    return !DemoMapIsWater(map, vx, vy);
+    return !DemoMapIsWater(map, vx, vy) || DemoMapIsBridge(map, vx, vy);
 }
 
 int InRegion(const DemoMapType& map, RegionTest test, i32 vx, i32 vy)
@@ -142,31 +142,13 @@ int Everywhere(const DemoMapType&, i32, i32)
     return 1;
 }
 
-// A land vertex beside the water, nearest to a base's centre, facing the
-// water.
 void AddHarbour(HarbourLocationType* root, const DemoMapType& map, const DemoBaseType& base)
 {
-    static const struct {
-        i32 dx, dy, heading;
-    } facings[] = {{0, 1, 0}, {1, 0, 360}, {0, -1, 720}, {-1, 0, 1080}};
-    i64 best = -1;
     HarbourLocationType found = {};
-    for (i32 y = 1; y < DEMO_MAP_SIZE; y++)
-        for (i32 x = 1; x < DEMO_MAP_SIZE; x++) {
-            if (DemoMapIsWater(map, x, y))
-                continue;
-            for (const auto& facing : facings) {
-                if (!DemoMapIsWater(map, x + facing.dx, y + facing.dy))
-                    continue;
-                i64 d = (i64)(x - base.x) * (x - base.x) + (i64)(y - base.y) * (y - base.y);
-                if (best < 0 || d < best)
-                    best = d, found = {x * 1024, y * 1024, facing.heading, nullptr, nullptr};
-                break;
-            }
-        }
-    if (best < 0)
+    if (!DemoMapHarbourPoint(map, base, &found.x, &found.y, &found.heading))
         return;
-    HarbourLocationType* harbour = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "Harbour location", __FILE__, __LINE__);
+    HarbourLocationType* harbour = (HarbourLocationType*)AllocMem(sizeof(HarbourLocationType), "Harbour location",
+                                                                  __FILE__, __LINE__);
     if (!harbour)
         return;
     *harbour = found;
@@ -190,12 +172,13 @@ std::vector<u8> FormatDemoBoundaries(const DemoMapType& map)
         lists[c] = &set.lists[c];
     std::vector<u16> heights = DemoMapHeights(map);
     std::vector<u8> bytes;
-    FormatBoundaryFile(BoundaryFileSourceType{lists, &set.harbours, DEMO_MAP_SIZE, DEMO_MAP_SIZE, heights.data()}, &bytes);
+    FormatBoundaryFile(BoundaryFileSourceType{lists, &set.harbours, DEMO_MAP_SIZE, DEMO_MAP_SIZE, heights.data()},
+                       &bytes);
     FreeBoundarySet(&set);
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<u8> MakeDemoBoundaries(const DemoMapType& map)
 {

@@ -8,24 +8,104 @@
 // Each campaign map puts the player's base and the enemy's across water;
 // the enemy's computer centre is named for the mission to use.
 const DemoMapType demoMaps[] = {
-    {"maps/human/hmiss01.krm.fla", "Landfall at Vesk", 3, 101, 9000, 1400, 900,
-     1, {{DEMO_RIVER, 0, 18, 64, 44, 4}}, 2, {{1, 0, 14, 50, nullptr}, {2, 1, 50, 12, "EnemyHQ"}}, DEMO_CAMPAIGN, 34, 12},
-    {"maps/human/hmiss02.krm.fla", "The Iron Causeway", 2, 202, 8000, 1200, 800,
-     1, {{DEMO_LAKE, 32, 32, 0, 0, 10}}, 2, {{1, 0, 12, 12, nullptr}, {2, 1, 52, 52, "EnemyHQ"}}, DEMO_CAMPAIGN, 52, 12},
-    {"maps/human/hmiss03.krm.fla", "Harbour of Ashes", 4, 303, 7000, 1000, 1000,
-     2, {{DEMO_RIVER, 30, 0, 34, 64, 5}, {DEMO_LAKE, 50, 50, 0, 0, 5}}, 2,
-     {{1, 0, 12, 50, nullptr}, {2, 1, 52, 14, "EnemyHQ"}}, DEMO_CAMPAIGN, 44, 40},
-    {"maps/qorn/qmiss01.krm.fla", "First Awakening", 1, 404, 9500, 1600, 900,
-     1, {{DEMO_RIVER, 0, 30, 64, 34, 4}}, 2, {{1, 1, 16, 50, nullptr}, {2, 0, 48, 14, "EnemyHQ"}}, DEMO_CAMPAIGN, 32, 22},
-    {"maps/qorn/qmiss02.krm.fla", "Silent Foundry", 0, 505, 12000, 2400, 1000,
-     1, {{DEMO_LAKE, 40, 24, 0, 0, 8}}, 2, {{1, 1, 14, 48, nullptr}, {2, 0, 50, 50, "EnemyHQ"}}, DEMO_CAMPAIGN, 24, 14},
-    {"maps/network/n2r2m04.krm.fla", "Twin Rivers", 3, 606, 8500, 1200, 800,
-     2, {{DEMO_RIVER, 0, 10, 64, 16, 4}, {DEMO_RIVER, 0, 48, 64, 54, 4}}, 3,
-     {{1, 0, 10, 32, "Centre1"}, {2, 1, 54, 32, "Centre2"}, {0, 2, 32, 32, nullptr}}, DEMO_NETWORK, 0, 0},
-    {"maps/network/n4r3m07.krm.fla", "Four Corners", 2, 707, 8000, 1300, 800,
-     1, {{DEMO_LAKE, 32, 32, 0, 0, 7}}, 4,
+    {"maps/human/hmiss01.krm.fla",
+     "Landfall at Vesk",
+     3,
+     101,
+     9000,
+     1400,
+     900,
+     1,
+     {{DEMO_RIVER, 0, 18, 64, 44, 4}},
+     2,
+     {{1, 0, 14, 50, nullptr}, {2, 1, 50, 12, "EnemyHQ"}},
+     DEMO_CAMPAIGN,
+     34,
+     12},
+    {"maps/human/hmiss02.krm.fla",
+     "The Iron Causeway",
+     2,
+     202,
+     8000,
+     1200,
+     800,
+     1,
+     {{DEMO_LAKE, 32, 32, 0, 0, 10}},
+     2,
+     {{1, 0, 12, 12, nullptr}, {2, 1, 52, 52, "EnemyHQ"}},
+     DEMO_CAMPAIGN,
+     52,
+     12},
+    {"maps/human/hmiss03.krm.fla",
+     "Harbour of Ashes",
+     4,
+     303,
+     7000,
+     1000,
+     1000,
+     2,
+     {{DEMO_RIVER, 30, 0, 34, 64, 5}, {DEMO_LAKE, 50, 50, 0, 0, 5}},
+     2,
+     {{1, 0, 12, 50, nullptr}, {2, 1, 52, 14, "EnemyHQ"}},
+     DEMO_CAMPAIGN,
+     44,
+     40},
+    {"maps/qorn/qmiss01.krm.fla",
+     "First Awakening",
+     1,
+     404,
+     9500,
+     1600,
+     900,
+     1,
+     {{DEMO_RIVER, 0, 30, 64, 34, 4}},
+     2,
+     {{1, 1, 16, 50, nullptr}, {2, 0, 48, 14, "EnemyHQ"}},
+     DEMO_CAMPAIGN,
+     32,
+     22},
+    {"maps/qorn/qmiss02.krm.fla",
+     "Silent Foundry",
+     0,
+     505,
+     12000,
+     2400,
+     1000,
+     1,
+     {{DEMO_LAKE, 40, 24, 0, 0, 8}},
+     2,
+     {{1, 1, 14, 48, nullptr}, {2, 0, 50, 50, "EnemyHQ"}},
+     DEMO_CAMPAIGN,
+     24,
+     14},
+    {"maps/network/n2r2m04.krm.fla",
+     "Twin Rivers",
+     3,
+     606,
+     8500,
+     1200,
+     800,
+     2,
+     {{DEMO_RIVER, 0, 10, 64, 16, 4}, {DEMO_RIVER, 0, 48, 64, 54, 4}},
+     3,
+     {{1, 0, 10, 32, "Centre1"}, {2, 1, 54, 32, "Centre2"}, {0, 2, 32, 32, nullptr}},
+     DEMO_NETWORK,
+     0,
+     0},
+    {"maps/network/n4r3m07.krm.fla",
+     "Four Corners",
+     2,
+     707,
+     8000,
+     1300,
+     800,
+     1,
+     {{DEMO_LAKE, 32, 32, 0, 0, 7}},
+     4,
      {{1, 0, 12, 12, "Centre1"}, {2, 1, 52, 12, "Centre2"}, {3, 0, 12, 52, "Centre3"}, {4, 1, 52, 52, "Centre4"}},
-     DEMO_NETWORK, 0, 0},
+     DEMO_NETWORK,
+     0,
+     0},
 };
 const int demoMapCount = sizeof(demoMaps) / sizeof(demoMaps[0]);
 
@@ -48,12 +128,30 @@ struct BaseUnitType {
 // Per side a factory, an airfield with a parked aircraft, a tower, the
 // computer centre, vehicles (one carrying two troops) and troops.
 const BaseUnitType baseTemplates[SIDE_COUNT][TEMPLATE_UNITS + 3] = {
-    {{33, 0, 0, NO_CARRIER, 0}, {35, 4, 0, NO_CARRIER, 0}, {38, -4, 3, NO_CARRIER, 0}, {43, 0, -4, NO_CARRIER, 0},
-     {2, 3, 4, NO_CARRIER, 0}, {0, 5, 4, NO_CARRIER, 0}, {1, -2, 5, NO_CARRIER, 0}, {25, -4, -2, NO_CARRIER, 0},
-     {26, -5, -2, NO_CARRIER, 0}, {20, 4, 0, 1, 2}, {25, 5, 4, 5, 0}, {30, 5, 4, 5, 1}},
-    {{78, 0, 0, NO_CARRIER, 0}, {80, 4, 0, NO_CARRIER, 0}, {83, -4, 3, NO_CARRIER, 0}, {88, 0, -4, NO_CARRIER, 0},
-     {49, 3, 4, NO_CARRIER, 0}, {47, 5, 4, NO_CARRIER, 0}, {48, -2, 5, NO_CARRIER, 0}, {70, -4, -2, NO_CARRIER, 0},
-     {71, -5, -2, NO_CARRIER, 0}, {65, 4, 0, 1, 2}, {70, 5, 4, 5, 0}, {75, 5, 4, 5, 1}},
+    {{33, 0, 0, NO_CARRIER, 0},
+     {35, 4, 0, NO_CARRIER, 0},
+     {38, -4, 3, NO_CARRIER, 0},
+     {43, 0, -4, NO_CARRIER, 0},
+     {2, 3, 4, NO_CARRIER, 0},
+     {0, 5, 4, NO_CARRIER, 0},
+     {1, -2, 5, NO_CARRIER, 0},
+     {25, -4, -2, NO_CARRIER, 0},
+     {26, -5, -2, NO_CARRIER, 0},
+     {20, 4, 0, 1, 2},
+     {25, 5, 4, 5, 0},
+     {30, 5, 4, 5, 1}},
+    {{78, 0, 0, NO_CARRIER, 0},
+     {80, 4, 0, NO_CARRIER, 0},
+     {83, -4, 3, NO_CARRIER, 0},
+     {88, 0, -4, NO_CARRIER, 0},
+     {49, 3, 4, NO_CARRIER, 0},
+     {47, 5, 4, NO_CARRIER, 0},
+     {48, -2, 5, NO_CARRIER, 0},
+     {70, -4, -2, NO_CARRIER, 0},
+     {71, -5, -2, NO_CARRIER, 0},
+     {65, 4, 0, 1, 2},
+     {70, 5, 4, 5, 0},
+     {75, 5, 4, 5, 1}},
     {{92, 0, 0, NO_CARRIER, 0}},
 };
 const int templateSizes[SIDE_COUNT] = {TEMPLATE_UNITS + 3, TEMPLATE_UNITS + 3, 1};
@@ -140,7 +238,7 @@ i32 UnitCoordinate(i32 baseVertex, i32 offset)
     return (baseVertex + offset) * 1024 + 512;
 }
 
-}
+} // namespace
 
 int DemoMapIsWater(const DemoMapType& map, i32 vx, i32 vy)
 {
@@ -205,6 +303,87 @@ DemoTileKind DemoMapTileKind(const DemoMapType& map, i32 tx, i32 ty)
     return Hash(map.seed, tx, ty) % 5 == 0 ? DEMO_TILE_ROUGH : DEMO_TILE_GRASS;
 }
 
+DemoBridgeType DemoMapBridge(const DemoMapType& map)
+{
+    const DemoWaterType& w = map.water[0];
+    if (w.kind == DEMO_LAKE)
+        return {w.x0 - w.halfWidth, w.y0, 0};
+    // Across the river at its middle: along y over a river that runs
+    // along x, and the other way round.
+    i32 heading = std::abs(w.x1 - w.x0) >= std::abs(w.y1 - w.y0) ? 360 : 0;
+    return {(w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2, heading};
+}
+
+int DemoMapIsBridge(const DemoMapType& map, i32 vx, i32 vy)
+{
+    DemoBridgeType bridge = DemoMapBridge(map);
+    i32 along = bridge.heading == 0 ? vx - bridge.vx : vy - bridge.vy;
+    i32 across = bridge.heading == 0 ? vy - bridge.vy : vx - bridge.vx;
+    return std::abs(along) <= DEMO_BRIDGE_HALF_LENGTH && std::abs(across) <= DEMO_BRIDGE_HALF_WIDTH;
+}
+
+int DemoMapHarbourPoint(const DemoMapType& map, const DemoBaseType& base, i32* x, i32* y, i32* heading)
+{
+    static const struct {
+        i32 dx, dy, heading;
+    } facings[] = {{0, 1, 0}, {1, 0, 360}, {0, -1, 720}, {-1, 0, 1080}};
+    i64 best = -1;
+    for (i32 vy = 1; vy < DEMO_MAP_SIZE; vy++)
+        for (i32 vx = 1; vx < DEMO_MAP_SIZE; vx++) {
+            if (DemoMapIsWater(map, vx, vy))
+                continue;
+            for (const auto& facing : facings) {
+                if (!DemoMapIsWater(map, vx + facing.dx, vy + facing.dy))
+                    continue;
+                i64 d = (i64)(vx - base.x) * (vx - base.x) + (i64)(vy - base.y) * (vy - base.y);
+                if (best < 0 || d < best)
+                    best = d, *x = vx * 1024, *y = vy * 1024, *heading = facing.heading;
+                break;
+            }
+        }
+    return best >= 0;
+}
+
+// The deck, a harbour of player 1 a little inland of its harbour point
+// (the map loader snaps it on), and the row of mines.
+static void AddDemoFixtures(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+{
+    KrmUnitType unit = {};
+    unit.health = 100;
+    DemoBridgeType bridge = DemoMapBridge(map);
+    unit.guid = DEMO_FIXTURE_GUID;
+    unit.type = DEMO_BRIDGE_TYPE;
+    unit.x = bridge.vx * 1024, unit.y = bridge.vy * 1024;
+    unit.z = map.landHeight - DEMO_DECK_TOP;
+    unit.heading = bridge.heading;
+    units.push_back(unit);
+    const DemoBaseType& home = map.bases[0];
+    i32 hx, hy, facing;
+    if (DemoMapHarbourPoint(map, home, &hx, &hy, &facing)) {
+        unit.guid = DEMO_FIXTURE_GUID + 1;
+        unit.type = home.side == 0 ? 36 : 81;
+        unit.player = home.player;
+        unit.formerOwner = (i8)home.player;
+        i32 inland = 300;
+        unit.x = hx - (facing == 360 ? inland : facing == 1080 ? -inland : 0);
+        unit.y = hy - (facing == 0 ? inland : facing == 720 ? -inland : 0);
+        unit.z = heights[(std::size_t)((hy / 1024) * vertexRow + hx / 1024)];
+        unit.heading = 0;
+        units.push_back(unit);
+    }
+    for (i32 k = 0; k < DEMO_MINE_COUNT; k++) {
+        unit = {};
+        unit.health = 100;
+        unit.guid = DEMO_FIXTURE_GUID + 2 + (u32)k;
+        unit.type = 207;
+        unit.player = 0;
+        unit.x = UnitCoordinate(home.x, 6);
+        unit.y = UnitCoordinate(home.y, k - 6);
+        unit.z = heights[(std::size_t)((home.y + k - 6) * vertexRow + home.x + 6)];
+        units.push_back(unit);
+    }
+}
+
 void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained)
 {
     std::vector<u16> heights = DemoMapHeights(map);
@@ -234,6 +413,7 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
             contained.push_back(unit);
         }
     }
+    AddDemoFixtures(map, heights, units);
 }
 
 u32 DemoMapNamedGuid(const DemoMapType& map, const char* name)

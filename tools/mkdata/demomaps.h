@@ -12,14 +12,14 @@ enum DemoWaterKind : u8 { DEMO_RIVER, DEMO_LAKE };
 struct DemoWaterType {
     DemoWaterKind kind;
     i32 x0, y0, x1, y1;
-    i32 halfWidth;  // the river's half width or the lake's radius
+    i32 halfWidth; // the river's half width or the lake's radius
 };
 
 // A small base of one side, centred on a vertex; the computer centre of
 // the base carries the name when there is one.
 struct DemoBaseType {
     u8 player;
-    u8 side;  // 0 human, 1 machine
+    u8 side; // 0 human, 1 machine
     i32 x, y;
     const char* centreName;
 };
@@ -32,26 +32,26 @@ enum : int { DEMO_MAP_WATERS = 2, DEMO_MAP_BASES = 4, DEMO_MAP_SIZE = 64, DEMO_B
 enum DemoMissionKind : u8 { DEMO_CAMPAIGN, DEMO_NETWORK };
 
 enum : i32 {
-    DEMO_TIME_LIMIT = 6000,     // frames: five minutes
-    DEMO_MARK_HALF_SIZE = 3,    // tiles
-    DEMO_MAIL = 1,              // the mail sent at the start
-    DEMO_MARK_FLAG = 0,         // set once player 1 reaches the mark
+    DEMO_TIME_LIMIT = 6000,  // frames: five minutes
+    DEMO_MARK_HALF_SIZE = 3, // tiles
+    DEMO_MAIL = 1,           // the mail sent at the start
+    DEMO_MARK_FLAG = 0,      // set once player 1 reaches the mark
 };
 
 struct DemoMapType {
-    const char* file;  // below the root
+    const char* file; // below the root
     const char* title;
     u16 terrain;
     u32 seed;
-    u16 landHeight;  // the middle of the land
-    u16 hillHeight;  // how far hills rise above and sink below it
-    u16 bedDepth;    // how far the water's bed lies below the lowest land
+    u16 landHeight; // the middle of the land
+    u16 hillHeight; // how far hills rise above and sink below it
+    u16 bedDepth;   // how far the water's bed lies below the lowest land
     i32 waterCount;
     DemoWaterType water[DEMO_MAP_WATERS];
     i32 baseCount;
     DemoBaseType bases[DEMO_MAP_BASES];
     DemoMissionKind mission;
-    i32 markX, markY;  // the centre of the campaign's marked square, in tiles
+    i32 markX, markY; // the centre of the campaign's marked square, in tiles
 };
 
 extern const DemoMapType demoMaps[];
@@ -76,5 +76,29 @@ std::vector<KrmMissionEventType> DemoMissionEvents(const DemoMapType& map);
 std::vector<KrmScenicType> DemoMapScenery(const DemoMapType& map);
 // The models of the scenery rows that DemoMapScenery uses.
 int AddSceneryModels();
+// The deck over each map's first water: a bridge across a river, a pier
+// into a lake. Neutral, of a bridge type; its first sub-box spans the
+// deck, and the land classes' boundaries take its vertices as ground.
+enum : i32 {
+    DEMO_BRIDGE_TYPE = 169,
+    DEMO_BRIDGE_HALF_LENGTH = 7, // tiles along the deck
+    DEMO_BRIDGE_HALF_WIDTH = 1,  // vertices either side of its middle
+    DEMO_DECK_TOP = 200,         // world units above the bridge's own height
+};
+struct DemoBridgeType {
+    i32 vx, vy;  // the middle vertex
+    i32 heading; // 0: along x; 360: along y
+};
+DemoBridgeType DemoMapBridge(const DemoMapType& map);
+// 1 when the vertex lies under the deck.
+int DemoMapIsBridge(const DemoMapType& map, i32 vx, i32 vy);
+// The harbour point of a base: the land vertex beside the water nearest
+// its centre, facing the water; 0 when the map has no shore.
+int DemoMapHarbourPoint(const DemoMapType& map, const DemoBaseType& base, i32* x, i32* y, i32* heading);
+// A row of neutral land mines beside player 1's base.
+enum : i32 { DEMO_MINE_COUNT = 3 };
+// The deck, the harbour and the mines take GUIDs from this one up.
+enum : u32 { DEMO_FIXTURE_GUID = 0x8000 };
+
 // The whole map file, unpacked.
 std::vector<u8> MakeDemoMap(const DemoMapType& map);

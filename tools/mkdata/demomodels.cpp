@@ -1,6 +1,6 @@
 #include "demomodels.h"
-#include "demomaps.h"
 
+#include "demomaps.h"
 #include "mkdata.h"
 #include "platform/mem.h"
 #include "render/anim.h"
@@ -26,11 +26,17 @@ DemoModelType MakeDemoModel(const std::string& name, const std::vector<DemoPartT
 }
 
 void AddDemoModel(const std::string& name, const std::vector<DemoPartType>& parts,
-    const std::vector<std::array<float, 6>>& subBoxes, const std::vector<std::vector<DemoFrameRecordType>>& frames)
+                  const std::vector<std::array<float, 6>>& subBoxes,
+                  const std::vector<std::vector<DemoFrameRecordType>>& frames)
 {
     DemoModelType model = MakeDemoModel(name, parts);
     model.subBoxes = subBoxes;
     model.frames = frames;
+    for (DemoModelType& earlier : demoModels)
+        if (earlier.name == name) {
+            earlier = model;
+            return;
+        }
     demoModels.push_back(model);
 }
 
@@ -70,7 +76,7 @@ struct TableModelType {
 static const struct {
     int row;
     int frames;
-} walkerFrames[] = { { 49, 59 }, { 50, 71 }, { 52, 61 }, { 56, 61 } };
+} walkerFrames[] = {{49, 59}, {50, 71}, {52, 61}, {56, 61}};
 
 static std::vector<std::string> missedNames;
 
@@ -124,7 +130,7 @@ static std::map<const QmtObjectType*, TableModelType> TableRoles()
     std::map<const QmtObjectType*, TableModelType> roles;
     auto note = [&](const QmtObjectType* object, ModelRoleType role, int row) {
         if (object && !roles.count(object))
-            roles[object] = { role, row, false };
+            roles[object] = {role, row, false};
     };
     for (int row = 0; row < UNIT_TYPE_COUNT; row++) {
         const UnitInfoType& info = unitInfo[row];
@@ -146,7 +152,7 @@ static std::map<const QmtObjectType*, TableModelType> TableRoles()
         bool ownTurret = false;
         for (const WeaponSystemType* weapon : unitInfo[row].weaponSystems)
             ownTurret = ownTurret || (weapon && weapon->turretObject);
-        roles[body] = { BodyRole(row), row, ownTurret };
+        roles[body] = {BodyRole(row), row, ownTurret};
     }
     return roles;
 }
@@ -165,24 +171,24 @@ static const char* TeamTextureOf(int row)
     return unitInfo[row].side == 1 ? "robm01_c" : "attack1_c";
 }
 
-static DemoPartType Part(
-    DemoShapeKind shape, i32 x, i32 y, i32 z, i32 sx, i32 sy, i32 sz, const char* texture, u8 shade = 160)
+static DemoPartType Part(DemoShapeKind shape, i32 x, i32 y, i32 z, i32 sx, i32 sy, i32 sz, const char* texture,
+                         u8 shade = 160)
 {
-    return { shape, x, y, z, sx, sy, sz, texture, shade, shade, shade };
+    return {shape, x, y, z, sx, sy, sz, texture, shade, shade, shade};
 }
 
 static std::vector<DemoPartType> TurretParts(int row, i32 z)
 {
-    return { Part(DEMO_SHAPE_BOX, 0, 0, z, 60, 70, 30, TeamTextureOf(row)),
-        Part(DEMO_SHAPE_BARREL, 0, 60, z + 5, 10, 110, 10, "metal", 90) };
+    return {Part(DEMO_SHAPE_BOX, 0, 0, z, 60, 70, 30, TeamTextureOf(row)),
+            Part(DEMO_SHAPE_BARREL, 0, 60, z + 5, 10, 110, 10, "metal", 90)};
 }
 
 static std::vector<DemoPartType> TankParts(const TableModelType& use, const std::string& name)
 {
     i32 length = 180 + Spread(name, 80), width = 100 + Spread(name + "w", 30);
-    std::vector<DemoPartType> parts = { Part(DEMO_SHAPE_BOX, 0, 0, 45, width, length, 40, "armour"),
-        Part(DEMO_SHAPE_BOX, -width - 15, 0, 30, 20, length, 30, "metal", 60),
-        Part(DEMO_SHAPE_BOX, width + 15, 0, 30, 20, length, 30, "metal", 60) };
+    std::vector<DemoPartType> parts = {Part(DEMO_SHAPE_BOX, 0, 0, 45, width, length, 40, "armour"),
+                                       Part(DEMO_SHAPE_BOX, -width - 15, 0, 30, 20, length, 30, "metal", 60),
+                                       Part(DEMO_SHAPE_BOX, width + 15, 0, 30, 20, length, 30, "metal", 60)};
     if (!use.ownTurret)
         for (const DemoPartType& part : TurretParts(use.row, 115))
             parts.push_back(part);
@@ -192,33 +198,33 @@ static std::vector<DemoPartType> TankParts(const TableModelType& use, const std:
 static std::vector<DemoPartType> ShipParts(int row, const std::string& name)
 {
     i32 length = 300 + Spread(name, 300), width = 70 + Spread(name + "w", 50);
-    return { Part(DEMO_SHAPE_BOW, 0, 0, 20, width, length, 30, "deck"),
-        Part(DEMO_SHAPE_BOX, 0, -length / 3, 90, width / 2, length / 5, 40, TeamTextureOf(row)),
-        Part(DEMO_SHAPE_PRISM, 0, -length / 3, 170, 15, 15, 40, "metal", 100) };
+    return {Part(DEMO_SHAPE_BOW, 0, 0, 20, width, length, 30, "deck"),
+            Part(DEMO_SHAPE_BOX, 0, -length / 3, 90, width / 2, length / 5, 40, TeamTextureOf(row)),
+            Part(DEMO_SHAPE_PRISM, 0, -length / 3, 170, 15, 15, 40, "metal", 100)};
 }
 
 static std::vector<DemoPartType> AircraftParts(int row, const std::string& name)
 {
     i32 length = 200 + Spread(name, 120), span = 180 + Spread(name + "s", 120);
-    return { Part(DEMO_SHAPE_BOW, 0, 0, 0, 35, length, 30, "metal"),
-        Part(DEMO_SHAPE_BOX, 0, length / 5, 0, span, 50, 6, TeamTextureOf(row)),
-        Part(DEMO_SHAPE_BOX, 0, -length + 30, 50, 5, 35, 50, "metal", 120),
-        Part(DEMO_SHAPE_BOX, 0, -length + 30, 5, span / 3, 25, 5, "metal", 120) };
+    return {Part(DEMO_SHAPE_BOW, 0, 0, 0, 35, length, 30, "metal"),
+            Part(DEMO_SHAPE_BOX, 0, length / 5, 0, span, 50, 6, TeamTextureOf(row)),
+            Part(DEMO_SHAPE_BOX, 0, -length + 30, 50, 5, 35, 50, "metal", 120),
+            Part(DEMO_SHAPE_BOX, 0, -length + 30, 5, span / 3, 25, 5, "metal", 120)};
 }
 
 static std::vector<DemoPartType> HovercraftParts(int row, const std::string& name)
 {
     i32 length = 200 + Spread(name, 60), width = 130;
-    return { Part(DEMO_SHAPE_BOX, 0, 0, 20, width + 20, length + 20, 20, "none", 40),
-        Part(DEMO_SHAPE_BOW, 0, 0, 70, width, length, 30, "armour"),
-        Part(DEMO_SHAPE_BOX, 0, -length / 3, 120, 50, 50, 20, TeamTextureOf(row)) };
+    return {Part(DEMO_SHAPE_BOX, 0, 0, 20, width + 20, length + 20, 20, "none", 40),
+            Part(DEMO_SHAPE_BOW, 0, 0, 70, width, length, 30, "armour"),
+            Part(DEMO_SHAPE_BOX, 0, -length / 3, 120, 50, 50, 20, TeamTextureOf(row))};
 }
 
 static std::vector<DemoPartType> BuildingParts(int row, const std::string& name)
 {
     i32 width = 200 + Spread(name, 300), depth = 200 + Spread(name + "d", 300), height = 80 + Spread(name + "h", 120);
-    std::vector<DemoPartType> parts = { Part(DEMO_SHAPE_BOX, 0, 0, height, width, depth, height, "wall"),
-        Part(DEMO_SHAPE_ROOF, 0, 0, 2 * height + 40, width, depth, 40, "roof") };
+    std::vector<DemoPartType> parts = {Part(DEMO_SHAPE_BOX, 0, 0, height, width, depth, height, "wall"),
+                                       Part(DEMO_SHAPE_ROOF, 0, 0, 2 * height + 40, width, depth, 40, "roof")};
     switch (Spread(name + "k", 3)) {
     case 0:
         parts.push_back(Part(DEMO_SHAPE_PRISM, width * 2 / 3, depth * 2 / 3, 2 * height + 60, 25, 25, 60, "metal"));
@@ -237,33 +243,33 @@ static std::vector<DemoPartType> BuildingParts(int row, const std::string& name)
 static std::vector<DemoPartType> PadParts(int row, const std::string& name)
 {
     i32 size = 250 + Spread(name, 150);
-    return { Part(DEMO_SHAPE_BOX, 0, 0, 8, size, size, 8, "pad"),
-        Part(DEMO_SHAPE_BOX, size + 40, size - 60, 60, 40, 40, 60, TeamTextureOf(row)) };
+    return {Part(DEMO_SHAPE_BOX, 0, 0, 8, size, size, 8, "pad"),
+            Part(DEMO_SHAPE_BOX, size + 40, size - 60, 60, 40, 40, 60, TeamTextureOf(row))};
 }
 
 static std::vector<DemoPartType> ComponentParts()
 {
-    return { Part(DEMO_SHAPE_PRISM, 0, 0, 20, 12, 12, 20, "metal"), Part(DEMO_SHAPE_BOX, 0, 0, 45, 110, 12, 4, "metal"),
-        Part(DEMO_SHAPE_BOX, 0, 0, 45, 12, 110, 4, "metal") };
+    return {Part(DEMO_SHAPE_PRISM, 0, 0, 20, 12, 12, 20, "metal"), Part(DEMO_SHAPE_BOX, 0, 0, 45, 110, 12, 4, "metal"),
+            Part(DEMO_SHAPE_BOX, 0, 0, 45, 12, 110, 4, "metal")};
 }
 
 static std::vector<DemoPartType> BridgeParts()
 {
-    return { Part(DEMO_SHAPE_BOX, 0, 0, 20, 256, 256, 20, "deck"),
-        Part(DEMO_SHAPE_BOX, -240, 0, 60, 10, 256, 20, "metal"),
-        Part(DEMO_SHAPE_BOX, 240, 0, 60, 10, 256, 20, "metal") };
+    return {Part(DEMO_SHAPE_BOX, 0, 0, 20, 256, 256, 20, "deck"),
+            Part(DEMO_SHAPE_BOX, -240, 0, 60, 10, 256, 20, "metal"),
+            Part(DEMO_SHAPE_BOX, 240, 0, 60, 10, 256, 20, "metal")};
 }
 
 // A walker: a body on four legs, each leg's foot swinging through the walk.
 static void AddWalkerModel(const std::string& name, int row, int frameCount)
 {
-    std::vector<DemoPartType> parts = { Part(DEMO_SHAPE_BOX, 0, 0, 260, 120, 150, 60, TeamTextureOf(row)),
-        Part(DEMO_SHAPE_BARREL, 0, 100, 270, 15, 120, 15, "metal", 90) };
-    const i32 legs[4][2] = { { -130, 100 }, { 130, 100 }, { -130, -100 }, { 130, -100 } };
+    std::vector<DemoPartType> parts = {Part(DEMO_SHAPE_BOX, 0, 0, 260, 120, 150, 60, TeamTextureOf(row)),
+                                       Part(DEMO_SHAPE_BARREL, 0, 100, 270, 15, 120, 15, "metal", 90)};
+    const i32 legs[4][2] = {{-130, 100}, {130, 100}, {-130, -100}, {130, -100}};
     for (const auto& leg : legs)
         parts.push_back(Part(DEMO_SHAPE_PRISM, leg[0], leg[1], 110, 20, 20, 110, "leg"));
     DemoModelType posed = MakeDemoModel(name, parts);
-    std::vector<std::vector<DemoFrameRecordType>> frames = { RestFrame(posed) };
+    std::vector<std::vector<DemoFrameRecordType>> frames = {RestFrame(posed)};
     for (int f = 1; f < frameCount; f++) {
         std::vector<DemoFrameRecordType> frame;
         for (size_t i = 0; i < posed.vertices.size(); i++) {
@@ -271,8 +277,8 @@ static void AddWalkerModel(const std::string& name, int row, int frameCount)
             if (v.z > 10 || std::abs(v.x) < 100)
                 continue; // only the feet move
             double phase = 2 * 3.14159265358979 * f / 30 + (v.x < 0) * 3.14159265358979 + (v.y < 0) * 3.14159265358979;
-            frame.push_back({ (i16)i, (i16)v.x, (i16)(v.y + std::lround(60 * std::sin(phase))),
-                (i16)(v.z + std::max(0L, std::lround(40 * std::cos(phase)))) });
+            frame.push_back({(i16)i, (i16)v.x, (i16)(v.y + std::lround(60 * std::sin(phase))),
+                             (i16)(v.z + std::max(0L, std::lround(40 * std::cos(phase))))});
         }
         frames.push_back(frame);
     }
@@ -287,7 +293,7 @@ static std::vector<DemoPartType> PartsFor(const TableModelType& use, const std::
     case ROLE_SHIP:
         return ShipParts(use.row, name);
     case ROLE_UNDERWATER:
-        return { Part(DEMO_SHAPE_BOW, 0, 0, -40, 80, 320, 40, "deck", 90) };
+        return {Part(DEMO_SHAPE_BOW, 0, 0, -40, 80, 320, 40, "deck", 90)};
     case ROLE_AIRCRAFT:
         return AircraftParts(use.row, name);
     case ROLE_HOVERCRAFT:
@@ -297,7 +303,7 @@ static std::vector<DemoPartType> PartsFor(const TableModelType& use, const std::
     case ROLE_PAD:
         return PadParts(use.row, name);
     case ROLE_SHADOW:
-        return { { DEMO_SHAPE_FLAT, 0, 0, 1, 150, 220, 0, "none", 20, 20, 20 } };
+        return {{DEMO_SHAPE_FLAT, 0, 0, 1, 150, 220, 0, "none", 20, 20, 20}};
     case ROLE_TURRET:
         return TurretParts(use.row, 30);
     case ROLE_COMPONENT:
@@ -352,7 +358,7 @@ static int AddModelsOfBuiltTable()
     for (const std::string& name : missedNames) {
         QmtObjectType* object = qmtFindObject(name.c_str());
         auto found = roles.find(object);
-        AddModelFor(found != roles.end() ? found->second : TableModelType { ROLE_BUILDING, 0, false }, name);
+        AddModelFor(found != roles.end() ? found->second : TableModelType{ROLE_BUILDING, 0, false}, name);
     }
     FreeUnitInfo();
     FreeAnimatedComponents();
@@ -376,10 +382,32 @@ int AddUnitTableModels()
     return added;
 }
 
-// The functions that add the demo models, in order.
+// The demo maps' deck: a long plank road on piers with rails, its first
+// sub-box the deck (stored in the library's sixteenths of a hundred).
+static int AddDemoDeckModel()
+{
+    const i32 halfLength = DEMO_BRIDGE_HALF_LENGTH * 1024, halfWidth = (2 * DEMO_BRIDGE_HALF_WIDTH + 1) * 512;
+    const float scale = 1.0f / 0.16f;
+    std::vector<DemoPartType> parts = {
+        Part(DEMO_SHAPE_BOX, 0, 0, DEMO_DECK_TOP - 20, halfLength, halfWidth, 20, "deck"),
+        Part(DEMO_SHAPE_BOX, 0, -halfWidth + 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal"),
+        Part(DEMO_SHAPE_BOX, 0, halfWidth - 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal")};
+    for (i32 x = -halfLength + 1024; x < halfLength; x += 3072)
+        parts.push_back(
+            Part(DEMO_SHAPE_PRISM, x, 0, DEMO_DECK_TOP / 2 - 400, 120, 120, DEMO_DECK_TOP / 2 + 400, "metal"));
+    SetUnitInfoNames();
+    AddDemoModel(unitInfo[DEMO_BRIDGE_TYPE].modelName, parts,
+                 {{-halfLength * scale, halfLength * scale, 0.0f, (float)DEMO_DECK_TOP * scale, -halfWidth * scale,
+                   halfWidth * scale}});
+    return 1;
+}
+
+// The functions that add the demo models, in order; a later model of a
+// name replaces the earlier one.
 static int (*const demoModelSources[])() = {
     AddUnitTableModels,
     AddSceneryModels,
+    AddDemoDeckModel,
 };
 
 int WriteDemoObjectLibrary(const std::string& root)

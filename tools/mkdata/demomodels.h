@@ -12,13 +12,13 @@
 #include <vector>
 
 enum DemoShapeKind : int {
-    DEMO_SHAPE_BOX, // a block
-    DEMO_SHAPE_ROOF, // a block's gable roof, ridge along y
-    DEMO_SHAPE_SPIRE, // a pyramid rising to a point
-    DEMO_SHAPE_PRISM, // an upright eight-sided column: towers, chimneys, legs
+    DEMO_SHAPE_BOX,    // a block
+    DEMO_SHAPE_ROOF,   // a block's gable roof, ridge along y
+    DEMO_SHAPE_SPIRE,  // a pyramid rising to a point
+    DEMO_SHAPE_PRISM,  // an upright eight-sided column: towers, chimneys, legs
     DEMO_SHAPE_BARREL, // an eight-sided tube along y from the centre forward
-    DEMO_SHAPE_BOW, // a hull whose front half narrows to a point
-    DEMO_SHAPE_FLAT, // a flat plate on the ground, seen from above and below
+    DEMO_SHAPE_BOW,    // a hull whose front half narrows to a point
+    DEMO_SHAPE_FLAT,   // a flat plate on the ground, seen from above and below
 };
 
 // One part: a shape filling the box of half sizes sizeX, sizeY, sizeZ about
@@ -41,8 +41,8 @@ DemoModelType MakeDemoModel(const std::string& name, const std::vector<DemoPartT
 // Adds a model made of the parts to the demo object library; the frames,
 // when given, are its vertex animation (frame 0 the rest pose).
 void AddDemoModel(const std::string& name, const std::vector<DemoPartType>& parts,
-    const std::vector<std::array<float, 6>>& subBoxes = {},
-    const std::vector<std::vector<DemoFrameRecordType>>& frames = {});
+                  const std::vector<std::array<float, 6>>& subBoxes = {},
+                  const std::vector<std::vector<DemoFrameRecordType>>& frames = {});
 
 // The models added so far, in the order added.
 const std::vector<DemoModelType>& DemoModels();

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 struct AxesType {
     // World directions of the outline's two coordinates and of the sweep,
@@ -17,8 +16,8 @@ struct AxesType {
 
 struct SweepType {
     std::vector<std::array<double, 2>> ring; // counter-clockwise
-    double from, to; // along the sweep axis
-    double endScale; // the far ring's size; 0 ends in a point
+    double from, to;                         // along the sweep axis
+    double endScale;                         // the far ring's size; 0 ends in a point
     AxesType axes;
 };
 
@@ -26,18 +25,18 @@ const double PI = 3.14159265358979323846;
 
 u16 AddPoint(DemoModelType& model, const DemoPartType& part, const AxesType& axes, double u, double v, double w)
 {
-    double world[3] = { 0, 0, 0 };
+    double world[3] = {0, 0, 0};
     world[axes.u] = u;
     world[axes.v] = v;
     world[axes.w] = w;
-    model.vertices.push_back({ part.x + (i32)std::lround(world[0]), part.y + (i32)std::lround(world[1]),
-        part.z + (i32)std::lround(world[2]) });
+    model.vertices.push_back({part.x + (i32)std::lround(world[0]), part.y + (i32)std::lround(world[1]),
+                              part.z + (i32)std::lround(world[2])});
     return (u16)(model.vertices.size() - 1);
 }
 
 void AddFace(DemoModelType& model, const DemoPartType& part, std::vector<DemoCornerType> corners, u8 flags = 0)
 {
-    model.polygons.push_back({ part.texture, part.red, part.green, part.blue, flags, 1, 1, std::move(corners) });
+    model.polygons.push_back({part.texture, part.red, part.green, part.blue, flags, 1, 1, std::move(corners)});
 }
 
 double SignedArea(const std::vector<std::array<double, 2>>& ring)
@@ -54,12 +53,12 @@ double SignedArea(const std::vector<std::array<double, 2>>& ring)
 // A cap over the ring's points, fanned into triangles beyond four corners;
 // reversed for the near end, which faces backwards.
 void AddCap(DemoModelType& model, const DemoPartType& part, const std::vector<u16>& points,
-    const std::vector<std::array<double, 2>>& uv, bool reversed, u8 flags)
+            const std::vector<std::array<double, 2>>& uv, bool reversed, u8 flags)
 {
     size_t n = points.size();
     auto corner = [&](size_t i) {
         size_t k = reversed ? (n - i) % n : i;
-        return DemoCornerType { points[k], (float)uv[k][0], (float)uv[k][1] };
+        return DemoCornerType{points[k], (float)uv[k][0], (float)uv[k][1]};
     };
     if (n <= 4) {
         std::vector<DemoCornerType> corners;
@@ -69,7 +68,7 @@ void AddCap(DemoModelType& model, const DemoPartType& part, const std::vector<u1
         return;
     }
     for (size_t i = 1; i + 1 < n; i++)
-        AddFace(model, part, { corner(0), corner(i), corner(i + 1) }, flags);
+        AddFace(model, part, {corner(0), corner(i), corner(i + 1)}, flags);
 }
 
 void Sweep(DemoModelType& model, const DemoPartType& part, SweepType sweep)
@@ -86,20 +85,20 @@ void Sweep(DemoModelType& model, const DemoPartType& part, SweepType sweep)
     }
     std::vector<std::array<double, 2>> uv;
     for (const auto& p : sweep.ring)
-        uv.push_back({ (p[0] - minU) / std::max(maxU - minU, 1.0), (p[1] - minV) / std::max(maxV - minV, 1.0) });
+        uv.push_back({(p[0] - minU) / std::max(maxU - minU, 1.0), (p[1] - minV) / std::max(maxV - minV, 1.0)});
     std::vector<u16> near, far;
     for (const auto& p : sweep.ring)
         near.push_back(AddPoint(model, part, sweep.axes, p[0], p[1], sweep.from));
     if (sweep.endScale == 0) {
         u16 apex = AddPoint(model, part, sweep.axes, 0, 0, sweep.to);
         for (size_t i = 0; i < n; i++)
-            AddFace(model, part, { { near[i], 0, 1 }, { near[(i + 1) % n], 1, 1 }, { apex, 0.5f, 0 } });
+            AddFace(model, part, {{near[i], 0, 1}, {near[(i + 1) % n], 1, 1}, {apex, 0.5f, 0}});
     } else {
         for (const auto& p : sweep.ring)
             far.push_back(AddPoint(model, part, sweep.axes, p[0] * sweep.endScale, p[1] * sweep.endScale, sweep.to));
         for (size_t i = 0; i < n; i++) {
             size_t j = (i + 1) % n;
-            AddFace(model, part, { { near[i], 0, 1 }, { near[j], 1, 1 }, { far[j], 1, 0 }, { far[i], 0, 0 } });
+            AddFace(model, part, {{near[i], 0, 1}, {near[j], 1, 1}, {far[j], 1, 0}, {far[i], 0, 0}});
         }
         AddCap(model, part, far, uv, false, 0);
     }
@@ -108,19 +107,19 @@ void Sweep(DemoModelType& model, const DemoPartType& part, SweepType sweep)
 
 std::vector<std::array<double, 2>> Rectangle(double halfU, double halfV)
 {
-    return { { -halfU, -halfV }, { halfU, -halfV }, { halfU, halfV }, { -halfU, halfV } };
+    return {{-halfU, -halfV}, {halfU, -halfV}, {halfU, halfV}, {-halfU, halfV}};
 }
 
 std::vector<std::array<double, 2>> Octagon(double halfU, double halfV)
 {
     std::vector<std::array<double, 2>> ring;
     for (int i = 0; i < 8; i++)
-        ring.push_back({ halfU * std::cos(PI * (2 * i + 1) / 8), halfV * std::sin(PI * (2 * i + 1) / 8) });
+        ring.push_back({halfU * std::cos(PI * (2 * i + 1) / 8), halfV * std::sin(PI * (2 * i + 1) / 8)});
     return ring;
 }
 
-const AxesType upright = { 0, 1, 2 };
-const AxesType forward = { 2, 0, 1 }; // z, x, swept along y
+const AxesType upright = {0, 1, 2};
+const AxesType forward = {2, 0, 1}; // z, x, swept along y
 
 } // namespace
 
@@ -129,29 +128,28 @@ void AddDemoPart(DemoModelType& model, const DemoPartType& part)
     double sx = part.sizeX, sy = part.sizeY, sz = part.sizeZ;
     switch (part.shape) {
     case DEMO_SHAPE_BOX:
-        Sweep(model, part, { Rectangle(sx, sy), -sz, sz, 1, upright });
+        Sweep(model, part, {Rectangle(sx, sy), -sz, sz, 1, upright});
         break;
     case DEMO_SHAPE_ROOF:
-        Sweep(model, part, { { { -sz, -sx }, { -sz, sx }, { sz, 0 } }, -sy, sy, 1, forward });
+        Sweep(model, part, {{{-sz, -sx}, {-sz, sx}, {sz, 0}}, -sy, sy, 1, forward});
         break;
     case DEMO_SHAPE_SPIRE:
-        Sweep(model, part, { Rectangle(sx, sy), -sz, sz, 0, upright });
+        Sweep(model, part, {Rectangle(sx, sy), -sz, sz, 0, upright});
         break;
     case DEMO_SHAPE_PRISM:
-        Sweep(model, part, { Octagon(sx, sy), -sz, sz, 1, upright });
+        Sweep(model, part, {Octagon(sx, sy), -sz, sz, 1, upright});
         break;
     case DEMO_SHAPE_BARREL:
-        Sweep(model, part, { Octagon(sz, sx), 0, 2 * sy, 1, forward });
+        Sweep(model, part, {Octagon(sz, sx), 0, 2 * sy, 1, forward});
         break;
     case DEMO_SHAPE_BOW:
-        Sweep(model, part,
-            { { { -sx, -sy }, { sx, -sy }, { sx, sy * 0.3 }, { 0, sy }, { -sx, sy * 0.3 } }, -sz, sz, 1, upright });
+        Sweep(model, part, {{{-sx, -sy}, {sx, -sy}, {sx, sy * 0.3}, {0, sy}, {-sx, sy * 0.3}}, -sz, sz, 1, upright});
         break;
     case DEMO_SHAPE_FLAT: {
         std::vector<u16> points;
         for (const auto& p : Rectangle(sx, sy))
             points.push_back(AddPoint(model, part, upright, p[0], p[1], 0));
-        AddCap(model, part, points, { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } }, false, DEMO_POLY_TWO_SIDED);
+        AddCap(model, part, points, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, false, DEMO_POLY_TWO_SIDED);
         break;
     }
     }

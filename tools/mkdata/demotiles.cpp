@@ -1,18 +1,12 @@
 #include "demotiles.h"
 
 const DemoTileType demoTiles[DEMO_TILE_COUNT] = {
-    { "grass", 70, 130, 50 },
-    { "rough", 115, 100, 60 },
-    { "rock", 120, 115, 110 },
-    { "sand", 205, 185, 125 },
-    { "shore", 170, 160, 120 },
-    { "shallow", 60, 130, 160 },
-    { "deep", 25, 60, 120 },
-    { "road", 95, 90, 85 },
+    {"grass", 70, 130, 50},   {"rough", 115, 100, 60},   {"rock", 120, 115, 110}, {"sand", 205, 185, 125},
+    {"shore", 170, 160, 120}, {"shallow", 60, 130, 160}, {"deep", 25, 60, 120},   {"road", 95, 90, 85},
 };
 
-const char* const demoTerrainNames[DEMO_TERRAIN_COUNT]
-    = { "alpine", "far_east", "desert", "lowlands", "pacific", "urban" };
+const char* const demoTerrainNames[DEMO_TERRAIN_COUNT] = {"alpine",   "far_east", "desert",
+                                                          "lowlands", "pacific",  "urban"};
 
 static u8 Shaded(int value, int shade)
 {

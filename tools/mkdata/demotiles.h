@@ -23,7 +23,7 @@ enum DemoTileKind : int {
 };
 
 struct DemoTileType {
-    const char* name; // the library's name of the texture, at most 12 characters
+    const char* name;    // the library's name of the texture, at most 12 characters
     u8 red, green, blue; // the middle shade of its colour ramp
 };
 extern const DemoTileType demoTiles[DEMO_TILE_COUNT];

@@ -70,7 +70,7 @@ static void AppendByteRunLine(FlicBytes& out, const u8* line, int width)
         int start = x;
         while (x < width && x - start < RUN_LIMIT && RunLength(line, x, width) < 3)
             x++;
-        packets.push_back((u8)(i8)-(x - start));
+        packets.push_back((u8)(i8) - (x - start));
         packets.insert(packets.end(), line + start, line + x);
     }
     if (count > PACKET_LIMIT) {
@@ -216,8 +216,7 @@ static FlicBytes DeltaChunk(bool fli, const FlicBytes& previous, const FlicBytes
                : FlicWordDeltaChunk(previous.data(), picture.data(), width, height);
 }
 
-FlicBytes BuildFlicAnimation(bool fli, int width, int height, const std::vector<FlicBytes>& pictures,
-                             const u8* palette)
+FlicBytes BuildFlicAnimation(bool fli, int width, int height, const std::vector<FlicBytes>& pictures, const u8* palette)
 {
     std::vector<FlicBytes> frames;
     frames.push_back(FlicFrame({FlicPaletteChunk(palette, fli), FlicByteRunChunk(pictures[0].data(), width, height)}));

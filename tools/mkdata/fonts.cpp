@@ -115,8 +115,8 @@ TTF_Font* OpenCellFace(const FixedFontType& cells, int* rowsAbove)
     for (int size = cells.cellHeight; size <= 3 * cells.cellHeight; size++) {
         TTF_Font* font = OpenFace("LiberationMono-Regular.ttf", size);
         int advance = 0;
-        if (!font || TTF_GlyphMetrics(font, 'M', nullptr, nullptr, nullptr, nullptr, &advance) != 0
-            || TTF_FontAscent(font) - TTF_FontDescent(font) > cells.cellHeight + 3 || advance > cells.cellWidth) {
+        if (!font || TTF_GlyphMetrics(font, 'M', nullptr, nullptr, nullptr, nullptr, &advance) != 0 ||
+            TTF_FontAscent(font) - TTF_FontDescent(font) > cells.cellHeight + 3 || advance > cells.cellWidth) {
             if (font)
                 TTF_CloseFont(font);
             break;

@@ -32,7 +32,7 @@ std::vector<u8> MakeKrm(const char* title, u16 width, u16 height, u16 terrain,
                         const std::vector<KrmSectionType>& sections, bool endMarker = true);
 
 struct KrmTileTextureType {
-    std::string name;  // at most 12 characters are read
+    std::string name; // at most 12 characters are read
     u16 id;
 };
 std::vector<u8> KrmTileTextureList(const std::vector<KrmTileTextureType>& textures);
@@ -48,19 +48,18 @@ std::vector<u8> KrmLighting(const std::vector<u8>& lighting);
 
 struct KrmUnitType {
     u32 guid;
-    std::string name;  // at most 15 characters
+    std::string name; // at most 15 characters
     u8 type;
     u8 player;
     i32 x, y, z;
     i32 pitch, roll, heading;
-    u16 health;  // percent of the type's maximum
+    u16 health; // percent of the type's maximum
     u32 cargo[6];
-    i32 money;         // versions 1 to 3
-    i8 formerOwner;    // versions 2 and 3
+    i32 money;      // versions 1 to 3
+    i8 formerOwner; // versions 2 and 3
 };
 // The unit records and the contained units' records, in the version's size.
-std::vector<u8> KrmUnits(u16 version, const std::vector<KrmUnitType>& units,
-                         const std::vector<KrmUnitType>& contained);
+std::vector<u8> KrmUnits(u16 version, const std::vector<KrmUnitType>& units, const std::vector<KrmUnitType>& contained);
 
 // A condition tree in its file form: pre-order, little-endian.
 typedef std::vector<u8> KrmConditionType;
@@ -77,25 +76,25 @@ struct KrmMissionPlayerType {
     i32 startX, startY, startYaw;
     u8 buildable[93];
     i32 resources;
-    i32 side;      // versions 1 on
-    u8 hacks[13];  // versions 2 on
+    i32 side;     // versions 1 on
+    u8 hacks[13]; // versions 2 on
     // FALSE where empty.
     KrmConditionType primary, secondary, fail;
 };
 
 struct KrmMissionEventType {
     KrmConditionType condition;
-    u32 method;  // versions 3 on, with the arguments
+    u32 method; // versions 3 on, with the arguments
     i32 args[5];
 };
 
 std::vector<u8> KrmMission(const std::vector<KrmMissionPlayerType>& players,
                            const std::vector<KrmMissionEventType>& events = {}, u16 version = 3);
 struct KrmScenicType {
-    u32 type;  // a row of the scenery type table
+    u32 type; // a row of the scenery type table
     i32 x, y, z;
-    i32 heading;  // quarter degrees
-    i32 scaleX, scaleY, scaleZ;  // 256 = 1.0
+    i32 heading;                // quarter degrees
+    i32 scaleX, scaleY, scaleZ; // 256 = 1.0
 };
 // The item count, then the 38-byte records.
 std::vector<u8> KrmScenery(const std::vector<KrmScenicType>& items);

@@ -95,7 +95,8 @@ static void PutUnit(std::vector<u8>& body, u16 version, const KrmUnitType& unit)
             record[at + i] = (u8)(value >> (8 * i));
     };
     put(0, unit.guid);
-    std::memcpy(record + 4, unit.name.data(), unit.name.size() < UNIT_NAME_SIZE ? unit.name.size() : UNIT_NAME_SIZE - 1);
+    std::memcpy(record + 4, unit.name.data(),
+                unit.name.size() < UNIT_NAME_SIZE ? unit.name.size() : UNIT_NAME_SIZE - 1);
     record[20] = unit.type;
     record[22] = unit.player;
     const i32 place[] = {unit.x, unit.y, unit.z, unit.pitch, unit.roll, unit.heading};

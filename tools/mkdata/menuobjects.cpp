@@ -49,42 +49,39 @@ static u8 Disk(int x, int y)
 static const struct {
     const char* name;
     u8 (*texel)(int x, int y);
-} menuTextures[] = { { "human", HumanEmblem }, { "qorn", QornEmblem }, { "square", Checker }, { "screen", Screen },
-    { "casing", Casing }, { "disk", Disk } };
+} menuTextures[] = {{"human", HumanEmblem}, {"qorn", QornEmblem}, {"square", Checker},
+                    {"screen", Screen},     {"casing", Casing},   {"disk", Disk}};
 
 static DemoPartType MenuPart(DemoShapeKind shape, i32 x, i32 y, i32 z, i32 sx, i32 sy, i32 sz, const char* texture)
 {
-    return { shape, x, y, z, sx, sy, sz, texture, 200, 200, 200 };
+    return {shape, x, y, z, sx, sy, sz, texture, 200, 200, 200};
 }
 
 static std::vector<DemoModelType> MenuModels()
 {
     return {
-        MakeDemoModel("humanico",
-            { MenuPart(DEMO_SHAPE_BOX, 0, 0, 0, 100, 12, 120, "human"),
-                MenuPart(DEMO_SHAPE_SPIRE, 0, 0, 150, 100, 12, 30, "human") }),
-        MakeDemoModel("qornp",
-            { MenuPart(DEMO_SHAPE_PRISM, 0, 0, 0, 110, 110, 14, "qorn"),
-                MenuPart(DEMO_SHAPE_SPIRE, 0, 0, 40, 40, 40, 26, "qorn") }),
-        MakeDemoModel("square", { MenuPart(DEMO_SHAPE_BOX, 0, 0, 0, 100, 100, 5, "square") }),
-        MakeDemoModel("computer",
-            { MenuPart(DEMO_SHAPE_BOX, 0, 0, 80, 110, 90, 80, "casing"),
-                MenuPart(DEMO_SHAPE_BOX, 0, -92, 85, 90, 3, 65, "screen"),
-                MenuPart(DEMO_SHAPE_PRISM, 0, 0, -20, 25, 25, 20, "casing"),
-                MenuPart(DEMO_SHAPE_BOX, 0, 0, -45, 80, 60, 5, "casing") }),
-        MakeDemoModel("floppy",
-            { MenuPart(DEMO_SHAPE_BOX, 0, 0, 0, 90, 90, 4, "disk"),
-                MenuPart(DEMO_SHAPE_BOX, 0, 60, 5, 28, 30, 2, "none") }),
+        MakeDemoModel("humanico", {MenuPart(DEMO_SHAPE_BOX, 0, 0, 0, 100, 12, 120, "human"),
+                                   MenuPart(DEMO_SHAPE_SPIRE, 0, 0, 150, 100, 12, 30, "human")}),
+        MakeDemoModel("qornp", {MenuPart(DEMO_SHAPE_PRISM, 0, 0, 0, 110, 110, 14, "qorn"),
+                                MenuPart(DEMO_SHAPE_SPIRE, 0, 0, 40, 40, 40, 26, "qorn")}),
+        MakeDemoModel("square", {MenuPart(DEMO_SHAPE_BOX, 0, 0, 0, 100, 100, 5, "square")}),
+        MakeDemoModel("computer", {MenuPart(DEMO_SHAPE_BOX, 0, 0, 80, 110, 90, 80, "casing"),
+                                   MenuPart(DEMO_SHAPE_BOX, 0, -92, 85, 90, 3, 65, "screen"),
+                                   MenuPart(DEMO_SHAPE_PRISM, 0, 0, -20, 25, 25, 20, "casing"),
+                                   MenuPart(DEMO_SHAPE_BOX, 0, 0, -45, 80, 60, 5, "casing")}),
+        MakeDemoModel("floppy", {MenuPart(DEMO_SHAPE_BOX, 0, 0, 0, 90, 90, 4, "disk"),
+                                 MenuPart(DEMO_SHAPE_BOX, 0, 60, 5, 28, 30, 2, "none")}),
     };
 }
 
 int WriteDemoMenuObjects(const std::string& root)
 {
-    DemoTextureLibType library = { 8, { DemoObjectPalette(RAMP_TEAM) }, {} };
+    DemoTextureLibType library = {8, {DemoObjectPalette(RAMP_TEAM)}, {}};
     for (const auto& texture : menuTextures)
-        library.textures.push_back({ std::string(texture.name) + ".bmp", 0,
-            { { MENU_TEXTURE_SIZE, MENU_TEXTURE_SIZE,
-                DemoPicture(MENU_TEXTURE_SIZE, MENU_TEXTURE_SIZE, texture.texel) } } });
+        library.textures.push_back({std::string(texture.name) + ".bmp",
+                                    0,
+                                    {{MENU_TEXTURE_SIZE, MENU_TEXTURE_SIZE,
+                                      DemoPicture(MENU_TEXTURE_SIZE, MENU_TEXTURE_SIZE, texture.texel)}}});
     std::vector<u8> file = MakeTextureLib(library);
     if (!WriteDemoFile(root, "qdata/menu.tex", file.data(), file.size()))
         return 0;

@@ -96,7 +96,7 @@ struct UnitBalanceType {
     u16 cost;
     const char* visibility;
     u16 orderSeconds;
-    const char* altitude;  // "none", "hover" or a height
+    const char* altitude; // "none", "hover" or a height
     u8 maxFuel;
     const char* flags;
     const char* category;

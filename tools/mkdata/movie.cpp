@@ -13,8 +13,7 @@ constexpr int MOVIE_SAMPLE_RATE = 22050;
 
 DemoColourType DemoMovieColour(int frame, int x, int y)
 {
-    return {(std::uint8_t)((frame * 48 + 32) & 0xF8), (std::uint8_t)((y * 8) & 0xF8),
-            (std::uint8_t)((x * 8) & 0xF8)};
+    return {(std::uint8_t)((frame * 48 + 32) & 0xF8), (std::uint8_t)((y * 8) & 0xF8), (std::uint8_t)((x * 8) & 0xF8)};
 }
 
 struct MovieWriterType {
@@ -52,8 +51,8 @@ static AVCodecContext* OpenEncoder(MovieWriterType* writer, AVCodecID id, AVStre
     configure(context, movie);
     if (writer->format->oformat->flags & AVFMT_GLOBALHEADER)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(context, codec, nullptr) < 0
-        || avcodec_parameters_from_context((*stream)->codecpar, context) < 0) {
+    if (avcodec_open2(context, codec, nullptr) < 0 ||
+        avcodec_parameters_from_context((*stream)->codecpar, context) < 0) {
         avcodec_free_context(&context);
         return nullptr;
     }
@@ -128,8 +127,7 @@ static bool EncodeSound(MovieWriterType* writer, const DemoMovieType& movie, int
     frame->format = AV_SAMPLE_FMT_S16;
     frame->sample_rate = MOVIE_SAMPLE_RATE;
     frame->nb_samples = (int)(end - writer->samplesWritten);
-    if (av_channel_layout_copy(&frame->ch_layout, &writer->audio->ch_layout) < 0
-        || av_frame_get_buffer(frame, 0) < 0)
+    if (av_channel_layout_copy(&frame->ch_layout, &writer->audio->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0)
         return false;
     int16_t* samples = (int16_t*)frame->data[0];
     for (int i = 0; i < frame->nb_samples; i++) {
@@ -146,17 +144,16 @@ static bool OpenWriter(MovieWriterType* writer, const std::string& path, const D
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     if (avformat_alloc_output_context2(&writer->format, av_guess_format("avi", nullptr, nullptr), nullptr,
-                                       path.c_str())
-        < 0)
+                                       path.c_str()) < 0)
         return false;
     writer->video = OpenEncoder(writer, AV_CODEC_ID_FFV1, &writer->videoStream, ConfigureVideo, movie);
     if (movie.toneHertz > 0)
         writer->audio = OpenEncoder(writer, AV_CODEC_ID_PCM_S16LE, &writer->audioStream, ConfigureAudio, movie);
     writer->frame = av_frame_alloc();
     writer->packet = av_packet_alloc();
-    return writer->video && (writer->audio || movie.toneHertz <= 0) && writer->frame && writer->packet
-        && avio_open(&writer->format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0
-        && avformat_write_header(writer->format, nullptr) >= 0;
+    return writer->video && (writer->audio || movie.toneHertz <= 0) && writer->frame && writer->packet &&
+           avio_open(&writer->format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+           avformat_write_header(writer->format, nullptr) >= 0;
 }
 
 int WriteMovieFile(const std::string& path, const DemoMovieType& movie)
@@ -165,9 +162,9 @@ int WriteMovieFile(const std::string& path, const DemoMovieType& movie)
     bool written = OpenWriter(&writer, path, movie);
     for (int k = 0; written && k < movie.frames; k++)
         written = EncodePicture(&writer, movie, k) && (!writer.audio || EncodeSound(&writer, movie, k));
-    written = written && Encode(&writer, writer.video, writer.videoStream, nullptr)
-        && (!writer.audio || Encode(&writer, writer.audio, writer.audioStream, nullptr))
-        && av_write_trailer(writer.format) >= 0;
+    written = written && Encode(&writer, writer.video, writer.videoStream, nullptr) &&
+              (!writer.audio || Encode(&writer, writer.audio, writer.audioStream, nullptr)) &&
+              av_write_trailer(writer.format) >= 0;
     CloseWriter(&writer);
     return written;
 }

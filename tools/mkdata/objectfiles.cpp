@@ -43,7 +43,7 @@ std::vector<DemoFrameRecordType> RestFrame(const DemoModelType& model)
     std::vector<DemoFrameRecordType> frame;
     for (std::size_t i = 0; i < model.vertices.size(); i++) {
         const DemoPointType& v = model.vertices[i];
-        frame.push_back({ (i16)i, (i16)v.x, (i16)v.y, (i16)v.z });
+        frame.push_back({(i16)i, (i16)v.x, (i16)v.y, (i16)v.z});
     }
     return frame;
 }
@@ -58,7 +58,7 @@ static ModelBoundsType BoundsOf(const DemoModelType& model)
     ModelBoundsType bounds = {};
     for (std::size_t i = 0; i < model.vertices.size(); i++) {
         const DemoPointType& v = model.vertices[i];
-        const i32 values[3] = { v.x, v.y, v.z };
+        const i32 values[3] = {v.x, v.y, v.z};
         for (int axis = 0; axis < 3; axis++) {
             if (i == 0 || values[axis] < bounds.box[axis * 2])
                 bounds.box[axis * 2] = values[axis];
@@ -109,7 +109,7 @@ static void AppendOblPolygon(std::vector<u8>& out, const DemoPolyType& polygon)
     out.push_back(polygon.red);
     out.push_back(polygon.green);
     out.push_back(polygon.blue);
-    for (u8 bit : { 2, 1, 4, 8, 16 })
+    for (u8 bit : {2, 1, 4, 8, 16})
         out.push_back(FlagBytePresent(polygon.flags, bit));
     out.push_back(16); // shade
     out.push_back((u8)(polygon.tileV * 16 + polygon.tileU));
@@ -125,7 +125,7 @@ std::vector<u8> MakeObl(const std::vector<DemoModelType>& models)
 {
     LibraryTotalsType totals = TotalsOf(models);
     std::vector<u8> out;
-    for (u32 value : { (u32)models.size(), totals.vertices, totals.polygons, totals.sortEntries })
+    for (u32 value : {(u32)models.size(), totals.vertices, totals.polygons, totals.sortEntries})
         Put32(out, value);
     std::size_t directory = out.size();
     out.resize(directory + 16 * models.size());
@@ -144,7 +144,7 @@ std::vector<u8> MakeObl(const std::vector<DemoModelType>& models)
         Put16(out, 0);
         Put16(out, 0);
         for (const DemoPointType& v : model.vertices)
-            for (i32 value : { v.x, v.y, v.z })
+            for (i32 value : {v.x, v.y, v.z})
                 Put32(out, (u32)value);
         for (const std::vector<u16>& list : model.sortLists) {
             Put32(out, (u32)list.size());
@@ -171,8 +171,8 @@ static void AppendJplPolygon(std::vector<u8>& out, const DemoPolyType& polygon)
     out.push_back(polygon.red);
     out.push_back(polygon.green);
     out.push_back(polygon.blue);
-    out.push_back((u8)(FlagBytePresent(polygon.flags, DEMO_POLY_TWO_SIDED)
-        | FlagBytePresent(polygon.flags, DEMO_POLY_TRANSPARENT) << 1));
+    out.push_back((u8)(FlagBytePresent(polygon.flags, DEMO_POLY_TWO_SIDED) |
+                       FlagBytePresent(polygon.flags, DEMO_POLY_TRANSPARENT) << 1));
     out.push_back(polygon.tileU);
     out.push_back(polygon.tileV);
     out.push_back((u8)polygon.corners.size());
@@ -209,7 +209,7 @@ static void AppendJplObject(std::vector<u8>& out, const DemoModelType& model)
         }
     }
     for (const DemoPointType& v : model.vertices)
-        for (i32 value : { v.x, v.y, v.z })
+        for (i32 value : {v.x, v.y, v.z})
             Put16(out, (u32)value);
     for (const DemoPolyType& polygon : model.polygons)
         AppendJplPolygon(out, polygon);
@@ -219,7 +219,7 @@ static void AppendJplObject(std::vector<u8>& out, const DemoModelType& model)
     if (animated)
         for (const std::vector<DemoFrameRecordType>& frame : model.frames)
             for (const DemoFrameRecordType& record : frame)
-                for (i16 value : { record.index, record.x, record.y, record.z })
+                for (i16 value : {record.index, record.x, record.y, record.z})
                     Put16(out, (u16)value);
     Put32(out, (u32)model.subBoxes.size());
     for (const std::array<float, 6>& box : model.subBoxes)
@@ -231,7 +231,7 @@ std::vector<u8> MakeJpl(const std::vector<DemoModelType>& models)
 {
     LibraryTotalsType totals = TotalsOf(models);
     std::vector<u8> out;
-    for (u32 value : { (u32)models.size(), totals.vertices, totals.polygons, totals.sortEntries, totals.animBytes })
+    for (u32 value : {(u32)models.size(), totals.vertices, totals.polygons, totals.sortEntries, totals.animBytes})
         Put32(out, value);
     std::size_t directory = out.size();
     out.resize(directory + 32 * models.size());
@@ -254,8 +254,8 @@ std::string MakeKeywordObject(const DemoModelType& model)
         const DemoPolyType& polygon = model.polygons[i];
         char line[160];
         std::snprintf(line, sizeof(line), "FACE %zu\n  TEXTURE %s\n  COLOR %d %d %d\n  TILE %d\n  NOOFVERTS %zu\n", i,
-            polygon.texture.c_str(), polygon.red, polygon.green, polygon.blue, polygon.tileV * 16 + polygon.tileU,
-            polygon.corners.size());
+                      polygon.texture.c_str(), polygon.red, polygon.green, polygon.blue,
+                      polygon.tileV * 16 + polygon.tileU, polygon.corners.size());
         text += line;
         for (const DemoCornerType& corner : polygon.corners) {
             std::snprintf(line, sizeof(line), "  VERT (%u, %.6f, %.6f, 0)\n", corner.index, corner.u, corner.v);

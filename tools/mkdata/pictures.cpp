@@ -21,7 +21,8 @@ int WriteDemoBitmap24(const std::string& root, const std::string& relative, int 
 // A dark diagonal gradient in the picture's own tint, with a light frame.
 static DemoColourType SplashColour(int x, int y, int seed)
 {
-    static const DemoColourType tints[] = {{40, 90, 160}, {150, 40, 40}, {40, 130, 60}, {120, 110, 40}, {90, 50, 140}, {60, 60, 60}};
+    static const DemoColourType tints[] = {{40, 90, 160},  {150, 40, 40}, {40, 130, 60},
+                                           {120, 110, 40}, {90, 50, 140}, {60, 60, 60}};
     const DemoColourType& tint = tints[seed % 6];
     if (x < 8 || y < 8 || x >= 632 || y >= 472)
         return {200, 200, 200};
@@ -69,9 +70,9 @@ static int WriteDemoMenuPictures(const std::string& root)
         if (!WriteDemoBitmap24(root, "qdata/tub000" + std::to_string(frame + 1) + ".bmp", 492, 480, BackdropColour,
                                frame))
             return 0;
-    return WriteDemoBitmap24(root, "qdata/english/mainmenu.bmp", 640, 480, SplashColour, 4)
-           && WriteDemoBitmap24(root, "qdata/english/mainbtns.bmp", 480, 8 * 91, ButtonColour, 0)
-           && WriteDemoBitmap24(root, "qdata/english/mainover.bmp", 29, 466, OverlayColour, 0);
+    return WriteDemoBitmap24(root, "qdata/english/mainmenu.bmp", 640, 480, SplashColour, 4) &&
+           WriteDemoBitmap24(root, "qdata/english/mainbtns.bmp", 480, 8 * 91, ButtonColour, 0) &&
+           WriteDemoBitmap24(root, "qdata/english/mainover.bmp", 29, 466, OverlayColour, 0);
 }
 
 int WriteDemoPictures(const std::string& root)

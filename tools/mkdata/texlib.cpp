@@ -67,10 +67,9 @@ std::vector<u8> MakeTextureLib(const DemoTextureLibType& library)
 
 DemoTextureLibType DemoTileLibrary()
 {
-    DemoTextureLibType library = { 8, { DemoTilePalette() }, {} };
+    DemoTextureLibType library = {8, {DemoTilePalette()}, {}};
     for (int tile = 0; tile < DEMO_TILE_COUNT; tile++)
-        library.textures.push_back(
-            { demoTiles[tile].name, 0, { { DEMO_TILE_SIZE, DEMO_TILE_SIZE, DemoTileTexels(tile) } } });
+        library.textures.push_back({demoTiles[tile].name, 0, {{DEMO_TILE_SIZE, DEMO_TILE_SIZE, DemoTileTexels(tile)}}});
     return library;
 }
 

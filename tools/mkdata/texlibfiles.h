@@ -21,7 +21,7 @@ struct DemoLibTextureType {
 };
 
 struct DemoTextureLibType {
-    u32 bitDepth; // 8 or 16
+    u32 bitDepth;                          // 8 or 16
     std::vector<std::vector<u8>> palettes; // 768 bytes each
     std::vector<DemoLibTextureType> textures;
 };

@@ -31,7 +31,9 @@ static void AddTargetClass(std::string& out, u8 targetClass)
     static const struct {
         u8 bit;
         const char* word;
-    } words[] = {{TARGETCLASS_GROUND, "ground"}, {TARGETCLASS_AIR, "air"}, {TARGETCLASS_SEA, "ships"},
+    } words[] = {{TARGETCLASS_GROUND, "ground"},
+                 {TARGETCLASS_AIR, "air"},
+                 {TARGETCLASS_SEA, "ships"},
                  {TARGETCLASS_SUBMARINE, "submarines"}};
     std::string list;
     for (const auto& word : words)

@@ -70,7 +70,7 @@ static int ConnectTo(u32 port)
     if (!service)
         return 0;
     std::string inet = "127.0.0.1:" + std::to_string(port);
-    HostNetAddressElementType element = { hostNetAddressInet, (u32)inet.size() + 1, inet.c_str() };
+    HostNetAddressElementType element = {hostNetAddressInet, (u32)inet.size() + 1, inet.c_str()};
     std::vector<u8> address(service->addressSize + 256);
     u32 size = (u32)address.size() - service->addressSize;
     std::memcpy(address.data(), service->address, service->addressSize);
@@ -186,8 +186,8 @@ int RunMachine(const DriverOptionsType* options)
     InitDebug([] { return gframecount.load(); });
     wantedPlayers = OptionNumber(options, "players", 2);
     i32 frames = (i32)OptionNumber(options, "frames", 100);
-    if (!InitMem(0x400000) || !InitDPlay() || !ConnectTo(OptionNumber(options, "port", HNET_DEFAULT_PORT))
-        || !OpenSession(options) || !WaitFor(AllPlayersListed, SET_UP_LIMIT_MS)) {
+    if (!InitMem(0x400000) || !InitDPlay() || !ConnectTo(OptionNumber(options, "port", HNET_DEFAULT_PORT)) ||
+        !OpenSession(options) || !WaitFor(AllPlayersListed, SET_UP_LIMIT_MS)) {
         std::fprintf(stderr, "machine: could not open the session of %u players\n", wantedPlayers);
         return 1;
     }
@@ -199,8 +199,8 @@ int RunMachine(const DriverOptionsType* options)
     gameThread.join();
     Linger(frames);
     WriteResults(root);
-    std::printf(
-        "machine: player %d played %zu frames, checksum %08x\n", localPlayer, frameChecksums.size(), runningChecksum);
+    std::printf("machine: player %d played %zu frames, checksum %08x\n", localPlayer, frameChecksums.size(),
+                runningChecksum);
     ShutdownDPlay();
     return frameChecksums.size() == (size_t)frames ? 0 : 1;
 }

@@ -12,12 +12,9 @@
 static int Relay(const DriverOptionsType* options)
 {
     RelaySwitchesType switches = {
-        OptionNumber(options, "drop", 0),
-        OptionNumber(options, "drop-limit", 0),
-        OptionNumber(options, "duplicate", 0),
-        OptionNumber(options, "reorder", 0),
-        OptionNumber(options, "delay", 0),
-        OptionNumber(options, "seed", 1),
+        OptionNumber(options, "drop", 0),      OptionNumber(options, "drop-limit", 0),
+        OptionNumber(options, "duplicate", 0), OptionNumber(options, "reorder", 0),
+        OptionNumber(options, "delay", 0),     OptionNumber(options, "seed", 1),
         OptionNumber(options, "seconds", 30),
     };
     u16 listen = (u16)OptionNumber(options, "listen", 0);
@@ -31,7 +28,7 @@ static int Relay(const DriverOptionsType* options)
 
 int main(int argc, char** argv)
 {
-    DriverOptionsType options = { argc - 2, argv + 2 };
+    DriverOptionsType options = {argc - 2, argv + 2};
     if (argc >= 2 && std::strcmp(argv[1], "relay") == 0)
         return Relay(&options);
     if (argc >= 2 && std::strcmp(argv[1], "machine") == 0)

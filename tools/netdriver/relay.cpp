@@ -85,7 +85,7 @@ static int FaceOf(RelayType* relay, u16 realPort)
         return -1;
     int handle = OpenFaceSocket(0);
     if (handle >= 0)
-        relay->faces.push_back(RelayFaceType { handle, realPort });
+        relay->faces.push_back(RelayFaceType{handle, realPort});
     return handle;
 }
 
@@ -111,7 +111,7 @@ static void Schedule(RelayType* relay, int fromSocket, u16 toPort, const std::ve
             due += s.maxDelayMs + RELAY_REORDER_HOLD_MS;
             relay->heldBack++;
         }
-        relay->pending.push_back(RelayPendingType { due, fromSocket, toPort, bytes });
+        relay->pending.push_back(RelayPendingType{due, fromSocket, toPort, bytes});
     }
 }
 
@@ -140,8 +140,8 @@ static void SendDue(RelayType* relay)
             continue;
         }
         sockaddr_in target = LoopbackAddress(datagram.toPort);
-        sendto(
-            datagram.socket, datagram.bytes.data(), datagram.bytes.size(), 0, (const sockaddr*)&target, sizeof target);
+        sendto(datagram.socket, datagram.bytes.data(), datagram.bytes.size(), 0, (const sockaddr*)&target,
+               sizeof target);
         relay->forwarded++;
         relay->pending.erase(relay->pending.begin() + (long)i);
     }
@@ -151,7 +151,7 @@ static void PollFaces(RelayType* relay)
 {
     std::vector<pollfd> waiting;
     for (const RelayFaceType& face : relay->faces)
-        waiting.push_back(pollfd { face.socket, POLLIN, 0 });
+        waiting.push_back(pollfd{face.socket, POLLIN, 0});
     if (poll(waiting.data(), waiting.size(), RELAY_POLL_MS) <= 0)
         return;
     size_t count = waiting.size(); // faces made while taking are polled next time
@@ -165,8 +165,8 @@ int RunRelay(u16 listenPort, u16 targetPort, const RelaySwitchesType* switches)
     int listening = OpenFaceSocket(listenPort);
     if (listening < 0)
         return 0;
-    RelayType relay = { *switches, switches->seed ? switches->seed : 1, {}, {}, 0, 0, 0, 0 };
-    relay.faces.push_back(RelayFaceType { listening, targetPort });
+    RelayType relay = {*switches, switches->seed ? switches->seed : 1, {}, {}, 0, 0, 0, 0};
+    relay.faces.push_back(RelayFaceType{listening, targetPort});
     u64 end = NowMs() + (u64)switches->seconds * 1000;
     while (NowMs() < end) {
         PollFaces(&relay);
@@ -175,6 +175,6 @@ int RunRelay(u16 listenPort, u16 targetPort, const RelaySwitchesType* switches)
     for (const RelayFaceType& face : relay.faces)
         close(face.socket);
     std::printf("relay: forwarded %u, dropped %u, duplicated %u, held back %u\n", relay.forwarded, relay.dropped,
-        relay.duplicated, relay.heldBack);
+                relay.duplicated, relay.heldBack);
     return 1;
 }

@@ -12,7 +12,7 @@
 
 struct RelaySwitchesType {
     u32 dropPercent; // chance of losing a data datagram ...
-    u32 dropLimit; // ... until this many have been lost
+    u32 dropLimit;   // ... until this many have been lost
     u32 duplicatePercent;
     u32 reorderPercent;
     u32 maxDelayMs;

@@ -136,7 +136,8 @@ void GrafSprite(const QmtSpriteType* sprite, i32 x, i32 y, double scaleX, double
     if (flags & SPRITE_ROTATED)
         bltFlags |= QMT_BLT_ROTATIONANGLE;
     if (flags & SPRITE_BLENDED)
-        bltFlags |= QMT_BLT_ALPHASRC | QMT_BLT_ALPHASRCCONSTOVERRIDE | QMT_BLT_ALPHADEST | QMT_BLT_ALPHADESTCONSTOVERRIDE;
+        bltFlags |= QMT_BLT_ALPHASRC | QMT_BLT_ALPHASRCCONSTOVERRIDE | QMT_BLT_ALPHADEST |
+                    QMT_BLT_ALPHADESTCONSTOVERRIDE;
     vbkResult = HostBlt(backBuffer, &dest, sprite->surface, &source, bltFlags, &fx);
     if (vbkResult == (i32)VBKERR_NOROTATIONHW)
         vbkPrintf("GrafSprite(): Rotation emulation unsupported\n");

@@ -93,7 +93,7 @@ static void DrawCell(const QmtFontType* font, const LockedSurfaceType* picture, 
 }
 
 // Declares text and formats the variadic arguments after format into it.
-#define FORMAT_TEXT(text, format)                                                                                    \
+#define FORMAT_TEXT(text, format)                                                                                      \
     char text[QMT_TEXT_SIZE];                                                                                          \
     {                                                                                                                  \
         va_list args;                                                                                                  \

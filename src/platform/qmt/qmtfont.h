@@ -35,8 +35,8 @@ void qmtFreeFont(QmtFontType* font);
 // corner at (x, y), clipped to the surface. Every character moves one
 // cell right; a line feed then goes back to x, one cell down. Cells that
 // the font picture does not hold are not drawn.
-void qmtPrintfSurface(HostSurfaceType* surface, QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format,
-                      ...) __attribute__((format(printf, 6, 7)));
+void qmtPrintfSurface(HostSurfaceType* surface, QmtFontType* font, i32 ignored, i32 x, i32 y, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));
 // The same into memory from the given pixel, glyph = character - 32, with
 // neither line feeds nor the further glyphs; characters below 32 draw
 // nothing. The caller keeps the text inside its memory.

@@ -18,8 +18,8 @@ i32 qmtLockSurface(HostSurfaceType* surface, int wait, LockedSurfaceType* locked
     vbkResult = HostLockSurface(surface, nullptr, &desc, wait ? HDDLOCK_WAIT : 0);
     if (vbkResult != HDD_OK)
         return vbkResult;
-    *locked = {surface, (u8*)desc.surface, desc.pitch, (i32)desc.width, (i32)desc.height,
-               (i32)desc.pixelFormat.rgbBitCount};
+    *locked = {surface,         (u8*)desc.surface, desc.pitch,
+               (i32)desc.width, (i32)desc.height,  (i32)desc.pixelFormat.rgbBitCount};
     return HDD_OK;
 }
 
@@ -130,8 +130,7 @@ static void ListName(char* out, std::size_t size, const char* format, const char
 }
 
 HostSurfaceType* LoadBmpSurface(ByteStreamType* stream, const char* name, i32 videoMemory, u32 caps,
-                                RestoreCallbackType restore, u32 context, PictureReportType report,
-                                const char* rowTag)
+                                RestoreCallbackType restore, u32 context, PictureReportType report, const char* rowTag)
 {
     BmpHeaderType header;
     if (!ReadBmpHeader(stream, &header)) {
@@ -166,8 +165,7 @@ HostSurfaceType* LoadBmpSurface(ByteStreamType* stream, const char* name, i32 vi
     return surface;
 }
 
-HostSurfaceType* qmtLoadSurface(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore,
-                                u32 context)
+HostSurfaceType* qmtLoadSurface(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore, u32 context)
 {
     std::FILE* file = qmtOpenPicture(name, "LoadSurface: could not open file '%s'\n");
     if (!file)
@@ -197,8 +195,7 @@ static int ReadRawRows(ByteStreamType* stream, const LockedSurfaceType* locked, 
     return 1;
 }
 
-HostSurfaceType* vbkLoadSurfaceSB(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore,
-                                  u32 context)
+HostSurfaceType* vbkLoadSurfaceSB(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore, u32 context)
 {
     std::FILE* file = qmtOpenPicture(name, "LoadSurface: could not open file '%s'\n");
     if (!file)
@@ -245,8 +242,8 @@ static int DrawBmpIntoSurface(ByteStreamType* stream, const char* name, HostSurf
         return 0;
     }
     u8 palette[PALETTE_SIZE];
-    if (!CheckBmpFits(&header, stream, caller, name, vbkPrintf)
-        || (header.bpp == 8 && !ReadBmpColourTable(stream, palette)))
+    if (!CheckBmpFits(&header, stream, caller, name, vbkPrintf) ||
+        (header.bpp == 8 && !ReadBmpColourTable(stream, palette)))
         return 0;
     LockedSurfaceType locked;
     if (qmtLockSurface(surface, wait, &locked) != HDD_OK) {

@@ -22,13 +22,11 @@ void qmtUnlockSurface(LockedSurfaceType* locked);
 
 // The new surface from a 24-bit bitmap, listed as "LoadSurface '<file>'";
 // null after the report.
-HostSurfaceType* qmtLoadSurface(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore,
-                                u32 context);
+HostSurfaceType* qmtLoadSurface(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore, u32 context);
 // The same from a stream: reports go through report, and the row buffer
 // comes from the pool under rowTag (untagged when null).
 HostSurfaceType* LoadBmpSurface(ByteStreamType* stream, const char* name, i32 videoMemory, u32 caps,
-                                RestoreCallbackType restore, u32 context, PictureReportType report,
-                                const char* rowTag);
+                                RestoreCallbackType restore, u32 context, PictureReportType report, const char* rowTag);
 // The new surface from a 16-bit SB picture, listed as "vbkLoadSurfaceSB '<file>'".
 HostSurfaceType* vbkLoadSurfaceSB(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore,
                                   u32 context);

@@ -48,6 +48,7 @@ int vbkInit()
     directDraw = nullptr;
     ddPalette = nullptr;
     frontBuffer = backBuffer = zBuffer = nullptr;
+    rgb555 = 0;
     ddClipper = nullptr;
     numDDDevices = 0;
     numDisplayModes = 0;
@@ -196,8 +197,7 @@ static int BuildModeTable()
     HostDDCapsType caps;
     ReadDriverCaps(directDraw, &caps);
     if (vbkResult != HDD_OK) {
-        vbkPrintf("FindDisplayMode: GetCaps failed while enumerating display modes '%s'\n",
-                  vbkErrorString(vbkResult));
+        vbkPrintf("FindDisplayMode: GetCaps failed while enumerating display modes '%s'\n", vbkErrorString(vbkResult));
         return 0;
     }
     numDisplayModes = 0;
@@ -292,8 +292,7 @@ int vbkSetModeWithLevel(HostWindowType* window, i32 width, i32 height, i32 bpp, 
 
 int vbkSetDDMode(HostWindowType* window, i32 width, i32 height, i32 bpp)
 {
-    return vbkSetModeWithLevel(window, width, height, bpp, HDDSCL_FULLSCREEN | HDDSCL_EXCLUSIVE | HDDSCL_ALLOWMODEX,
-                               1);
+    return vbkSetModeWithLevel(window, width, height, bpp, HDDSCL_FULLSCREEN | HDDSCL_EXCLUSIVE | HDDSCL_ALLOWMODEX, 1);
 }
 
 struct ClipRegionBlockType {

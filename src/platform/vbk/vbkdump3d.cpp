@@ -108,12 +108,9 @@ static const VbkFlagTextType shadeCaps[] = {
 };
 
 static const VbkFlagTextType textureCaps[] = {
-    {0x01, "Textures are corrected for perspective.\n"},
-    {0x02, "Texture sides must be powers of two.\n"},
-    {0x04, "Alpha in texture pixels is supported.\n"},
-    {0x08, "Transparent texture pixels are supported.\n"},
-    {0x10, "Texture borders are supported.\n"},
-    {0x20, "Textures must be square.\n"},
+    {0x01, "Textures are corrected for perspective.\n"}, {0x02, "Texture sides must be powers of two.\n"},
+    {0x04, "Alpha in texture pixels is supported.\n"},   {0x08, "Transparent texture pixels are supported.\n"},
+    {0x10, "Texture borders are supported.\n"},          {0x20, "Textures must be square.\n"},
 };
 
 static const VbkFlagTextType filterCaps[] = {
@@ -241,15 +238,24 @@ void vbkShowD3DDeviceDesc(HostD3DDeviceDescType desc, VbkPrintType print)
 }
 
 static const char* const blendNames[] = {
-    "D3DBLEND_ZERO",         "D3DBLEND_ONE",          "D3DBLEND_SRCCOLOR",    "D3DBLEND_INVSRCCOLOR",
-    "D3DBLEND_SRCALPHA",     "D3DBLEND_INVSRCALPHA",  "D3DBLEND_DESTALPHA",   "D3DBLEND_INVDESTALPHA",
-    "D3DBLEND_DESTCOLOR",    "D3DBLEND_INVDESTCOLOR", "D3DBLEND_SRCALPHASAT", "D3DBLEND_BOTHSRCALPHA",
+    "D3DBLEND_ZERO",
+    "D3DBLEND_ONE",
+    "D3DBLEND_SRCCOLOR",
+    "D3DBLEND_INVSRCCOLOR",
+    "D3DBLEND_SRCALPHA",
+    "D3DBLEND_INVSRCALPHA",
+    "D3DBLEND_DESTALPHA",
+    "D3DBLEND_INVDESTALPHA",
+    "D3DBLEND_DESTCOLOR",
+    "D3DBLEND_INVDESTCOLOR",
+    "D3DBLEND_SRCALPHASAT",
+    "D3DBLEND_BOTHSRCALPHA",
     "D3DBLEND_BOTHINVSRCALPHA",
 };
 
 static const char* const compareNames[] = {
-    "D3DCMP_NEVER",    "D3DCMP_LESS",     "D3DCMP_EQUAL",        "D3DCMP_LESSEQUAL",
-    "D3DCMP_GREATER",  "D3DCMP_NOTEQUAL", "D3DCMP_GREATEREQUAL", "D3DCMP_ALWAYS",
+    "D3DCMP_NEVER",   "D3DCMP_LESS",     "D3DCMP_EQUAL",        "D3DCMP_LESSEQUAL",
+    "D3DCMP_GREATER", "D3DCMP_NOTEQUAL", "D3DCMP_GREATEREQUAL", "D3DCMP_ALWAYS",
 };
 
 void vbkShowD3DBlendName(u32 value, VbkPrintType print)

@@ -107,8 +107,7 @@ void* vbkMalloc(u32 size, const char* description, const char* file, i32 line)
         header->line = (u32)line;
     }
     if (vbkMallocTrace)
-        vbkPrintf("%d byte malloc for '%s' from '%s', line %d\n", (int)size, header->description, header->file,
-                  line);
+        vbkPrintf("%d byte malloc for '%s' from '%s', line %d\n", (int)size, header->description, header->file, line);
     return BlockOf(header);
 }
 

@@ -76,8 +76,8 @@ void vbkMatchPaletteEntries(u8* out, const HostPaletteEntryType* source, const H
     }
 }
 
-void vbkMatchRGBTriples(u8* out, const u8* source, const HostPaletteEntryType* target, int firstSource,
-                        int firstTarget, int count)
+void vbkMatchRGBTriples(u8* out, const u8* source, const HostPaletteEntryType* target, int firstSource, int firstTarget,
+                        int count)
 {
     for (int i = firstSource; i < firstSource + count; i++)
         out[i] = (u8)vbkNearestPaletteIndex(target, source[3 * i], source[3 * i + 1], source[3 * i + 2], firstTarget);

@@ -16,6 +16,6 @@ int vbkNearestPaletteIndex(const HostPaletteEntryType* palette, i32 red, i32 gre
 void vbkMatchPaletteEntries(u8* out, const HostPaletteEntryType* source, const HostPaletteEntryType* target,
                             int firstSource, int firstTarget, int count);
 // As above over RGB triples, but out[firstSource + i] receives the match.
-void vbkMatchRGBTriples(u8* out, const u8* source, const HostPaletteEntryType* target, int firstSource,
-                        int firstTarget, int count);
+void vbkMatchRGBTriples(u8* out, const u8* source, const HostPaletteEntryType* target, int firstSource, int firstTarget,
+                        int count);
 void ShowPalette();

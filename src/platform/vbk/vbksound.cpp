@@ -84,8 +84,8 @@ HostSoundBufferType* vbkCreateLockedBuffer(u32 flags, u32 bytes, const HostWaveF
         return nullptr;
     }
     u32 locked = 0;
-    if (u32 result = Keep(HostSoundBufferLock(buffer, 0, bytes, memory, &locked, nullptr, nullptr,
-                                              HSBLOCK_ENTIREBUFFER))) {
+    if (u32 result = Keep(
+            HostSoundBufferLock(buffer, 0, bytes, memory, &locked, nullptr, nullptr, HSBLOCK_ENTIREBUFFER))) {
         HostSoundBufferRelease(buffer);
         log("%s: Lock failure '%s'\n", caller, vbkSoundErrorString(result));
         return nullptr;

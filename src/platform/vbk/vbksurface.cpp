@@ -140,8 +140,8 @@ static u32 MemoryCaps(int videoMemory)
     return videoMemory ? HDDSCAPS_VIDEOMEMORY : HDDSCAPS_SYSTEMMEMORY;
 }
 
-bool MakeVanillaSurface(i32 width, i32 height, HostSurfaceType** surface, const char* name, u32 caps,
-                        int videoMemory, RestoreCallbackType restore, u32 context)
+bool MakeVanillaSurface(i32 width, i32 height, HostSurfaceType** surface, const char* name, u32 caps, int videoMemory,
+                        RestoreCallbackType restore, u32 context)
 {
     HostSurfaceDescType desc = SizedDescription(width, height);
     desc.caps = caps | ((caps & HDDSCAPS_TEXTURE) ? 0 : HDDSCAPS_OFFSCREENPLAIN) | MemoryCaps(videoMemory);
@@ -248,7 +248,8 @@ void ShowZBuffer()
     // Rows are copied at the screen's width whatever the pitches, so the
     // copy is bounded by the smaller of the two surfaces.
     std::size_t rowBytes = (std::size_t)screenWidth * 2;
-    std::size_t zBytes = (std::size_t)zDesc.pitch * zDesc.height, backBytes = (std::size_t)backDesc.pitch * backDesc.height;
+    std::size_t zBytes = (std::size_t)zDesc.pitch * zDesc.height,
+                backBytes = (std::size_t)backDesc.pitch * backDesc.height;
     const u8* from = (const u8*)zDesc.surface;
     u8* to = (u8*)backDesc.surface;
     for (std::size_t offset = 0, y = 0; y < (std::size_t)screenHeight; y++, offset += rowBytes) {

@@ -32,8 +32,8 @@ void restoreSurfaces();
 const char* getSurfaceName(HostSurfaceType* surface);
 void showSurfaceList(VbkPrintType print);
 
-bool MakeVanillaSurface(i32 width, i32 height, HostSurfaceType** surface, const char* name, u32 caps,
-                        int videoMemory, RestoreCallbackType restore, u32 context);
+bool MakeVanillaSurface(i32 width, i32 height, HostSurfaceType** surface, const char* name, u32 caps, int videoMemory,
+                        RestoreCallbackType restore, u32 context);
 int MakeVanillaSurfaceBPP(i32 width, i32 height, i32 bpp, HostSurfaceType** surface, const char* name, u32 caps,
                           int videoMemory, RestoreCallbackType restore, u32 context);
 

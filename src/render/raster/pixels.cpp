@@ -32,7 +32,8 @@ i32 colourDistance(i32 red1, i32 green1, i32 blue1, i32 red2, i32 green2, i32 bl
 int findNearestColour(const u8* palette, i32 red, i32 green, i32 blue, u8 firstIndex)
 {
     int best = firstIndex;
-    i32 bestDistance = colourDistance(palette[3 * best], palette[3 * best + 1], palette[3 * best + 2], red, green, blue);
+    i32 bestDistance = colourDistance(palette[3 * best], palette[3 * best + 1], palette[3 * best + 2], red, green,
+                                      blue);
     for (int i = firstIndex + 1; i < 256; i++) {
         i32 distance = colourDistance(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2], red, green, blue);
         if (distance < bestDistance) {

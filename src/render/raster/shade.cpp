@@ -91,8 +91,8 @@ int BuildLightingLookup()
         for (i32 red = 0; red < 256; red += 8)
             for (i32 green = 0; green < 256; green += greenStep)
                 for (i32 blue = 0; blue < 256; blue += 8)
-                    entries[PackColour(red, green, blue)] =
-                        ShadeColour(red, green, blue, level, FOG_RED, FOG_GREEN, FOG_BLUE);
+                    entries[PackColour(red, green, blue)] = ShadeColour(red, green, blue, level, FOG_RED, FOG_GREEN,
+                                                                        FOG_BLUE);
     }
     return 1;
 }

@@ -141,7 +141,7 @@ template <typename Pixel, typename Texel, int Addressing, bool Blends = false, t
 static void FillTexturedRows(u8* bits, i32 pitch, const SpanTableType* spans, const TextureType* texture, Shade shade)
 {
     const SpanShader<Pixel, Texel, Addressing, Shade> shader = {texture->texels, texture->sizeCode, texture->wrapMask,
-                                                                 shade};
+                                                                shade};
     const i32 top = spans->top, rows = spans->bottom - top;
     // Each row's steps are divided out before the row above it is drawn,
     // so the divisions are done by the time the row is reached.

@@ -1,0 +1,268 @@
+#include "world/collide.h"
+
+#include "game/handover.h"
+#include "game/players.h"
+#include "platform/dx_sound.h"
+#include "platform/mem.h"
+#include "render/engine.h"
+#include "render/qmt3d.h"
+#include "unitinfo/unitinfo.h"
+#include "weapons/animfx.h"
+#include "weapons/weapons.h"
+#include "world/boxgeom.h"
+#include "world/hosting.h"
+#include "world/sites.h"
+#include "world/units.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+enum : u8 { TYPE_PADBOUND_A = 22, TYPE_PADBOUND_B = 67, TYPE_SAPPER_A = 29, TYPE_SAPPER_B = 74 };
+enum : u8 { TYPE_MINESWEEPER_A = 17, TYPE_MINESWEEPER_B = 62, ACTION_LEAVING = 13 };
+enum : i64 { LAND_MINE_REACH_SQUARED = 490000, SEA_MINE_REACH_SQUARED = 5062500 };
+enum : i32 { DECK_STEP_DOWN = 128, MINE_DELAY_OFFSET = 4 };
+
+void ClearUnitRoute(UnitType* unit)
+{
+    if ((unit->type == TYPE_PADBOUND_A || unit->type == TYPE_PADBOUND_B) && !(unit->flags & UNIT_ONPAD))
+        return;
+    if (unit->waypoints)
+        FreeMem(unit->waypoints);
+    unit->waypoints = nullptr;
+    unit->waypointIndex = -1;
+    unit->waypointCount = 0;
+}
+
+i32 GetMineDelay(const UnitType* mine)
+{
+    i32 delay;
+    std::memcpy(&delay, mine->params + MINE_DELAY_OFFSET, sizeof(delay));
+    return delay;
+}
+
+void SetMineDelay(UnitType* mine, i32 delay)
+{
+    std::memcpy(mine->params + MINE_DELAY_OFFSET, &delay, sizeof(delay));
+}
+
+void DetonateMine(UnitType* mine)
+{
+    int land = mine->type == UTYPE_LANDMINE;
+    ExplodeAt(mine->x, mine->y, 300, land ? 3000 : 6000, 256, 0, mine->fuel);
+    StartAnimFX(15, mine->x, mine->y, mine->z, 0, 0, 0, 1600, 1600, 0, 0, 1, 1, 0);
+    PlaySoundEffect(140, 0, 100, mine->x, mine->y, 6000);
+    DestroyUnit(mine);
+    i32 shake = land ? 8 : 10;
+    if (screenShake < shake)
+        screenShake = shake;
+}
+
+void MarkMineChain(u8 type, i32 x, i32 y, i32 delay, i32 radius)
+{
+    for (UnitType* mine = unitListRoot->next; mine != unitListRoot; mine = mine->next) {
+        if (mine->type != type || (mine->flags & UNIT_DESTROYED) || GetMineDelay(mine) != 0)
+            continue;
+        i64 dx = (i64)mine->x - x, dy = (i64)mine->y - y;
+        if (std::abs(dx) > radius || std::abs(dy) > radius || dx * dx + dy * dy > (i64)radius * radius)
+            continue;
+        SetMineDelay(mine, delay);
+        MarkMineChain(type, mine->x, mine->y, delay + MINE_CHAIN_DELAY, radius);
+    }
+}
+
+static u8 Category(const UnitType* unit)
+{
+    return unitInfo[unit->type].category;
+}
+
+static i64 SquaredDistance(const UnitType* a, const UnitType* b)
+{
+    i64 dx = (i64)a->x - b->x, dy = (i64)a->y - b->y;
+    return dx * dx + dy * dy;
+}
+
+// 1 when the unit's coming sets the mine off.
+static int TriggersMine(const UnitType* unit, const UnitType* mine)
+{
+    u8 layer = mine->fuel;
+    if (unit->owner == 0 || layer == unit->owner || unit->action == ACTION_LEAVING)
+        return 0;
+    if (mine->type == UTYPE_LANDMINE)
+        return (layer >= MAX_PLAYERS || !players[layer].allies[unit->owner]) && unit->type != TYPE_SAPPER_A &&
+               unit->type != TYPE_SAPPER_B && SquaredDistance(unit, mine) < LAND_MINE_REACH_SQUARED;
+    return unit->type != TYPE_MINESWEEPER_A && unit->type != TYPE_MINESWEEPER_B &&
+           SquaredDistance(unit, mine) < SEA_MINE_REACH_SQUARED;
+}
+
+static int IsMine(const UnitType* unit)
+{
+    return unit->type == UTYPE_LANDMINE || unit->type == UTYPE_SEAMINE;
+}
+
+static int IsDeck(const UnitType* unit)
+{
+    return (unitInfo[unit->type].flags & UNITFLAG_BRIDGE) != 0;
+}
+
+int IsAboveDeck(const UnitType* unit, const UnitType* deck)
+{
+    const float* box = FirstSubBox(UnitModel(deck));
+    return box && unit->z > deck->z + (i32)box[3] - DECK_STEP_DOWN;
+}
+
+// The moving unit's grown box and the turn into its frame.
+struct MoverBoxType {
+    const UnitType* unit;
+    float minX, minY, maxX, maxY;
+    BoxTurnType inverse;
+    i32 margin;
+};
+
+// |a - b| <= the unit window, in one unsigned comparison.
+static inline int WithinWindow(i32 a, i32 b)
+{
+    return (u64)((i64)a - b + UNIT_WINDOW) <= (u64)(2 * UNIT_WINDOW);
+}
+
+static int IsCandidate(const MoverBoxType& mover, const UnitType* other, const UnitType* ignore)
+{
+    const UnitType* unit = mover.unit;
+    if (!WithinWindow(unit->x, other->x) || !WithinWindow(unit->y, other->y))
+        return 0;
+    if (other == unit || other->inCarrier || other == ignore)
+        return 0;
+    if ((Category(other) == CATEGORY_AIR && !(other->flags & UNIT_LANDED)) ||
+        (Category(other) == CATEGORY_TROOP && other->hitPoints <= 0) || (other->flags & UNIT_AUTOCONTROL))
+        return 0;
+    if (IsDeck(other) && Category(unit) == CATEGORY_SEA)
+        return 0;
+    return (other->flags & UNIT_SUBMERGED) == (unit->flags & UNIT_SUBMERGED);
+}
+
+// 1 when the other unit's box, turned into the mover's frame, meets the
+// mover's grown box.
+static int BoxesMeet(const MoverBoxType& mover, const UnitType* other)
+{
+    if (Category(other) == CATEGORY_TROOP && Category(mover.unit) == CATEGORY_TROOP)
+        return 0;
+    const QmtObjectType* model = UnitModel(other);
+    if (!model)
+        return 0;
+    float pad = mover.margin && Category(other) == CATEGORY_BUILDING ? (float)BUILDING_BOX_PAD : 0.0f;
+    BoxPointType corners[4], box[4];
+    ModelCorners(model, pad, corners);
+    BoxTurnType turn = HeadingTurn(other->heading);
+    float meanY = 0.0f;
+    for (int i = 0; i < 4; i++) {
+        BoxPointType world = TurnPoint(turn, corners[i].x, corners[i].y);
+        corners[i] = TurnPoint(mover.inverse, world.x + (float)(other->x - mover.unit->x),
+                               world.y + (float)(other->y - mover.unit->y));
+        meanY += corners[i].y;
+    }
+    if (PointsOutsideRect(corners, mover.minX, mover.minY, mover.maxX, mover.maxY))
+        return 0;
+    if (!mover.margin && meanY * 0.25f < 0.2f * mover.minY)
+        return 0;
+    RectCorners(mover.minX, mover.minY, mover.maxX, mover.maxY, box);
+    return !BoxEdgeSeparates(corners, box);
+}
+
+static int IsStandingFence(const UnitType* unit)
+{
+    return unit->type == UNITTYPE_FENCE && unit->pitch == 0;
+}
+
+static int MoverBox(const UnitType* unit, i32 margin, MoverBoxType* mover)
+{
+    const QmtObjectType* model = UnitModel(unit);
+    if (!model)
+        return 0;
+    *mover = {unit,
+              (float)(model->minX - margin),
+              (float)(model->minY - margin),
+              (float)(model->maxX + margin),
+              (float)(model->maxY + margin),
+              HeadingTurn(-unit->heading),
+              margin};
+    return 1;
+}
+
+// 1 when a box test decides about the other unit, 0 when it is passed.
+static int NeedsBoxTest(const MoverBoxType& mover, const UnitType* other, int represented)
+{
+    if (IsDeck(other))
+        return !IsAboveDeck(mover.unit, other);
+    if (mover.margin)
+        return 1;
+    if (represented && other->type == UTYPE_DUMMY) {
+        const UnitInfoType* info = GetModelInfo(other);
+        return info && info->category == CATEGORY_SEA;
+    }
+    return Category(other) != CATEGORY_BUILDING || IsStandingFence(other);
+}
+
+// The live units in list order, made again when the list's membership
+// changes: every moving unit is tested against all the others each game
+// frame, and an array lets the window tests run without waiting on each
+// record's link.
+static std::vector<UnitType*> orderedUnits;
+static u32 orderedChanges;
+static bool ordered;
+
+static const std::vector<UnitType*>& OrderedUnits()
+{
+    if (!ordered || orderedChanges != unitListChanges) {
+        orderedUnits.clear();
+        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+            orderedUnits.push_back(unit);
+        orderedChanges = unitListChanges;
+        ordered = true;
+    }
+    return orderedUnits;
+}
+
+UnitType* FindCollidingUnit(UnitType* unit, const UnitType* ignore, i32 margin)
+{
+    MoverBoxType mover;
+    if (!MoverBox(unit, margin, &mover))
+        return nullptr;
+    for (UnitType* other : OrderedUnits()) {
+        if (!IsCandidate(mover, other, ignore))
+            continue;
+        if (IsMine(other)) {
+            if (TriggersMine(unit, other)) {
+                i32 x = other->x, y = other->y;
+                DetonateMine(other);
+                MarkMineChain(other->type, x, y, MINE_CHAIN_DELAY, MINE_CHAIN_RADIUS);
+            }
+            continue;
+        }
+        if (!NeedsBoxTest(mover, other, 1) || !BoxesMeet(mover, other))
+            continue;
+        if (other->type != UNITTYPE_FENCE)
+            return other;
+        if (!IsStandingFence(other))
+            continue;
+        if (Category(unit) != CATEGORY_GROUND)
+            return other;
+        SetFenceFallDirection(other, unit);
+    }
+    return nullptr;
+}
+
+UnitType* FindCollidingDisplayUnit(const UnitType* unit, const UnitType* ignore, i32 margin)
+{
+    MoverBoxType mover;
+    if (!MoverBox(unit, margin, &mover))
+        return nullptr;
+    for (i32 i = 0; i < displayUnitCount; i++) {
+        UnitType* other = &displayUnits[i];
+        if (IsMine(other) || !IsCandidate(mover, other, ignore) || !NeedsBoxTest(mover, other, 0) ||
+            !BoxesMeet(mover, other))
+            continue;
+        if (other->type != UNITTYPE_FENCE || !IsStandingFence(other) || Category(unit) != CATEGORY_GROUND)
+            return other;
+    }
+    return nullptr;
+}
