@@ -21,8 +21,8 @@ struct ConsoleTest : ::testing::Test {
 
 TEST_F(ConsoleTest, TheBannerLeavesThePromptOnTheSeventhLine)
 {
-    const char* banner[] = {"KESTRUNE, Jul 17 1998", "---------------------", " ", "Kestrune for Linux",
-                            "----------------------------", " "};
+    const char* banner[] = {"KESTRUNE, Jul 17 1998", "---------------------",        " ",
+                            "Kestrune for Linux",    "----------------------------", " "};
     for (int i = 0; i < 6; i++)
         EXPECT_EQ(Line(i), banner[i]) << i;
     EXPECT_EQ(consoleLine, 6);
