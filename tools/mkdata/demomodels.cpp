@@ -271,8 +271,21 @@ static std::vector<DemoPartType> ComponentParts()
             Part(DEMO_SHAPE_BOX, 0, 0, 45, 12, 110, 4, "metal")};
 }
 
-static std::vector<DemoPartType> BridgeParts()
+enum : i32 {
+    DECK_HALF_LENGTH = DEMO_BRIDGE_HALF_LENGTH * 1024,
+    DECK_HALF_WIDTH = (2 * DEMO_BRIDGE_HALF_WIDTH + 1) * 512,
+    LANDING_HALF_LENGTH = 256,
+};
+
+// A bridge's end pieces are drawn at its position after its deck: those of
+// the demo maps' deck are landings at its two ends, level with it.
+static std::vector<DemoPartType> BridgeParts(int row)
 {
+    if (row == DEMO_BRIDGE_TYPE) {
+        const i32 x = DECK_HALF_LENGTH + LANDING_HALF_LENGTH;
+        return {Part(DEMO_SHAPE_BOX, -x, 0, DEMO_DECK_TOP - 20, LANDING_HALF_LENGTH, DECK_HALF_WIDTH, 20, "deck"),
+                Part(DEMO_SHAPE_BOX, x, 0, DEMO_DECK_TOP - 20, LANDING_HALF_LENGTH, DECK_HALF_WIDTH, 20, "deck")};
+    }
     return {Part(DEMO_SHAPE_BOX, 0, 0, 20, 256, 256, 20, "deck"),
             Part(DEMO_SHAPE_BOX, -240, 0, 60, 10, 256, 20, "metal"),
             Part(DEMO_SHAPE_BOX, 240, 0, 60, 10, 256, 20, "metal")};
@@ -328,7 +341,7 @@ static std::vector<DemoPartType> PartsFor(const TableModelType& use, const std::
     case ROLE_COMPONENT:
         return ComponentParts();
     default:
-        return BridgeParts();
+        return BridgeParts(use.row);
     }
 }
 
@@ -405,15 +418,19 @@ int AddUnitTableModels()
 // sub-box the deck (stored in the library's sixteenths of a hundred).
 static int AddDemoDeckModel()
 {
-    const i32 halfLength = DEMO_BRIDGE_HALF_LENGTH * 1024, halfWidth = (2 * DEMO_BRIDGE_HALF_WIDTH + 1) * 512;
+    const i32 halfLength = DECK_HALF_LENGTH, halfWidth = DECK_HALF_WIDTH;
     const float scale = 1.0f / 0.16f;
-    std::vector<DemoPartType> parts = {
-        Part(DEMO_SHAPE_BOX, 0, 0, DEMO_DECK_TOP - 20, halfLength, halfWidth, 20, "deck"),
-        Part(DEMO_SHAPE_BOX, 0, -halfWidth + 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal"),
-        Part(DEMO_SHAPE_BOX, 0, halfWidth - 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal")};
+    // The piers first: the model's faces are drawn in order, and the deck
+    // seen from above covers them.
+    std::vector<DemoPartType> parts;
     for (i32 x = -halfLength + 1024; x < halfLength; x += 3072)
         parts.push_back(
             Part(DEMO_SHAPE_PRISM, x, 0, DEMO_DECK_TOP / 2 - 400, 120, 120, DEMO_DECK_TOP / 2 + 400, "metal"));
+    for (const DemoPartType& part :
+         {Part(DEMO_SHAPE_BOX, 0, 0, DEMO_DECK_TOP - 20, halfLength, halfWidth, 20, "deck"),
+          Part(DEMO_SHAPE_BOX, 0, -halfWidth + 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal"),
+          Part(DEMO_SHAPE_BOX, 0, halfWidth - 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal")})
+        parts.push_back(part);
     SetUnitInfoNames();
     AddDemoModel(unitInfo[DEMO_BRIDGE_TYPE].modelName, parts,
                  {{-halfLength * scale, halfLength * scale, 0.0f, (float)DEMO_DECK_TOP * scale, -halfWidth * scale,
