@@ -146,3 +146,7 @@ const char* WeaponCallbackName(Callback callback)
 // the air within the radius take damage from the centre fraction (256 =
 // full) falling to the edge fraction.
 void ExplodeAt(i32 x, i32 y, i32 z, i32 radius, i32 centreFraction, i32 edgeFraction, i32 player);
+
+// The idle reload step of a unit's weapons, once a frame for a unit in play
+// that is not attacking.
+void UpdateWeaponReload(UnitType* unit);
