@@ -1,3 +1,4 @@
+#include "game/globals.h"
 #include "game/handover.h"
 #include "host/display.h"
 #include "platform/random.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-// A close look at the first display copy of a type in the demo mission.
+// A look at the first display copy of a type in the demo mission, from as
+// near as the player can zoom.
 struct UnitShotType {
     const char* name;
     u8 type;
@@ -32,10 +34,14 @@ struct UnitShotType {
 // aircraft parked on its pad, the harbour on the shore and the bridge over
 // the river.
 const UnitShotType unitShots[] = {
-    {"tank", 2, 30, 35.0f, 160, 0x11156129, 0xd6259e15},      {"walker", 49, 30, 35.0f, 160, 0x81bb855d, 0x94c5ecaa},
-    {"troop", 25, 35, 35.0f, 160, 0xcadd7199, 0x38ff5026},    {"factory", 33, 50, 40.0f, 1300, 0x7fe0af01, 0xf7a96aa},
-    {"airfield", 35, 40, 50.0f, 100, 0xbae58488, 0xd7e135e8}, {"machine-tank", 47, 30, 35.0f, 600, 0xd4dd6fe9, 0x68453c60},
-    {"harbour", 36, 60, 35.0f, 900, 0x1648d6b7, 0xe7815f47},  {"bridge", 169, 450, 55.0f, 200, 0xda35ac31, 0x52e0c58c},
+    {"tank", 2, 150, 35.0f, 160, 0x9b748e10, 0xc8a1b9f7},
+    {"walker", 49, 150, 35.0f, 160, 0x9da12d39, 0x93fcb710},
+    {"troop", 25, 150, 35.0f, 160, 0xf18523c4, 0x369c94c1},
+    {"factory", 33, 150, 40.0f, 1300, 0x945ad995, 0x660318dd},
+    {"airfield", 35, 150, 50.0f, 100, 0x6ebbda05, 0x10595cfa},
+    {"machine-tank", 47, 150, 35.0f, 600, 0xc4d9d647, 0x3e0aa3e1},
+    {"harbour", 36, 150, 35.0f, 900, 0x99148b9, 0xb4546d01},
+    {"bridge", 169, 250, 55.0f, 200, 0xe6c41b47, 0x7b568490},
 };
 
 const UnitType* FirstOfType(u8 type)
@@ -97,6 +103,8 @@ TEST_P(UnitGoldenTest, EachKindOfUnitDrawsTheReviewedFrame)
     DemoViewType demo;
     ASSERT_EQ(demo.Start(0), 1);
     ASSERT_EQ(rgb555, Is555() ? 1 : 0);
+    // Every unit in sight, whatever the mission's start has explored.
+    fogOfWar = 0;
     SnapshotDisplayState();
     PublishDisplayState();
     for (const UnitShotType& shot : unitShots) {
