@@ -221,10 +221,18 @@ TEST_F(AIRulesTest, ValuesAreReadFromTheirLeadingPart)
 
 TEST_F(AIRulesTest, RealsReadTheSameUnderALocaleWithADecimalComma)
 {
-    // A locale of the decimal comma alone, built for the test.
+    // A locale of the decimal comma alone, over a character map of ASCII,
+    // both built for the test.
+    std::string charmap = "<code_set_name> TEST_ASCII\n<escape_char> /\n<mb_cur_min> 1\n<mb_cur_max> 1\nCHARMAP\n";
+    for (int code = 0; code < 128; code++) {
+        char line[32];
+        std::snprintf(line, sizeof(line), "<U%04X> /x%02x\n", code, code);
+        charmap += line;
+    }
+    root.Write("ascii.cm", charmap + "END CHARMAP\n");
     root.Write("comma.src", "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
-    std::string command =
-        "localedef -c -i " + root.path + "/comma.src " + root.path + "/xx_COMMA >/dev/null 2>&1";
+    std::string command = "localedef -c -i " + root.path + "/comma.src -f " + root.path + "/ascii.cm " + root.path +
+                          "/xx_COMMA >/dev/null 2>&1";
     ASSERT_NE(std::system(command.c_str()), -1);
     setenv("LOCPATH", root.path.c_str(), 1);
     const char* set = setlocale(LC_NUMERIC, "xx_COMMA");
