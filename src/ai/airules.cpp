@@ -243,19 +243,11 @@ int LoadAIRulesFile(const char* fileName)
 {
     u32 length = 0;
     u8* plain = LoadEncryptedFile(fileName, &length);
-    if (!plain) {
-        DebugPrintf("LoadAIRulesFile: Out of memory (%d bytes)\n", (int)length);
-        return 0;
-    }
-    char* text = (char*)AllocMem(length + 1, "LoadAIRulesFile buffer", "airules", __LINE__);
+    char* text = plain ? TakeEncryptedText(plain, length, "LoadAIRulesFile buffer") : nullptr;
     if (!text) {
-        FreeEncryptedFile(plain);
         DebugPrintf("LoadAIRulesFile: Out of memory (%d bytes)\n", (int)length);
         return 0;
     }
-    std::memcpy(text, plain, length);
-    text[length] = 0;
-    FreeEncryptedFile(plain);
     int whole = ParseAIRulesText(text, (int)length);
     FreeMem(text);
     if (whole)

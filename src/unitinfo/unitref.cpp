@@ -310,15 +310,11 @@ int LoadUnitRefFile(const char* name)
     u8* plain = LoadEncryptedFile(name, &length);
     if (!plain)
         return 1;
-    char* text = (char*)AllocMem(length + 1, "LoadUnitRefFile buffer", "unitref", __LINE__);
+    char* text = TakeEncryptedText(plain, length, "LoadUnitRefFile buffer");
     if (!text) {
         DebugPrintf("LoadUnitRefFile: Out of memory (%d bytes)\n", (int)(length + 1));
-        FreeEncryptedFile(plain);
         return 1;
     }
-    std::memcpy(text, plain, length);
-    text[length] = 0;
-    FreeEncryptedFile(plain);
     int result = ParseUnitRefText(text, (int)length);
     FreeMem(text);
     return result;
