@@ -10,6 +10,8 @@ i32 baseAttackDelay, underAttackDelay;
 u32 aiSubmarineTarget;
 u32 aiGunshipTarget;
 i32 defconFrequency;
+i32 groundAutoOrderInitialDelay, airAutoOrderInitialDelay;
+i32 troopAutoOrderFrequency, groundAutoOrderFrequency, shipAutoOrderFrequency, airAutoOrderFrequency;
 
 // Stand-ins until the computer opponent is built.
 void PollAI()

@@ -14,6 +14,14 @@ extern u32 aiSubmarineTarget;
 extern u32 aiGunshipTarget;
 // Frames between two recomputations of the DEFCON level (AI rules).
 extern i32 defconFrequency;
+// The computer's factories order by themselves after the initial delays,
+// every frequency frames (AI rules); 0 never.
+extern i32 groundAutoOrderInitialDelay, airAutoOrderInitialDelay;
+extern i32 troopAutoOrderFrequency, groundAutoOrderFrequency, shipAutoOrderFrequency, airAutoOrderFrequency;
+
+enum : i32 { AISTATE_HUNT = 5, AISTATE_ATTACK = 9 };
+
+struct AIListEntryType;
 
 // Reads an AI rules file into the computer opponent's settings; 1 on success.
 int LoadAIRulesFile(const char* fileName);
@@ -34,3 +42,17 @@ void RemoveUnitFromAI(UnitType* unit);
 void MoveUnitToNonAIList(UnitType* unit);
 // Sorts every unit into the AI lists.
 void AddAllUnitsToAIFreeList(i32 first);
+
+// A unit just come into play joins its AI list.
+void AddNewUnitToAI(UnitType* unit);
+// The unit's entry of the list of units no computer player commands, or
+// null; removing a null entry does nothing.
+AIListEntryType* FindNonAIListEntry(UnitType* unit);
+void RemoveNonAIListEntry(AIListEntryType* entry);
+// The unit's AI state stack: emptied, and a state pushed with the state's
+// parameters (a target GUID for an attack).
+void ResetAIStateStack(UnitType* unit);
+void PushAIState(UnitType* unit, i32 state, ...);
+// A computer unit answers the player's submarines and stealth units near it.
+void AttackNearbySubmarine(UnitType* unit);
+void AttackStealthUnitsNear(UnitType* unit);
