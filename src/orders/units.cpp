@@ -438,7 +438,7 @@ static void PollConstructionSite(UnitType* site)
         CompleteSite(site, (u8)builtType);
 }
 
-static int IsAutoTargetFrame(const UnitType* unit)
+int IsAutoTargetDue(const UnitType* unit)
 {
     if (unit->owner == 0 || IsComputerPlayer(unit->owner))
         return 0;
@@ -454,7 +454,7 @@ static void PollUnitInPlay(UnitType* unit)
             UpdateAnimatedComponent(component);
     if (unit->type == UTYPE_DUMMY)
         PollConstructionSite(unit);
-    if (IsAutoTargetFrame(unit))
+    if (IsAutoTargetDue(unit))
         AutoTargetUnit(unit);
     PollUnitDamageEffects(unit);
     if ((gframecount.load() & ATTACKED_MARK_PERIOD) == 0)
