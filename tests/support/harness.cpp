@@ -117,7 +117,7 @@ static void FoldPlayers(u64* hash)
         Fold(hash, player.resources), Fold(hash, player.cashSpent), Fold(hash, player.unitsOrdered);
         Fold(hash, player.allies), Fold(hash, player.eliminated), Fold(hash, player.lost);
         Fold(hash, player.leaveFrame), Fold(hash, player.inGame), Fold(hash, player.finished);
-        Fold(hash, player.complete), Fold(hash, player.failed);
+        Fold(hash, player.failed);
     }
 }
 
