@@ -107,8 +107,9 @@ struct Battle {
         for (i32 i = 0; i < ORDERS_PER_TICK; i++) {
             UnitType* unit = PickUnit();
             u32 kind = random() % 4;
-            GameMessageType message = {KRMSG_MOVE, {unit->guid, (u32)(random() % (MAP_TILES * 1024)),
-                                                    (u32)(random() % (MAP_TILES * 1024)), ~0u}};
+            GameMessageType message = {
+                KRMSG_MOVE,
+                {unit->guid, (u32)(random() % (MAP_TILES * 1024)), (u32)(random() % (MAP_TILES * 1024)), ~0u}};
             if (kind == 1)
                 message = {KRMSG_ATTACK, {unit->guid, PickUnit()->guid, 1, 0}};
             else if (kind == 2)

@@ -168,8 +168,8 @@ static int IsRefusedFromSender(const GameMessageType* message, i32 sender)
 {
     if (IsComputerGame() || recordMode == RECORD_PLAYBACK || !SpeaksForOthers(message, sender))
         return 0;
-    DebugPrintf("DispatchGameMessage: Refused message %d of player %d for another player (0x%x)\n", message->id,
-                sender, message->data[0]);
+    DebugPrintf("DispatchGameMessage: Refused message %d of player %d for another player (0x%x)\n", message->id, sender,
+                message->data[0]);
     return 1;
 }
 

@@ -121,8 +121,8 @@ static int IsAt(const UnitType* unit, i32 x, i32 y)
 static void LogAttack(const GameMessageType* message, u32 isLocal)
 {
     if (messageLog)
-        DebugPrintf(isLocal ? "LocalMsg@%d: KRMSG_ATTACK(0x%x,0x%x)\n" : "NetMsg@%d: KRMSG_ATTACK(0x%x,0x%x)\n", Frame(),
-                    Word(message, 1), Word(message, 2));
+        DebugPrintf(isLocal ? "LocalMsg@%d: KRMSG_ATTACK(0x%x,0x%x)\n" : "NetMsg@%d: KRMSG_ATTACK(0x%x,0x%x)\n",
+                    Frame(), Word(message, 1), Word(message, 2));
 }
 
 static int MayStartAttack(const UnitType* unit)
@@ -223,8 +223,7 @@ static void StartGroundAttack(UnitType* unit, UnitType* target, u32 pursue, i32*
 
 static int IsPadAttacker(const UnitType* unit)
 {
-    return unit->type == UNITTYPE_PADGUNSHIP || unit->type == UNITTYPE_QORN_PADGUNSHIP ||
-           unit->type == UNITTYPE_PADJET;
+    return unit->type == UNITTYPE_PADGUNSHIP || unit->type == UNITTYPE_QORN_PADGUNSHIP || unit->type == UNITTYPE_PADJET;
 }
 
 u32 MessageExHandler_Attack(GameMessageType* message, i32* result, u32 isLocal)

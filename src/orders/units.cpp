@@ -229,13 +229,34 @@ typedef void (*OrderPollType)(UnitType* unit, i32 arrived);
 static OrderPollType OrderPollOf(u8 action)
 {
     static const OrderPollType polls[] = {
-        nullptr,           PollAction_Attack, PollAction_Build,  PollAction_LayMine,
-        PollAction_Move,   PollAction_Occupy, PollAction_Leave,  PollAction_Patrol,
-        PollAction_Pickup, PollAction_PlaceBomb, PollAction_Protect, PollAction_Repair,
-        PollAction_Return, nullptr,           nullptr,           nullptr,
-        nullptr,           nullptr,           nullptr,           nullptr,
-        nullptr,           nullptr,           PollAction_Hack,   PollAction_ClearMine,
-        PollAction_InterceptMissile, PollAction_Capture, nullptr, PollAction_Sell,
+        nullptr,
+        PollAction_Attack,
+        PollAction_Build,
+        PollAction_LayMine,
+        PollAction_Move,
+        PollAction_Occupy,
+        PollAction_Leave,
+        PollAction_Patrol,
+        PollAction_Pickup,
+        PollAction_PlaceBomb,
+        PollAction_Protect,
+        PollAction_Repair,
+        PollAction_Return,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        PollAction_Hack,
+        PollAction_ClearMine,
+        PollAction_InterceptMissile,
+        PollAction_Capture,
+        nullptr,
+        PollAction_Sell,
         PollAction_Cancel,
     };
     return action < sizeof(polls) / sizeof(polls[0]) ? polls[action] : nullptr;
@@ -262,7 +283,8 @@ static void PollUnitFirst(UnitType* unit)
 static void SetHeight(UnitType* unit)
 {
     const UnitInfoType& info = unitInfo[unit->type];
-    int stillShip = info.category == CATEGORY_SEA && HasNoRoute(unit) && !(unit->flags & (UNIT_SINKING | UNIT_SUBMERGED));
+    int stillShip = info.category == CATEGORY_SEA && HasNoRoute(unit) &&
+                    !(unit->flags & (UNIT_SINKING | UNIT_SUBMERGED));
     if (stillShip || unit->type == UNITTYPE_SEAMINE)
         unit->z = GetGroundHeight(&level, unit->x, unit->y);
     if (info.flags & UNITFLAG_ANTIGRAV)

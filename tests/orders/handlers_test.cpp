@@ -26,7 +26,9 @@ GameMessageType M(i32 id, u32 a = 0, u32 b = 0, u32 c = 0, u32 d = 0)
     return {id, {a, b, c, d}};
 }
 
-void Nothing() {}
+void Nothing()
+{
+}
 
 void PutInside(u32 containerGuid, u32 guid, int slot)
 {

@@ -24,9 +24,12 @@ struct PlaybackTest : OrdersTest {
         FreeUnitList();
         StartLevel();
         std::vector<KrmUnitType> units = {
-            HarnessUnit(G_TOWER, O_GUARDTOWER, 1, 8000, 20000), HarnessUnit(G_TROOPER, O_TROOPER, 1, 8000, 20000),
-            HarnessUnit(G_TROOPER2, O_TROOPER, 1, 8000, 20000), HarnessUnit(G_ENEMY, O_ENEMY_TANK, 2, 9000, 21000),
-            HarnessUnit(G_TANK, O_TANK, 1, 10000, 10000),       HarnessUnit(G_FACTORY, O_HELPAD, 1, 15000, 5000),
+            HarnessUnit(G_TOWER, O_GUARDTOWER, 1, 8000, 20000),
+            HarnessUnit(G_TROOPER, O_TROOPER, 1, 8000, 20000),
+            HarnessUnit(G_TROOPER2, O_TROOPER, 1, 8000, 20000),
+            HarnessUnit(G_ENEMY, O_ENEMY_TANK, 2, 9000, 21000),
+            HarnessUnit(G_TANK, O_TANK, 1, 10000, 10000),
+            HarnessUnit(G_FACTORY, O_HELPAD, 1, 15000, 5000),
             HarnessUnit(0x700, 64, 2, 20000, 20000),
         };
         units[0].cargo[0] = G_TROOPER, units[0].cargo[1] = G_TROOPER2;

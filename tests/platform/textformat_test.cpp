@@ -22,13 +22,13 @@ TEST(TextFormatTest, ConversionsThatDoNotMatchTheArgumentsPrintAsText)
         const char* shown;
     } cases[] = {
         {"Player %d cannot order a %s", "Player 2 cannot order a Tank"},
-        {"%s for player %d", "%s for player %d"},   // both kinds out of order
+        {"%s for player %d", "%s for player %d"}, // both kinds out of order
         {"Player %5d / %-6s|", "Player     2 / Tank  |"},
-        {"%x and %ld", "2 and %ld"},                // the second needs a string
-        {"%d %s %d %s", "2 Tank %d %s"},            // more conversions than arguments
-        {"%n%p%f", "%n%p%f"},                       // never filled
+        {"%x and %ld", "2 and %ld"},     // the second needs a string
+        {"%d %s %d %s", "2 Tank %d %s"}, // more conversions than arguments
+        {"%n%p%f", "%n%p%f"},            // never filled
         {"100%% sure, %d", "100% sure, 2"},
-        {"%999999d", "%999999d"},                   // a width beyond two digits is text
+        {"%999999d", "%999999d"}, // a width beyond two digits is text
         {"ends with %", "ends with %"},
         {"no conversion", "no conversion"},
     };
