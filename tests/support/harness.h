@@ -7,6 +7,7 @@
 #include "game/gamemsg.h"
 #include "mkdata/mapfiles.h"
 #include "platform/types.h"
+#include "support/simhash.h"
 
 #include <map>
 #include <string>
@@ -28,11 +29,3 @@ KrmUnitType HarnessUnit(u32 guid, u8 type, u8 player, i32 x, i32 y);
 void RunHarnessFrame(const HarnessScriptType& script);
 // Runs the frames and gives the hash after each.
 std::vector<u64> PlayHarness(const HarnessScriptType& script, i32 frames);
-
-// Folds one part of the simulation's state into the hash.
-typedef void (*HashPartType)(u64* hash);
-// The parts hashed: the units, the players and the simulation's random
-// generator; later modules add their records here.
-extern std::vector<HashPartType> harnessHashParts;
-u64 HashSimulation();
-void FoldHashBytes(u64* hash, const void* bytes, size_t size);
