@@ -9,6 +9,7 @@
 #include "orders/handlers.h"
 #include "orders/orderrules.h"
 #include "orders/production.h"
+#include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"
@@ -20,8 +21,6 @@
 #include <cstring>
 
 enum : u8 {
-    ACTION_NONE = 0,
-    ACTION_PRODUCING = KRMSG_ORDER,
     UNITTYPE_SUBMARINE = 18,
     UNITTYPE_HUNTER = 63,
     UNITTYPE_AIRFIELD = 35,
@@ -38,11 +37,6 @@ enum : i32 {
     PERCENT = 100,
 };
 
-static i32 Frame()
-{
-    return gframecount.load();
-}
-
 static int IsHarbour(const UnitType* unit)
 {
     return unit->type == UNITTYPE_HARBOUR || unit->type == UNITTYPE_DOCKS;
@@ -50,7 +44,7 @@ static int IsHarbour(const UnitType* unit)
 
 static int IsProducing(const UnitType* factory)
 {
-    return factory->action == ACTION_PRODUCING || factory->savedAction == ACTION_PRODUCING;
+    return factory->action == ACTION_ORDER || factory->savedAction == ACTION_ORDER;
 }
 
 static i32 CostOf(u32 type)
@@ -98,7 +92,7 @@ static void StartProduction(UnitType* factory, u8 type, u32 isLocal)
     debriefStats[factory->owner].cashSpent += cost;
     owner->cashSpent += cost;
     owner->unitsOrdered++;
-    factory->action = ACTION_PRODUCING;
+    factory->action = ACTION_ORDER;
     i32 steps = unitInfo[type].orderspeed;
     if (IsComputerPlayer(factory->owner))
         steps = COMPUTER_ORDER_STEPS / (gameSpeed > 0 ? gameSpeed : 1);
@@ -114,7 +108,7 @@ u32 MessageExHandler_Order(GameMessageType* message, i32* result, u32 isLocal)
     (void)result;
     u32 type = message->data[1];
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_ORDER(%d,%d,%d,%d)\n", Frame(), (i32)message->data[0], (i32)type,
+        DebugPrintf("NetMsg@%d: KRMSG_ORDER(%d,%d,%d,%d)\n", CurrentFrame(), (i32)message->data[0], (i32)type,
                     (i32)message->data[2], (i32)message->data[3]);
     UnitType* factory = FindOrderedUnit(message->data[0]);
     if (!factory)
@@ -168,7 +162,7 @@ static UnitType* FindBerthSite(const UnitType* harbour)
 u32 MessageExHandler_CancelOrder(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)result, (void)isLocal;
-    DebugPrintf("NetMsg@%d: KRMSG_CANCELORDER(%d)\n", Frame(), (i32)message->data[0]);
+    DebugPrintf("NetMsg@%d: KRMSG_CANCELORDER(%d)\n", CurrentFrame(), (i32)message->data[0]);
     UnitType* factory = FindOrderedUnit(message->data[0]);
     if (!factory)
         return 0;
@@ -198,7 +192,7 @@ u32 MessageExHandler_Cancel(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)result, (void)isLocal;
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_CANCEL(%d)\n", Frame(), (i32)message->data[0]);
+        DebugPrintf("NetMsg@%d: KRMSG_CANCEL(%d)\n", CurrentFrame(), (i32)message->data[0]);
     UnitType* site = FindOrderedUnit(message->data[0]);
     if (!site || site->type != UTYPE_DUMMY)
         return 0;
@@ -214,7 +208,7 @@ u32 MessageExHandler_Sell(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)result, (void)isLocal;
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_SELL(%d)\n", Frame(), (i32)message->data[0]);
+        DebugPrintf("NetMsg@%d: KRMSG_SELL(%d)\n", CurrentFrame(), (i32)message->data[0]);
     UnitType* building = FindOrderedUnit(message->data[0]);
     if (!building)
         return 0;

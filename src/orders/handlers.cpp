@@ -9,6 +9,7 @@
 #include "orders/aircraft.h"
 #include "orders/attack.h"
 #include "orders/orderrules.h"
+#include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"
@@ -25,24 +26,6 @@
 #include "world/placement.h"
 #include "world/freespots.h"
 #include "world/sites.h"
-
-enum : u8 {
-    ACTION_NONE = 0,
-    ACTION_ATTACK = KRMSG_ATTACK,
-    ACTION_BUILD = KRMSG_BUILD,
-    ACTION_LAYMINE = KRMSG_LAYMINE,
-    ACTION_OCCUPY = KRMSG_OCCUPY,
-    ACTION_LEAVE = KRMSG_LEAVE,
-    ACTION_PATROL = KRMSG_PATROL,
-    ACTION_PICKUP = KRMSG_PICKUP,
-    ACTION_PLACEBOMB = KRMSG_PLACEBOMB,
-    ACTION_PROTECT = KRMSG_PROTECT,
-    ACTION_REPAIR = KRMSG_REPAIR,
-    ACTION_RETURN = KRMSG_RETURN,
-    ACTION_HACK = KRMSG_HACK,
-    ACTION_CLEARMINE = KRMSG_CLEARMINE,
-    ACTION_CAPTURE = KRMSG_CAPTURE,
-};
 
 enum : u8 {
     UNITTYPE_GLOWTANK = 6,
@@ -85,11 +68,6 @@ static i32 Value(const GameMessageType* message, int n)
     return (i32)message->data[n - 1];
 }
 
-static i32 Frame()
-{
-    return gframecount.load();
-}
-
 static void SetTarget(UnitType* unit, UnitType* target)
 {
     unit->target = target;
@@ -122,7 +100,7 @@ static void LogAttack(const GameMessageType* message, u32 isLocal)
 {
     if (messageLog)
         DebugPrintf(isLocal ? "LocalMsg@%d: KRMSG_ATTACK(0x%x,0x%x)\n" : "NetMsg@%d: KRMSG_ATTACK(0x%x,0x%x)\n",
-                    Frame(), Word(message, 1), Word(message, 2));
+                    CurrentFrame(), Word(message, 1), Word(message, 2));
 }
 
 static int MayStartAttack(const UnitType* unit)
@@ -281,12 +259,13 @@ u32 MessageExHandler_Build(GameMessageType* message, i32* result, u32 isLocal)
 {
     i32 x = Value(message, 3), y = Value(message, 4);
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_BUILD(0x%x,%d,%d,0x%x)\n", Frame(), Word(message, 1), Value(message, 2), x, y);
+        DebugPrintf("NetMsg@%d: KRMSG_BUILD(0x%x,%d,%d,0x%x)\n", CurrentFrame(), Word(message, 1), Value(message, 2), x,
+                    y);
     if (!CheckUnitTypeValue("MessageExHandler_Build", Word(message, 2)) ||
         !CheckPointInsideMap("MessageExHandler_Build", x, y))
         return 0;
-    UnitType* unit = FindOrderedUnit(Word(message, 1));
-    if (!unit || IsUnitBusy(unit))
+    UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
+    if (!unit)
         return 0;
     DebugPrintf("Building requested at (%d, %d)\n", x, y);
     *result = MoveUnitTo(ACTION_BUILD, unit, x, y);
@@ -318,11 +297,11 @@ u32 MessageExHandler_LayMine(GameMessageType* message, i32* result, u32 isLocal)
 {
     i32 x = Value(message, 2), y = Value(message, 3);
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_LAYMINE(0x%x,%d,%d)\n", Frame(), Word(message, 1), x, y);
+        DebugPrintf("NetMsg@%d: KRMSG_LAYMINE(0x%x,%d,%d)\n", CurrentFrame(), Word(message, 1), x, y);
     if (!CheckPointInsideMap("MessageExHandler_LayMine", x, y))
         return 0;
-    UnitType* unit = FindOrderedUnit(Word(message, 1));
-    if (!unit || IsUnitBusy(unit))
+    UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
+    if (!unit)
         return 0;
     StartOrMoveTo(ACTION_LAYMINE, unit, x, y, result, isLocal);
     SetUnitParamByte(unit, 0, 0, 0);
@@ -333,9 +312,9 @@ u32 MessageExHandler_LayMine(GameMessageType* message, i32* result, u32 isLocal)
 u32 MessageExHandler_ClearMine(GameMessageType* message, i32* result, u32 isLocal)
 {
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_CLEARMINE(0x%x, 0x%x)\n", Frame(), Word(message, 1), Word(message, 2));
-    UnitType* unit = FindOrderedUnit(Word(message, 1));
-    if (!unit || IsUnitBusy(unit))
+        DebugPrintf("NetMsg@%d: KRMSG_CLEARMINE(0x%x, 0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
+    UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
+    if (!unit)
         return 0;
     UnitType* mine = FindOrderedUnit(Word(message, 2));
     if (!mine)
@@ -353,7 +332,7 @@ u32 MessageExHandler_ClearMine(GameMessageType* message, i32* result, u32 isLoca
 u32 MessageExHandler_Occupy(GameMessageType* message, i32* result, u32 isLocal)
 {
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_OCCUPY(0x%x,0x%x)\n", Frame(), Word(message, 1), Word(message, 2));
+        DebugPrintf("NetMsg@%d: KRMSG_OCCUPY(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     if (!unit) {
         DebugPrintf("MessageExHandler_Occupy: Could not find source unit from GUID\n");
@@ -390,7 +369,7 @@ u32 MessageExHandler_Leave(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)result, (void)isLocal;
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_LEAVE(0x%x)\n", Frame(), Word(message, 1));
+        DebugPrintf("NetMsg@%d: KRMSG_LEAVE(0x%x)\n", CurrentFrame(), Word(message, 1));
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     if (!unit)
         return 0;
@@ -401,9 +380,9 @@ u32 MessageExHandler_Leave(GameMessageType* message, i32* result, u32 isLocal)
 u32 MessageExHandler_Pickup(GameMessageType* message, i32* result, u32 isLocal)
 {
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_PICKUP(0x%x,0x%x)\n", Frame(), Word(message, 1), Word(message, 2));
-    UnitType* carrier = FindOrderedUnit(Word(message, 1));
-    if (!carrier || IsUnitBusy(carrier))
+        DebugPrintf("NetMsg@%d: KRMSG_PICKUP(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
+    UnitType* carrier = FindFreeOrderedUnit(Word(message, 1));
+    if (!carrier)
         return 0;
     UnitType* unit = FindOrderedUnit(Word(message, 2));
     if (!unit || unit->owner != carrier->owner)
@@ -468,14 +447,14 @@ static u32 OrderOnBuilding(const BuildingOrderType& order, GameMessageType* mess
 u32 MessageExHandler_PlaceBomb(GameMessageType* message, i32* result, u32 isLocal)
 {
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_PLACEBOMB(0x%x,0x%x)\n", Frame(), Word(message, 1), Word(message, 2));
+        DebugPrintf("NetMsg@%d: KRMSG_PLACEBOMB(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
     return OrderOnBuilding({"MessageExHandler_PlaceBomb", ACTION_PLACEBOMB, 1}, message, result, isLocal);
 }
 
 u32 MessageExHandler_Capture(GameMessageType* message, i32* result, u32 isLocal)
 {
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_CAPTURE(0x%x,0x%x)\n", Frame(), Word(message, 1), Word(message, 2));
+        DebugPrintf("NetMsg@%d: KRMSG_CAPTURE(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
     return OrderOnBuilding({"MessageExHandler_Capture", ACTION_CAPTURE, 0}, message, result, isLocal);
 }
 
@@ -528,14 +507,14 @@ static void HackEntryPoint(const UnitType* building, i32* x, i32* y)
 u32 MessageExHandler_Hack(GameMessageType* message, i32* result, u32 isLocal)
 {
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_HACK(%d,%d,%d,%d))\n", Frame(), Value(message, 1), Value(message, 2),
+        DebugPrintf("NetMsg@%d: KRMSG_HACK(%d,%d,%d,%d))\n", CurrentFrame(), Value(message, 1), Value(message, 2),
                     Value(message, 3), Value(message, 4));
     if (Word(message, 3) >= HACK_TYPES) {
         DebugPrintf("MessageExHandler_Hack: Hack type %u out of range\n", Word(message, 3));
         return 0;
     }
-    UnitType* hacker = FindOrderedUnit(Word(message, 1));
-    if (!hacker || IsUnitBusy(hacker))
+    UnitType* hacker = FindFreeOrderedUnit(Word(message, 1));
+    if (!hacker)
         return 0;
     if (hacker->type != UNITTYPE_HACKER && hacker->type != UNITTYPE_AGENT)
         return 0;
@@ -561,9 +540,9 @@ u32 MessageExHandler_Patrol(GameMessageType* message, i32* result, u32 isLocal)
     (void)result;
     i32 x = Value(message, 2), y = Value(message, 3);
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_PATROL(0x%x,%d,%d)\n", Frame(), Word(message, 1), x, y);
-    UnitType* unit = FindOrderedUnit(Word(message, 1));
-    if (!unit || IsUnitBusy(unit))
+        DebugPrintf("NetMsg@%d: KRMSG_PATROL(0x%x,%d,%d)\n", CurrentFrame(), Word(message, 1), x, y);
+    UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
+    if (!unit)
         return 0;
     ClampPointIntoMap(&x, &y);
     SetUnitParam(unit, 0, unit->x);
@@ -581,9 +560,9 @@ u32 MessageExHandler_Patrol(GameMessageType* message, i32* result, u32 isLocal)
 u32 MessageExHandler_Protect(GameMessageType* message, i32* result, u32 isLocal)
 {
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_PROTECT(0x%x,0x%x)\n", Frame(), Word(message, 1), Word(message, 2));
-    UnitType* unit = FindOrderedUnit(Word(message, 1));
-    if (!unit || IsUnitBusy(unit))
+        DebugPrintf("NetMsg@%d: KRMSG_PROTECT(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
+    UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
+    if (!unit)
         return 0;
     unit->action = ACTION_PROTECT;
     UnitType* protectee = FindOrderedUnit(Word(message, 2));
@@ -641,7 +620,7 @@ static u32 RepairBuilding(UnitType* unit, UnitType* building, i32* result, u32 i
         ClearUnitRoute(unit);
         return 0;
     }
-    SetUnitParam(unit, 0, Frame() & 255);
+    SetUnitParam(unit, 0, CurrentFrame() & 255);
     i32 x, y;
     if (!FindSpotTowards(building, unit->x, unit->y, unit->type, &x, &y, 5000.0f, 100, 128)) {
         DebugPrintf("MessageExHandler_Repair: FindNearestFreeSpace() did not find spot\n");
@@ -656,7 +635,7 @@ static u32 RepairBuilding(UnitType* unit, UnitType* building, i32* result, u32 i
 u32 MessageExHandler_Repair(GameMessageType* message, i32* result, u32 isLocal)
 {
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_REPAIR(0x%x,0x%x)\n", Frame(), Word(message, 1), Word(message, 2));
+        DebugPrintf("NetMsg@%d: KRMSG_REPAIR(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     UnitType* target = FindOrderedUnit(Word(message, 2));
     if (!unit || !target) {
@@ -675,9 +654,9 @@ u32 MessageExHandler_Repair(GameMessageType* message, i32* result, u32 isLocal)
 u32 MessageExHandler_Return(GameMessageType* message, i32* result, u32 isLocal)
 {
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_RETURN(0x%x)\n", Frame(), Word(message, 1));
-    UnitType* unit = FindOrderedUnit(Word(message, 1));
-    if (!unit || IsUnitBusy(unit))
+        DebugPrintf("NetMsg@%d: KRMSG_RETURN(0x%x)\n", CurrentFrame(), Word(message, 1));
+    UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
+    if (!unit)
         return 0;
     if (IsAircraft(unit)) {
         AircraftReturn(unit);
@@ -725,7 +704,7 @@ u32 MessageExHandler_Stop(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)result, (void)isLocal;
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_STOP(%d)\n", Frame(), Value(message, 1));
+        DebugPrintf("NetMsg@%d: KRMSG_STOP(%d)\n", CurrentFrame(), Value(message, 1));
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     if (!unit || IsUnitBusy(unit) || !CanEverStop(unit))
         return 0;
@@ -747,7 +726,7 @@ u32 MessageExHandler_Move(GameMessageType* message, i32* result, u32 isLocal)
     i32 x = Value(message, 2), y = Value(message, 3);
     if (messageLog)
         DebugPrintf(isLocal ? "LocalMsg@%d: KRMSG_MOVE(%d->(%d,%d))\n" : "NetMsg@%d: KRMSG_MOVE(%d->(%d,%d))\n",
-                    Frame(), Value(message, 1), x, y);
+                    CurrentFrame(), Value(message, 1), x, y);
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     if (!unit || (unit->flags & UNIT_AUTOCONTROL) || ((unit->flags & UNIT_BERSERKER) && !isLocal))
         return 0;
@@ -791,7 +770,7 @@ u32 MessageExHandler_Pause(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)message, (void)result, (void)isLocal;
     pauseRequest = 1;
-    DebugPrintf("%d: KRMSG_PAUSE received\n", Frame());
+    DebugPrintf("%d: KRMSG_PAUSE received\n", CurrentFrame());
     return 1;
 }
 
@@ -799,7 +778,7 @@ u32 MessageExHandler_Quit(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)message, (void)result, (void)isLocal;
     gameThreadRunning = 0;
-    DebugPrintf("%d: KRMSG_QUIT received\n", Frame());
+    DebugPrintf("%d: KRMSG_QUIT received\n", CurrentFrame());
     return 1;
 }
 
@@ -807,7 +786,7 @@ u32 MessageExHandler_Unsupported(GameMessageType* message, i32* result, u32 isLo
 {
     (void)result, (void)isLocal;
     if (messageLog)
-        DebugPrintf("NetMsg@%d: Unsupported message %d\n", Frame(), message->id);
+        DebugPrintf("NetMsg@%d: Unsupported message %d\n", CurrentFrame(), message->id);
     return 1;
 }
 
@@ -843,8 +822,8 @@ u32 MessageExHandler_System(GameMessageType* message, i32* result, u32 isLocal)
     (void)result, (void)isLocal;
     u32 subtype = message->data[0], player = message->data[1];
     if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_SYSTEM(type %d, p1 %d, p2 %d, p3 %d)\n", Frame(), (i32)subtype, (i32)player,
-                    (i32)message->data[2], (i32)message->data[3]);
+        DebugPrintf("NetMsg@%d: KRMSG_SYSTEM(type %d, p1 %d, p2 %d, p3 %d)\n", CurrentFrame(), (i32)subtype,
+                    (i32)player, (i32)message->data[2], (i32)message->data[3]);
     if (subtype > SYSMSG_FINISHED || !CheckPlayerValue(player))
         return 1;
     switch (subtype) {

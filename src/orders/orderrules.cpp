@@ -1,5 +1,6 @@
 #include "orders/orderrules.h"
 
+#include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/players.h"
 #include "orders/actions.h"
@@ -23,6 +24,17 @@ UnitType* FindOrderedUnit(u32 guid)
         return nullptr;
     unit->flags &= ~UNIT_STOPPED;
     return unit;
+}
+
+UnitType* FindFreeOrderedUnit(u32 guid)
+{
+    UnitType* unit = FindOrderedUnit(guid);
+    return unit && !IsUnitBusy(unit) ? unit : nullptr;
+}
+
+i32 CurrentFrame()
+{
+    return gframecount.load();
 }
 
 int IsUnitBusy(const UnitType* unit)

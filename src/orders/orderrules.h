@@ -6,8 +6,12 @@
 #include "game/gamemsg.h"
 #include "world/units.h"
 
+// The game frame the orders are executed in.
+i32 CurrentFrame();
 // The live unit of the GUID with its held flag cleared, or null.
 UnitType* FindOrderedUnit(u32 guid);
+// The same, and null when the unit is busy.
+UnitType* FindFreeOrderedUnit(u32 guid);
 // Under automatic action or berserk.
 int IsUnitBusy(const UnitType* unit);
 int IsLocalPlayersUnit(const UnitType* unit);

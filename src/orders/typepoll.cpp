@@ -8,6 +8,7 @@
 #include "orders/attack.h"
 #include "orders/orderrules.h"
 #include "orders/production.h"
+#include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
 #include "platform/random.h"
@@ -20,14 +21,6 @@
 #include "world/units.h"
 
 #include <cstdlib>
-
-enum : u8 {
-    ACTION_NONE = 0,
-    ACTION_ATTACK = KRMSG_ATTACK,
-    ACTION_LAYMINE = KRMSG_LAYMINE,
-    ACTION_CLEARMINE = KRMSG_CLEARMINE,
-    ACTION_INTERCEPTMISSILE = 24,
-};
 
 enum : i32 {
     SWEEP_PERIOD = 320,
@@ -54,11 +47,6 @@ enum : i32 {
     FENCE_FALLEN = 360,
     FENCE_STEP = 36,
 };
-
-static i32 Frame()
-{
-    return gframecount.load();
-}
 
 static int IsAttacking(const UnitType* unit)
 {
@@ -141,13 +129,13 @@ static void HealOne(const UnitType* unit, i32 turn)
 
 void HealCarriedUnit(UnitType* unit)
 {
-    if (Frame() % HEAL_PERIOD == 0)
-        HealOne(unit, Frame() / HEAL_PERIOD);
+    if (CurrentFrame() % HEAL_PERIOD == 0)
+        HealOne(unit, CurrentFrame() / HEAL_PERIOD);
 }
 
 void HealRandomCarriedUnit(UnitType* unit)
 {
-    HealOne(unit, Frame() >> 6);
+    HealOne(unit, CurrentFrame() >> 6);
 }
 
 static void DoorMax9(UnitType* unit)
@@ -186,7 +174,7 @@ static void Deploy(UnitType* unit, u8 top)
         unit->animSeq++;
     else if (unit->animCount < top)
         unit->animCount++;
-    if (unit->animCount == top && (Frame() & HEAL_RANDOM_PERIOD) == 0)
+    if (unit->animCount == top && (CurrentFrame() & HEAL_RANDOM_PERIOD) == 0)
         HealRandomCarriedUnit(unit);
 }
 
@@ -218,7 +206,7 @@ static void RecoilTo4(UnitType* unit)
 
 static void Sweep(UnitType* unit)
 {
-    i32 t = Frame() % SWEEP_PERIOD;
+    i32 t = CurrentFrame() % SWEEP_PERIOD;
     i32 turn = t < 80 ? SWEEP_STEP : (t >= 160 && t < 240) ? -SWEEP_STEP : 0;
     unit->turretHeading[0] = (u16)(((i32)unit->turretHeading[0] + turn + TURRET_TURN) % TURRET_TURN);
 }
@@ -278,14 +266,14 @@ static int IsAnyCargoAttacking(const UnitType* unit)
 
 static void GuardTower(UnitType* unit)
 {
-    if (!(Frame() & 1))
+    if (!(CurrentFrame() & 1))
         return;
     unit->animCount = IsAnyCargoAttacking(unit) ? Raise(unit->animCount, 4) : Lower(unit->animCount);
 }
 
 static void ChargeLauncher(UnitType* unit)
 {
-    if (!(Frame() & 1))
+    if (!(CurrentFrame() & 1))
         unit->fuel = Raise(unit->fuel, 200);
 }
 
@@ -321,7 +309,7 @@ static void Beacon(UnitType* unit)
 static void SiloDoors(UnitType* unit)
 {
     u8 state = GetUnitParamByte(unit, 0, 1);
-    if (Frame() % 3 != 0)
+    if (CurrentFrame() % 3 != 0)
         return;
     if (state == 1) {
         unit->animCount = Raise(unit->animCount, 19);
@@ -357,7 +345,7 @@ static void OpeningGate(UnitType* unit)
 {
     if (GetUnitParamByte(unit, 0, 0) != 1 || unit->animCount >= 29)
         return;
-    if (Frame() & 1)
+    if (CurrentFrame() & 1)
         unit->animCount++;
     if (unit->animCount == 29)
         SetUnitParamByte(unit, 0, 0, 2);
@@ -368,7 +356,7 @@ static void OilWell(UnitType* unit)
     if (unit->flags & UNIT_BIGBURNINGWELL) {
         StartEffect(FIRE_EFFECT, unit->x, unit->y, unit->z + WELL_FIRE_HEIGHT);
     } else if (unit->flags & UNIT_BURNINGWELL) {
-        if (!(Frame() & 1))
+        if (!(CurrentFrame() & 1))
             StartEffect(FIRE_EFFECT, unit->x, unit->y, unit->z + WELL_SMOKE_HEIGHT);
     } else if (GetUnitParam(unit, 0) > 0) {
         SetUnitParam(unit, 0, GetUnitParam(unit, 0) - 1);
@@ -396,14 +384,14 @@ static void CapturedCommandCentre(UnitType* unit)
 
 static int IsAutoOrderDue(const UnitType* factory, i32 initialDelay, i32 frequency)
 {
-    if (Frame() <= initialDelay)
+    if (CurrentFrame() <= initialDelay)
         return 0;
-    return (frequency > 0 && Frame() % frequency == 0) || (factory->flags & UNIT_BEINGATTACKED);
+    return (frequency > 0 && CurrentFrame() % frequency == 0) || (factory->flags & UNIT_BEINGATTACKED);
 }
 
 static void ContinueEveryTenFrames(UnitType* factory)
 {
-    if (!IsComputerOwned(factory) && IsIdle(factory) && Frame() % FACTORY_CONTINUE_PERIOD == 0)
+    if (!IsComputerOwned(factory) && IsIdle(factory) && CurrentFrame() % FACTORY_CONTINUE_PERIOD == 0)
         ContinueFactoryOrders(factory);
 }
 
@@ -475,7 +463,7 @@ static void HuntAndAttack(UnitType* unit, u32 target)
 
 static int IsLateHuntFrame(i32 period)
 {
-    return Frame() > LATE_GAME && Frame() % period == 0;
+    return CurrentFrame() > LATE_GAME && CurrentFrame() % period == 0;
 }
 
 static void SubmarineHunter(UnitType* unit)
@@ -485,19 +473,19 @@ static void SubmarineHunter(UnitType* unit)
     u32 target = aiSubmarineTarget;
     if (!IsParked(unit)) {
         if (target == 0 || target == unit->targetGuid || unit->action == ACTION_ATTACK) {
-            int slot = !unit->waypoints || Frame() % HUNTER_MOVE_SLOTS == (i32)(unit->guid % HUNTER_MOVE_SLOTS);
+            int slot = !unit->waypoints || CurrentFrame() % HUNTER_MOVE_SLOTS == (i32)(unit->guid % HUNTER_MOVE_SLOTS);
             if (IsIdle(unit) && !(unit->flags & UNIT_AUTOCONTROL) && slot)
                 RandomMove(unit);
         } else {
             AttackTarget(unit, target);
         }
     } else if (target == 0) {
-        if (Frame() % PARKED_MOVE_PERIOD == 0)
+        if (CurrentFrame() % PARKED_MOVE_PERIOD == 0)
             RandomMove(unit);
     } else {
         HuntAndAttack(unit, target);
     }
-    if (Frame() % 5 != 0 && !(unit->flags & UNIT_AUTOCONTROL) && !IsAttacking(unit))
+    if (CurrentFrame() % 5 != 0 && !(unit->flags & UNIT_AUTOCONTROL) && !IsAttacking(unit))
         AttackNearbySubmarine(unit);
 }
 
@@ -521,7 +509,7 @@ static void Interceptor(UnitType* unit)
         AttackTarget(unit, aiGunshipTarget);
         return;
     }
-    UnitType* recon = Frame() % GUNSHIP_SEARCH_PERIOD == 0 ? FindPlayersRecon(unit) : nullptr;
+    UnitType* recon = CurrentFrame() % GUNSHIP_SEARCH_PERIOD == 0 ? FindPlayersRecon(unit) : nullptr;
     if (recon)
         HuntAndAttack(unit, recon->guid);
     else if (IsLateHuntFrame(LATE_HUNT_PERIOD))
@@ -561,7 +549,7 @@ static void Recon(UnitType* unit)
         return;
     if (IsParked(unit))
         RandomMove(unit);
-    if (Frame() % 5 != 0)
+    if (CurrentFrame() % 5 != 0)
         AttackStealthUnitsNear(unit);
 }
 

@@ -15,6 +15,7 @@
 #include "orders/orderrules.h"
 #include "orders/production.h"
 #include "orders/typepoll.h"
+#include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
@@ -40,11 +41,6 @@ u8 playerEffectCounts[5][5];
 i32 globalEffectFrame;
 
 enum : u8 {
-    ACTION_NONE = 0,
-    ACTION_ATTACK = KRMSG_ATTACK,
-    ACTION_PATROL = KRMSG_PATROL,
-    ACTION_PRODUCING = KRMSG_ORDER,
-    ACTION_INTERCEPTMISSILE = 24,
     UNITTYPE_FLIGHTCLOAKER = 24,
     UNITTYPE_BOMBER = 69,
     UNITTYPE_TROOPER = 25,
@@ -488,7 +484,7 @@ static void PollUnitSecond(UnitType* unit)
     const UnitInfoType& info = unitInfo[unit->type];
     if (unit->action != ACTION_ATTACK && unit->action != ACTION_INTERCEPTMISSILE && info.category != CATEGORY_AIR)
         UpdateWeaponReload(unit);
-    if (unit->action == ACTION_PRODUCING || unit->savedAction == ACTION_PRODUCING)
+    if (unit->action == ACTION_ORDER || unit->savedAction == ACTION_ORDER)
         ProcessOrder(unit);
     SetHeight(unit);
     if (info.category == CATEGORY_AIR)
