@@ -18,8 +18,8 @@ enum : u8 {
     ACTION_PROTECT = KRMSG_PROTECT,
     ACTION_REPAIR = KRMSG_REPAIR,
     ACTION_RETURN = KRMSG_RETURN,
-    ACTION_MOVEQ = 13,   // a move at a third of the speed
-    ACTION_ORDER = 15,   // a factory producing
+    ACTION_MOVEQ = 13, // a move at a third of the speed
+    ACTION_ORDER = 15, // a factory producing
     ACTION_HACK = KRMSG_HACK,
     ACTION_CLEARMINE = KRMSG_CLEARMINE,
     ACTION_INTERCEPTMISSILE = 24, // shooting at a missile
