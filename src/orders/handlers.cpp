@@ -1,5 +1,7 @@
 #include "orders/handlers.h"
 
+#include "ui/console.h"
+
 #include "ai/ai.h"
 #include "game/gamethread.h"
 #include "game/gametick.h"
@@ -18,6 +20,7 @@
 #include "render/qmt3d.h"
 #include "render/walker.h"
 #include "ui/input.h"
+#include "ui/console.h"
 #include "ui/message.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
@@ -331,6 +334,7 @@ u32 MessageExHandler_ClearMine(GameMessageType* message, i32* result, u32 isLoca
 
 u32 MessageExHandler_Occupy(GameMessageType* message, i32* result, u32 isLocal)
 {
+    ConsolePrintf("Occupy message received\n");
     if (messageLog)
         DebugPrintf("NetMsg@%d: KRMSG_OCCUPY(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
     UnitType* unit = FindOrderedUnit(Word(message, 1));

@@ -5,6 +5,7 @@
 #include "orders/unitparams.h"
 #include "platform/textstr.h"
 #include "ui/input.h"
+#include "ui/message.h"
 #include "world/sites.h"
 
 #include <functional>
@@ -157,7 +158,7 @@ TEST_F(HandlersTest, EachMessageIsAcceptedOrRefusedAsItsRulesSay)
          [] {
              EXPECT_EQ(U(G_FACTORY)->orderList[O_TANK], 0);
              EXPECT_EQ(U(G_FACTORY)->action, 0);
-             EXPECT_STREQ(onScreenMessage, "Player 1 cannot afford a Tank");
+             EXPECT_STREQ(messageText, "Player 1 cannot afford a Tank");
          }},
         {"the computer orders into debt", [] { players[2].resources = 100; },
          M(KRMSG_ORDER, 0x70, O_TANK, 0, 0), 0, 0, nullptr, [] { EXPECT_EQ(players[2].resources, -400); }},
@@ -250,7 +251,7 @@ TEST_F(HandlersTest, EachMessageIsAcceptedOrRefusedAsItsRulesSay)
          M(KRMSG_OCCUPY, G_ENGINEER, 0x75), 0, 0, nullptr,
          [] {
              EXPECT_EQ(U(G_ENGINEER)->action, 0);
-             EXPECT_STREQ(onScreenMessage, "The transport is full");
+             EXPECT_STREQ(messageText, "The transport is full");
          }},
         {"a troop still fits the landing craft",
          [] {
@@ -347,7 +348,7 @@ TEST_F(HandlersTest, EachMessageIsAcceptedOrRefusedAsItsRulesSay)
         players[1].resources = players[2].resources = COMPUTER_GAME_RESOURCES;
         players[1].unitsOrdered = 0;
         debriefStats[1].cashSpent = 0;
-        std::strcpy(onScreenMessage, "");
+        std::strcpy(messageText, "");
         debugger.reports.clear();
         c.setup();
         EXPECT_EQ(Dispatch(c.message, c.isLocal), c.cell);
