@@ -17,13 +17,16 @@
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
 #include "platform/random.h"
+#include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
 #include "render/renddevs.h"
 #include "unitinfo/unitinfo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct DemoViewType {
     std::string root;
@@ -76,3 +79,42 @@ struct DemoViewType {
         std::filesystem::remove_all(root);
     }
 };
+
+// The view area of the back buffer after one level view at a fixed frame.
+inline std::vector<u16> DrawDemoView()
+{
+    framecount = 40;
+    PlotLevelView();
+    std::vector<u16> view;
+    HostSurfaceDescType desc = {};
+    desc.size = SURFACE_DESC_SIZE;
+    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
+        return view;
+    for (i32 y = 0; y < VIEW_MAX_HEIGHT; y++) {
+        const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
+        view.insert(view.end(), row, row + VIEW_MAX_WIDTH);
+    }
+    HostUnlockSurface(backBuffer);
+    return view;
+}
+
+// With KESTRUNE_VIEW_DUMP set to a folder, the frame goes there as a PPM
+// picture for review by eye.
+inline void DumpDemoView(const std::vector<u16>& view, const char* name)
+{
+    const char* folder = std::getenv("KESTRUNE_VIEW_DUMP");
+    if (!folder)
+        return;
+    std::string path = std::string(folder) + "/" + name + ".ppm";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "P6 %d %d 255\n", (int)VIEW_MAX_WIDTH, (int)VIEW_MAX_HEIGHT);
+    int greenBits = rgb555 ? 5 : 6, redShift = rgb555 ? 10 : 11;
+    for (u16 p : view) {
+        u8 rgb[3] = {(u8)(((p >> redShift) & 31) << 3), (u8)(((p >> 5) & ((1 << greenBits) - 1)) << (8 - greenBits)),
+                     (u8)((p & 31) << 3)};
+        std::fwrite(rgb, 1, 3, file);
+    }
+    std::fclose(file);
+}
