@@ -11,9 +11,8 @@
 
 namespace {
 
-u8* const overlaySwitches[] = {&showUnitActions, &showUnitFlags,   &showAIStates, &showMissionFlags,
-                               &showHitPoints,   &showUnitTypes,   &showObjectRadii, &showAILists,
-                               &showGenPoints,   &showUnitBytes};
+u8* const overlaySwitches[] = {&showUnitActions, &showUnitFlags,   &showAIStates, &showMissionFlags, &showHitPoints,
+                               &showUnitTypes,   &showObjectRadii, &showAILists,  &showGenPoints,    &showUnitBytes};
 
 void SwitchOverlays(u8 on)
 {

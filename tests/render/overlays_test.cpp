@@ -43,8 +43,8 @@ struct BoxedUnitType {
     i32 tileX = 5, tileY = 5;
 };
 
-// The landscape fixture's level, the back buffer and the engine's fonts,
-// with every tile drawn in this frame.
+// The landscape fixture's level seen by its camera, the back buffer and
+// the engine's fonts, with every tile drawn in this frame.
 struct OverlayTest : LandscapeTest {
     TestDisplay display;
     QmtObjectType model = {};
@@ -60,6 +60,7 @@ struct OverlayTest : LandscapeTest {
         ASSERT_NE(defaultFont, nullptr);
         ASSERT_NE(smallFont, nullptr);
         screenHeight = 480;
+        QueueFrame();
         for (i32 i = 0; i < SIDE * SIDE; i++)
             level.tiles[i].lastDrawnFrame = framecount;
         actionNames[3] = "Move";
@@ -160,16 +161,21 @@ TEST_F(OverlayTest, EachUnitOverlayWritesItsLabelCentredOverTheUnitWhereItFits)
          DrawActionOverlay,
          {With(CENTRED, [](UnitType* u) { u->action = 3; }), outOfRange, undrawnTile, carried, atTheEdge},
          {{104, 202, "Move", 0}, {302, 102, "30", 0}}},
-        {"hit points", DrawHitPointOverlay, {With(CENTRED, [](UnitType* u) { u->hitPoints = 75; })},
+        {"hit points",
+         DrawHitPointOverlay,
+         {With(CENTRED, [](UnitType* u) { u->hitPoints = 75; })},
          {{96, 206, "75/100", 0}}},
         {"unit types", DrawUnitTypeOverlay, {CENTRED}, {{88, 206, "5 'Tank'", 0}}},
         {"AI lists",
          DrawAIListOverlay,
-         {With(CENTRED, [](UnitType* u) { u->aiList = 2; }), outOfRange,
+         {With(CENTRED, [](UnitType* u) { u->aiList = 2; }),
+          outOfRange,
           {400, 290, 420, 310, [](UnitType* u) { u->aiList = 5; }}},
          {{92, 206, "Defence", 0}, {306, 106, "9", 0}}},
         {"GUIDs", DrawGuidOverlay, {With(CENTRED, [](UnitType* u) { u->guid = 1234; })}, {{104, 206, "1234", 0}}},
-        {"unit bytes", DrawUnitByteOverlay, {With(CENTRED, [](UnitType* u) { u->detourState = 9; })},
+        {"unit bytes",
+         DrawUnitByteOverlay,
+         {With(CENTRED, [](UnitType* u) { u->detourState = 9; })},
          {{116, 206, "9", 0}}},
         {"radii",
          DrawRadiusOverlay,
@@ -209,8 +215,8 @@ TEST_F(OverlayTest, TheMissionFlagBytesFillTwoColumnsOfSixteen)
     for (int c = 0; c < 2; c++)
         for (int r = 0; r < 16; r++) {
             int index = c * 16 + r;
-            expected.push_back({c * 128 + 4, r * 12 + 4, "#" + std::to_string(index) + " = " +
-                                                             std::to_string(bytes[index]), 0});
+            expected.push_back(
+                {c * 128 + 4, r * 12 + 4, "#" + std::to_string(index) + " = " + std::to_string(bytes[index]), 0});
         }
     EXPECT_EQ(Drawn(DrawMissionFlagOverlay), Written(expected));
 }
@@ -231,20 +237,22 @@ TEST_F(OverlayTest, TheRadiusAndGuidOverlaysLabelTheSceneryOnDrawnGround)
     InitSceneryTypes();
     i32 mid = SIDE * 512;
     ScenicType* withObject = AddScenic(1, mid, mid, GROUND, 0, 256, 256, 256);
-    ScenicType* bare = AddScenic(1, mid + 2048, mid, GROUND, 0, 256, 256, 256);
-    ScenicType* hidden = AddScenic(1, mid - 2048, mid, GROUND, 0, 256, 256, 256);
+    ScenicType* bare = AddScenic(1, mid + 512, mid, GROUND, 0, 256, 256, 256);
+    ScenicType* hidden = AddScenic(1, mid - 512, mid, GROUND, 0, 256, 256, 256);
     ASSERT_TRUE(withObject && bare && hidden);
     withObject->object = &model;
     bare->object = nullptr;
-    level.tiles[(mid >> 10) * SIDE + ((mid - 2048) >> 10)].lastDrawnFrame = framecount - 1;
+    level.tiles[(mid >> 10) * SIDE + ((mid - 512) >> 10)].lastDrawnFrame = framecount - 1;
     ProjectedType a = Projected(withObject->x, withObject->y, withObject->z);
     ProjectedType b = Projected(bare->x, bare->y, bare->z);
     auto at = [](ProjectedType p, const std::string& text) {
         return TextAtType{p.x - 4 * (i32)text.size(), p.y - 4, text, 0};
     };
+    // The item on the tile drawn in an earlier frame would show on screen.
+    Written({at(Projected(hidden->x, hidden->y, hidden->z), "(" + std::to_string(hidden->serial) + ")")});
     EXPECT_EQ(Drawn(DrawRadiusOverlay), Written({at(a, "700")}));
     EXPECT_EQ(Drawn(DrawGuidOverlay), Written({at(a, "(" + std::to_string(withObject->serial) + ")"),
-                                              at(b, "(" + std::to_string(bare->serial) + ")")}));
+                                               at(b, "(" + std::to_string(bare->serial) + ")")}));
     FreeScenery();
 }
 
@@ -324,12 +332,12 @@ TEST_F(GenPointsFixture, TheTextsListTheTaskTheTimesAndTheUnitTypesBelowThePoint
     point.task = 4, point.taskParam = 3, point.flags = 2 | 4, point.teamsLeft = 2;
     point.interval = 100, point.nextOrderFrame = 350, point.entryCount = 2;
     point.entries[0] = {TANK, 0}, point.entries[1] = {PLAIN, 1};
-    GenPointType unknownTask = Point(mid + 4096, mid + 2048, 1);
+    GenPointType unknownTask = Point(mid, mid - 1024, 1);
     unknownTask.task = 9, unknownTask.complete = 1;
     points = {point, unknownTask};
     Use();
     ProjectedType p = Projected(mid, mid, GetGroundHeight(&level, mid, mid));
-    ProjectedType q = Projected(mid + 4096, mid + 2048, GetGroundHeight(&level, mid + 4096, mid + 2048));
+    ProjectedType q = Projected(mid, mid - 1024, GetGroundHeight(&level, mid, mid - 1024));
     auto line = [](ProjectedType at, i32 row, const std::string& text) {
         return TextAtType{at.x - 3 * (i32)text.size(), at.y - 4 + 8 * row, text, 1};
     };
