@@ -2,6 +2,7 @@
 #include "game/handover.h"
 #include "game/mode.h"
 #include "host/display.h"
+#include "platform/mem.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
@@ -61,6 +62,32 @@ TEST(BrightenCLUTTest, EveryChannelMovesTowardsWhiteByTheLevelInBothLayouts)
         EXPECT_EQ(Brighter(c.colour, c.level, c.layout555), c.expected);
     }
     rgb555 = 0;
+}
+
+// A flash restored from a saved game ends without having started: its
+// release leaves the next flash its own backup, and the tables change only
+// when the window thread applies the requests.
+TEST(FlashRequestTest, AReleaseWithoutAStartDoesNotCutTheNextFlashShort)
+{
+    ASSERT_EQ(InitMem(0x100000), 1);
+    rgb555 = 0;
+    InitCLUTBackups();
+    std::vector<u16> table(SHADE_TABLE_ENTRIES, 0x1234), original = table;
+    textureCLUTs[0] = table.data();
+    RequestCLUTRelease();
+    RequestCLUTBackup();
+    RequestCLUTBrightness(FLASH_FULL_LEVEL);
+    EXPECT_EQ(table, original);
+    ApplyCLUTRequests();
+    EXPECT_EQ(flashLevel, FLASH_FULL_LEVEL);
+    EXPECT_EQ(table, std::vector<u16>(SHADE_TABLE_ENTRIES, 0xFFFF));
+    RequestCLUTRelease();
+    ApplyCLUTRequests();
+    EXPECT_EQ(flashLevel, 0);
+    EXPECT_EQ(table, original);
+    EXPECT_FALSE(HaveCLUTBackups());
+    textureCLUTs[0] = nullptr;
+    ShutdownMem();
 }
 
 // Copies of the live tables: the 24 object tables (empty where a palette
