@@ -27,12 +27,6 @@
 
 namespace {
 
-u32 CrcOf(const std::vector<u16>& view)
-{
-    InitCrcTable();
-    return UpdateCrc(0, (const u8*)view.data(), (i32)(view.size() * 2));
-}
-
 struct LevelViewTest : ::testing::TestWithParam<int> {};
 
 // The demo map's start, drawn twice, is the same both times and the same
@@ -52,7 +46,7 @@ TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
     ASSERT_EQ(first.size(), (size_t)VIEW_MAX_WIDTH * VIEW_MAX_HEIGHT);
     EXPECT_EQ(first, second);
     DumpDemoView(first, hardware ? "view_hardware" : "view_software");
-    EXPECT_EQ(CrcOf(first), golden[hardware]) << std::hex << CrcOf(first);
+    EXPECT_EQ(CrcOfView(first), golden[hardware]) << std::hex << CrcOfView(first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LevelViewTest, ::testing::Values(0, 1));
@@ -111,8 +105,8 @@ TEST_P(FogViewTest, TheSceneryAndTheGroundFollowTheFog)
     for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
         DumpDemoView(views[fogCase],
                      (std::string(hardware ? "fog_hardware_" : "fog_software_") + names[fogCase]).c_str());
-        EXPECT_EQ(CrcOf(views[fogCase]), golden[hardware][fogCase])
-            << names[fogCase] << " " << std::hex << CrcOf(views[fogCase]);
+        EXPECT_EQ(CrcOfView(views[fogCase]), golden[hardware][fogCase])
+            << names[fogCase] << " " << std::hex << CrcOfView(views[fogCase]);
     }
 }
 

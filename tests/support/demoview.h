@@ -17,6 +17,7 @@
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
 #include "platform/random.h"
+#include "platform/utils.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
 #include "render/renddevs.h"
@@ -80,11 +81,9 @@ struct DemoViewType {
     }
 };
 
-// The view area of the back buffer after one level view at a fixed frame.
-inline std::vector<u16> DrawDemoView()
+// The view area of the back buffer.
+inline std::vector<u16> DemoViewPixels()
 {
-    framecount = 40;
-    PlotLevelView();
     std::vector<u16> view;
     HostSurfaceDescType desc = {};
     desc.size = SURFACE_DESC_SIZE;
@@ -98,14 +97,23 @@ inline std::vector<u16> DrawDemoView()
     return view;
 }
 
-// With KESTRUNE_VIEW_DUMP set to a folder, the frame goes there as a PPM
-// picture for review by eye.
-inline void DumpDemoView(const std::vector<u16>& view, const char* name)
+// The view area after one level view at a fixed frame.
+inline std::vector<u16> DrawDemoView()
 {
-    const char* folder = std::getenv("KESTRUNE_VIEW_DUMP");
-    if (!folder)
-        return;
-    std::string path = std::string(folder) + "/" + name + ".ppm";
+    framecount = 40;
+    PlotLevelView();
+    return DemoViewPixels();
+}
+
+inline u32 CrcOfView(const std::vector<u16>& view)
+{
+    InitCrcTable();
+    return UpdateCrc(0, (const u8*)view.data(), (i32)(view.size() * 2));
+}
+
+// The view as a PPM picture, read in the display's pixel layout.
+inline void WriteViewPicture(const std::vector<u16>& view, const std::string& path)
+{
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return;
@@ -117,4 +125,12 @@ inline void DumpDemoView(const std::vector<u16>& view, const char* name)
         std::fwrite(rgb, 1, 3, file);
     }
     std::fclose(file);
+}
+
+// With KESTRUNE_VIEW_DUMP set to a folder, the frame goes there as a
+// picture for review by eye.
+inline void DumpDemoView(const std::vector<u16>& view, const char* name)
+{
+    if (const char* folder = std::getenv("KESTRUNE_VIEW_DUMP"))
+        WriteViewPicture(view, std::string(folder) + "/" + name + ".ppm");
 }
