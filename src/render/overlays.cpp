@@ -154,22 +154,41 @@ static const UnitInfoType* InfoOf(const UnitType* unit)
     return unit->type < UNIT_TYPE_COUNT ? &unitInfo[unit->type] : nullptr;
 }
 
-// The text of a unit, empty for none.
-typedef LabelType (*UnitLabelFunc)(const UnitType* unit);
+// Writes over one unit whose anchor is at.
+typedef void (*UnitWriterFunc)(const UnitType* unit, AnchorType at, const void* context);
 
-// Every unit of the display copy with a label, d above its centre.
-static void LabelUnits(UnitLabelFunc labelOf, i32 d)
+// Every unit of the display copy that is labelled this frame, anchored at
+// its box centre or top, the anchor's y within minY..maxY.
+static void WriteOverUnits(int atTop, i32 minY, i32 maxY, UnitWriterFunc write, const void* context)
 {
     if (!defaultFont)
         return;
     for (i32 i = 0; i < displayUnitCount; i++) {
-        const UnitType* unit = &displayUnits[i];
         AnchorType at;
-        if (!UnitAnchor(unit, 0, 1, screenHeight - 1, &at))
-            continue;
-        LabelType label = labelOf(unit);
-        WriteCentred(at.x, at.y, label.text, d);
+        if (UnitAnchor(&displayUnits[i], atTop, minY, maxY, &at))
+            write(&displayUnits[i], at, context);
     }
+}
+
+// The text of a unit, empty for none.
+typedef LabelType (*UnitLabelFunc)(const UnitType* unit);
+
+struct UnitLabelPassType {
+    UnitLabelFunc labelOf;
+    i32 d;
+};
+
+static void WriteUnitLabel(const UnitType* unit, AnchorType at, const void* context)
+{
+    const UnitLabelPassType* pass = (const UnitLabelPassType*)context;
+    WriteCentred(at.x, at.y, pass->labelOf(unit).text, pass->d);
+}
+
+// Every unit with a label, d above its centre.
+static void LabelUnits(UnitLabelFunc labelOf, i32 d)
+{
+    UnitLabelPassType pass = {labelOf, d};
+    WriteOverUnits(0, 1, screenHeight - 1, WriteUnitLabel, &pass);
 }
 
 static LabelType Number(i32 value)
@@ -293,22 +312,19 @@ void DrawGuidOverlay()
 
 // One label per set flag from the lowest bit, a line apart downwards from
 // the top of the unit's box.
+static void WriteUnitFlags(const UnitType* unit, AnchorType at, const void*)
+{
+    for (i32 bit = 0; bit < UNIT_FLAG_COUNT; bit++) {
+        if (!(unit->flags & (1u << bit)))
+            continue;
+        WriteCentred(at.x, at.y, unitFlagLabels[bit], LINE_HEIGHT);
+        at.y += LINE_HEIGHT;
+    }
+}
+
 void DrawFlagOverlay()
 {
-    if (!defaultFont)
-        return;
-    for (i32 i = 0; i < displayUnitCount; i++) {
-        const UnitType* unit = &displayUnits[i];
-        AnchorType at;
-        if (!UnitAnchor(unit, 1, 1, screenHeight - 1, &at))
-            continue;
-        for (i32 bit = 0; bit < UNIT_FLAG_COUNT; bit++) {
-            if (!(unit->flags & (1u << bit)))
-                continue;
-            WriteCentred(at.x, at.y, unitFlagLabels[bit], LINE_HEIGHT);
-            at.y += LINE_HEIGHT;
-        }
-    }
+    WriteOverUnits(1, 1, screenHeight - 1, WriteUnitFlags, nullptr);
 }
 
 static int IsComputerUnit(const UnitType* unit)
@@ -316,9 +332,12 @@ static int IsComputerUnit(const UnitType* unit)
     return unit->owner < MAX_PLAYERS && players[unit->owner].aiControlled;
 }
 
-// The state stack centred on the unit, its first entry lowest.
-static void WriteAIStack(const UnitType* unit, AnchorType at)
+// The state stack of a computer player's unit centred on it, its first
+// entry lowest.
+static void WriteAIStack(const UnitType* unit, AnchorType at, const void*)
 {
+    if (!IsComputerUnit(unit))
+        return;
     i32 depth = std::clamp<i32>(unit->aiStackDepth, 0, AI_STACK_ENTRIES);
     if (depth == 0) {
         if (at.x - 16 >= 0 && at.x + 16 < playAreaWidth && at.y - HALF_CELL >= 0 && at.y + HALF_CELL < screenHeight)
@@ -335,14 +354,7 @@ static void WriteAIStack(const UnitType* unit, AnchorType at)
 
 void DrawAIStateOverlay()
 {
-    if (!defaultFont)
-        return;
-    for (i32 i = 0; i < displayUnitCount; i++) {
-        const UnitType* unit = &displayUnits[i];
-        AnchorType at;
-        if (IsComputerUnit(unit) && UnitAnchor(unit, 0, 0, screenHeight, &at))
-            WriteAIStack(unit, at);
-    }
+    WriteOverUnits(0, 0, screenHeight, WriteAIStack, nullptr);
 }
 
 void DrawMissionFlagOverlay()
