@@ -28,6 +28,7 @@
 #include "platform/random.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
+#include "render/flash.h"
 #include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/texcache.h"
@@ -54,6 +55,7 @@ u8 gameStartFailed;
 // texture cache exist once the map has loaded.
 static void FreeFailedLevel(int mapLoaded)
 {
+    EndCLUTFlashes();
     if (mapLoaded) {
         FreeTileTextureCache();
         FreeParticles();
