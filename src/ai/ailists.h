@@ -40,6 +40,6 @@ AIListEntryType* AddUnitToNonAIList(UnitType* unit);
 
 // Walks a list in order; the step may not remove other entries.
 #define FOR_EACH_AI_LIST_UNIT(root, unitVar)                                                                           \
-    for (AIListEntryType* aiEntry_ = (root) ? (root)->next : nullptr; aiEntry_ && aiEntry_ != (root);                \
+    for (AIListEntryType* aiEntry_ = (root) ? (root)->next : nullptr; aiEntry_ && aiEntry_ != (root);                  \
          aiEntry_ = aiEntry_->next)                                                                                    \
         if (UnitType* unitVar = aiEntry_->unit; unitVar)

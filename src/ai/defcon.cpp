@@ -165,7 +165,8 @@ static i32 CountHackersBeforeCommand(int* hasCommand)
 {
     i32 hackers = 0;
     *hasCommand = 0;
-    for (UnitType* unit = unitListRoot ? unitListRoot->next : nullptr; unit && unit != unitListRoot; unit = unit->next) {
+    for (UnitType* unit = unitListRoot ? unitListRoot->next : nullptr; unit && unit != unitListRoot;
+         unit = unit->next) {
         if (unit->owner == 2 && (unit->type == UTYPE_COMMANDCENTRE || unit->type == UTYPE_COMMANDCOMPLEX)) {
             *hasCommand = 1;
             break;

@@ -14,14 +14,16 @@ enum : u8 { FIRST_NON_STEALTH_SCAN_TYPE = 78 };
 static int IsPlayersStealthUnitNear(const UnitType* unit, const UnitType* s)
 {
     return !(s->flags & UNIT_DESTROYED) && s->type < FIRST_NON_STEALTH_SCAN_TYPE && s->owner == 1 &&
-           (unitInfo[s->type].flags & UNITFLAG_STEALTHY) && IsWithinOnBothAxes(s->x, s->y, unit->x, unit->y, NEARBY_DISTANCE);
+           (unitInfo[s->type].flags & UNITFLAG_STEALTHY) &&
+           IsWithinOnBothAxes(s->x, s->y, unit->x, unit->y, NEARBY_DISTANCE);
 }
 
 static void SendIdleUnitsAgainst(AIListEntryType* root, const UnitType* stealthy)
 {
     FOR_EACH_AI_LIST_UNIT(root, attacker)
     {
-        if (IsIdle(attacker) && IsWithinOnBothAxes(attacker->x, attacker->y, stealthy->x, stealthy->y, HELPER_DISTANCE) &&
+        if (IsIdle(attacker) &&
+            IsWithinOnBothAxes(attacker->x, attacker->y, stealthy->x, stealthy->y, HELPER_DISTANCE) &&
             CanWeaponsEngage(attacker, stealthy)) {
             DebugPrintf("Attacking players stealth unit...\n");
             PostAttack(attacker, stealthy, 1);

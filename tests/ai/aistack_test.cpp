@@ -60,8 +60,8 @@ TEST_F(AIStackTest, ASixthPushIsLoggedWithABacktraceAndChangesNothing)
     for (AIStateEntryType& entry : unit->aiStack)
         entry.fresh = 0;
     PushAIState(unit, AISTATE_HUNT);
-    EXPECT_EQ(Stack(unit), (std::vector<i32>{AISTATE_GUARD, AISTATE_DEFEND, AISTATE_RETURN, AISTATE_ATTACK,
-                                             AISTATE_PATROLLEG}));
+    EXPECT_EQ(Stack(unit),
+              (std::vector<i32>{AISTATE_GUARD, AISTATE_DEFEND, AISTATE_RETURN, AISTATE_ATTACK, AISTATE_PATROLLEG}));
     EXPECT_EQ(unit->aiStackTop, 4);
     EXPECT_EQ(unit->aiStackDepth, 5);
     EXPECT_TRUE(Logged("\n** AI STATE STACK OVERFLOW! **\n"));

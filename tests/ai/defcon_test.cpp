@@ -10,8 +10,8 @@ using DefconTest = AITest;
 
 TEST_F(DefconTest, EachLevelStartsAtItsRatio)
 {
-    const std::pair<i32, i32> cases[] = {{10000, 1}, {300, 1}, {299, 2}, {150, 2}, {149, 3}, {75, 3},
-                                         {74, 4},    {37, 4},  {36, 5},  {0, 5}};
+    const std::pair<i32, i32> cases[] = {{10000, 1}, {300, 1}, {299, 2}, {150, 2}, {149, 3},
+                                         {75, 3},    {74, 4},  {37, 4},  {36, 5},  {0, 5}};
     for (auto [ratio, level] : cases)
         EXPECT_EQ(DefconLevelOfRatio(ratio), level) << ratio;
 }
@@ -68,8 +68,7 @@ TEST_F(DefconTest, WithoutComputerPlayersTheLightsFollowTheTechnologyLevel)
 {
     SetupNetworkPlayers(2, 1);
     defconLevel = 4;
-    const std::vector<i32> expected[] = {
-        {0, 0, 0, 1, 1}, {0, 0, 1, 1, 1}, {0, 1, 1, 1, 1}, {1, 1, 1, 1, 1}};
+    const std::vector<i32> expected[] = {{0, 0, 0, 1, 1}, {0, 0, 1, 1, 1}, {0, 1, 1, 1, 1}, {1, 1, 1, 1, 1}};
     for (i32 tech = 0; tech < 4; tech++) {
         localPlayerRecord->techLevel = tech;
         UpdateDefconLevel();
@@ -182,6 +181,21 @@ TEST_F(UpgradeTest, WithoutTheComputersCommandUnitNothingChanges)
     debugger.reports.clear();
     CheckAIUpgradesAndDegrades();
     EXPECT_FALSE(Logged("CheckAIUpgradesAndDegrades"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DefconRulesTest, EachLevelReadsItsOwnValuesAndNoneReachesPastTheLast)
+{
+    aiRules.attackImportantProbability[0] = 11;
+    aiRules.attackImportantProbability[4] = 55;
+    const std::pair<i32, i32> cases[] = {{0, 11}, {1, 11}, {5, 55}};
+    for (auto [level, value] : cases)
+        EXPECT_EQ(aiRules.attackImportantProbability[DefconRulesIndex(level)], value) << level;
+    for (i32 level = 1; level <= DEFCON_LEVELS; level++)
+        EXPECT_EQ(DefconRulesIndex(level), level - 1);
 }
 
 } // namespace
