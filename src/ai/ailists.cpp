@@ -11,6 +11,7 @@ AIListEntryType* aiFreeList;
 AIListEntryType* aiHackList;
 AIListEntryType* aiNonAIList;
 i32 aiDefenceCount, aiFreeCount, aiHackCount, aiNonAICount;
+u32 aiNonAIListChanges;
 
 // One list with what tells it apart from the others.
 struct AIListType {
@@ -44,6 +45,7 @@ int InitAILists()
 
 static void FreeList(AIListType& list)
 {
+    aiNonAIListChanges++;
     FreeRing(list.root);
     list.count = 0;
 }
@@ -132,6 +134,7 @@ void RemoveHackListEntry(AIListEntryType* entry)
 
 AIListEntryType* AddUnitToNonAIList(UnitType* unit)
 {
+    aiNonAIListChanges++;
     return AddToList(nonAIList, unit);
 }
 
@@ -142,5 +145,6 @@ AIListEntryType* FindNonAIListEntry(UnitType* unit)
 
 void RemoveNonAIListEntry(AIListEntryType* entry)
 {
+    aiNonAIListChanges++;
     RemoveFromList(nonAIList, entry);
 }

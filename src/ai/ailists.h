@@ -18,6 +18,8 @@ extern AIListEntryType* aiFreeList;
 extern AIListEntryType* aiHackList;
 extern AIListEntryType* aiNonAIList;
 extern i32 aiDefenceCount, aiFreeCount, aiHackCount, aiNonAICount;
+// Counts up whenever a unit joins or leaves the Non-AI list.
+extern u32 aiNonAIListChanges;
 
 // The four empty lists; 0 when out of memory (the lists made are kept for
 // FreeAILists).

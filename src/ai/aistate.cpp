@@ -21,6 +21,7 @@
 #include "world/units.h"
 
 #include <cstdlib>
+#include <vector>
 
 enum : i32 {
     GUARD_SCAN_RANGE = 30000,
@@ -45,6 +46,39 @@ enum : u16 { UNITFLAG_NOPATROLSCAN = 0x3 };
 int InitAIStates()
 {
     return 1;
+}
+
+// The Non-AI units that guards and patrols look at this frame: the local
+// player's outside carriers whose GUID falls on the frame, in list order.
+// Nothing a state step does changes them, so the list is made once a frame.
+struct ScanCandidatesType {
+    std::vector<UnitType*> units;
+    i32 frame = -1;
+    u32 listChanges = 0, unitChanges = 0;
+    i32 player = -1;
+};
+static ScanCandidatesType scanCandidates;
+
+static int IsScanCandidate(const UnitType* unit)
+{
+    return unit->owner == localPlayer && !unit->inCarrier && IsCandidateFrame(unit);
+}
+
+static const std::vector<UnitType*>& ScanCandidates()
+{
+    ScanCandidatesType& c = scanCandidates;
+    if (c.frame == gframecount && c.listChanges == aiNonAIListChanges && c.unitChanges == unitListChanges &&
+        c.player == localPlayer)
+        return c.units;
+    c.frame = gframecount, c.listChanges = aiNonAIListChanges, c.unitChanges = unitListChanges;
+    c.player = localPlayer;
+    c.units.clear();
+    FOR_EACH_AI_LIST_UNIT(aiNonAIList, unit)
+    {
+        if (IsScanCandidate(unit))
+            c.units.push_back(unit);
+    }
+    return c.units;
 }
 
 static i64 SquaredDistance64(i32 x1, i32 y1, i32 x2, i32 y2)
@@ -185,10 +219,7 @@ static void StepFreshGuard(UnitType* unit, AIStateEntryType* e)
     }
     i32 reachFactor = IsAIAircraft(unit) ? AIRCRAFT_GUARD_FACTOR : 1;
     i32 scanRange = unit->type == AITYPE_LONG_SCAN ? LONG_GUARD_SCAN_RANGE : GUARD_SCAN_RANGE;
-    FOR_EACH_AI_LIST_UNIT(aiNonAIList, candidate)
-    {
-        if (!IsLocalPlayers(candidate) || candidate->inCarrier || !IsCandidateFrame(candidate))
-            continue;
+    for (UnitType* candidate : ScanCandidates()) {
         u32 mode;
         if (GuardAttack(unit, candidate, reachFactor, scanRange, aiRules.guardRangeFac, &mode)) {
             PostAttack(unit, candidate, mode);
@@ -456,11 +487,9 @@ static void ScanPatrolLeg(UnitType* unit, AIStateEntryType* e)
     i64 reach = (i32)(MaxWeaponRange(unit) * aiRules.guardRangeFac);
     if (unit->inCarrier)
         reach *= 2;
-    FOR_EACH_AI_LIST_UNIT(aiNonAIList, candidate)
-    {
-        if (!IsLocalPlayers(candidate) || !IsCandidateFrame(candidate) ||
-            !IsWithinOnBothAxes(candidate->x, candidate->y, unit->x, unit->y, GUARD_SCAN_RANGE) ||
-            !IsVisibleToAI(candidate) || candidate->inCarrier)
+    for (UnitType* candidate : ScanCandidates()) {
+        if (!IsWithinOnBothAxes(candidate->x, candidate->y, unit->x, unit->y, GUARD_SCAN_RANGE) ||
+            !IsVisibleToAI(candidate))
             continue;
         i32 d = ClampedDistanceSquared(unit->x, unit->y, candidate->x, candidate->y);
         if (d > 0 && d <= Squared(reach) && CanWeaponsEngage(unit, candidate)) {

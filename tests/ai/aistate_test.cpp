@@ -238,3 +238,43 @@ TEST_F(AIStateTest, APatrolShuttlesBetweenItsPointAndWhereItStarted)
 }
 
 } // namespace
+
+namespace {
+
+using AIReactionTest = AIStateTest;
+
+TEST_F(AIReactionTest, IdleComputerUnitsNearTheirCallerAttackAStealthyUnitOfThePlayer)
+{
+    unitInfo[GUN_TYPE].flags |= UNITFLAG_STEALTHY;
+    UnitType* stealthy = Add(0x2000, GUN_TYPE, 1, 16000, 10000);
+    UnitType* busy = Add(0x1001, ENEMY_GUN, 2, 16000, 12000);
+    UnitType* far = Add(0x1002, ENEMY_GUN, 2, 23000, 10000);
+    UnitType* tower = Add(0x1003, ENEMY_TOWER, 2, 16000, 16999);
+    StartAI();
+    busy->action = KRMSG_MOVE;
+    (void)far, (void)tower;
+    AttackStealthUnitsNear(guard);
+    EXPECT_EQ(Outbox().size(), 2u);
+    EXPECT_EQ(Words(TakeOutbox()[1]), (std::vector<u32>{KRMSG_ATTACK, 0x1003, 0x2000, 1, 0}));
+    EXPECT_EQ(CountLogged("Attacking players stealth unit...\n"), 2);
+
+    stealthy->x = 16001; // 6001 from the caller
+    AttackStealthUnitsNear(guard);
+    EXPECT_TRUE(Outbox().empty());
+}
+
+TEST_F(AIReactionTest, AComputerUnitAttacksTheFirstOfThePlayersSubmarinesNearIt)
+{
+    const u8 SUBMARINE = 18;
+    Row(SUBMARINE, CATEGORY_SEA);
+    Add(0x2000, SUBMARINE, 1, 16001, 10000);
+    Add(0x2001, SUBMARINE, 1, 16000, 10000);
+    Add(0x2002, SUBMARINE, 1, 15000, 10000);
+    StartAI();
+    AttackNearbySubmarine(guard);
+    std::vector<GameMessageType> sent = TakeOutbox();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Words(sent[0]), (std::vector<u32>{KRMSG_ATTACK, 0x1000, 0x2001, 1, 0}));
+}
+
+} // namespace
