@@ -180,7 +180,7 @@ static int GuardAttack(UnitType* unit, UnitType* candidate, i32 reachFactor, i32
         return GetWeaponsInRange(unit, candidate, ALL_WEAPON_SLOTS, scale) && CanWeaponsEngage(unit, candidate);
     }
     i32 d = ClampedDistanceSquared(unit->x, unit->y, candidate->x, candidate->y);
-    i64 reach = (i32)(MaxWeaponRange(unit) * guardFactor * reachFactor);
+    i64 reach = (i32)(MaxWeaponRange(unit) * (guardFactor * reachFactor));
     return d > 0 && d <= Squared(reach) && CanWeaponsEngage(unit, candidate);
 }
 
