@@ -346,7 +346,7 @@ static void WriteAIStack(const UnitType* unit, AnchorType at, const void*)
     }
     i32 y = at.y + HALF_CELL * depth;
     for (i32 entry = 0; entry < depth; entry++) {
-        u8 state = unit->aiStack[entry * AI_STACK_ENTRY_BYTES];
+        u8 state = unit->aiStack[entry].state;
         WriteCentred(at.x, y, state < AI_STATE_COUNT ? aiStateLabels[state] : "ERROR", LINE_HEIGHT);
         y -= LINE_HEIGHT;
     }

@@ -191,8 +191,8 @@ TEST_F(OverlayTest, EachUnitOverlayWritesItsLabelCentredOverTheUnitWhereItFits)
           {300, 100, 320, 120,
            [](UnitType* u) {
                u->aiStackDepth = 2;
-               u->aiStack[0] = 5;
-               u->aiStack[AI_STACK_ENTRY_BYTES] = 12;
+               u->aiStack[0].state = 5;
+               u->aiStack[1].state = 12;
            }},
           {400, 290, 420, 310, [](UnitType* u) { u->owner = 1; }}},
          {{104, 206, "None", 0}, {294, 110, "Hunt", 0}, {290, 102, "ERROR", 0}}},
