@@ -54,6 +54,18 @@ void MoveUnitToNonAIList(UnitType*)
 {
 }
 
+void AddUnitToNonAIList(UnitType*)
+{
+}
+
+void ClearAIBuildPending(UnitType*)
+{
+}
+
+void PushAIState(UnitType*, i32, ...)
+{
+}
+
 // A building stands in the way of routes, but for a deck, and a dummy
 // that stands for a ship.
 static int HasBuildingBoundary(const UnitType* unit)

@@ -32,5 +32,17 @@ void RemoveUnitFromAI(UnitType* unit);
 // Puts a unit that changed owner on the list of units no computer player
 // commands. Stand-in: the lists are not built, nothing is done.
 void MoveUnitToNonAIList(UnitType* unit);
+// Puts a unit on the list of units no computer player commands. Stand-in:
+// the lists are not built, nothing is done.
+void AddUnitToNonAIList(UnitType* unit);
+// Forgets the building a computer player's builder was sent to put up.
+// Stand-in: nothing is kept.
+void ClearAIBuildPending(UnitType* builder);
+
+enum : i32 { AISTATE_HUNT = 5 };
+// Pushes a state with its parameters on the unit's AI state stack.
+// Stand-in: nothing is pushed.
+void PushAIState(UnitType* unit, i32 state, ...);
+
 // Sorts every unit into the AI lists.
 void AddAllUnitsToAIFreeList(i32 first);

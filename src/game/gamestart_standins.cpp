@@ -124,11 +124,6 @@ void ShutdownHacking()
     LogStandIn("ShutdownHacking");
 }
 
-void InitActionNames()
-{
-    LogStandIn("InitActionNames");
-}
-
 void LoadSoundLibraries()
 {
     LogStandIn("LoadSoundLibraries");

@@ -36,6 +36,7 @@ u8 debugLog;
 u8 noCrt;
 u8 dropTestMessages;
 i32 networkGame;
+i32 unitLimit = DEFAULT_UNIT_LIMIT;
 i32 optionValues[OPTION_COUNT];
 i32 lockLatency[2];
 
@@ -129,6 +130,7 @@ int InitGlobals()
     for (int i = 0; i < OPTION_COUNT; i++)
         optionValues[i] = defaultOptionValues[i];
     networkGame = 2;
+    unitLimit = DEFAULT_UNIT_LIMIT;
     dbfSetDirectory(rootDirectory);
     return 1;
 }

@@ -150,3 +150,5 @@ void ExplodeAt(i32 x, i32 y, i32 z, i32 radius, i32 centreFraction, i32 edgeFrac
 // The idle reload step of a unit's weapons, once a frame for a unit in play
 // that is not attacking.
 void UpdateWeaponReload(UnitType* unit);
+// One frame of firing of the slot at the unit's current target.
+void Fire(UnitType* unit, i32 slot);

@@ -1,0 +1,46 @@
+#include "orders/heading.h"
+
+#include "platform/trig.h"
+
+#define RADIANS_PER_QUARTER_DEGREE (TRIG_PI / 720.0)
+
+i32 WrapHeading(i32 angle)
+{
+    angle %= FULL_TURN;
+    return angle < 0 ? angle + FULL_TURN : angle;
+}
+
+i32 HeadingDifference(i32 to, i32 from)
+{
+    i32 d = WrapHeading(to - from);
+    return d > HALF_TURN ? d - FULL_TURN : d;
+}
+
+i32 HeadingTowards(i32 x0, i32 y0, i32 x1, i32 y1)
+{
+    double dx = (double)((i64)x1 - x0), dy = (double)((i64)y1 - y0);
+    if (dx == 0 && dy == 0)
+        return 0;
+    double degrees = TrigAtan2(dy, dx) * (180.0 / TRIG_PI);
+    return WrapHeading((i32)((90.0 - degrees) * 4.0));
+}
+
+void StepAlongHeading(i32 heading, i32 distance, i32* dx, i32* dy)
+{
+    double radians = heading * RADIANS_PER_QUARTER_DEGREE;
+    *dx = (i32)(distance * TrigSine(radians));
+    *dy = (i32)(distance * TrigCosine(radians));
+}
+
+void HeadingCosSin(i32 heading, i32* c, i32* s)
+{
+    double radians = heading * RADIANS_PER_QUARTER_DEGREE;
+    *c = (i32)(TrigCosine(radians) * 4096.0);
+    *s = (i32)(TrigSine(radians) * 4096.0);
+}
+
+i64 SquaredDistance(i32 x0, i32 y0, i32 x1, i32 y1)
+{
+    i64 dx = (i64)x1 - x0, dy = (i64)y1 - y0;
+    return dx * dx + dy * dy;
+}
