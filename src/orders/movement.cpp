@@ -289,8 +289,8 @@ static void ReturnTurretToRest(UnitType* unit, i32 slot, const WeaponSystemType*
     if (std::abs(d) <= TURRET_RETURN_STEP)
         unit->turretHeading[slot] = (u16)rest;
     else
-        unit->turretHeading[slot] =
-            (u16)WrapHeading(unit->turretHeading[slot] + (d > 0 ? TURRET_RETURN_STEP : -TURRET_RETURN_STEP));
+        unit->turretHeading[slot] = (u16)WrapHeading(unit->turretHeading[slot] +
+                                                     (d > 0 ? TURRET_RETURN_STEP : -TURRET_RETURN_STEP));
 }
 
 // Turrets that follow the target keep on it while attacking; the others
@@ -542,9 +542,11 @@ static int IsCrushingType(u8 type)
 
 i32 CrushTroop(UnitType* vehicle, UnitType* troop)
 {
-    if (vehicle->owner == troop->owner || troop->hitPoints <= 0 || vehicle->cloak != 0 || !IsCrushingType(vehicle->type))
+    if (vehicle->owner == troop->owner || troop->hitPoints <= 0 || vehicle->cloak != 0 ||
+        !IsCrushingType(vehicle->type))
         return 0;
-    i32 sample = troop->type >= TYPE_FIRST_MACHINE_TROOP ? MACHINE_CRUSH_SAMPLE : HUMAN_CRUSH_SAMPLE + (i32)GameRandom(3);
+    i32 sample = troop->type >= TYPE_FIRST_MACHINE_TROOP ? MACHINE_CRUSH_SAMPLE
+                                                         : HUMAN_CRUSH_SAMPLE + (i32)GameRandom(3);
     PlaySoundEffect(sample, 0, CRUSH_VOLUME, vehicle->x, vehicle->y, 0);
     troop->hitPoints = -1;
     troop->animSeq = TROOP_DYING_ANIM;
