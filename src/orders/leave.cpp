@@ -73,7 +73,8 @@ static void PushOutOfBox(const QmtObjectType* model, i32 margin, i32* x, i32* y)
     }
 }
 
-// The container's exit offset, turned and placed in the world.
+// The container's exit offset, turned with the container as every point
+// of its model is, and placed in the world.
 static void GetExitPoint(const UnitType* container, i32* x, i32* y)
 {
     const UnitInfoType& row = unitInfo[container->type];
@@ -82,7 +83,7 @@ static void GetExitPoint(const UnitType* container, i32* x, i32* y)
         if (modelRow->object)
             PushOutOfBox(modelRow->object, EXIT_MARGIN, &ex, &ey);
     i32 c, s;
-    HeadingCosSin(WrapHeading(-container->heading), &c, &s);
+    HeadingCosSin(container->heading, &c, &s);
     *x = container->x + (i32)(((i64)c * ex + (i64)s * ey) >> 12);
     *y = container->y + (i32)(((i64)c * ey - (i64)s * ex) >> 12);
 }

@@ -121,6 +121,16 @@ struct OrdersTest : MapTest {
                 return frame;
         return -1;
     }
+    // Frames of the order's step until the action ends; -1 past the limit.
+    static int FramesToFinish(UnitType* unit, void (*poll)(UnitType*, i32), int limit)
+    {
+        for (int frame = 0; frame < limit; frame++) {
+            Frame(unit, poll);
+            if (unit->action == 0)
+                return frame + 1;
+        }
+        return -1;
+    }
     static BoundaryListType* AddBlock(int movementClass, float x1, float y1, float x2, float y2)
     {
         BoundaryListType* polygon = AddBoundaryPolygon(level.boundaries[movementClass], 4);
