@@ -7,6 +7,12 @@
 
 const char* actionNames[UNIT_ACTION_CODES];
 
+int IsUnitActionCode(u32 code)
+{
+    return code <= ACTION_MOVEQ || code == ACTION_ORDER || (code >= KRMSG_HACK && code <= KRMSG_CAPTURE) ||
+           code == KRMSG_SELL || code == KRMSG_CANCEL;
+}
+
 static UnitType* FindLiveUnit(u32 guid)
 {
     UnitType* unit = guid ? FindUnitByGuid(guid) : nullptr;

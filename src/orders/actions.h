@@ -10,6 +10,10 @@ struct UnitType;
 enum : u8 { ACTION_IDLE = 0, ACTION_MOVEQ = 13, ACTION_ORDER = 15, ACTION_INTERCEPTMISSILE = 24 };
 enum : int { UNIT_ACTION_CODES = 30 };
 
+// 1 for a code that is an action: idle, an order's own, the slow move,
+// producing or intercepting a missile.
+int IsUnitActionCode(u32 code);
+
 // Display names of the action codes.
 extern const char* actionNames[UNIT_ACTION_CODES];
 
