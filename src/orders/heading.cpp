@@ -25,18 +25,37 @@ i32 HeadingTowards(i32 x0, i32 y0, i32 x1, i32 y1)
     return WrapHeading((i32)((90.0 - degrees) * 4.0));
 }
 
+struct HeadingSinesType {
+    double sine[FULL_TURN], cosine[FULL_TURN];
+    HeadingSinesType()
+    {
+        for (i32 h = 0; h < FULL_TURN; h++) {
+            sine[h] = TrigSine(h * RADIANS_PER_QUARTER_DEGREE);
+            cosine[h] = TrigCosine(h * RADIANS_PER_QUARTER_DEGREE);
+        }
+    }
+};
+
+// Every moving unit steps along its heading each frame: the sines of the
+// headings are worked out once.
+static const HeadingSinesType& HeadingSines()
+{
+    static const HeadingSinesType sines;
+    return sines;
+}
+
 void StepAlongHeading(i32 heading, i32 distance, i32* dx, i32* dy)
 {
-    double radians = heading * RADIANS_PER_QUARTER_DEGREE;
-    *dx = (i32)(distance * TrigSine(radians));
-    *dy = (i32)(distance * TrigCosine(radians));
+    i32 h = WrapHeading(heading);
+    *dx = (i32)(distance * HeadingSines().sine[h]);
+    *dy = (i32)(distance * HeadingSines().cosine[h]);
 }
 
 void HeadingCosSin(i32 heading, i32* c, i32* s)
 {
-    double radians = heading * RADIANS_PER_QUARTER_DEGREE;
-    *c = (i32)(TrigCosine(radians) * 4096.0);
-    *s = (i32)(TrigSine(radians) * 4096.0);
+    i32 h = WrapHeading(heading);
+    *c = (i32)(HeadingSines().cosine[h] * 4096.0);
+    *s = (i32)(HeadingSines().sine[h] * 4096.0);
 }
 
 i64 SquaredDistance(i32 x0, i32 y0, i32 x1, i32 y1)

@@ -1,8 +1,7 @@
-// The four words of a unit's action parameters and of their saved copy,
-// kept little-endian in the record's bytes, which are also read bytewise.
+// A unit's action parameters: four 32-bit words, also read bytewise
+// (byte 0 is a word's low byte).
 #pragma once
 
-#include "platform/types.h"
 #include "world/units.h"
 
 #include <cstring>
@@ -10,11 +9,21 @@
 inline i32 GetUnitParam(const UnitType* unit, int word)
 {
     i32 value;
-    std::memcpy(&value, unit->params + word * 4, sizeof(value));
+    std::memcpy(&value, unit->params + 4 * word, sizeof(value));
     return value;
 }
 
 inline void SetUnitParam(UnitType* unit, int word, i32 value)
 {
-    std::memcpy(unit->params + word * 4, &value, sizeof(value));
+    std::memcpy(unit->params + 4 * word, &value, sizeof(value));
+}
+
+inline u8 GetUnitParamByte(const UnitType* unit, int word, int byte)
+{
+    return unit->params[4 * word + byte];
+}
+
+inline void SetUnitParamByte(UnitType* unit, int word, int byte, u8 value)
+{
+    unit->params[4 * word + byte] = value;
 }

@@ -1,4 +1,4 @@
-#include "orders_fixture.h"
+#include "movement_fixture.h"
 
 #include "game/handover.h"
 #include "game/speech.h"
@@ -12,10 +12,10 @@ namespace {
 
 enum : u8 { LANDING_CRAFT = 13 };
 
-struct ActionTest : OrdersTest {
+struct ActionTest : MoverTest {
     void SetUp() override
     {
-        OrdersTest::SetUp();
+        MoverTest::SetUp();
         Mover(LANDING_CRAFT, &vehicleModel, MOVEMENT_LANDING_CRAFT, 40, 4, 30);
         unitInfo[LANDING_CRAFT].cancontain = 6;
         unitInfo[LANDING_CRAFT].entryPoint = {0, 1000};

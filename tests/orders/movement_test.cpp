@@ -1,4 +1,4 @@
-#include "orders_fixture.h"
+#include "movement_fixture.h"
 
 #include "orders/heading.h"
 #include "render/walker.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-struct MovementTest : OrdersTest {
+struct MovementTest : MoverTest {
     // Sends the unit along a route to (x, y) as a move order would.
     static void Send(UnitType* unit, i32 x, i32 y, u8 action = KRMSG_MOVE)
     {

@@ -1,4 +1,4 @@
-#include "orders_fixture.h"
+#include "movement_fixture.h"
 
 #include "frontend/debrief.h"
 #include "game/handover.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-struct OrderPollTest : OrdersTest {
+struct OrderPollTest : MoverTest {
     // The unit stands at its goal, as a handler leaves it after its move.
     static UnitType* AtGoal(u8 type, i32 x, i32 y, u8 action, u8 owner = 1)
     {

@@ -1,6 +1,59 @@
 #include "mkdata.h"
 #include "soundfiles.h"
 
+#include "platform/sfxindex.h"
+
+#include <set>
+
+// The samples the units of the demo bases speak when ordered or selected,
+// and those their moves and orders play: crushed troops, decloaking.
+static std::set<i32> UnitReplySamples()
+{
+    std::set<i32> samples;
+    auto run = [&](i32 first, i32 last) {
+        for (i32 n = first; n <= last; n++)
+            samples.insert(n);
+    };
+    run(0, 22);    // the human vehicles', buildings' and troops' order replies
+    run(184, 195); // their selection replies
+    run(208, 213); // the gunship's
+    run(215, 226); // the infantry's and bazookas'
+    run(248, 253); // the engineers'
+    run(264, 267); // troops run over
+    run(272, 272); // decloaking
+    run(274, 281); // the machine side's replies
+    run(289, 289);
+    run(295, 296);
+    run(299, 306);
+    run(308, 308); // an android run over
+    run(341, 341);
+    run(350, 355);
+    for (i32 n : {69, 71})
+        samples.insert(n);
+    return samples;
+}
+
+static const char* SampleFileName(i32 sample)
+{
+    for (const SampleNameType& row : sampleNames)
+        if (row.sample == sample)
+            return row.fileName;
+    return nullptr;
+}
+
+// A short tone of its own for each reply, so that each can be told apart.
+static void AddReplyTones(const HostWaveFormatType& format, std::vector<SfxSampleType>& samples)
+{
+    for (i32 n : UnitReplySamples()) {
+        const char* name = SampleFileName(n);
+        int present = 0;
+        for (const SfxSampleType& sample : samples)
+            present |= name && sample.name == name;
+        if (name && !present)
+            samples.push_back({name, format, MakeTone(format, 300 + (n * 37) % 700, 0.2, 0.4), 0});
+    }
+}
+
 // A few short tones and noises for the numbered in-game samples, among
 // them the main menu's welcome (j04) and the chat line's chime (g02).
 static int WriteInGameLibrary(const std::string& root)
@@ -16,6 +69,7 @@ static int WriteInGameLibrary(const std::string& root)
         {"m01a01.wav", format, MakeTone(format, 520, 0.6, 0.5), 0},
         {"ohmygod.wav", format, MakeTone(format, 330, 0.5, 0.5), 0},
     };
+    AddReplyTones(format, samples);
     std::vector<u8> library = BuildSfxLibrary(samples);
     return WriteDemoFile(root, "qdata/english/ingame.sfx", library.data(), library.size());
 }

@@ -36,7 +36,7 @@ enum : u8 {
     FENCE = 205,
 };
 
-struct OrdersTest : MapTest {
+struct MoverTest : MapTest {
     QmtObjectType vehicleModel{}, troopModel{}, buildingModel{}, fenceModel{}, mineModel{};
 
     void SetUp() override
