@@ -344,35 +344,41 @@ int DemoMapHarbourPoint(const DemoMapType& map, const DemoBaseType& base, i32* x
     return best >= 0;
 }
 
-// 1 when the vertex lies well clear of every water of the map.
+// 1 when the vertex lies clear of every water of the map.
 static int IsDryFarFromWater(const DemoMapType& map, i32 vx, i32 vy)
 {
     for (int w = 0; w < map.waterCount; w++) {
-        i64 reach = map.water[w].halfWidth + 3;
+        i64 reach = map.water[w].halfWidth + 2;
         if (SquaredDistanceToSegment(map.water[w], vx, vy) <= reach * reach)
             return 0;
     }
     return 1;
 }
 
-// Buildings on the straight way between the two bases, where it is dry.
+// Buildings across the straight way between the two bases, in pairs side
+// by side, where it is dry and outside the bases.
 static void AddDemoObstacles(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
 {
     const DemoBaseType &home = map.bases[0], &enemy = map.bases[1];
-    static const i32 fifths[] = {1, 2, 3, 4};
+    i32 sideX = enemy.y > home.y ? 2 : -2, sideY = enemy.x > home.x ? -2 : 2;
     u32 guid = DEMO_FIXTURE_GUID + 2 + DEMO_MINE_COUNT;
-    for (i32 f : fifths) {
-        i32 vx = home.x + (enemy.x - home.x) * f / 5, vy = home.y + (enemy.y - home.y) * f / 5;
-        if (!IsDryFarFromWater(map, vx, vy) || BaseDistance(map, vx, vy) < 3)
-            continue;
-        KrmUnitType unit = {};
-        unit.health = 100;
-        unit.guid = guid++;
-        unit.type = DEMO_OBSTACLE_TYPE;
-        unit.x = UnitCoordinate(vx, 0);
-        unit.y = UnitCoordinate(vy, 0);
-        unit.z = heights[(std::size_t)(vy * vertexRow + vx)];
-        units.push_back(unit);
+    int placed = 0;
+    for (i32 tenth = 1; tenth < 10 && placed < DEMO_OBSTACLE_COUNT; tenth++) {
+        for (i32 side : {0, 1}) {
+            i32 vx = home.x + (enemy.x - home.x) * tenth / 10 + side * sideX;
+            i32 vy = home.y + (enemy.y - home.y) * tenth / 10 + side * sideY;
+            if (placed == DEMO_OBSTACLE_COUNT || !IsDryFarFromWater(map, vx, vy) || BaseDistance(map, vx, vy) < 2)
+                continue;
+            KrmUnitType unit = {};
+            unit.health = 100;
+            unit.guid = guid++;
+            unit.type = DEMO_OBSTACLE_TYPE;
+            unit.x = UnitCoordinate(vx, 0);
+            unit.y = UnitCoordinate(vy, 0);
+            unit.z = heights[(std::size_t)(vy * vertexRow + vx)];
+            units.push_back(unit);
+            placed++;
+        }
     }
 }
 
