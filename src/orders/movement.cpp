@@ -23,8 +23,10 @@
 #include "world/units.h"
 #include "world/vecroute.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 enum : u8 {
     TYPE_FIELD_HOSPITAL = 11,
@@ -534,10 +536,7 @@ i32 IsUnitFacingPoint(UnitType* unit, i32 x, i32 y, i32 snap)
 static int IsCrushingType(u8 type)
 {
     static const u8 crushing[] = {2, 3, 5, 6, 7, 9, 10, 12, 49, 50, 52, 53, 54, 56};
-    for (u8 t : crushing)
-        if (t == type)
-            return 1;
-    return 0;
+    return std::find(std::begin(crushing), std::end(crushing), type) != std::end(crushing);
 }
 
 i32 CrushTroop(UnitType* vehicle, UnitType* troop)
