@@ -262,6 +262,38 @@ TEST_F(OrderPollTest, AHackerGetsIntoTheBuildingItStandsBy)
     EXPECT_TRUE(Logged("KRMSG_HACK: Unit has stopped but is not adjacent!\n"));
 }
 
+TEST_F(OrderPollTest, ABuilderAtItsSiteLevelsItPaysAndGoesInside)
+{
+    struct Case {
+        const char* what;
+        i32 resources;
+        int built;
+    } cases[] = {{"with the money", 5000, 1}, {"without it", 100, 0}};
+    unitInfo[BUNKER].cost = 1200;
+    for (const Case& c : cases) {
+        players[1].resources = c.resources;
+        UnitType* engineer = AtGoal(SAPPER, 12288, 12288, KRMSG_BUILD);
+        SetUnitParam(engineer, 0, 12288), SetUnitParam(engineer, 1, 12288);
+        engineer->params[15] = BUNKER;
+        int frames = FramesToFinish(engineer, PollAction_Build, 400);
+        EXPECT_GT(frames, 0) << c.what;
+        UnitType* site = First(UTYPE_DUMMY);
+        EXPECT_EQ(site != nullptr, c.built) << c.what;
+        EXPECT_EQ(engineer->inCarrier, c.built) << c.what;
+        if (site) {
+            EXPECT_EQ(site->hitPoints, 1);
+            EXPECT_EQ(site->targetGuid, (u32)BUNKER);
+            EXPECT_EQ(site->cargo[0], engineer->guid);
+            EXPECT_EQ(players[1].resources, c.resources - 1200);
+            DestroyUnit(site); // its boundary goes with it
+        } else {
+            EXPECT_EQ(players[1].resources, c.resources) << c.what;
+        }
+        FreeUnitList();
+        ASSERT_EQ(InitUnitList(), 1);
+    }
+}
+
 TEST_F(OrderPollTest, APatrolShuttlesBetweenItsTwoPoints)
 {
     UnitType* jeep = Place(JEEP, 5000, 5000);

@@ -44,7 +44,7 @@ extern i32 rgb555;
 extern HostPaletteEntryType paletteEntries[256];
 extern HostPaletteType* ddPalette;
 extern HostClipperType* ddClipper;
-extern i32 vbkResult;
+extern thread_local i32 vbkResult;
 extern DDDeviceType ddDevices[DD_DEVICE_ROWS];
 extern i32 numDDDevices;
 extern DisplayModeType displayModes[DISPLAY_MODE_ROWS];
