@@ -2,6 +2,7 @@
 
 #include "orders/heading.h"
 #include "render/walker.h"
+#include "weapons/weapons.h"
 
 #include <cstdlib>
 #include <functional>
@@ -158,6 +159,27 @@ TEST_F(MovementTest, MovementTraces)
                  blocked += t.Frame(tank) == 2;
              EXPECT_GT(blocked, 0);
              EXPECT_GT(soldier->hitPoints, 0);
+         }},
+        {"a turret comes back to its rest heading 28 a frame while the unit drives",
+         [](MovementTest& t) {
+             WeaponSystemType gun{};
+             gun.turretObject = &t.vehicleModel;
+             gun.panelTurretHeading = 90; // degrees: rest at 360
+             unitInfo[TANK_TYPE].weaponSystems[0] = &gun;
+             UnitType* tank = Place(TANK_TYPE, 5000, 5000);
+             tank->turretHeading[0] = 1400;
+             Send(tank, 5000, 9000);
+             std::vector<i32> headings;
+             for (int frame = 0; frame < 16; frame++) {
+                 t.Frame(tank);
+                 headings.push_back(tank->turretHeading[0]);
+             }
+             unitInfo[TANK_TYPE].weaponSystems[0] = nullptr;
+             EXPECT_EQ(headings[0], 1428);
+             EXPECT_EQ(headings[1], 16) << "through 0";
+             EXPECT_EQ(headings[13], 352);
+             EXPECT_EQ(headings[14], 360) << "snapped within 28";
+             EXPECT_EQ(headings[15], 360);
          }},
         {"a soldier of the tank's own side is not run over",
          [](MovementTest& t) {
