@@ -47,9 +47,10 @@ extern u8 debugLog;
 extern u8 noCrt;
 extern u8 dropTestMessages;
 extern i32 networkGame;
-// The most units of the sides' types a player may have in a network game.
-enum : i32 { DEFAULT_UNIT_LIMIT = 100 };
+// A network game's most units a player may have, and the percentage of a
+// sold building's cost refunded.
 extern i32 unitLimit;
+extern i32 sellPercent;
 extern i32 optionValues[OPTION_COUNT];
 extern i32 lockLatency[2];
 

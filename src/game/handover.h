@@ -22,7 +22,7 @@ enum : int {
 
 // Event bits: the set of units changed (a unit was destroyed).
 enum : u32 { VIEWEVENT_UNITSCHANGED = 0x1 };
-// The sidebar's bits: the units changed, and what some unit carries changed.
+// ... and a unit's cargo changed (a carried unit was healed, came or went).
 enum : u32 { SIDEBAREVENT_UNITSCHANGED = 0x1, SIDEBAREVENT_CARGOCHANGED = 0x2 };
 
 // Game thread: event bits collected since the last snapshot.
