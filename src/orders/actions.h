@@ -51,5 +51,6 @@ void ResetOrderReplies();
 // destination GUID (-1 for none) left out of the building boundaries;
 // a goal inside a boundary is moved to the clear point nearest it on the
 // way, reported through plannedX, plannedY when given. 1 when the unit
-// has a route (an aircraft, a flight goal), else 0 with the unit untouched.
+// has a route (an aircraft, a flight goal), else 0 with its route and
+// action as they were.
 int StartUnitMove(u8 action, UnitType* unit, i32 x, i32 y, u32 destinationGuid, i32* plannedX, i32* plannedY);
