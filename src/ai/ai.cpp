@@ -60,10 +60,6 @@ void ClearAIBuildPending(UnitType*)
 {
 }
 
-void PushAIState(UnitType*, i32, ...)
-{
-}
-
 // A building stands in the way of routes, but for a deck, and a dummy
 // that stands for a ship.
 static int HasBuildingBoundary(const UnitType* unit)

@@ -43,7 +43,7 @@ UnitType* ClearSavedUnitAction(UnitType* unit)
 
 void FinishUnitAction(UnitType* unit)
 {
-    unit->action = ACTION_IDLE;
+    unit->action = ACTION_NONE;
     ClearSavedUnitAction(unit);
 }
 
@@ -55,7 +55,7 @@ static int IsMoveAction(u8 action)
 void PopUnitAction(UnitType* unit)
 {
     if (!unit->savedAction) {
-        unit->action = ACTION_IDLE;
+        unit->action = ACTION_NONE;
         unit->targetGuid = 0;
         unit->target = nullptr;
         return;
@@ -92,7 +92,7 @@ void InitActionNames()
 {
     for (const char*& name : actionNames)
         name = "unknown";
-    actionNames[ACTION_IDLE] = "None";
+    actionNames[ACTION_NONE] = "None";
     for (const ActionNameType& entry : orderActionNames)
         actionNames[entry.action] = GameTextOf(entry.text);
 }

@@ -2,12 +2,11 @@
 // container, the voice replies and the action names.
 #pragma once
 
+#include "orders/unitactions.h"
 #include "platform/types.h"
 
 struct UnitType;
 
-// Action codes that are no order message's id; the others are the ids.
-enum : u8 { ACTION_IDLE = 0, ACTION_MOVEQ = 13, ACTION_ORDER = 15, ACTION_INTERCEPTMISSILE = 24 };
 enum : int { UNIT_ACTION_CODES = 30 };
 
 // 1 for a code that is an action: idle, an order's own, the slow move,

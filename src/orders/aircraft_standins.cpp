@@ -1,5 +1,26 @@
-// Stand-ins until aircraft are built: no aircraft flies, lands or escorts.
+// Stand-in bodies until aircraft are built: no aircraft flies, lands,
+// escorts, refuels or delivers.
 #include "orders/aircraft.h"
+
+void AircraftFuelPoll(UnitType*)
+{
+}
+
+void PollAutoAction(UnitType*)
+{
+}
+
+void AircraftOccupy(UnitType*, UnitType*)
+{
+}
+
+void AircraftPickup(UnitType*)
+{
+}
+
+void AircraftReturn(UnitType*)
+{
+}
 
 i32 StartAirMove(u8, UnitType*, i32, i32)
 {

@@ -57,9 +57,3 @@ void HeadingCosSin(i32 heading, i32* c, i32* s)
     *c = (i32)(HeadingSines().cosine[h] * 4096.0);
     *s = (i32)(HeadingSines().sine[h] * 4096.0);
 }
-
-i64 SquaredDistance(i32 x0, i32 y0, i32 x1, i32 y1)
-{
-    i64 dx = (i64)x1 - x0, dy = (i64)y1 - y0;
-    return dx * dx + dy * dy;
-}

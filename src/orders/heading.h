@@ -16,5 +16,3 @@ i32 HeadingTowards(i32 x0, i32 y0, i32 x1, i32 y1);
 void StepAlongHeading(i32 heading, i32 distance, i32* dx, i32* dy);
 // The heading's cosine and sine times 4096, truncated.
 void HeadingCosSin(i32 heading, i32* c, i32* s);
-// Squared distance of two points in 64 bits.
-i64 SquaredDistance(i32 x0, i32 y0, i32 x1, i32 y1);

@@ -140,7 +140,7 @@ static int IsContainerGrounded(const UnitType* container, UnitType* unit)
     if (container->flags & UNIT_ONPAD)
         return 0;
     if (container->z > GetGroundHeight(&level, container->x, container->y) + AIRCRAFT_GROUND_CLEARANCE) {
-        unit->action = ACTION_IDLE;
+        unit->action = ACTION_NONE;
         return 0;
     }
     return 1;

@@ -7,6 +7,7 @@
 #include "orders/aircraft.h"
 #include "orders/attack.h"
 #include "orders/heading.h"
+#include "orders/orderrules.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"

@@ -14,6 +14,7 @@
 #include "orders/doors.h"
 #include "orders/hack.h"
 #include "orders/heading.h"
+#include "orders/orderrules.h"
 #include "orders/movement.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
@@ -187,7 +188,7 @@ static void RunFromMine(UnitType* unit, const UnitType* mine)
 {
     i32 x, y;
     if (FindSpotTowards(mine, mine->x + 100, mine->y, unit->type, &x, &y, 10000, 1000, 500))
-        StartUnitMove(ACTION_IDLE, unit, x, y, (u32)-1, nullptr, nullptr);
+        StartUnitMove(ACTION_NONE, unit, x, y, (u32)-1, nullptr, nullptr);
     else
         DebugPrintf("Could not find a spot for minelayer to run to\n");
 }
@@ -247,7 +248,7 @@ static void RunFromBomb(UnitType* unit, const UnitType* building)
 {
     i32 x = building->x, y = building->y;
     FindSpotTowards(building, unit->x, unit->y, unit->type, &x, &y, 8000, IsStructure(building) ? 6000 : 4000, 512);
-    StartUnitMove(ACTION_IDLE, unit, x, y, (u32)-1, nullptr, nullptr);
+    StartUnitMove(ACTION_NONE, unit, x, y, (u32)-1, nullptr, nullptr);
 }
 
 void PollAction_PlaceBomb(UnitType* unit, i32 arrived)
@@ -477,7 +478,7 @@ void PollAction_Protect(UnitType* unit, i32 arrived)
 
 static void RepairBerthedShip(UnitType* harbour, UnitType* ship)
 {
-    if (!(ship->flags & UNIT_SHIPREPAIR) || (ship->action != ACTION_IDLE && ship->action != KRMSG_MOVE) ||
+    if (!(ship->flags & UNIT_SHIPREPAIR) || (ship->action != ACTION_NONE && ship->action != KRMSG_MOVE) ||
         ship->hitPoints <= 0) {
         FinishUnitAction(harbour);
         return;
@@ -580,7 +581,7 @@ static int EnterHackedBuilding(UnitType* hacker, UnitType* building)
     i32 slot = FindFirstEmptySlot(building);
     if (slot == -1) {
         DebugPrintf("KRMSG_HACK: No room at the inn!\n");
-        hacker->action = ACTION_IDLE;
+        hacker->action = ACTION_NONE;
         return 0;
     }
     building->cargo[slot] = hacker->guid;
@@ -633,7 +634,7 @@ void PollAction_InterceptMissile(UnitType* unit, i32)
     MissileType* missile = FindTargetMissile(unit);
     i32 reach = system ? system->range * 512 : 0;
     if (!missile || std::abs(missile->x - unit->x) > reach || std::abs(missile->y - unit->y) > reach) {
-        unit->action = ACTION_IDLE;
+        unit->action = ACTION_NONE;
         return;
     }
     if (TurnTurretToPoint(unit, 0, missile->x, missile->y))

@@ -7,6 +7,7 @@
 #include "mkdata/demomaps.h"
 #include "mkdata/mkdata.h"
 #include "orders/heading.h"
+#include "orders/orderrules.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "movement_fixture.h"
 
 #include "orders/heading.h"
+#include "orders/orderrules.h"
 #include "render/walker.h"
 #include "weapons/weapons.h"
 
