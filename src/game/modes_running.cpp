@@ -26,6 +26,7 @@
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/input.h"
+#include "ui/selection.h"
 #include "ui/message.h"
 #include "ui/sidebar.h"
 #include "world/level.h"
