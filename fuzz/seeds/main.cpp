@@ -77,7 +77,8 @@ bool SeedPictures(const std::string& root)
            SeedFromRoot(root, "surface_fuzz", "qdata/loadgraph.bmp") && Seed("palette_fuzz", "bmp8", bmp8) &&
            SeedFromRoot(root, "palette_fuzz", "data/smlfont.bmp") &&
            SeedFromRoot(root, "cellfont_fuzz", "data/smlfont.bmp", {5, 7}) &&
-           SeedFromRoot(root, "cellfont_fuzz", "data/deffont.bmp", {7, 7});
+           SeedFromRoot(root, "cellfont_fuzz", "data/deffont.bmp", {7, 7}) &&
+           SeedFromRoot(root, "cursorindex_fuzz", "cursors/index.txt");
 }
 
 bool SeedContainers(const std::string& root)

@@ -337,8 +337,7 @@ void ReadMouse(MouseType* m)
     m->prevLeftDown = m->leftDown;
     m->prevRightDown = m->rightDown;
     ReadButton(HostGetAsyncKeyState(VKEY_LBUTTON), &m->leftDown, m->rawX, m->rawY, &m->leftPressX, &m->leftPressY);
-    ReadButton(HostGetAsyncKeyState(VKEY_RBUTTON), &m->rightDown, m->rawX, m->rawY, &m->rightPressX,
-               &m->rightPressY);
+    ReadButton(HostGetAsyncKeyState(VKEY_RBUTTON), &m->rightDown, m->rawX, m->rawY, &m->rightPressX, &m->rightPressY);
 }
 
 void UnlockMouse(MouseType* m)

@@ -141,7 +141,8 @@ static void MouseMoved()
     }
     if (unitMenuOpen || !leftPressed)
         return;
-    if (std::abs(clickX - (bandAnchorX >> 6)) > BAND_THRESHOLD && std::abs(clickY - (bandAnchorY >> 6)) > BAND_THRESHOLD) {
+    if (std::abs(clickX - (bandAnchorX >> 6)) > BAND_THRESHOLD &&
+        std::abs(clickY - (bandAnchorY >> 6)) > BAND_THRESHOLD) {
         bandActive = 1;
         SpanBand();
     }
@@ -248,8 +249,8 @@ static int IsClickCandidate(const UnitType* unit)
 {
     int own = unit->owner == localPlayer;
     int neutralBuilding = unit->owner == 0 && (unit->flags & UNIT_BUILDING);
-    return !unit->inCarrier && (own || neutralBuilding) && unit->hitPoints > 0 &&
-           !(unit->flags & UNIT_AUTOCONTROL) && ScreenBoxHolds(unit, clickX, clickY);
+    return !unit->inCarrier && (own || neutralBuilding) && unit->hitPoints > 0 && !(unit->flags & UNIT_AUTOCONTROL) &&
+           ScreenBoxHolds(unit, clickX, clickY);
 }
 
 static void SelectClicked(UnitType* unit, int modifier)

@@ -9,11 +9,11 @@
 struct UnitType;
 
 enum : i32 {
-    BAND_THRESHOLD = 5,      // pixels a drag must pass across and down to start a band
-    DOUBLE_CLICK_MS = 250,   // a second click within this selects the whole type
-    UNIT_PICK_MARGIN = 8,    // pixels a unit's screen box is grown by for the pointer
+    BAND_THRESHOLD = 5,    // pixels a drag must pass across and down to start a band
+    DOUBLE_CLICK_MS = 250, // a second click within this selects the whole type
+    UNIT_PICK_MARGIN = 8,  // pixels a unit's screen box is grown by for the pointer
     NO_HOVER_ACTION = 26,
-    OPEN_GROUND_TYPE = 210,  // the target type of a click on the ground
+    OPEN_GROUND_TYPE = 210, // the target type of a click on the ground
     SPIRAL_SEARCH_LIMIT = 50,
 };
 

@@ -63,8 +63,8 @@ struct CycleKeyType {
 };
 
 static const CycleKeyType cycleKeys[] = {
-    {VKEY_OEM_PERIOD, -1, CyclesToAny},   {VKEY_OEM_COMMA, 1, CyclesToAny}, {VKEY_OEM_2, 1, CyclesToAttacked},
-    {VKEY_RETURN, 1, CyclesToFactory},    {'C', 1, CyclesToBuilder},        {'H', 1, CyclesToHacker},
+    {VKEY_OEM_PERIOD, -1, CyclesToAny}, {VKEY_OEM_COMMA, 1, CyclesToAny}, {VKEY_OEM_2, 1, CyclesToAttacked},
+    {VKEY_RETURN, 1, CyclesToFactory},  {'C', 1, CyclesToBuilder},        {'H', 1, CyclesToHacker},
 };
 
 static int FirstPress(u32 key)
