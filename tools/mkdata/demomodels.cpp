@@ -406,6 +406,7 @@ static int AddDemoDeckModel()
 // name replaces the earlier one.
 static int (*const demoModelSources[])() = {
     AddUnitTableModels,
+    AddSceneryModels,
     AddDemoDeckModel,
 };
 
