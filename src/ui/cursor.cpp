@@ -254,13 +254,15 @@ void AnimCursor(MouseType* m, i32 toFront, i32 page)
 {
     const CursorInfoType* slot = CurrentSlot(m);
     HostSurfaceType* target = toFront ? frontBuffer : backBuffer;
-    if (!slot || !m->cursorSurface || !target)
-        return;
-    AdvanceFrame(m, slot);
-    PaintCursorFrame(m, slot);
+    if (slot && m->cursorSurface) {
+        AdvanceFrame(m, slot);
+        PaintCursorFrame(m, slot);
+    }
     NoteRest(m);
     m->x = m->rawX, m->y = m->rawY;
     m->lastDx = m->dx, m->lastDy = m->dy;
+    if (!slot || !m->cursorSurface || !target)
+        return;
     i64 left = (i64)(m->locked ? m->savedX : m->x) - slot->hotX;
     i64 top = (i64)(m->locked ? m->savedY : m->y) - slot->hotY;
     m->drawX = Clamp(left, 0, screenWidth - slot->width - 1);

@@ -77,8 +77,10 @@ TEST_F(CursorTest, BadIndexLinesAreSkippedWithTheirWarningsAndTheRestLoad)
                                     "14 0 0 1 missing.flc\n"
                                     "15 0 0 1 empty.flc\n"
                                     "16 0 0 1 huge.flc\n"
-                                    "17 0 0 1 " + std::string(300, 'n') + "\n"
-                                    "11 12 12 3 attack.flc");
+                                    "17 0 0 1 " +
+                                        std::string(300, 'n') +
+                                        "\n"
+                                        "11 12 12 3 attack.flc");
     ASSERT_EQ(LoadCursorSlots(&mouse, "cursors"), 1);
     for (int slot = 0; slot < CURSOR_SLOTS; slot++)
         EXPECT_EQ(mouse.slots[slot].loaded, slot == 0 || slot == 11 ? 1 : 0) << slot;

@@ -40,8 +40,8 @@
 #include <vector>
 
 enum : u8 {
-    TANK = 2,       // a ground unit of the human side that moves and attacks
-    TROOPER = 0,    // a troop of the human side
+    TANK = 2,    // a ground unit of the human side that moves and attacks
+    TROOPER = 0, // a troop of the human side
     TROOP_FACTORY = 33,
     GROUND_FACTORY = 34,
     ENEMY_TANK = 49,

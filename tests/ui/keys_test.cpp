@@ -33,11 +33,13 @@ TEST_F(KeysTest, KeyStatesFollowTheMessagesAndThePolls)
         {"a press waits for its poll", {{HMSG_KEYDOWN, 0, false}}, KEY_PRESSED},
         {"the poll consumes it", {{HMSG_KEYDOWN, 0, true}}, KEY_HELD},
         {"auto-repeat stays held", {{HMSG_KEYDOWN, 0, true}, {HMSG_KEYDOWN, REPEAT, false}}, KEY_HELD},
-        {"auto-repeat before the poll is no new press", {{HMSG_KEYDOWN, 0, false}, {HMSG_KEYDOWN, REPEAT, false}},
+        {"auto-repeat before the poll is no new press",
+         {{HMSG_KEYDOWN, 0, false}, {HMSG_KEYDOWN, REPEAT, false}},
          KEY_HELD},
         {"two presses before a poll count once", {{HMSG_KEYDOWN, 0, false}, {HMSG_KEYDOWN, 0, false}}, KEY_HELD},
         {"a release", {{HMSG_KEYDOWN, 0, true}, {HMSG_KEYUP, REPEAT, false}}, KEY_UP},
-        {"a press after a release", {{HMSG_KEYDOWN, 0, true}, {HMSG_KEYUP, REPEAT, false}, {HMSG_KEYDOWN, 0, false}},
+        {"a press after a release",
+         {{HMSG_KEYDOWN, 0, true}, {HMSG_KEYUP, REPEAT, false}, {HMSG_KEYDOWN, 0, false}},
          KEY_PRESSED},
     };
     for (const Case& c : cases) {

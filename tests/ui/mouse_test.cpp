@@ -25,8 +25,7 @@ struct MouseTest : InterfaceTest {
         InitLevel(&level);
         level.width = level.height = 64;
         float side = 64 * 1024;
-        BoundaryListType* land =
-            AddBoundaryPolygon(level.boundaries[unitInfo[TANK].movementClass], 4);
+        BoundaryListType* land = AddBoundaryPolygon(level.boundaries[unitInfo[TANK].movementClass], 4);
         const float corners[4][2] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
         for (int i = 0; i < 4; i++)
             land->vertices[i].x = corners[i][0], land->vertices[i].y = corners[i][1];
@@ -72,12 +71,12 @@ TEST_F(MouseTest, ADragOfFivePixelsIsAClickAndOneOfSixStartsABand)
 
 TEST_F(MouseTest, ABandReplacesOrTogglesTheSelectionButNeverTakesBuildings)
 {
-    Show(1, TANK, 1, 110, 110, 130, 130).selected = 1;   // inside
-    Show(2, TANK, 1, 140, 110, 160, 130);                 // inside
+    Show(1, TANK, 1, 110, 110, 130, 130).selected = 1; // inside
+    Show(2, TANK, 1, 140, 110, 160, 130);              // inside
     Show(3, TROOP_FACTORY, 1, 170, 110, 190, 130).flags = UNIT_BUILDING;
-    Show(4, TANK, 2, 110, 140, 130, 160);                 // an enemy inside
-    Show(5, TANK, 1, 300, 300, 320, 320).selected = 1;    // outside
-    Show(6, TANK, 1, 95, 110, 115, 130);                  // across the edge
+    Show(4, TANK, 2, 110, 140, 130, 160);              // an enemy inside
+    Show(5, TANK, 1, 300, 300, 320, 320).selected = 1; // outside
+    Show(6, TANK, 1, 95, 110, 115, 130);               // across the edge
     struct Case {
         const char* what;
         u32 modifier;

@@ -99,7 +99,7 @@ TEST_F(SelectionTest, ANewDisplayStateDropsTheDeadOnlyWhenTheUnitSetChanged)
 
 TEST_F(SelectionTest, CyclingKeysMeetOnlyTheUnitsTheyLookFor)
 {
-    Show(1, 78, 1, 0, 0, 0, 0);            // the machine side's troop factory
+    Show(1, 78, 1, 0, 0, 0, 0); // the machine side's troop factory
     Show(2, TANK, 1, 0, 0, 0, 0);
     Show(3, TROOP_FACTORY, 1, 0, 0, 0, 0);
     Show(4, TANK, 2, 0, 0, 0, 0);
@@ -159,10 +159,10 @@ TEST_F(SelectionTest, VSelectsTheWholeTypeOnlyFromASingleSelection)
 TEST_F(SelectionTest, USelectsOwnLiveUnitsOnScreenButNoBuildings)
 {
     Show(1, TANK, 1, 100, 100, 130, 130);
-    Show(2, TANK, 1, 600, 100, 630, 130);     // right of the view
+    Show(2, TANK, 1, 600, 100, 630, 130); // right of the view
     Show(3, TROOP_FACTORY, 1, 200, 100, 260, 160);
     Show(4, TANK, 2, 300, 100, 330, 130);
-    Show(5, TANK, 1, 480, 470, 500, 490);     // its top-left corner is inside
+    Show(5, TANK, 1, 480, 470, 500, 490); // its top-left corner is inside
     Show(6, TANK, 1, 140, 100, 170, 130).flags = UNIT_AUTOCONTROL;
     Press('U');
     PollSelectionKeys();

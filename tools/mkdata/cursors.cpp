@@ -61,14 +61,38 @@ u8 Arrow(int x, int y, int k, int dx, int dy)
     return Blink(k, YELLOW);
 }
 
-u8 ArrowUp(int x, int y, int k) { return Arrow(x, y, k, 0, -1); }
-u8 ArrowDown(int x, int y, int k) { return Arrow(x, y, k, 0, 1); }
-u8 ArrowRight(int x, int y, int k) { return Arrow(x, y, k, 1, 0); }
-u8 ArrowLeft(int x, int y, int k) { return Arrow(x, y, k, -1, 0); }
-u8 ArrowUpRight(int x, int y, int k) { return Arrow(x, y, k, 1, -1); }
-u8 ArrowUpLeft(int x, int y, int k) { return Arrow(x, y, k, -1, -1); }
-u8 ArrowDownRight(int x, int y, int k) { return Arrow(x, y, k, 1, 1); }
-u8 ArrowDownLeft(int x, int y, int k) { return Arrow(x, y, k, -1, 1); }
+u8 ArrowUp(int x, int y, int k)
+{
+    return Arrow(x, y, k, 0, -1);
+}
+u8 ArrowDown(int x, int y, int k)
+{
+    return Arrow(x, y, k, 0, 1);
+}
+u8 ArrowRight(int x, int y, int k)
+{
+    return Arrow(x, y, k, 1, 0);
+}
+u8 ArrowLeft(int x, int y, int k)
+{
+    return Arrow(x, y, k, -1, 0);
+}
+u8 ArrowUpRight(int x, int y, int k)
+{
+    return Arrow(x, y, k, 1, -1);
+}
+u8 ArrowUpLeft(int x, int y, int k)
+{
+    return Arrow(x, y, k, -1, -1);
+}
+u8 ArrowDownRight(int x, int y, int k)
+{
+    return Arrow(x, y, k, 1, 1);
+}
+u8 ArrowDownLeft(int x, int y, int k)
+{
+    return Arrow(x, y, k, -1, 1);
+}
 
 u8 Target(int x, int y, int k)
 {
@@ -167,8 +191,8 @@ const DemoCursorType demoCursors[] = {
 void FillPalette(u8* palette)
 {
     static const u8 colours[COLOURS][3] = {
-        {0, 0, 0},     {255, 255, 255}, {232, 32, 24},  {40, 216, 64}, {248, 224, 40},
-        {56, 112, 248}, {248, 144, 24}, {160, 160, 168}, {24, 24, 32},
+        {0, 0, 0},      {255, 255, 255}, {232, 32, 24},   {40, 216, 64}, {248, 224, 40},
+        {56, 112, 248}, {248, 144, 24},  {160, 160, 168}, {24, 24, 32},
     };
     for (int i = 0; i < 256; i++)
         for (int c = 0; c < 3; c++)
