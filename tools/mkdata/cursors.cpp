@@ -5,6 +5,7 @@
 
 #include "platform/flic.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,14 +50,15 @@ u8 Pointer(int x, int y, int k)
     return (x == 0 || x == y || x + y / 2 == 15) ? DARK : WHITE;
 }
 
-// An arrow through the centre pointing along (dx, dy).
+// An arrow through the centre pointing along (dx, dy): a triangle whose
+// tip lies 10 pixels out, 8 pixels back to its base.
 u8 Arrow(int x, int y, int k, int dx, int dy)
 {
-    int px = x - CENTRE, py = y - CENTRE;
-    int along = px * dx + py * dy, across = std::abs(px * dy - py * dx);
-    int scale = dx && dy ? 7 : 5; // diagonals are longer by the square root of two
-    int tip = 10 * scale / 5;
-    if (along < -tip || along > tip || across * 2 > tip - along)
+    double length = std::sqrt((double)(dx * dx + dy * dy));
+    double ux = dx / length, uy = dy / length;
+    double px = x + 0.5 - CENTRE, py = y + 0.5 - CENTRE;
+    double along = px * ux + py * uy, across = std::fabs(px * uy - py * ux);
+    if (along < -8 || along > 10 || across > (10 - along) * 0.4)
         return CLEAR;
     return Blink(k, YELLOW);
 }
