@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "game/window.h"
 #include "world/boundary.h"
 #include "world/boxtests.h"
 
@@ -324,6 +325,56 @@ TEST_F(MouseTest, TheAlliancePanelTogglesTheLocalPlayersBoxesWhenAlliancesMayCha
     RightClick(50, 50);
     EXPECT_EQ(alliancePanelOpen, 0);
     allowAlliances = 0;
+}
+
+} // namespace
+
+namespace {
+
+// A timeline of window messages through the window's queue and procedure,
+// the clock moving between them.
+struct TimelineStep {
+    u32 advanceMs;
+    u32 message, wParam;
+    i32 lParam;
+};
+
+void Play(HostWindowType* window, const std::vector<TimelineStep>& steps)
+{
+    for (const TimelineStep& step : steps) {
+        HostAdvanceClock(step.advanceMs);
+        HostPostMessage(window, step.message, step.wParam, step.lParam);
+        HostMessageType message;
+        while (HostPeekMessage(&message)) {
+            HostTranslateMessage(&message);
+            HostDispatchMessage(&message);
+        }
+    }
+}
+
+TEST_F(MouseTest, AScriptedTimelineThroughTheWindowSelectsTypesKeysAndCharacters)
+{
+    HostWindowType* window = HostCreateWindow("timeline", 640, 480, AppWndProc);
+    ASSERT_NE(window, nullptr);
+    Show(1, TANK, 1, 100, 100, 130, 130);
+    Show(2, TANK, 1, 200, 100, 230, 130);
+    const i32 onTank = Point(115, 115);
+    Play(window, {
+                     {0, HMSG_MOUSEMOVE, 0, onTank},
+                     {10, HMSG_LBUTTONDOWN, HMK_LBUTTON, onTank},
+                     {40, HMSG_LBUTTONUP, 0, onTank},
+                     {150, HMSG_LBUTTONDOWN, HMK_LBUTTON, onTank},
+                     {40, HMSG_LBUTTONUP, 0, onTank},
+                     {10, HMSG_KEYDOWN, '2', 0},
+                     {0, HMSG_CHAR, 'x', 0},
+                 });
+    EXPECT_EQ(Selection(), (std::vector<u32>{2, 1})) << "the second click came 190 ms after the first";
+    EXPECT_EQ(keyState['2'], KEY_PRESSED);
+    EXPECT_EQ(PopKey(), 'x');
+    i32 x, y;
+    HostGetCursorPos(&x, &y);
+    EXPECT_EQ(x, 115);
+    HostShutdownMessages();
 }
 
 } // namespace
