@@ -95,6 +95,11 @@ struct MouseType {
 };
 extern MouseType mouse;
 
+inline int IsScrollCursor(i32 type)
+{
+    return type >= CURSOR_SCROLL_UP && type <= CURSOR_SCROLL_DOWN_LEFT;
+}
+
 // Reads the index of the folder and its FLICs into the slots; a bad line
 // or FLIC is skipped with its warning. 0 when the index cannot be opened.
 int LoadCursorSlots(MouseType* mouseRecord, const char* folder);

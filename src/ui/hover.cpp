@@ -96,9 +96,9 @@ void UpdateHoverAction(i32 x, i32 y)
     SetCursorType(&mouse, CURSOR_POINTER);
 }
 
-static int IsScrollCursor(u8 type)
+u8 ArmedActionCursor()
 {
-    return type >= CURSOR_SCROLL_UP && type <= CURSOR_SCROLL_DOWN_LEFT;
+    return armedAction == (i32)ActionCode::ACTION_BUILD ? CURSOR_BUILD_PLACEMENT : CURSOR_TARGET;
 }
 
 void RefreshCursor()
@@ -112,7 +112,7 @@ void RefreshCursor()
     if (!IsScrollCursor(mouse.cursorType))
         UpdateHoverAction(clickX, clickY);
     if (actionArmed)
-        SetCursorType(&mouse, armedAction == (i32)ActionCode::ACTION_BUILD ? CURSOR_BUILD_PLACEMENT : CURSOR_TARGET);
+        SetCursorType(&mouse, ArmedActionCursor());
     if (unitMenuOpen)
         SetCursorType(&mouse, CURSOR_POINTER);
 }

@@ -121,7 +121,7 @@ static int InMenuArea(i32 x, i32 y)
     return x >= MENU_AREA_LEFT && x <= MENU_AREA_RIGHT && y >= MENU_AREA_TOP && y <= MENU_AREA_BOTTOM;
 }
 
-static void SpanBand()
+void SpanBand()
 {
     i32 anchorX = bandAnchorX >> 6, anchorY = bandAnchorY >> 6;
     bandRect[0] = (i16)(anchorX < clickX ? anchorX : clickX);

@@ -47,6 +47,10 @@ int AllianceMouseHandler(u32 message, u32 wParam, i32 lParam);
 UnitType* FindUnitOnScreen(i32 x, i32 y);
 // Finds the unit under (x, y), what a click there would do, and its cursor.
 void UpdateHoverAction(i32 x, i32 y);
+// The cursor of the armed action: the build placement or the target.
+u8 ArmedActionCursor();
+// The band's rectangle spanned by its anchor and the pointer.
+void SpanBand();
 // The cursor for where the pointer is, once a frame.
 void RefreshCursor();
 // Marks a tutorial hint, by its game text number, as learned.

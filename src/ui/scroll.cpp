@@ -99,15 +99,10 @@ static const ScrollCaseType* MatchScrollCase(const ScrollDirectionsType& d)
     return nullptr;
 }
 
-static int IsScrollCursor(u8 type)
-{
-    return type >= CURSOR_SCROLL_UP && type <= CURSOR_SCROLL_DOWN_LEFT;
-}
-
 static void SetRestingCursor()
 {
     if (actionArmed)
-        SetCursorType(&mouse, armedAction == (i32)ActionCode::ACTION_BUILD ? CURSOR_BUILD_PLACEMENT : CURSOR_TARGET);
+        SetCursorType(&mouse, ArmedActionCursor());
     else if (IsScrollCursor(mouse.cursorType))
         SetCursorType(&mouse, CURSOR_POINTER);
 }
@@ -135,11 +130,7 @@ static void ShiftBandAnchor(i32 moveX, i32 moveY)
 {
     bandAnchorX -= moveX * 64;
     bandAnchorY -= moveY * 64;
-    i32 anchorX = bandAnchorX >> 6, anchorY = bandAnchorY >> 6;
-    bandRect[0] = (i16)std::min(anchorX, clickX);
-    bandRect[2] = (i16)std::max(anchorX, clickX);
-    bandRect[1] = (i16)std::min(anchorY, clickY);
-    bandRect[3] = (i16)std::max(anchorY, clickY);
+    SpanBand();
 }
 
 void ScrollView()

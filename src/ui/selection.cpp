@@ -148,7 +148,7 @@ int IsUnitOnScreen(const UnitType* unit)
     return across && down;
 }
 
-static int IsBuildingType(const UnitType* unit)
+int IsBuildingType(const UnitType* unit)
 {
     return unit->info && unit->info->category == CATEGORY_BUILDING;
 }

@@ -53,6 +53,8 @@ void RemoveFromUnitGroup(i32 n, u32 guid);
 // A display unit the local player may select: his own, not carried,
 // alive and not out of his control.
 int IsOwnLiveUnit(const UnitType* unit);
+// Its type is a building.
+int IsBuildingType(const UnitType* unit);
 // The unit's screen box overlaps the 3D view's visible window.
 int IsUnitOnScreen(const UnitType* unit);
 // The double-click selection: every own live non-building unit of the

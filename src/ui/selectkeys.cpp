@@ -104,11 +104,6 @@ static int CycleTo(const CycleKeyType& cycle)
     return 0;
 }
 
-static int IsBuildingType(const UnitType* unit)
-{
-    return unit->info && unit->info->category == CATEGORY_BUILDING;
-}
-
 static void SelectAllOnScreen()
 {
     if (keyState[VKEY_CONTROL] == KEY_UP)
