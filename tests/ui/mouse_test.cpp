@@ -378,3 +378,45 @@ TEST_F(MouseTest, AScriptedTimelineThroughTheWindowSelectsTypesKeysAndCharacters
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MouseTest, AClickOnAProducingFactorysIconTakesTheCameraThere)
+{
+    Show(1, TROOP_FACTORY, 1, 0, 0, 0, 0).flags = UNIT_BUILDING;
+    Show(2, GROUND_FACTORY, 1, 0, 0, 0, 0).flags = UNIT_BUILDING;
+    producingFactories[0] = 1, producingFactories[1] = 2, producingCount = 2;
+    cameraX = cameraY = 0;
+    Click(486 - 50 - 55 + 20, 30); // the second icon from the right
+    EXPECT_EQ(cameraX, displayUnits[1].x);
+    EXPECT_EQ(leftPressed, 0);
+    EXPECT_EQ(executedActionCount, 0) << "the click ends there";
+    producingFactories[1] = 99; // that factory is gone
+    cameraX = 0;
+    Click(486 - 50 - 55 + 20, 30);
+    EXPECT_EQ(cameraX, 0);
+}
+
+TEST_F(MouseTest, ReadingTheMouseNotesWhereEachButtonWentDown)
+{
+    HostWindowType* window = HostCreateWindow("buttons", 640, 480, AppWndProc);
+    ASSERT_NE(window, nullptr);
+    HostPostMessage(window, HMSG_LBUTTONDOWN, HMK_LBUTTON, Point(40, 50));
+    ReadMouse(&mouse);
+    EXPECT_EQ(mouse.leftDown, 1);
+    EXPECT_EQ(mouse.leftPressX, 40);
+    EXPECT_EQ(mouse.dx, 40 - mouse.x);
+    HostPostMessage(window, HMSG_MOUSEMOVE, HMK_LBUTTON, Point(60, 70));
+    ReadMouse(&mouse);
+    EXPECT_EQ(mouse.prevLeftDown, 1);
+    EXPECT_EQ(mouse.leftPressX, 40) << "held, not pressed again";
+    HostPostMessage(window, HMSG_LBUTTONUP, 0, Point(60, 70));
+    HostPostMessage(window, HMSG_RBUTTONDOWN, HMK_RBUTTON, Point(61, 71));
+    ReadMouse(&mouse);
+    EXPECT_EQ(mouse.leftDown, 0);
+    EXPECT_EQ(mouse.rightDown, 1);
+    EXPECT_EQ(mouse.rightPressY, 71);
+    HostShutdownMessages();
+}
+
+} // namespace
