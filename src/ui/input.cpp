@@ -19,7 +19,6 @@
 #include <cstring>
 
 enum : i32 {
-    COLOUR_SETTINGS = 15,
     PLAIN_COLOUR_SETTING = 16,
     SCROLL_SPEED_OPTION = 6,
     FIRST_STALE_FRAME = 3,
@@ -29,7 +28,7 @@ i32 buildType;
 u32 builderGuid;
 i32 followSelection;
 i32 scrollSpeed;
-static i32 colourSettings[COLOUR_SETTINGS];
+i32 colourSettings[COLOUR_SETTINGS];
 
 static void ResetColourSettings()
 {

@@ -9,6 +9,9 @@ extern i32 buildType;
 extern u32 builderGuid;
 // The camera follows the first selected unit.
 extern i32 followSelection;
+enum : i32 { COLOUR_SETTINGS = 15 };
+// The values the colour settings dialog edits.
+extern i32 colourSettings[COLOUR_SETTINGS];
 // The edge-scroll step.
 extern i32 scrollSpeed;
 
