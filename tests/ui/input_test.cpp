@@ -137,3 +137,34 @@ TEST_F(InputTest, GroupKeysStoreAndRecallThroughTheFramesInput)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InputTest, AGameStartsWithNoKeysSelectionGroupsHoverOrBookmarks)
+{
+    keyState['A'] = KEY_HELD;
+    PushKey('a');
+    PushSelectedUnit(5);
+    selectedPassenger = 2;
+    AppendToUnitGroup(3, 5);
+    hoverAction = 0, hoverGuid = 5, actionArmed = 1, followSelection = 1;
+    cameraBookmarkSet[2] = 1;
+    colourSettings[0] = 3;
+    InitInput();
+    EXPECT_EQ(keyState['A'], KEY_UP);
+    EXPECT_EQ(PopKey(), 0);
+    EXPECT_EQ(numSelectedUnits, 0);
+    EXPECT_EQ(selectedPassenger, 0);
+    EXPECT_EQ(unitGroups[3], nullptr);
+    EXPECT_EQ(hoverAction, NO_HOVER_ACTION);
+    EXPECT_EQ(hoverGuid, 0u);
+    EXPECT_EQ(actionArmed, 0);
+    EXPECT_EQ(followSelection, 0);
+    EXPECT_EQ(cameraBookmarkSet[2], 0);
+    std::vector<i32> settings(colourSettings, colourSettings + COLOUR_SETTINGS);
+    std::vector<i32> expected(12, 16);
+    expected.insert(expected.end(), {25, 25, 26});
+    EXPECT_EQ(settings, expected);
+}
+
+} // namespace
