@@ -66,6 +66,11 @@ void ShutdownRouteTest()
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 i32 statusVariableCount;
 
+void RegisterStatusVariables()
+{
+    LogStandIn("RegisterStatusVariables");
+}
+
 int InitWeaponSystems()
 {
     LogStandIn("InitWeaponSystems");
