@@ -27,49 +27,6 @@
 
 namespace {
 
-// The view area of the back buffer after one level view at a fixed frame.
-std::vector<u16> DrawnView()
-{
-    framecount = 40;
-    PlotLevelView();
-    std::vector<u16> view;
-    HostSurfaceDescType desc = {};
-    desc.size = SURFACE_DESC_SIZE;
-    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
-        return view;
-    for (i32 y = 0; y < VIEW_MAX_HEIGHT; y++) {
-        const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
-        view.insert(view.end(), row, row + VIEW_MAX_WIDTH);
-    }
-    HostUnlockSurface(backBuffer);
-    return view;
-}
-
-u32 CrcOf(const std::vector<u16>& view)
-{
-    InitCrcTable();
-    return UpdateCrc(0, (const u8*)view.data(), (i32)(view.size() * 2));
-}
-
-// With KESTRUNE_VIEW_DUMP set to a folder, the frame goes there as a PPM
-// picture for review by eye.
-void Dump(const std::vector<u16>& view, const char* name)
-{
-    const char* folder = std::getenv("KESTRUNE_VIEW_DUMP");
-    if (!folder)
-        return;
-    std::string path = std::string(folder) + "/" + name + ".ppm";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return;
-    std::fprintf(file, "P6 %d %d 255\n", (int)VIEW_MAX_WIDTH, (int)VIEW_MAX_HEIGHT);
-    for (u16 p : view) {
-        u8 rgb[3] = {(u8)((p >> 11) << 3), (u8)(((p >> 5) & 63) << 2), (u8)((p & 31) << 3)};
-        std::fwrite(rgb, 1, 3, file);
-    }
-    std::fclose(file);
-}
-
 struct LevelViewTest : ::testing::TestWithParam<int> {};
 
 // The demo map's start, drawn twice, is the same both times and the same
@@ -83,13 +40,13 @@ TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
     // The units' display copies, which the fog of war follows.
     SnapshotDisplayState();
     PublishDisplayState();
-    std::vector<u16> first = DrawnView();
-    std::vector<u16> second = DrawnView();
+    std::vector<u16> first = DrawDemoView();
+    std::vector<u16> second = DrawDemoView();
     demo.Stop();
     ASSERT_EQ(first.size(), (size_t)VIEW_MAX_WIDTH * VIEW_MAX_HEIGHT);
     EXPECT_EQ(first, second);
-    Dump(first, hardware ? "view_hardware" : "view_software");
-    EXPECT_EQ(CrcOf(first), golden[hardware]) << std::hex << CrcOf(first);
+    DumpDemoView(first, hardware ? "view_hardware" : "view_software");
+    EXPECT_EQ(CrcOfView(first), golden[hardware]) << std::hex << CrcOfView(first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LevelViewTest, ::testing::Values(0, 1));
@@ -126,17 +83,17 @@ TEST_P(FogViewTest, TheSceneryAndTheGroundFollowTheFog)
     const char* names[FOG_CASE_COUNT] = {"seen", "explored", "unexplored"};
     DemoViewType demo;
     ASSERT_EQ(demo.Start(hardware), 1);
-    DrawnView(); // finds the view centre
+    DrawDemoView(); // finds the view centre
     std::vector<u16> views[FOG_CASE_COUNT], bare[FOG_CASE_COUNT];
     for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
         SetViewFog((FogCase)fogCase);
-        views[fogCase] = DrawnView();
+        views[fogCase] = DrawDemoView();
     }
     FreeScenery();
     InitSceneryTypes();
     for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
         SetViewFog((FogCase)fogCase);
-        bare[fogCase] = DrawnView();
+        bare[fogCase] = DrawDemoView();
     }
     demo.Stop();
     EXPECT_NE(views[FOG_CASE_SEEN], bare[FOG_CASE_SEEN]);
@@ -146,9 +103,10 @@ TEST_P(FogViewTest, TheSceneryAndTheGroundFollowTheFog)
     for (u16 pixel : views[FOG_CASE_UNEXPLORED])
         ASSERT_EQ(pixel, fogColour);
     for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
-        Dump(views[fogCase], (std::string(hardware ? "fog_hardware_" : "fog_software_") + names[fogCase]).c_str());
-        EXPECT_EQ(CrcOf(views[fogCase]), golden[hardware][fogCase])
-            << names[fogCase] << " " << std::hex << CrcOf(views[fogCase]);
+        DumpDemoView(views[fogCase],
+                     (std::string(hardware ? "fog_hardware_" : "fog_software_") + names[fogCase]).c_str());
+        EXPECT_EQ(CrcOfView(views[fogCase]), golden[hardware][fogCase])
+            << names[fogCase] << " " << std::hex << CrcOfView(views[fogCase]);
     }
 }
 
