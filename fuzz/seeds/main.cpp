@@ -80,7 +80,8 @@ bool SeedPictures(const std::string& root)
            SeedFromRoot(root, "cellfont_fuzz", "data/smlfont.bmp", {5, 7}) &&
            SeedFromRoot(root, "cellfont_fuzz", "data/deffont.bmp", {7, 7}) &&
            SeedFromRoot(root, "picture_fuzz", "data/visib1.bmp", {0}) &&
-           SeedFromRoot(root, "picture_fuzz", "data/visib4.bmp", {0});
+           SeedFromRoot(root, "picture_fuzz", "data/visib4.bmp", {0}) &&
+           SeedFromRoot(root, "cursorindex_fuzz", "cursors/index.txt");
 }
 
 bool SeedContainers(const std::string& root)

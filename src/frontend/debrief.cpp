@@ -23,3 +23,10 @@ void ShowDebriefStats()
 {
     gameMode = GAMEMODE_ENDGAME;
 }
+
+// Stand-in until the debriefing is built: it has no buttons.
+int debriefmousehandler(u32 message, u32 wParam, i32 lParam)
+{
+    (void)message, (void)wParam, (void)lParam;
+    return 1;
+}

@@ -23,3 +23,5 @@ void ClearDebriefStats();
 void StartDebrief();
 // One frame of the debriefing; leaving it selects the end-game mode.
 void ShowDebriefStats();
+// Mouse messages of the debriefing; 1.
+int debriefmousehandler(u32 message, u32 wParam, i32 lParam);

@@ -69,3 +69,10 @@ void UnloadMenuObjects()
 void LeaveMenuPage()
 {
 }
+
+// Stand-in until the menu is built: its pages have no buttons to click.
+int MenuClick(u32 message, u32 wParam, i32 lParam)
+{
+    (void)message, (void)wParam, (void)lParam;
+    return 1;
+}

@@ -48,3 +48,5 @@ extern i8 menuNextMode;
 void MenuFrame();
 void UnloadMenuObjects();
 void LeaveMenuPage();
+// The menu pages' mouse handler, also for the options page in a game; 1.
+int MenuClick(u32 message, u32 wParam, i32 lParam);

@@ -46,7 +46,7 @@ enum : u32 {
     THREAD_END_SLEEP_MS = 50,
     BUTTON_POLL_MS = 10,
 };
-enum : i32 { OPTION_APPLY_COUNT = 13, CLOSING_PICTURE_COUNT = 3, RENDER_DEVICE_AT_START = 2, NO_CURSOR = 255 };
+enum : i32 { OPTION_APPLY_COUNT = 13, CLOSING_PICTURE_COUNT = 3, RENDER_DEVICE_AT_START = 2 };
 
 static void ShowStartupFailure()
 {
@@ -145,8 +145,8 @@ static int InitSimulationModules()
     DebugPrintf("Loading cursors\n");
     if (!LoadCursors(&mouse, "cursors"))
         return 0;
-    mouse.cursorType = NO_CURSOR;
-    SetCursorType(&mouse, 0);
+    mouse.cursorType = CURSOR_NONE;
+    SetCursorType(&mouse, CURSOR_POINTER);
     for (i32 option = 0; option < OPTION_APPLY_COUNT; option++)
         ApplyOption(option);
     DebugPrintf("Initialising ambient sound...\n");

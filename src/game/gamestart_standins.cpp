@@ -7,7 +7,6 @@
 #include "orders/hack.h"
 #include "orders/units.h"
 #include "ui/console.h"
-#include "ui/cursor.h"
 #include "ui/fsmap.h"
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
@@ -29,7 +28,6 @@ static void LogStandIn(const char* name)
     DebugPrintf("%s: not built yet, nothing done\n", name);
 }
 
-MouseType mouse;
 i32 sidebarRedrawFrames;
 
 int InitFSInfo()
@@ -63,38 +61,6 @@ void ShutdownFSMap()
 void ShutdownRouteTest()
 {
     LogStandIn("ShutdownRouteTest");
-}
-
-int LoadCursors(MouseType* mouseRecord, const char* folder)
-{
-    LogStandIn("LoadCursors");
-    (void)mouseRecord, (void)folder;
-    return 1;
-}
-
-void FreeCursors()
-{
-    LogStandIn("FreeCursors");
-}
-
-void SetCursorType(MouseType* mouseRecord, i32 type)
-{
-    mouseRecord->cursorType = (u8)type;
-}
-
-void ReadMouse(MouseType* mouseRecord)
-{
-    (void)mouseRecord;
-}
-
-void AnimCursor(MouseType* mouseRecord, i32 toFront, i32 page)
-{
-    (void)mouseRecord, (void)toFront, (void)page;
-}
-
-void RestoreCursor(MouseType* mouseRecord, i32 toFront, i32 page)
-{
-    (void)mouseRecord, (void)toFront, (void)page;
 }
 
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];

@@ -17,6 +17,7 @@
 #include "ui/email.h"
 #include "ui/fsmap.h"
 #include "ui/input.h"
+#include "ui/selection.h"
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
 #include "world/level.h"

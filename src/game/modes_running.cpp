@@ -26,15 +26,13 @@
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/input.h"
+#include "ui/selection.h"
 #include "ui/message.h"
 #include "ui/sidebar.h"
 #include "world/level.h"
 #include "world/sounds.h"
 
 enum : i32 {
-    CURSOR_NORMAL = 0,
-    CURSOR_ON_MAP = 13,
-    CURSOR_OFF_MAP = 18,
     OPTIONS_PAGE_X = 50,
     OPTIONS_PAGE_Y = 100,
     VIEW_AREA_WIDTH = 486,
@@ -139,7 +137,7 @@ static void DrawInterface()
 
 static void DrawOptionsPageOverView()
 {
-    SetCursorType(&mouse, CURSOR_NORMAL);
+    SetCursorType(&mouse, CURSOR_POINTER);
     if (menuFrame == 0)
         BltOrCopy(backBuffer, frontBuffer, 0, 0, VIEW_AREA_WIDTH, VIEW_AREA_HEIGHT, 0, 0, VIEW_AREA_WIDTH,
                   VIEW_AREA_HEIGHT, 0);
@@ -150,10 +148,10 @@ static void DrawOptionsPageOverView()
 static void ShowWhetherCursorIsOnMap()
 {
     int onMap = mouseMapPoint.x != -1;
-    if (mouse.cursorType == CURSOR_ON_MAP && !onMap)
-        SetCursorType(&mouse, CURSOR_OFF_MAP);
-    else if (mouse.cursorType == CURSOR_OFF_MAP && onMap)
-        SetCursorType(&mouse, CURSOR_ON_MAP);
+    if (mouse.cursorType == CURSOR_MOVE && !onMap)
+        SetCursorType(&mouse, CURSOR_INVALID);
+    else if (mouse.cursorType == CURSOR_INVALID && onMap)
+        SetCursorType(&mouse, CURSOR_MOVE);
 }
 
 static void DrawOverlays()

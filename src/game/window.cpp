@@ -14,6 +14,7 @@
 #include "platform/utils.h"
 #include "render/raster/pelvane.h"
 #include "ui/input.h"
+#include "ui/mouse.h"
 #include "ui/sidebar.h"
 
 void* appInstance;

@@ -4,6 +4,7 @@
 #include "host/codepage.h"
 #include "host/debugout.h"
 #include "host/messages_sdl.h"
+#include "host/present.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,8 @@ static std::vector<HostWindowType*> windows;
 static int sdlVideoUp;
 // Keys and buttons held, as the key and button messages posted say.
 static std::atomic<u8> keysHeld[256];
+// The pointer in logical screen coordinates, as the mouse messages posted say.
+static std::atomic<i32> pointerX, pointerY;
 
 static bool IsLiveWindow(HostWindowType* window)
 {
@@ -54,6 +57,7 @@ static void ForgetInput()
     }
     for (std::atomic<u8>& held : keysHeld)
         held = 0;
+    pointerX = pointerY = 0;
 }
 
 int HostInitMessages()
@@ -120,6 +124,14 @@ i32 HostSendMessage(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
     return window->proc(window, message, wParam, lParam);
 }
 
+static void NotePointer(u32 message, i32 lParam)
+{
+    if (message < HMSG_MOUSEMOVE || message > HMSG_MBUTTONDBLCLK)
+        return;
+    pointerX = (i32)(lParam & 0xFFFF);
+    pointerY = (i32)(((u32)lParam >> 16) & 0xFFFF);
+}
+
 static void NoteHeldKeys(u32 message, u32 wParam)
 {
     switch (message) {
@@ -152,6 +164,7 @@ static void NoteHeldKeys(u32 message, u32 wParam)
 void HostPostMessage(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
 {
     NoteHeldKeys(message, wParam);
+    NotePointer(message, lParam);
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         queue.push_back(HostMessageType{window, message, wParam, lParam, HostGetTicks()});
@@ -271,6 +284,7 @@ static i32 PointParam(int x, int y)
     return (i32)(((u32)(y & 0xFFFF) << 16) | (u32)(x & 0xFFFF));
 }
 
+// Every press is a plain button-down: the game times double clicks itself.
 static void PostMouseButton(const SDL_MouseButtonEvent& button)
 {
     int column;
@@ -282,12 +296,12 @@ static void PostMouseButton(const SDL_MouseButtonEvent& button)
         column = 2;
     else
         return;
-    static const u32 messages[3][3] = {
-        {HMSG_LBUTTONDOWN, HMSG_LBUTTONUP, HMSG_LBUTTONDBLCLK},
-        {HMSG_RBUTTONDOWN, HMSG_RBUTTONUP, HMSG_RBUTTONDBLCLK},
-        {HMSG_MBUTTONDOWN, HMSG_MBUTTONUP, HMSG_MBUTTONDBLCLK},
+    static const u32 messages[3][2] = {
+        {HMSG_LBUTTONDOWN, HMSG_LBUTTONUP},
+        {HMSG_RBUTTONDOWN, HMSG_RBUTTONUP},
+        {HMSG_MBUTTONDOWN, HMSG_MBUTTONUP},
     };
-    int kind = button.type == SDL_MOUSEBUTTONUP ? 1 : (button.clicks % 2 == 0 ? 2 : 0);
+    int kind = button.type == SDL_MOUSEBUTTONUP ? 1 : 0;
     HostPostMessage(WindowOfSDL(button.windowID), messages[column][kind], MouseFlags(), PointParam(button.x, button.y));
 }
 
@@ -494,6 +508,24 @@ i16 HostGetAsyncKeyState(u32 virtualKey)
     else if (virtualKey == VKEY_MBUTTON)
         mask = SDL_BUTTON_MMASK;
     return (buttons & mask) ? (i16)0x8000 : 0;
+}
+
+void HostGetCursorPos(i32* x, i32* y)
+{
+    PumpSDLEvents();
+    *x = pointerX;
+    *y = pointerY;
+}
+
+void HostSetCursorPos(i32 x, i32 y)
+{
+    pointerX = x;
+    pointerY = y;
+    if (!sdlVideoUp || windows.empty())
+        return;
+    int windowX = x, windowY = y;
+    HostLogicalToWindow(x, y, &windowX, &windowY);
+    SDL_WarpMouseInWindow(windows.front()->sdl, windowX, windowY);
 }
 
 static i32 mouseSpeed[3] = {6, 10, 1};

@@ -158,6 +158,12 @@ void HostShowCursor(int show);
 // the key and button messages posted so far say (a test can post them).
 i16 HostGetAsyncKeyState(u32 virtualKey);
 
+// The pointer in the 640 x 480 logical coordinates of the mouse messages:
+// where the last mouse message posted put it. Setting it moves the system
+// pointer there too, where a window shows; a test sets it the same way.
+void HostGetCursorPos(i32* x, i32* y);
+void HostSetCursorPos(i32 x, i32 y);
+
 // The system's mouse thresholds and acceleration; the host keeps them
 // for the whole run, starting from the usual defaults.
 void HostGetMouseSpeed(i32 speed[3]);

@@ -105,3 +105,11 @@ void HostPresentSurface(HostWindowType* window, const HostSurfaceType* surface)
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
 }
+
+void HostLogicalToWindow(int x, int y, int* windowX, int* windowY)
+{
+    *windowX = x, *windowY = y;
+    if (!renderer)
+        return;
+    SDL_RenderLogicalToWindow(renderer, (float)x, (float)y, windowX, windowY);
+}

@@ -13,3 +13,6 @@ int HostPresentWaitsForRefresh(const HostSurfaceType* surface);
 // The refresh rate of the display that shows the window, in hertz; 60 when
 // there is no window system or the display reports none.
 int HostRefreshRate(HostWindowType* window);
+// A point of the presented surface in the window's own pixels; the same
+// point while nothing is presented.
+void HostLogicalToWindow(int x, int y, int* windowX, int* windowY);

@@ -5,6 +5,7 @@
 u8 networkMapFog[3];
 u8 networkPlayerCount;
 u8 mapRecommendedPlayers;
+u8 allowAlliances;
 
 // Stand-ins until staging is built: there is no staging data to set up,
 // load or save.

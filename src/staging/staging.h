@@ -9,6 +9,8 @@
 extern u8 networkMapFog[3];
 extern u8 networkPlayerCount;
 extern u8 mapRecommendedPlayers;
+// Nonzero when the players may change their alliances during the game.
+extern u8 allowAlliances;
 
 void InitStagingData();
 void LoadStagingArea();

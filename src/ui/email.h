@@ -30,3 +30,5 @@ int AddEMail(const char* from, const char* to, const char* subject, const char* 
 // Links a new message without texts at the end of the ring and counts it;
 // null when out of memory or without a ring.
 EMailType* AppendEMail();
+// Mouse messages while the e-mail panel is open; 1.
+int EMailMouseHandler(u32 message, u32 wParam, i32 lParam);

@@ -28,3 +28,14 @@ void ShutdownSidebar();
 void UpdateMiniMap();
 // The unit whose icon in the selected-unit panel is under the mouse; 0 for none.
 extern u32 sidebarHoverGuid;
+
+enum : int { PRODUCING_FACTORY_LIMIT = 16 };
+// The local player's factories that are producing, whose icons run along
+// the top of the play area from the right.
+extern u32 producingFactories[PRODUCING_FACTORY_LIMIT];
+extern i32 producingCount;
+// Redraws the unit panel: for a hovered unit, 0 for the selection, or
+// 0xFFFFFFFF to repeat the last call.
+void ShowSelectedUnitPanel(u32 guid);
+// Mouse messages right of the play area; 1.
+int SidebarMouseHandler(u32 message, u32 wParam, i32 lParam);

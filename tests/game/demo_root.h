@@ -1,5 +1,5 @@
 // A scratch data root with what start-up reads (game text, maps and their
-// AI rules, sound, the engine's objects and fonts)
+// AI rules, sound, the engine's objects and fonts, the cursors)
 // and the command line that starts the game on it with the debug log, on
 // the manual clock so that the start-up pictures take no time.
 #pragma once
@@ -26,6 +26,7 @@ struct DemoRootTest : LoggedRootTest {
         ASSERT_EQ(WriteDemoObjectTextures(root.path), 1);
         ASSERT_EQ(WriteDemoObjectLibrary(root.path), 1);
         ASSERT_EQ(WriteDemoFonts(root.path), 1);
+        ASSERT_EQ(WriteDemoCursors(root.path), 1);
         commandLine = "whereami " + root.path + " debug";
         HostSetManualClock(1);
     }

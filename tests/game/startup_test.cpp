@@ -140,6 +140,7 @@ struct StartupTest : LoggedRootTest {
         ASSERT_EQ(WriteDemoSound(root.path), 1);
         ASSERT_EQ(WriteDemoObjectTextures(root.path), 1);
         ASSERT_EQ(WriteDemoObjectLibrary(root.path), 1);
+        ASSERT_EQ(WriteDemoCursors(root.path), 1);
         commandLine = "whereami " + root.path + " debug";
     }
 };

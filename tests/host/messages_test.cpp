@@ -3,6 +3,7 @@
 #include "host/debugout.h"
 #include "host/messages.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <string>
@@ -151,3 +152,52 @@ TEST(CodePage, TextRoundTripsThroughUtf8)
 }
 
 } // namespace
+
+namespace {
+
+void PushButton(u32 type, u8 button, u8 clicks, int x, int y)
+{
+    SDL_Event event = {};
+    event.type = type;
+    event.button.button = button;
+    event.button.clicks = clicks;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+} // namespace
+
+TEST_F(MessagesTest, AQuickSecondPressIsAPlainButtonDownAtItsPoint)
+{
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 10, 20);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 10, 20);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 11, 21);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 2, 30, 40);
+    const u32 expected[] = {HMSG_LBUTTONDOWN, HMSG_LBUTTONUP, HMSG_LBUTTONDOWN, HMSG_RBUTTONDOWN};
+    for (u32 message : expected) {
+        HostMessageType got;
+        ASSERT_TRUE(HostPeekMessage(&got));
+        EXPECT_EQ(got.message, message);
+    }
+    i32 x = 0, y = 0;
+    HostGetCursorPos(&x, &y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+}
+
+TEST_F(MessagesTest, ThePointerFollowsPostedMouseMessagesAndCanBeSet)
+{
+    i32 x = -1, y = -1;
+    HostPostMessage(window, HMSG_MOUSEMOVE, 0, (i32)(123u << 16 | 456u));
+    HostGetCursorPos(&x, &y);
+    EXPECT_EQ(x, 456);
+    EXPECT_EQ(y, 123);
+    HostPostMessage(window, HMSG_KEYDOWN, 'A', (i32)(7u << 16 | 8u));
+    HostGetCursorPos(&x, &y);
+    EXPECT_EQ(x, 456) << "a key message carries no point";
+    HostSetCursorPos(40, 30);
+    HostGetCursorPos(&x, &y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 30);
+}

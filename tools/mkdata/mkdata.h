@@ -117,5 +117,7 @@ int WriteDemoUnitRefs(const std::string& root);
 
 // An animated texture, "textures/demo.flc".
 int WriteDemoFlics(const std::string& root);
+// The cursor index "cursors/index.txt" and a FLIC for each cursor slot.
+int WriteDemoCursors(const std::string& root);
 // The logo movies "video/ovk.dat" and "video/pvx.dat".
 int WriteDemoMovies(const std::string& root);

@@ -19,5 +19,6 @@ const DemoWriterType demoWriters[] = {
     {"unit reference files", WriteDemoUnitRefs},
     {"FLIC animations", WriteDemoFlics},
     {"movies", WriteDemoMovies},
+    {"cursors", WriteDemoCursors},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);

@@ -1,0 +1,170 @@
+#include "fixture.h"
+
+#include "frontend/debrief.h"
+#include "ui/scroll.h"
+
+namespace {
+
+struct InputTest : InterfaceTest {
+    void SetUp() override
+    {
+        InterfaceTest::SetUp();
+        cameraX = cameraY = 30000;
+        cameraYaw = 0;
+        cameraMode = 1;
+        scrollSpeed = 208;
+        mouse.x = 240, mouse.y = 240;
+        mouse.clipRight = 639, mouse.clipBottom = 479;
+        networkGame = 0;
+    }
+    void TearDown() override
+    {
+        players[1].failed = players[1].complete = 0;
+        InterfaceTest::TearDown();
+    }
+};
+
+TEST_F(InputTest, AFailedOrACompletedMissionWithSpaceHeldEndsInTheDebriefing)
+{
+    struct Case {
+        const char* what;
+        i32 network, failed, complete;
+        u8 space;
+        bool ends;
+    } cases[] = {
+        {"playing on", 0, 0, 0, KEY_HELD, false},
+        {"failed", 0, 1, 0, KEY_UP, true},
+        {"completed, waiting for Space", 0, 0, 1, KEY_UP, false},
+        {"completed with Space", 0, 0, 1, KEY_PRESSED, true},
+        {"failed in a network game", 2, 1, 0, KEY_UP, false},
+    };
+    for (const Case& c : cases) {
+        gameMode = GAMEMODE_RUNNING;
+        gameMessageOutboxCount = 0;
+        networkGame = c.network;
+        players[1].failed = c.failed, players[1].complete = c.complete;
+        keyState[VKEY_SPACE] = c.space;
+        ProcessInput();
+        EXPECT_EQ(gameMode, c.ends ? GAMEMODE_DEBRIEF : GAMEMODE_RUNNING) << c.what;
+        ASSERT_EQ(gameMessageOutboxCount, c.ends ? 1 : 0) << c.what;
+        if (c.ends) {
+            EXPECT_EQ(gameMessageOutbox[0].id, KRMSG_PAUSE) << c.what;
+        }
+    }
+}
+
+TEST_F(InputTest, ThePointerAtAnEdgeOrTheArrowKeysScrollWithTheirCursor)
+{
+    const i32 step = (208 >> 3) * 20;
+    struct Case {
+        const char* what;
+        i32 x, y;
+        u32 key;
+        u8 cursor;
+        i32 dx, dy;
+    } cases[] = {
+        {"left edge", 0, 240, 0, CURSOR_SCROLL_LEFT, -step, 0},
+        {"right edge", 639, 240, 0, CURSOR_SCROLL_RIGHT, step, 0},
+        {"top edge, twice as far", 240, 0, 0, CURSOR_SCROLL_UP, 0, 2 * step},
+        {"bottom left corner", 0, 479, 0, CURSOR_SCROLL_DOWN_LEFT, -step, -2 * step},
+        {"Up arrow in the middle", 240, 240, VKEY_UP, CURSOR_SCROLL_UP, 0, 2 * step},
+        {"pad 9", 240, 240, VKEY_NUMPAD0 + 9, CURSOR_SCROLL_UP_RIGHT, step, 2 * step},
+    };
+    for (const Case& c : cases) {
+        cameraX = cameraY = 30000;
+        mouse.x = c.x, mouse.y = c.y;
+        ClearKeyStates();
+        if (c.key)
+            keyState[c.key] = KEY_HELD;
+        followSelection = 1;
+        ScrollView();
+        EXPECT_EQ(mouse.cursorType, c.cursor) << c.what;
+        EXPECT_EQ(cameraX - 30000, c.dx) << c.what;
+        EXPECT_EQ(30000 - cameraY, c.dy) << c.what;
+        EXPECT_EQ(followSelection, 0) << c.what;
+    }
+    ClearKeyStates();
+    mouse.x = 240, mouse.y = 240;
+    ScrollView();
+    EXPECT_EQ(mouse.cursorType, CURSOR_POINTER) << "back in the middle the arrow goes";
+}
+
+TEST_F(InputTest, ScrollingStopsAtTheMapsEdge)
+{
+    cameraX = 100, cameraY = 10;
+    mouse.x = 0, mouse.y = 0;
+    ScrollView();
+    EXPECT_EQ(cameraX, 0);
+    EXPECT_EQ(cameraY, 0);
+    cameraX = level.width * 1024 - 10;
+    mouse.x = 639;
+    ScrollView();
+    EXPECT_EQ(cameraX, level.width * 1024 - 1);
+}
+
+TEST_F(InputTest, NothingScrollsWhileABandIsDrawnOrAHintShows)
+{
+    mouse.x = 0;
+    bandActive = 1;
+    ScrollView();
+    bandActive = 0;
+    hintActive = 1;
+    ScrollView();
+    EXPECT_EQ(cameraX, 30000);
+}
+
+TEST_F(InputTest, GroupKeysStoreAndRecallThroughTheFramesInput)
+{
+    Show(1, TANK, 1, 0, 0, 0, 0);
+    Show(2, TANK, 1, 0, 0, 0, 0);
+    PushSelectedUnit(1), PushSelectedUnit(2);
+    UpdateKeyState(HMSG_KEYDOWN, VKEY_CONTROL, 0);
+    UpdateKeyState(HMSG_KEYDOWN, '1', 0);
+    ProcessInput();
+    UpdateKeyState(HMSG_KEYUP, '1', 0);
+    UpdateKeyState(HMSG_KEYUP, VKEY_CONTROL, 0);
+    ClearSelection();
+    ProcessInput();
+    EXPECT_TRUE(Selection().empty());
+    UpdateKeyState(HMSG_KEYDOWN, '1', 0);
+    ProcessInput();
+    EXPECT_EQ(Selection(), (std::vector<u32>{2, 1}));
+    displayPaused = 1;
+    UpdateKeyState(HMSG_KEYDOWN, VKEY_SPACE, 0);
+    ProcessInput();
+    EXPECT_EQ(numSelectedUnits, 2) << "no selection key works while paused";
+    displayPaused = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InputTest, AGameStartsWithNoKeysSelectionGroupsHoverOrBookmarks)
+{
+    keyState['A'] = KEY_HELD;
+    PushKey('a');
+    PushSelectedUnit(5);
+    selectedPassenger = 2;
+    AppendToUnitGroup(3, 5);
+    hoverAction = 0, hoverGuid = 5, actionArmed = 1, followSelection = 1;
+    cameraBookmarkSet[2] = 1;
+    colourSettings[0] = 3;
+    InitInput();
+    EXPECT_EQ(keyState['A'], KEY_UP);
+    EXPECT_EQ(PopKey(), 0);
+    EXPECT_EQ(numSelectedUnits, 0);
+    EXPECT_EQ(selectedPassenger, 0);
+    EXPECT_EQ(unitGroups[3], nullptr);
+    EXPECT_EQ(hoverAction, NO_HOVER_ACTION);
+    EXPECT_EQ(hoverGuid, 0u);
+    EXPECT_EQ(actionArmed, 0);
+    EXPECT_EQ(followSelection, 0);
+    EXPECT_EQ(cameraBookmarkSet[2], 0);
+    std::vector<i32> settings(colourSettings, colourSettings + COLOUR_SETTINGS);
+    std::vector<i32> expected(12, 16);
+    expected.insert(expected.end(), {25, 25, 26});
+    EXPECT_EQ(settings, expected);
+}
+
+} // namespace
