@@ -102,17 +102,6 @@ void RestoreCursor(MouseType* mouseRecord, i32 toFront, i32 page)
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 i32 statusVariableCount;
 
-int InitWeaponSystems()
-{
-    LogStandIn("InitWeaponSystems");
-    return 1;
-}
-
-void FreeWeaponSystems()
-{
-    LogStandIn("FreeWeaponSystems");
-}
-
 int InitHacking()
 {
     LogStandIn("InitHacking");
