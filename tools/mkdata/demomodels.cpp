@@ -1,4 +1,5 @@
 #include "demomodels.h"
+#include "effectfiles.h"
 
 #include "demomaps.h"
 #include "mkdata.h"
@@ -407,6 +408,7 @@ static int AddDemoDeckModel()
 static int (*const demoModelSources[])() = {
     AddUnitTableModels,
     AddDemoDeckModel,
+    AddDemoWeaponFXModels,
 };
 
 int WriteDemoObjectLibrary(const std::string& root)

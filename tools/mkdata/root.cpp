@@ -1,4 +1,5 @@
 #include "demomodels.h"
+#include "effectfiles.h"
 #include "mkdata.h"
 #include "texlibfiles.h"
 
@@ -15,6 +16,7 @@ const DemoWriterType demoWriters[] = {
     {"sound samples and CD tracks", WriteDemoSound},
     {"unit reference files", WriteDemoUnitRefs},
     {"FLIC animations", WriteDemoFlics},
+    {"weapon effects", WriteDemoEffects},
     {"movies", WriteDemoMovies},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);
