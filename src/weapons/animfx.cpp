@@ -251,8 +251,7 @@ static int MoveGenerator(AnimFXGeneratorType* generator)
     generator->vz -= EMBER_FALL;
     generator->vx += (i32)GameRandom(2 * EMBER_DRIFT) - EMBER_DRIFT;
     generator->vy += (i32)GameRandom(2 * EMBER_DRIFT) - EMBER_DRIFT;
-    if (IsOffMap(generator->x, generator->y) ||
-        generator->z < GetGroundHeight(&level, generator->x, generator->y)) {
+    if (IsOffMap(generator->x, generator->y) || generator->z < GetGroundHeight(&level, generator->x, generator->y)) {
         RemoveAnimFXGenerator(generator);
         return 0;
     }

@@ -51,7 +51,8 @@ static int ShownAs(const AnimFXType* instance, ShownFXType* shown)
 
 static i32 DepthBias(u8 effect, u8 flags)
 {
-    i32 bias = effect == ANIMFX_EXPLOSION || effect == ANIMFX_SMALL_EXPLOSION ? EXPLOSION_DEPTH_BIAS : EFFECT_DEPTH_BIAS;
+    i32 bias = effect == ANIMFX_EXPLOSION || effect == ANIMFX_SMALL_EXPLOSION ? EXPLOSION_DEPTH_BIAS
+                                                                              : EFFECT_DEPTH_BIAS;
     return flags & ANIMFX_FAR_BACK ? bias - FAR_BACK_BIAS : bias;
 }
 
@@ -83,8 +84,8 @@ static void DrawOneAnimFX(const AnimFXType* instance)
     } else {
         i32 alpha = std::clamp(PLAIN_ALPHA - (shown.frame - 1) * FADE_SPAN / anim->frameCount, 0, (i32)PLAIN_ALPHA);
         i32 mirror = (instance->flags & ANIMFX_RANDOM_MIRROR) != 0;
-        DrawRotatedSprite3D(frame, width, height, instance->x, instance->y, instance->z, nullptr, bias, standing,
-                            alpha, mirror, mirror, (float)instance->rotation);
+        DrawRotatedSprite3D(frame, width, height, instance->x, instance->y, instance->z, nullptr, bias, standing, alpha,
+                            mirror, mirror, (float)instance->rotation);
     }
     if (renderDevice != RENDER_DEVICE_SOFTWARE && shown.effect == ANIMFX_SMALL_EXPLOSION)
         LightExplosionGround(instance, shown);

@@ -215,7 +215,8 @@ void HomeMissileOnTarget(MissileType* missile, i32 headingLimit, i32 pitchLimit,
     }
     if (steerPitch) {
         i64 dz = (i64)target->z + HOMING_AIM_LIFT - missile->z;
-        i32 wanted = WrapAngle(AtanQuarterDegrees((double)dz, IntegerLength(dx, dy), -4) - (pitchBias ? PITCH_BIAS : 0));
+        i32 wanted = WrapAngle(AtanQuarterDegrees((double)dz, IntegerLength(dx, dy), -4) -
+                               (pitchBias ? PITCH_BIAS : 0));
         i32 change = SteerAngle(&missile->pitch, wanted, pitchLimit);
         if (pitchChange)
             *pitchChange = change;

@@ -57,8 +57,8 @@ int InitWeaponSystems()
     LoadWeaponFX();
     for (i32 i = 0; i < GLOBAL_FX_SYSTEMS; i++) {
         WeaponCallbacksType callbacks = {nullptr, nullptr, fxUpdates[i], fxDraws[i], nullptr, nullptr};
-        globalFXSystems[i] = CreateWeaponSystem(0, FIRST_FX_SLOT + i, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0,
-                                                0, 0, callbacks);
+        globalFXSystems[i] = CreateWeaponSystem(0, FIRST_FX_SLOT + i, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0,
+                                                0, callbacks);
         if (!globalFXSystems[i]) {
             FreeFXSystems();
             FreeMissilePool();

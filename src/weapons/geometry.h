@@ -42,5 +42,4 @@ void CalcLaunchVector(const UnitType* unit, const WeaponSystemType* system, i32*
 
 // 1 when the line from the muzzle to the point stays above the terrain;
 // out is where the line was stopped (the point itself when clear).
-i32 CalcBeamStep(const UnitType* unit, const WeaponSystemType* system, i32 tx, i32 ty, i32 tz, i32* x, i32* y,
-                 i32* z);
+i32 CalcBeamStep(const UnitType* unit, const WeaponSystemType* system, i32 tx, i32 ty, i32 tz, i32* x, i32* y, i32* z);

@@ -130,7 +130,7 @@ void UpdateMissiles()
 {
     if (!missileListHead)
         return;
-    for (MissileType* missile = missileListHead->next, *next; missile; missile = next) {
+    for (MissileType *missile = missileListHead->next, *next; missile; missile = next) {
         next = missile->next;
         if (--missile->life == 0)
             RemoveMissile(missile);
@@ -149,8 +149,7 @@ static void VisitSeenMissiles(Visit visit)
 {
     for (i32 i = 0; i < missileDisplayCount; i++) {
         MissileType* missile = &missileDisplayCopy[i];
-        if (missile->weaponSystem && missile->weaponSystem->missileDrawCallback &&
-            IsTileSeen(missile->x, missile->y))
+        if (missile->weaponSystem && missile->weaponSystem->missileDrawCallback && IsTileSeen(missile->x, missile->y))
             visit(missile);
     }
 }

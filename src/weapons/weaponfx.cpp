@@ -1,6 +1,8 @@
 #include "weapons/weaponfx.h"
 
+#include "platform/vbk/vbkdisplay.h"
 #include "render/devtex.h"
+#include "render/raster/pelvane.h"
 #include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/renddevs.h"
@@ -19,16 +21,16 @@ WeaponFXType weaponFX[WEAPON_FX_COUNT];
 AnimFXAnimType animFXAnims[ANIM_FX_EFFECTS];
 
 const char* const weaponFXNames[WEAPON_FX_COUNT] = {
-    "shell.bmp",    "rocket.obe",  "shell.obe",   "bigshell.obe", "bomb.obe",     "sam.obe",
-    "mflash.obe",   "cruise.obe",  "mflash2.obe", "gmissile.obe", "debris1.obe",  "grenade.obe",
-    "lasbolt.obe",  "torpedo.obe", "lt_bolt.obe", "lasboltg.obe", "slaymiss.obe", "slaytip.obe",
+    "shell.bmp",    "rocket.obe",  "shell.obe",    "bigshell.obe", "bomb.obe",     "sam.obe",
+    "mflash.obe",   "cruise.obe",  "mflash2.obe",  "gmissile.obe", "debris1.obe",  "grenade.obe",
+    "lasbolt.obe",  "torpedo.obe", "lt_bolt.obe",  "lasboltg.obe", "slaymiss.obe", "slaytip.obe",
     "lasbolty.obe", "depth.obe",   "lasboltr.obe", "newshell.obe",
 };
 
 const char* const animFXNames[ANIM_FX_EFFECTS] = {
-    "shellhit.flc", "spanner.flc", "smktrail.flc", "lashit.flc",   "mghit.flc",    "explode2.flc",
-    "whitsmok.flc", "demopak.flc", "bubble.flc",   "lasbeam.flc",  "dpth004.flc",  "bluebeam.flc",
-    "flam002.flc",  "flam004.flc", "ebeam1.flc",   "smallx.flc",   "tinyx.flc",    "devbeam1.bmp",
+    "shellhit.flc", "spanner.flc", "smktrail.flc", "lashit.flc",   "mghit.flc",   "explode2.flc",
+    "whitsmok.flc", "demopak.flc", "bubble.flc",   "lasbeam.flc",  "dpth004.flc", "bluebeam.flc",
+    "flam002.flc",  "flam004.flc", "ebeam1.flc",   "smallx.flc",   "tinyx.flc",   "devbeam1.bmp",
     "plasma.flc",   "tinyxg.flc",  "tinyxb.flc",   "laserblu.flc",
 };
 
@@ -51,6 +53,25 @@ static const char* SplitName(const char* name, char* base)
     return dot ? dot : "";
 }
 
+// A texel loaded in the display's layout as the 1:5:5:5 texels of the
+// texture libraries: the key colour clear, every other colour opaque.
+static u16 ToLibraryTexel(u16 texel)
+{
+    if (texel == (rgb555 ? 0x7C1F : 0xF81F))
+        return 0x7C1F;
+    if (rgb555)
+        return (u16)(texel | 0x8000);
+    return (u16)(0x8000 | (texel >> 11) << 10 | ((texel >> 6) & 31) << 5 | (texel & 31));
+}
+
+static void ToLibraryTexels(TextureType* texture)
+{
+    i32 count = (1 << (texture->sizeCode - 1)) * texture->height;
+    u16* texels = (u16*)texture->texels;
+    for (i32 i = 0; i < count; i++)
+        texels[i] = ToLibraryTexel(texels[i]);
+}
+
 // Converts the records loaded from first on for the 3D device; the frames
 // of one animation share the texel block of their first.
 static void ConvertNewTextures(i32 first)
@@ -60,8 +81,10 @@ static void ConvertNewTextures(i32 first)
     for (i32 i = first; i < loadedTextureCount;) {
         i32 frames = loadedTextures[i].frames ? loadedTextures[i].frames : 1;
         u8* block = loadedTextures[i].texels;
-        for (i32 k = 0; k < frames && i < loadedTextureCount; k++, i++)
+        for (i32 k = 0; k < frames && i < loadedTextureCount; k++, i++) {
+            ToLibraryTexels(&loadedTextures[i]);
             ConvertTextureToD3D(&loadedTextures[i], nullptr);
+        }
         FreeMem(block);
     }
 }

@@ -46,8 +46,8 @@ struct WeaponsTest : WorldTest {
             level.heights[i] = level.baseHeights[i] = 400;
         ASSERT_EQ(InitMissilePool(), 1);
         ASSERT_EQ(InitAnimFX(), 1);
-        MissileUpdateCallback updates[] = {MissileUpdate_MUZZLEFLASH, MissileUpdate_MUZZLEFLASH2,
-                                           MissileUpdate_DEBRIS, MissileUpdate_SMOKINGDEBRIS};
+        MissileUpdateCallback updates[] = {MissileUpdate_MUZZLEFLASH, MissileUpdate_MUZZLEFLASH2, MissileUpdate_DEBRIS,
+                                           MissileUpdate_SMOKINGDEBRIS};
         for (i32 i = 0; i < GLOBAL_FX_SYSTEMS; i++)
             globalFXSystems[i] = fxSystems[i] = CreateWeaponSystem(
                 0, 6 + i, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0,
@@ -70,10 +70,10 @@ struct WeaponsTest : WorldTest {
     static WeaponSystemType* Gun(u8 type, i32 slot, u16 reload, u8 salvo, u8 spacing, i16 aimDelay = 0, u8 range = 20,
                                  u8 minRange = 0)
     {
-        WeaponSystemType* system =
-            CreateWeaponSystem(type, slot, TARGETCLASS_GROUND | TARGETCLASS_SEA, range, minRange, reload, salvo,
-                               spacing, 0, 100, 50, nullptr, 0, 0, 0, 4, 0, 0,
-                               WeaponCallbacksType{nullptr, NoteShot, FlyStraight, CountDraw, nullptr, nullptr});
+        WeaponSystemType* system = CreateWeaponSystem(
+            type, slot, TARGETCLASS_GROUND | TARGETCLASS_SEA, range, minRange, reload, salvo, spacing, 0, 100, 50,
+            nullptr, 0, 0, 0, 4, 0, 0,
+            WeaponCallbacksType{nullptr, NoteShot, FlyStraight, CountDraw, nullptr, nullptr});
         system->aimDelay = aimDelay;
         return system;
     }

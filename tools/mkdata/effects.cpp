@@ -21,13 +21,13 @@ struct DemoEffectType {
 
 // By effect number; entry 17 is the beam bitmap.
 static const DemoEffectType demoEffects[ANIM_FX_EFFECTS] = {
-    {LOOK_RING, GLOW_FIRE, 8},     {LOOK_SPANNER, GLOW_SMOKE, 15}, {LOOK_PUFF, GLOW_SMOKE, 8},
-    {LOOK_SPARKS, GLOW_RED, 6},    {LOOK_SPARKS, GLOW_YELLOW, 4},  {LOOK_PUFF, GLOW_FIRE, 12},
-    {LOOK_PUFF, GLOW_SMOKE, 10},   {LOOK_PACK, GLOW_RED, 2},       {LOOK_RING, GLOW_BLUE, 6},
-    {LOOK_BEAM, GLOW_RED, 4},      {LOOK_RING, GLOW_BLUE, 8},      {LOOK_BEAM, GLOW_BLUE, 4},
-    {LOOK_FIRE, GLOW_FIRE, 8},     {LOOK_FIRE, GLOW_FIRE, 8},      {LOOK_BEAM, GLOW_GREEN, 4},
-    {LOOK_PUFF, GLOW_FIRE, 8},     {LOOK_PUFF, GLOW_FIRE, 6},      {LOOK_BEAM, GLOW_PURPLE, 1},
-    {LOOK_PUFF, GLOW_GREEN, 6},    {LOOK_PUFF, GLOW_GREEN, 6},     {LOOK_PUFF, GLOW_BLUE, 6},
+    {LOOK_RING, GLOW_FIRE, 8},   {LOOK_SPANNER, GLOW_SMOKE, 15}, {LOOK_PUFF, GLOW_SMOKE, 8},
+    {LOOK_SPARKS, GLOW_RED, 6},  {LOOK_SPARKS, GLOW_YELLOW, 4},  {LOOK_PUFF, GLOW_FIRE, 12},
+    {LOOK_PUFF, GLOW_SMOKE, 10}, {LOOK_PACK, GLOW_RED, 2},       {LOOK_RING, GLOW_BLUE, 6},
+    {LOOK_BEAM, GLOW_RED, 4},    {LOOK_RING, GLOW_BLUE, 8},      {LOOK_BEAM, GLOW_BLUE, 4},
+    {LOOK_FIRE, GLOW_FIRE, 8},   {LOOK_FIRE, GLOW_FIRE, 8},      {LOOK_BEAM, GLOW_GREEN, 4},
+    {LOOK_PUFF, GLOW_FIRE, 8},   {LOOK_PUFF, GLOW_FIRE, 6},      {LOOK_BEAM, GLOW_PURPLE, 1},
+    {LOOK_PUFF, GLOW_GREEN, 6},  {LOOK_PUFF, GLOW_GREEN, 6},     {LOOK_PUFF, GLOW_BLUE, 6},
     {LOOK_BEAM, GLOW_BLUE, 4},
 };
 
@@ -148,8 +148,7 @@ int WriteDemoEffects(const std::string& root)
     return WriteEffectBitmap(root, weaponFXNames[0], 0);
 }
 
-static DemoPartType Glowing(DemoShapeKind shape, i32 sizeX, i32 sizeY, i32 sizeZ, u8 red, u8 green, u8 blue,
-                            i32 y = 0)
+static DemoPartType Glowing(DemoShapeKind shape, i32 sizeX, i32 sizeY, i32 sizeZ, u8 red, u8 green, u8 blue, i32 y = 0)
 {
     return {shape, 0, y, 0, sizeX, sizeY, sizeZ, "none", red, green, blue};
 }

@@ -1,0 +1,173 @@
+#include "game/handover.h"
+#include "host/display.h"
+#include "platform/vbk/vbkdisplay.h"
+#include "game/savefile.h"
+#include "game/savesections.h"
+#include "render/engine.h"
+#include "render/objdraw.h"
+#include "support/demoview.h"
+#include "ui/camera.h"
+#include "weapons/animfx.h"
+#include "weapons/fxview.h"
+#include "weapons/geometry.h"
+#include "weapons/missiles.h"
+#include "weapons/weaponfx.h"
+#include "weapons/weapons.h"
+#include "world/heights.h"
+#include "world/level.h"
+#include "world/units.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+enum : u8 { SHOOTER_TYPE = 2, TARGET_TYPE = 47, TEST_SLOT = 5, BOLT_EFFECT = 12 };
+enum : i32 { SHOT_SPEED = 150 };
+
+// The test's weapon kind: a flash at the muzzle and a straight bolt that
+// bursts into an explosion and smoking debris when it reaches its target.
+i32 FireBolt(UnitType* unit, WeaponSystemType* system)
+{
+    StartMuzzleFlash(unit, system, 0, 256, 0);
+    i32 x = 0, y = 0, z = 0;
+    CalcLaunchVector(unit, system, &x, &y, &z, 0);
+    MissileType* bolt = CreateMissile(unit->x + x, unit->y + y, unit->z + z, unit, unit->target, system);
+    return bolt && SetupDirectShot(bolt, unit->target, unit, 0, 0, 0, SHOT_SPEED, 0);
+}
+
+void FlyBolt(MissileType* bolt)
+{
+    MoveMissileLinear(bolt);
+    const UnitType* target = bolt->target;
+    if (!target || std::abs(target->x - bolt->x) > SHOT_SPEED || std::abs(target->y - bolt->y) > SHOT_SPEED)
+        return;
+    StartAnimFX(ANIMFX_EXPLOSION, bolt->x, bolt->y, bolt->z, 0, 0, 0, 512, 512, 0, 0, 1, 1, 0);
+    SpawnDebris(bolt->x, bolt->y, bolt->z, 8, 1, 200);
+    RemoveMissile(bolt);
+}
+
+void DrawBolt(MissileType* bolt)
+{
+    DrawObject(weaponFX[BOLT_EFFECT].object, bolt->x, bolt->y, bolt->z, bolt->pitch, bolt->roll, bolt->heading,
+               ViewPointDepth(bolt->x, bolt->y, bolt->z) + 34768, nullptr, 0, 512, 512, 512, nullptr, 0, nullptr,
+               nullptr, 0);
+}
+
+std::vector<u16> ViewPixels()
+{
+    std::vector<u16> view;
+    HostSurfaceDescType desc = {};
+    desc.size = SURFACE_DESC_SIZE;
+    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
+        return view;
+    for (i32 y = 0; y < VIEW_MAX_HEIGHT; y++) {
+        const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
+        view.insert(view.end(), row, row + VIEW_MAX_WIDTH);
+    }
+    HostUnlockSurface(backBuffer);
+    return view;
+}
+
+// With KESTRUNE_VIEW_DUMP set to a folder, the frame goes there as a PPM.
+void Dump(const std::vector<u16>& view, const char* name)
+{
+    const char* folder = std::getenv("KESTRUNE_VIEW_DUMP");
+    if (!folder)
+        return;
+    FILE* file = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "P6 %d %d 255\n", (int)VIEW_MAX_WIDTH, (int)VIEW_MAX_HEIGHT);
+    for (u16 p : view) {
+        u8 rgb[3] = {(u8)((p >> 11) << 3), (u8)(((p >> 5) & 63) << 2), (u8)((p & 31) << 3)};
+        std::fwrite(rgb, 1, 3, file);
+    }
+    std::fclose(file);
+}
+
+i32 FacesOfOneView()
+{
+    framecount = framecount + 1;
+    PlotLevelView();
+    return totalFacesQueued;
+}
+
+std::vector<u8> SectionImage(void (*save)(SaveWriterType*))
+{
+    SaveWriterType file;
+    save(&file);
+    return file.bytes;
+}
+
+// Reads a section written by its saver back through its loader.
+int LoadSection(const std::vector<u8>& image, int (*load)(SaveReaderType*, u32))
+{
+    SaveReaderType body = {image.data(), SAVE_SECTION_HEADER_SIZE, (u32)image.size(), 0};
+    return load(&body, 1);
+}
+
+struct DemoFireTest : ::testing::TestWithParam<int> {};
+
+// A test weapon fires salvos on the demo mission: its bolts, flashes,
+// explosions and debris are drawn on either device and saved.
+TEST_P(DemoFireTest, SalvosOnTheDemoMissionAreDrawnAndSaved)
+{
+    int hardware = GetParam();
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(hardware), 1);
+    ASSERT_NE(weaponFX[BOLT_EFFECT].object, nullptr) << "the demo root holds the weapon effect objects";
+    ASSERT_NE(animFXAnims[ANIMFX_EXPLOSION].texture, nullptr) << "and the effect animations";
+    WeaponSystemType* saved = unitInfo[SHOOTER_TYPE].weaponSystems[TEST_SLOT];
+    WeaponSystemType* gun = CreateWeaponSystem(
+        SHOOTER_TYPE, TEST_SLOT, TARGETCLASS_GROUND, 20, 0, 20, 3, 3, 0, 200, 120, nullptr, 0, 0, 0, 0, 0, 0,
+        WeaponCallbacksType{nullptr, FireBolt, FlyBolt, DrawBolt, nullptr, nullptr});
+    i32 x = cameraX, y = cameraY;
+    UnitType* shooter = AddNewUnit(SHOOTER_TYPE, 1, x - 1800, y, GetGroundHeight(&level, x - 1800, y), 0, 0, 360);
+    UnitType* target = AddNewUnit(TARGET_TYPE, 2, x + 1800, y, GetGroundHeight(&level, x + 1800, y), 0, 0, 1080);
+    ASSERT_NE(shooter, nullptr);
+    ASSERT_NE(target, nullptr);
+    shooter->target = target;
+    i32 shots = 0;
+    for (i32 frame = 0; frame < 60; frame++) {
+        gframecount = gframecount + 1;
+        Fire(shooter, TEST_SLOT);
+        UpdateMissiles();
+        PollAnimFX();
+        shots += missileCount > 0;
+    }
+    EXPECT_GT(shots, 0);
+    EXPECT_GT(missileCount, 0);
+    EXPECT_GT(animFXCount, 0);
+    SnapshotDisplayState();
+    PublishDisplayState();
+    i32 withEffects = FacesOfOneView();
+    Dump(ViewPixels(), hardware ? "fire_hardware" : "fire_software");
+    i32 missiles = missileDisplayCount, effects = animFXDisplayCount;
+    missileDisplayCount = animFXDisplayCount = 0;
+    i32 without = FacesOfOneView();
+    missileDisplayCount = missiles, animFXDisplayCount = effects;
+    EXPECT_GT(withEffects, without) << "the bolts, flashes, debris and explosions add faces";
+
+    std::vector<u8> missileImage = SectionImage(Save_Missiles), effectImage = SectionImage(Save_AnimFXs);
+    i32 liveMissiles = missileCount, liveEffects = animFXCount;
+    ASSERT_EQ(LoadSection(missileImage, Load_Missiles), 1);
+    EXPECT_EQ(missileCount, liveMissiles);
+    EXPECT_EQ(SectionImage(Save_Missiles), missileImage);
+    while (animFXListHead->next)
+        RemoveAnimFX(animFXListHead->next);
+    ASSERT_EQ(LoadSection(effectImage, Load_AnimFXs), 1);
+    EXPECT_EQ(animFXCount, liveEffects);
+    EXPECT_EQ(SectionImage(Save_AnimFXs), effectImage);
+
+    ResetMissileList();
+    unitInfo[SHOOTER_TYPE].weaponSystems[TEST_SLOT] = saved;
+    demo.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DemoFireTest, ::testing::Values(0, 1));
+
+} // namespace
