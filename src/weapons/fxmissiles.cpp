@@ -47,13 +47,11 @@ static void FreeFXSystems()
 int InitWeaponSystems()
 {
     FreeFXSystems();
-    DebugPrintf("InitWeaponSystems: Initialising missile list\n");
     if (!InitMissilePool()) {
         DebugPrintf("InitWeaponSystems: Out of memory for missile list\n");
         return 0;
     }
     SetEffectTextureDirs();
-    DebugPrintf("InitWeaponSystems: Loading weapon effects\n");
     LoadWeaponFX();
     for (i32 i = 0; i < GLOBAL_FX_SYSTEMS; i++) {
         WeaponCallbacksType callbacks = {nullptr, nullptr, fxUpdates[i], fxDraws[i], nullptr, nullptr};

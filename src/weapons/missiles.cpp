@@ -143,6 +143,16 @@ void PollWeaponSystems()
 {
 }
 
+UnitType* FindMissileLauncherCopy(const MissileType* copy)
+{
+    return copy->launcherGuid ? FindDisplayUnit(copy->launcherGuid) : nullptr;
+}
+
+UnitType* FindMissileTargetCopy(const MissileType* copy)
+{
+    return copy->targetGuid ? FindDisplayUnit(copy->targetGuid) : nullptr;
+}
+
 // The display copies that the local player sees and that have a drawing.
 template <typename Visit>
 static void VisitSeenMissiles(Visit visit)

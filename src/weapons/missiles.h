@@ -35,6 +35,7 @@ struct MissileType {
     i16 hitPoints;
     MissileType* next;
     MissileType* prev;
+    u32 launcherGuid, targetGuid; // display copies only
 };
 
 // The dummy head of the live missiles, linked through next in creation
@@ -64,7 +65,12 @@ void PollWeaponSystems();
 // Frees every slot at the end of a game, so the next starts from an empty pool.
 void ResetMissileList();
 
-// Queues the faces of the missiles.
+// The display copies of a missile copy's launcher and target, or null.
+UnitType* FindMissileLauncherCopy(const MissileType* copy);
+UnitType* FindMissileTargetCopy(const MissileType* copy);
+
+// Calls the draw callback of every missile copy on a tile the local
+// player sees.
 void DrawMissiles();
 // The missiles' light on the landscape vertex colours (3D device only),
 // and its removal after the frame.

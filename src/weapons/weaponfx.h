@@ -11,7 +11,7 @@ struct TextureType;
 enum : int { WEAPON_FX_COUNT = 22, ANIM_FX_EFFECTS = 22 };
 
 // Weapon effects the missiles of the effect systems draw.
-enum : int { WEAPONFX_MFLASH = 6, WEAPONFX_MFLASH2 = 8, WEAPONFX_DEBRIS = 10 };
+enum : int { WEAPONFX_MFLASH = 6, WEAPONFX_MFLASH2 = 8, WEAPONFX_DEBRIS = 10, WEAPONFX_BOLT = 12 };
 
 struct WeaponFXType {
     TextureType* texture;  // a bitmap or an animation

@@ -67,10 +67,8 @@ struct RateCase {
 TEST_F(AnimFXTest, FrameRatesStepFramesOrWaitFrames)
 {
     const RateCase cases[] = {
-        {1, 1, {1, 2, 3, -1}},
-        {-3, 1, {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, -1}},
-        {0, 1, {1, 2, 3, -1}},
-        {2, 2, {0, 2, 2, -1}},
+        {1, 1, {1, 2, 3, -1}}, {-3, 1, {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, -1}},
+        {0, 1, {1, 2, 3, -1}}, {2, 2, {0, 2, 2, -1}},
         {3, 1, {3, -1}},
     };
     for (const RateCase& c : cases) {
@@ -104,8 +102,8 @@ TEST_F(AnimFXTest, TheFullPoolRefusesTheNextAndAFreedSlotIsReused)
 
 TEST_F(AnimFXTest, AnEmberLeavingTheMapIsRemovedWithoutALastEmission)
 {
-    AnimFXGeneratorType* ember =
-        AddAnimFXGenerator(1, 32 * 1024 - 10, 5000, 5000, 0, 0, 0, 1, 1, 10, 250, 250, 7, 7, 1, 1, 2, 80, 1, 1, 1, 0);
+    AnimFXGeneratorType* ember = AddAnimFXGenerator(1, 32 * 1024 - 10, 5000, 5000, 0, 0, 0, 1, 1, 10, 250, 250, 7, 7, 1,
+                                                    1, 2, 80, 1, 1, 1, 0);
     ember->vx = 200;
     PollAnimFX();
     EXPECT_EQ(animFXGeneratorHead->next, animFXGeneratorHead);

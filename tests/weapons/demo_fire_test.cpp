@@ -25,7 +25,7 @@
 
 namespace {
 
-enum : u8 { SHOOTER_TYPE = 2, TARGET_TYPE = 47, TEST_SLOT = 5, BOLT_EFFECT = 12 };
+enum : u8 { SHOOTER_TYPE = 2, TARGET_TYPE = 47, TEST_SLOT = 5 };
 enum : i32 { SHOT_SPEED = 150 };
 
 // The test's weapon kind: a flash at the muzzle and a straight bolt that
@@ -52,7 +52,7 @@ void FlyBolt(MissileType* bolt)
 
 void DrawBolt(MissileType* bolt)
 {
-    DrawObject(weaponFX[BOLT_EFFECT].object, bolt->x, bolt->y, bolt->z, bolt->pitch, bolt->roll, bolt->heading,
+    DrawObject(weaponFX[WEAPONFX_BOLT].object, bolt->x, bolt->y, bolt->z, bolt->pitch, bolt->roll, bolt->heading,
                ViewPointDepth(bolt->x, bolt->y, bolt->z) + 34768, nullptr, 0, 512, 512, 512, nullptr, 0, nullptr,
                nullptr, 0);
 }
@@ -119,7 +119,7 @@ TEST_P(DemoFireTest, SalvosOnTheDemoMissionAreDrawnAndSaved)
     int hardware = GetParam();
     DemoViewType demo;
     ASSERT_EQ(demo.Start(hardware), 1);
-    ASSERT_NE(weaponFX[BOLT_EFFECT].object, nullptr) << "the demo root holds the weapon effect objects";
+    ASSERT_NE(weaponFX[WEAPONFX_BOLT].object, nullptr) << "the demo root holds the weapon effect objects";
     ASSERT_NE(animFXAnims[ANIMFX_EXPLOSION].texture, nullptr) << "and the effect animations";
     WeaponSystemType* saved = unitInfo[SHOOTER_TYPE].weaponSystems[TEST_SLOT];
     WeaponSystemType* gun = CreateWeaponSystem(
@@ -169,5 +169,41 @@ TEST_P(DemoFireTest, SalvosOnTheDemoMissionAreDrawnAndSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DemoFireTest, ::testing::Values(0, 1));
+
+// Faces of one view with one piece of debris and one explosion at the point.
+i32 FacesWithEffectsAt(i32 x, i32 y)
+{
+    i32 z = GetTerrainHeight(&level, x, y) + 300;
+    missileDisplayCopy[0] = MissileType{};
+    missileDisplayCopy[0].x = x, missileDisplayCopy[0].y = y, missileDisplayCopy[0].z = z;
+    missileDisplayCopy[0].weaponSystem = globalFXSystems[FX_DEBRIS];
+    missileDisplayCopy[0].arcHeight = 512;
+    animFXDisplayCopy[0] = AnimFXType{};
+    animFXDisplayCopy[0].x = x, animFXDisplayCopy[0].y = y, animFXDisplayCopy[0].z = z;
+    animFXDisplayCopy[0].effect = ANIMFX_SMALL_EXPLOSION;
+    animFXDisplayCopy[0].width = animFXDisplayCopy[0].height = 512;
+    missileDisplayCount = animFXDisplayCount = 1;
+    return FacesOfOneView();
+}
+
+// Lobbed shells, debris and effects can lie just off the map: they count
+// as unseen, and no grid is read for them.
+TEST(DemoFireEdgeTest, ShellsAndEffectsJustOffTheMapAreNeitherDrawnNorIndexed)
+{
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(0), 1);
+    i32 lift = cameraZ - GetTerrainHeight(&level, cameraX, cameraY);
+    cameraX = 2500, cameraY = 2500;
+    cameraZ = GetTerrainHeight(&level, cameraX, cameraY) + lift;
+    cameraMovedFrame = framecount;
+    missileDisplayCount = animFXDisplayCount = 0;
+    i32 empty = FacesOfOneView();
+    EXPECT_GT(FacesWithEffectsAt(600, 2500), empty) << "on the map's first tile both are drawn";
+    EXPECT_EQ(FacesWithEffectsAt(-400, 2500), empty);
+    EXPECT_EQ(FacesWithEffectsAt(2500, -400), empty);
+    EXPECT_EQ(FacesWithEffectsAt(level.width * 1024 + 300, 2500), empty);
+    missileDisplayCount = animFXDisplayCount = 0;
+    demo.Stop();
+}
 
 } // namespace

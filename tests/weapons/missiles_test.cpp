@@ -235,7 +235,7 @@ TEST_F(MissilePoolTest, MissilesAreDrawnOnlyOnSeenTilesOfTheMap)
 {
     std::memset(fogState, FOG_VISIBLE, LevelVertexCount());
     fogState[(10 * 33) + 10] = fogState[(10 * 33) + 11] = fogState[(11 * 33) + 10] = fogState[(11 * 33) + 11] = 0;
-    const i32 points[][2] = {{5000, 5000}, {10 * 1024 + 500, 10 * 1024 + 500}, {-3000, 5000}, {5000, 40 * 1024}};
+    const i32 points[][2] = {{5000, 5000}, {10 * 1024 + 500, 10 * 1024 + 500}, {-400, 5000}, {5000, 32 * 1024 + 300}};
     for (const auto& point : points) {
         MissileType* missile = CreateMissile(point[0], point[1], 500, nullptr, nullptr, gun);
         ASSERT_NE(missile, nullptr);
@@ -245,6 +245,24 @@ TEST_F(MissilePoolTest, MissilesAreDrawnOnlyOnSeenTilesOfTheMap)
     ASSERT_EQ(missileDisplayCount, 4);
     DrawMissiles();
     EXPECT_EQ(drawnMissiles, 1);
+}
+
+// The hand-over clears a copy's references; its GUIDs lead to the copies.
+TEST_F(MissilePoolTest, AMissileCopyFindsTheCopiesOfItsLauncherAndTarget)
+{
+    UnitType* launcher = Add(0x100, GUNNER, 1, 1000, 1000);
+    UnitType* target = Add(0x101, GUNNER, 2, 3000, 1000);
+    CreateMissile(1000, 1000, 500, launcher, target, gun);
+    CreateMissile(1000, 1000, 500, nullptr, nullptr, gun);
+    HandOver();
+    ASSERT_EQ(missileDisplayCount, 2);
+    const MissileType* copy = &missileDisplayCopy[0];
+    EXPECT_EQ(copy->launcher, nullptr);
+    ASSERT_NE(FindMissileLauncherCopy(copy), nullptr);
+    EXPECT_EQ(FindMissileLauncherCopy(copy)->guid, 0x100u);
+    EXPECT_GE(FindMissileTargetCopy(copy), displayUnits);
+    EXPECT_EQ(FindMissileTargetCopy(copy)->guid, 0x101u);
+    EXPECT_EQ(FindMissileTargetCopy(&missileDisplayCopy[1]), nullptr);
 }
 
 } // namespace
