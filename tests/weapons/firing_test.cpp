@@ -245,4 +245,38 @@ TEST_F(WeaponsTest, TheRangeBandCountsTwiceForACarriedUnitAndHoldsTheMinimum)
     EXPECT_EQ(WeaponsInRangeMask(gunner, far, 1, 256 * 100), 0u) << "the 32000 box comes first";
 }
 
+// A tower reaches with whatever its occupants reach, at their own range.
+TEST_F(WeaponsTest, AGarrisonIsInRangeWithTheUnionOfItsOccupants)
+{
+    const u8 sniper = 26;
+    Gun(TROOPER, 0, 10, 1, 0, 0, 2);
+    Gun(sniper, 3, 10, 1, 0, 0, 6);
+    UnitType* tower = Add(0x100, TOWER, 1, 10000, 10000);
+    UnitType* near = Add(0x101, TROOPER, 1, 10000, 10000);
+    UnitType* far = Add(0x102, sniper, 1, 10000, 10000);
+    near->inCarrier = far->inCarrier = 1;
+    tower->cargo[0] = near->guid, tower->cargo[4] = 0x999;
+    UnitType* target = Add(0x200, GUNNER, 2, 10000 + 5000, 10000);
+    EXPECT_EQ(CanWeaponsEngage(tower, target), 1u) << "its occupants decide";
+    EXPECT_EQ(GetWeaponsInRange(tower, target, 0, 1), 0u) << "the trooper reaches 2048 x 2";
+    tower->cargo[5] = far->guid;
+    EXPECT_EQ(GetWeaponsInRange(tower, target, 0, 1), 1u << 3) << "the caller's mask and scale do not count";
+}
+
+TEST_F(WeaponsTest, ABeamStopsWhereItMeetsTheGround)
+{
+    WeaponSystemType* beam = Gun(GUNNER, 0, 10, 1, 0);
+    UnitType* unit = Add(0x100, GUNNER, 1, 5000, 5000);
+    unit->z = 400;
+    i32 x, y, z;
+    EXPECT_EQ(CalcBeamStep(unit, beam, 9000, 5000, 600, &x, &y, &z), 1);
+    EXPECT_EQ(x, 9000);
+    EXPECT_EQ(z, 600);
+    EXPECT_EQ(CalcBeamStep(unit, beam, 9000, 5000, -400, &x, &y, &z), 0);
+    EXPECT_LT(z, 400);
+    EXPECT_LT(x, 9000);
+    EXPECT_EQ(CalcBeamStep(unit, beam, 5010, 5100, -4000, &x, &y, &z), 1) << "closer than a step: clear";
+    EXPECT_EQ(z, -4000);
+}
+
 } // namespace
