@@ -3,16 +3,22 @@
 // camera still and with it panning across the map; and the busy scene:
 // the widest view with 150 units of the demo kinds in sight (vehicles with
 // turrets, walkers, aircraft, buildings and troop sprites, with their
-// shadows and brackets); and the full pools: 256 missiles (bolts, muzzle
-// flashes and debris) and 256 effect animations in sight. Aim: within 4 ms.
+// shadows and brackets) and 60 scenery items among them, seen through the
+// fog of war; the fog passes and the scenery pass of that scene on their
+// own; and that scene with the full pools: 256 missiles (bolts, muzzle
+// flashes and debris) and 256 effect animations in sight. Aim: the whole
+// view within 4 ms.
 #include "game/handover.h"
 #include "game/mode.h"
 #include "render/engine.h"
+#include "render/raster/pelvane.h"
 #include "support/demoview.h"
 #include "ui/camera.h"
 #include "unitinfo/unitinfo.h"
+#include "world/fog.h"
 #include "world/heights.h"
 #include "world/level.h"
+#include "world/scenery.h"
 #include "world/units.h"
 #include "render/objdraw.h"
 #include "weapons/animfx.h"
@@ -24,6 +30,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -114,6 +121,36 @@ void PlaceBusyUnits()
     }
 }
 
+static const i32 BUSY_SCENERY = 60, SCENERY_RING = 1400;
+// Trees, houses and crates the demo maps use.
+static const u8 busyScenery[] = {9, 23, 14, 44, 39, 45, 52};
+
+// A ring of scenery items round the camera's focus, among the units; once.
+void PlaceBusyScenery()
+{
+    static int placed = 0;
+    if (placed++)
+        return;
+    for (i32 i = 0; i < BUSY_SCENERY; i++) {
+        i32 ring = SCENERY_RING * (1 + i % 4), angle = i * 6;
+        i32 x = cameraX + (i32)(ring * std::cos(angle * 0.0174533)),
+            y = cameraY + (i32)(ring * std::sin(angle * 0.0174533));
+        AddScenic(busyScenery[i % sizeof(busyScenery)], x, y, GetTerrainHeight(&level, x, y), i * 53 % 1440, 256, 256,
+                  256);
+    }
+}
+
+void SetUpBusyScene()
+{
+    ViewScene& scene = Scene();
+    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
+    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
+    cameraZoom = WIDEST_ZOOM;
+    cameraMovedFrame = framecount;
+    PlaceBusyUnits();
+    PlaceBusyScenery();
+}
+
 void BM_LevelViewBusy(benchmark::State& state)
 {
     ViewScene& scene = Scene();
@@ -121,11 +158,7 @@ void BM_LevelViewBusy(benchmark::State& state)
         state.SkipWithError("the demo mission did not start");
         return;
     }
-    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
-    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
-    cameraZoom = WIDEST_ZOOM;
-    cameraMovedFrame = framecount;
-    PlaceBusyUnits();
+    SetUpBusyScene();
     for (auto _ : state) {
         framecount++;
         PlotLevelView();
@@ -186,16 +219,11 @@ void FillDisplayPools(WeaponSystemType* bolt)
 
 void BM_LevelViewFullPools(benchmark::State& state)
 {
-    ViewScene& scene = Scene();
-    if (!scene.ready) {
+    if (!Scene().ready) {
         state.SkipWithError("the demo mission did not start");
         return;
     }
-    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
-    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
-    cameraZoom = WIDEST_ZOOM;
-    cameraMovedFrame = framecount;
-    displayUnitCount = 0;
+    SetUpBusyScene();
     WeaponSystemType* bolt = CreateWeaponSystem(
         0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0,
         WeaponCallbacksType{nullptr, nullptr, nullptr, DrawBenchBolt, nullptr, nullptr});
@@ -209,5 +237,40 @@ void BM_LevelViewFullPools(benchmark::State& state)
     FreeWeaponSystem(bolt);
 }
 BENCHMARK(BM_LevelViewFullPools)->Unit(benchmark::kMillisecond);
+
+// The busy scene's fog of war: the grids from its units, then the shade,
+// as every drawn frame makes them (the shade on a frame that refreshes it).
+void BM_BusyFogOfWar(benchmark::State& state)
+{
+    if (!Scene().ready) {
+        state.SkipWithError("the demo mission did not start");
+        return;
+    }
+    SetUpBusyScene();
+    for (auto _ : state) {
+        framecount = 40;
+        UpdateVisibility();
+        UpdateFogShade();
+    }
+}
+BENCHMARK(BM_BusyFogOfWar)->Unit(benchmark::kMicrosecond);
+
+// The busy scene's scenery pass alone, into a face queue reset each time.
+void BM_BusyScenery(benchmark::State& state)
+{
+    if (!Scene().ready) {
+        state.SkipWithError("the demo mission did not start");
+        return;
+    }
+    SetUpBusyScene();
+    framecount++;
+    PlotLevelView();
+    for (auto _ : state) {
+        resetFaceQueue((u16)viewRect.left, (u16)viewRect.top, (u16)(viewRect.right + 1), (u16)(viewRect.bottom + 1));
+        DrawAllScenery();
+    }
+    state.counters["faces"] = (double)getFaceCount();
+}
+BENCHMARK(BM_BusyScenery)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -77,7 +77,9 @@ bool SeedPictures(const std::string& root)
            SeedFromRoot(root, "surface_fuzz", "qdata/loadgraph.bmp") && Seed("palette_fuzz", "bmp8", bmp8) &&
            SeedFromRoot(root, "palette_fuzz", "data/smlfont.bmp") &&
            SeedFromRoot(root, "cellfont_fuzz", "data/smlfont.bmp", {5, 7}) &&
-           SeedFromRoot(root, "cellfont_fuzz", "data/deffont.bmp", {7, 7});
+           SeedFromRoot(root, "cellfont_fuzz", "data/deffont.bmp", {7, 7}) &&
+           SeedFromRoot(root, "picture_fuzz", "data/visib1.bmp", {0}) &&
+           SeedFromRoot(root, "picture_fuzz", "data/visib4.bmp", {0});
 }
 
 bool SeedContainers(const std::string& root)
@@ -205,6 +207,28 @@ bool SeedEffectsSave()
     return Seed("savegame_fuzz", "effects", image);
 }
 
+// Scenery sections: every kind of item, a type beyond the table, and
+// counts that run past the section.
+bool SeedScenery(std::vector<KrmSectionType> sections)
+{
+    std::vector<u8> items = KrmScenery({{9, -500, 3000, 100, 90, 256, 256, 256},
+                                        {108, 5000, 6000, 0, 360, 256, 256, 256},
+                                        {201, 9000, 9000, 0, 0, 256, 256, 256},
+                                        {250, 100, 100, 0, 0, 256, 256, 256},
+                                        {0x12C, 7000, 7000, 50, 720, 512, 128, 300}});
+    std::vector<u8> overlong = items;
+    overlong[1] = 0x10;
+    std::vector<u8> cut(items.begin(), items.end() - 20);
+    bool seeded = true;
+    for (const auto& [name, body] :
+         {std::pair{"scenery", items}, {"scenery_overlong", overlong}, {"scenery_cut", cut}}) {
+        std::vector<KrmSectionType> with = sections;
+        with.push_back({KRM_SCENERY, 0, body});
+        seeded = seeded && Seed("krm_fuzz", name, MakeKrm("Scenery", 32, 32, 3, with));
+    }
+    return seeded;
+}
+
 // Two demo maps unpacked, one packed, and a small map of the fewest sections.
 bool SeedMaps(const std::string& root)
 {
@@ -219,7 +243,7 @@ bool SeedMaps(const std::string& root)
            Seed("krm_fuzz", "campaign", MakeDemoMap(demoMaps[0])) &&
            Seed("krm_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1])) &&
            SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla") && SeedMissions(sections) && SeedMissionSave() &&
-           SeedEffectsSave();
+           SeedEffectsSave() && SeedScenery(sections);
 }
 
 bool SeedBoundaries(const std::string& root)
@@ -235,7 +259,10 @@ bool SeedSound(const std::string& root)
     HostWaveFormatType format = PcmFormat(22050, 1, 16);
     std::vector<u8> tone = BuildWavFile(format, MakeTone(format, 441, 0.2, 0.5));
     std::string movieFolder = corpus + "/movie_fuzz/";
-    return SeedFromRoot(root, "sample_fuzz", "qdata/english/ingame.sfx") && Seed("cdtrack_fuzz", "tone", tone) &&
+    return SeedFromRoot(root, "sample_fuzz", "qdata/english/ingame.sfx") &&
+           SeedFromRoot(root, "sample_fuzz", "data/english/hmiss01.sfx") &&
+           SeedFromRoot(root, "sample_fuzz", "data/english/briefing.sfx") &&
+           SeedFromRoot(root, "sample_fuzz", "qdata/music.sfx") && Seed("cdtrack_fuzz", "tone", tone) &&
            WriteMovieFile(movieFolder + "sound", {64, 48, 4, 15, 440}) &&
            WriteMovieFile(movieFolder + "silent", {40, 30, 3, 10, 0}) &&
            WriteMovieFile(corpus + "/cdtrack_fuzz/movie", {16, 16, 2, 10, 660});

@@ -13,8 +13,6 @@
 #include "ui/sidebar.h"
 #include "world/boundary.h"
 #include "world/level.h"
-#include "world/scenery.h"
-#include "world/sounds.h"
 #include "world/units.h"
 
 #include "platform/debug.h"
@@ -118,38 +116,6 @@ void InitActionNames()
     LogStandIn("InitActionNames");
 }
 
-void LoadSoundLibraries()
-{
-    LogStandIn("LoadSoundLibraries");
-}
-
-void FreeSoundLibraries()
-{
-    LogStandIn("FreeSoundLibraries");
-}
-
-void InitAmbientSounds()
-{
-    LogStandIn("InitAmbientSounds");
-}
-
-void FreeAmbientSounds()
-{
-    LogStandIn("FreeAmbientSounds");
-}
-
-void RemoveAllAmbientSounds()
-{
-}
-
-void StartMissionAmbientSound()
-{
-}
-
-void UpdateAmbientSounds()
-{
-}
-
 i32 menuFrame;
 i32 menuPage;
 i8 menuNextMode;
@@ -157,27 +123,6 @@ i8 menuNextMode;
 void ApplyOption(i32 option)
 {
     (void)option;
-}
-
-// The scenery: a level has none, and the map's scenery section is skipped.
-void InitSceneryTypes()
-{
-    LogStandIn("InitSceneryTypes");
-}
-
-int LoadScenery(MemFileType* file)
-{
-    (void)file;
-    return 1;
-}
-
-void FreeScenery()
-{
-    LogStandIn("FreeScenery");
-}
-
-void DrawAllScenery()
-{
 }
 
 // No global effect starts; the request is logged.

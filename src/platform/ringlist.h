@@ -42,3 +42,18 @@ u32 CountRing(const RecordType* root)
         count++;
     return count;
 }
+
+// Frees every record behind the root, then the root, and clears it.
+template <typename RecordType>
+void FreeRing(RecordType*& root)
+{
+    if (!root)
+        return;
+    while (root->next != root) {
+        RecordType* record = root->next;
+        UnlinkFromRing(record);
+        FreeMem(record);
+    }
+    FreeMem(root);
+    root = nullptr;
+}

@@ -18,6 +18,7 @@ u32 sfxCachedBytes;
 u32 sfxPeakBytes;
 i32 sfxNextSlot;
 std::recursive_mutex sfxCacheMutex;
+void (*sfxEvictListener)(HostSoundBufferType* buffer);
 
 int InitSfxCache()
 {
@@ -74,6 +75,8 @@ int EvictCachedSample()
     if (slot == sfxCacheHead)
         return 0;
     DetachSpeechBuffer(slot->buffer);
+    if (sfxEvictListener)
+        sfxEvictListener(slot->buffer);
     HostSoundBufferRelease(slot->buffer);
     Unlink(slot);
     sfxSlotsUsed--;

@@ -34,6 +34,11 @@ extern i32 sfxNextSlot;
 // playing of what it returns.
 extern std::recursive_mutex sfxCacheMutex;
 
+// Called under sfxCacheMutex with each buffer the cache is about to evict,
+// so that a holder other than the speech channels lets go of it first;
+// null while there is no such holder.
+extern void (*sfxEvictListener)(HostSoundBufferType* buffer);
+
 int InitSfxCache();
 void FreeSfxCache();
 

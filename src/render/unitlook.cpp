@@ -32,42 +32,6 @@ enum : i32 {
 };
 enum : u8 { LANDMINE_SIGHT_BIT = 1, SEAMINE_SIGHT_BIT = 4 };
 
-// The grid index of a tile corner, or -1 off the grid.
-static i32 CornerIndex(i32 column, i32 row)
-{
-    if (column < 0 || row < 0 || column > level.width || row > level.height)
-        return -1;
-    return row * (level.width + 1) + column;
-}
-
-// Calls visit with the grid value of each of the tile's four corners (0
-// for corners off the grid or without a grid).
-template <typename Visit>
-static void VisitTileCorners(const u8* grid, i32 x, i32 y, Visit visit)
-{
-    i32 column = x >> 10, row = y >> 10;
-    for (i32 dy = 0; dy <= 1; dy++) {
-        for (i32 dx = 0; dx <= 1; dx++) {
-            i32 index = grid ? CornerIndex(column + dx, row + dy) : -1;
-            visit(index < 0 ? 0 : grid[index]);
-        }
-    }
-}
-
-u8 TileFogState(i32 x, i32 y, u8 mask)
-{
-    u8 state = 0;
-    VisitTileCorners(fogState, x, y, [&](u8 corner) { state |= corner & mask; });
-    return state;
-}
-
-int TileHasSpecialVisibility(i32 x, i32 y, u8 bit)
-{
-    int all = 1;
-    VisitTileCorners(specialVisibility, x, y, [&](u8 corner) { all &= (corner & bit) != 0; });
-    return all;
-}
-
 static const UnitInfoType* ModelInfo(const UnitType* unit)
 {
     const UnitInfoType* info = GetModelInfo(unit);
@@ -90,7 +54,7 @@ static int IsMineSeen(const UnitType* unit)
     return TileHasSpecialVisibility(unit->x, unit->y, bit);
 }
 
-int IsUnitSeen(const UnitType* unit, int* dimmed)
+int IsUnitSeen(UnitType* unit, int* dimmed)
 {
     const UnitInfoType* info = ModelInfo(unit);
     if (!IsInRange(unit, info))

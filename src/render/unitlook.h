@@ -12,15 +12,9 @@ enum : u8 { FACE_OVERRIDE_STIPPLED = 0x80 };
 // The fog bits that count for buildings and for every other unit.
 enum : u8 { FOG_MASK_BUILDING = 12, FOG_MASK_UNIT = 8 };
 
-// The OR of the fog states of the corners of the tile under the point,
-// each masked; corners off the grid count as 0.
-u8 TileFogState(i32 x, i32 y, u8 mask);
-// 1 when every corner of the point's tile carries the bit of the
-// special-visibility grid; corners off the grid have none.
-int TileHasSpecialVisibility(i32 x, i32 y, u8 bit);
 // 0 when the unit is out of range, in unexplored fog, hidden or an
 // unseen mine; otherwise 1, with dimmed set for explored fog.
-int IsUnitSeen(const UnitType* unit, int* dimmed);
+int IsUnitSeen(UnitType* unit, int* dimmed);
 // The cloak flicker: 0 when the unit is not drawn this frame; otherwise 1,
 // with the face override that stipples it (or 0).
 int GetCloakLook(const UnitType* unit, u8* faceOverride);

@@ -2,7 +2,6 @@
 
 #include "game/mode.h"
 #include "render/lscape.h"
-#include "render/unitlook.h"
 #include "world/fog.h"
 #include "world/level.h"
 

@@ -1,14 +1,18 @@
 #include "world/level.h"
 
 #include "ai/teams.h"
+#include "game/gamesave.h"
+#include "game/players.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 #include "render/texlib.h"
+#include "unitinfo/sides.h"
 #include "world/boundfile.h"
 #include "world/mission.h"
 #include "world/scenery.h"
 #include "world/units.h"
+#include "world/fog.h"
 
 #include <cstring>
 
@@ -57,6 +61,7 @@ static void ClearLevelRecord(LevelType* record)
 int InitLevel(LevelType* record)
 {
     ClearLevelRecord(record);
+    LoadSightMasks(record);
     fogShade = fogState = specialVisibility = effectMask = nullptr;
     for (BoundaryListType*& header : record->boundaries)
         header = NewBoundaryList();
@@ -197,7 +202,22 @@ void EndLevel()
 {
 }
 
-// Stand-in until voice mail is built: no stream ever plays.
+int IsMachineCampaignMission(i32 mission)
+{
+    return players[1].hardwareType == SIDE_MACHINE && gameSave.currLevel == mission;
+}
+
 void PollVoiceMail()
 {
+    for (StreamingSampleType& slot : level.voiceMail)
+        if (slot.buffer.load(std::memory_order_acquire))
+            PollStreamingSample(&slot, 0);
+}
+
+int IsVoiceMailPlaying()
+{
+    for (StreamingSampleType& slot : level.voiceMail)
+        if (slot.buffer.load(std::memory_order_acquire))
+            return 1;
+    return 0;
 }

@@ -106,5 +106,9 @@ int AllocLevelGrids(LevelType* record);
 int SetupLevel(LevelType* record);
 void FreeLevel(LevelType* record);
 void EndLevel();
+// 1 when player 1 plays the machine side in that campaign mission.
+int IsMachineCampaignMission(i32 mission);
 // Services the playing voice-mail streams, once per drawn frame.
 void PollVoiceMail();
+// 1 while any voice-mail slot plays.
+int IsVoiceMailPlaying();

@@ -449,7 +449,7 @@ static int ReadSections(MapLoadType* load)
 
 static int IsMachineBaseMission()
 {
-    return players[1].hardwareType == SIDE_MACHINE && gameSave.currLevel == MACHINE_BASE_MISSION;
+    return IsMachineCampaignMission(MACHINE_BASE_MISSION);
 }
 
 static void DarkenUnderBuildings()
@@ -566,6 +566,7 @@ static void SetFogColour()
 // Everything the level needs once the sections are read.
 static int FinishLevel(MapLoadType* load)
 {
+    DarkenUnderScenery();
     DarkenUnderBuildings();
     if (IsMachineBaseMission())
         RaiseHeights(MACHINE_BASE_RAISE);

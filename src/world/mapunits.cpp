@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "staging/staging.h"
 #include "unitinfo/unitinfo.h"
+#include "world/level.h"
 #include "world/units.h"
 
 #include <cstdio>
@@ -82,7 +83,7 @@ static i32 CampaignSide()
 
 static int IsMachineBaseMission()
 {
-    return CampaignSide() == SIDE_MACHINE && gameSave.currLevel == MACHINE_BASE_MISSION;
+    return IsMachineCampaignMission(MACHINE_BASE_MISSION);
 }
 
 static int SkippedForNetwork(const MapUnitRecordType& record, const char* what)

@@ -17,6 +17,8 @@ struct DemoRootTest : LoggedRootTest {
     {
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
         ASSERT_EQ(WriteDemoMaps(root.path), 1);
+        ASSERT_EQ(WriteDemoSightMasks(root.path), 1);
+        ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
         ASSERT_EQ(WriteDemoTileLibraries(root.path), 1);
         ASSERT_EQ(WriteDemoSound(root.path), 1);
         ASSERT_EQ(WriteDemoObjectTextures(root.path), 1);

@@ -438,6 +438,9 @@ TEST_F(GameplayTest, OnlyTheFirstRunningFrameSinceStartDrawsNoView)
         ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
         EXPECT_EQ(gameThreadRunning, 1u);
         EXPECT_EQ(framecount, 0);
+        // The fog of war lifts once the units' first display copies arrive.
+        while (gframecount < startFrame + 2)
+            HostSleep(1);
         MarkBuffers();
         Idle_Running(1);
         EXPECT_EQ(TerrainPixels() > 0, game != 0) << game;
@@ -551,6 +554,7 @@ TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
     Idle_Running(1);
     Idle_Running(0);
     ASSERT_GT(displayUnitCount, 0);
+    fogOfWar = 0; // every unit in sight, wherever it stands
     std::vector<int> typesSeen(UNIT_TYPE_COUNT, 0);
     std::string undrawn;
     for (i32 i = 0; i < displayUnitCount; i++) {

@@ -6,18 +6,23 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
+#include "render/lscape.h"
 #include "render/renddevs.h"
 #include "support/demoview.h"
+#include "game/gamethread.h"
 #include "ui/camera.h"
 #include "ui/selection.h"
 #include "world/fog.h"
 #include "world/level.h"
+#include "world/scenery.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,9 +77,12 @@ struct LevelViewTest : ::testing::TestWithParam<int> {};
 TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
 {
     int hardware = GetParam();
-    const u32 golden[2] = {0x91F3DC5Eu, 0xF8ADAAD3u};
+    const u32 golden[2] = {0xFE91443Au, 0xF8207C53u};
     DemoViewType demo;
     ASSERT_EQ(demo.Start(hardware), 1);
+    // The units' display copies, which the fog of war follows.
+    SnapshotDisplayState();
+    PublishDisplayState();
     std::vector<u16> first = DrawnView();
     std::vector<u16> second = DrawnView();
     demo.Stop();
@@ -85,6 +93,66 @@ TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LevelViewTest, ::testing::Values(0, 1));
+
+enum FogCase { FOG_CASE_SEEN, FOG_CASE_EXPLORED, FOG_CASE_UNEXPLORED, FOG_CASE_COUNT };
+
+// With no unit giving sight, the ground round the view centre as it is
+// seen now, seen before, or never seen.
+void SetViewFog(FogCase fogCase)
+{
+    displayUnitCount = 0;
+    displayGlobalEffectCount = 0;
+    std::memset(fogState, FOG_UNEXPLORED, LevelVertexCount());
+    std::memset(specialVisibility, 0, LevelVertexCount());
+    if (fogCase == FOG_CASE_UNEXPLORED)
+        return;
+    RevealMapArea(pickedMapPoint.x, pickedMapPoint.y, 24);
+    gframecount = 8;
+    for (int step = 0; fogCase == FOG_CASE_EXPLORED && step < 7; step++)
+        UpdateVisibility();
+    gframecount = 9;
+}
+
+struct FogViewTest : ::testing::TestWithParam<int> {};
+
+// The demo map's start under each fog, with and without its scenery: the
+// scenery shows, dimmed where explored, and nothing shows on unexplored
+// ground.
+TEST_P(FogViewTest, TheSceneryAndTheGroundFollowTheFog)
+{
+    int hardware = GetParam();
+    const u32 golden[2][FOG_CASE_COUNT] = {{0x85EA1799u, 0xFE59EEC9u, 0xE2180F08u},
+                                           {0x1BBCA26Au, 0x0805910Bu, 0xE2180F08u}};
+    const char* names[FOG_CASE_COUNT] = {"seen", "explored", "unexplored"};
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(hardware), 1);
+    DrawnView(); // finds the view centre
+    std::vector<u16> views[FOG_CASE_COUNT], bare[FOG_CASE_COUNT];
+    for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
+        SetViewFog((FogCase)fogCase);
+        views[fogCase] = DrawnView();
+    }
+    FreeScenery();
+    InitSceneryTypes();
+    for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
+        SetViewFog((FogCase)fogCase);
+        bare[fogCase] = DrawnView();
+    }
+    demo.Stop();
+    EXPECT_NE(views[FOG_CASE_SEEN], bare[FOG_CASE_SEEN]);
+    EXPECT_NE(views[FOG_CASE_EXPLORED], bare[FOG_CASE_EXPLORED]);
+    EXPECT_NE(views[FOG_CASE_SEEN], views[FOG_CASE_EXPLORED]);
+    EXPECT_EQ(views[FOG_CASE_UNEXPLORED], bare[FOG_CASE_UNEXPLORED]);
+    for (u16 pixel : views[FOG_CASE_UNEXPLORED])
+        ASSERT_EQ(pixel, fogColour);
+    for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
+        Dump(views[fogCase], (std::string(hardware ? "fog_hardware_" : "fog_software_") + names[fogCase]).c_str());
+        EXPECT_EQ(CrcOf(views[fogCase]), golden[hardware][fogCase])
+            << names[fogCase] << " " << std::hex << CrcOf(views[fogCase]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, FogViewTest, ::testing::Values(0, 1));
 
 u16 BackPixel(i32 x, i32 y)
 {

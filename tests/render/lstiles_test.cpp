@@ -200,6 +200,8 @@ TEST_F(TilePassTest, AHardwareDeviceDrawsTheTileTexturesThemselvesOverAFogBackgr
     tileTextures[1] = frames;
     // Far corners would be fogged by distance with the software device.
     LookAt(8192, 8192, 60, 12.0f, 0);
+    framecount = 20; // a frame that refreshes the fog shade
+    UpdateLevelDisplay();
     for (i32 frame : {21, 22, 24}) {
         framecount = frame;
         Queue(2, 2, 14, 14);

@@ -1,3 +1,4 @@
+#include "world/fog.h"
 #include "unitscene.h"
 
 #include "platform/vbk/vbkdisplay.h"
@@ -327,6 +328,10 @@ TEST_F(PartClipTest, ADeepSubmarineShowsOnlyItsHullNearTheSurface)
     Row(SUBMARINE, CATEGORY_SEA, "body");
     unitInfo[SUBMARINE].altObject = qmtFindObject("hull");
     level.minHeight = GROUND;
+    // Sonar covers the submarine's tile, so the fog of war does not hide it.
+    for (i32 vy = 8; vy <= 9; vy++)
+        for (i32 vx = 8; vx <= 9; vx++)
+            specialVisibility[vy * (level.width + 1) + vx] |= SIGHT_SONAR;
     struct Case {
         const char* what;
         i32 z;

@@ -196,6 +196,10 @@ TEST(DemoFireEdgeTest, ShellsAndEffectsJustOffTheMapAreNeitherDrawnNorIndexed)
     cameraX = 2500, cameraY = 2500;
     cameraZ = GetTerrainHeight(&level, cameraX, cameraY) + lift;
     cameraMovedFrame = framecount;
+    // A unit of the local player's there, so that the corner is seen.
+    AddNewUnit(2, 1, 1500, 2500, GetGroundHeight(&level, 1500, 2500), 0, 0, 0);
+    SnapshotDisplayState();
+    PublishDisplayState();
     missileDisplayCount = animFXDisplayCount = 0;
     i32 empty = FacesOfOneView();
     EXPECT_GT(FacesWithEffectsAt(600, 2500), empty) << "on the map's first tile both are drawn";

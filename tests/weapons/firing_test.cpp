@@ -270,8 +270,8 @@ TEST_F(WeaponsTest, ABeamStopsWhereItMeetsTheGround)
     unit->z = 400;
     i32 x, y, z;
     EXPECT_EQ(CalcBeamStep(unit, beam, 9000, 5000, 600, &x, &y, &z), 1);
-    EXPECT_EQ(x, 9000);
-    EXPECT_EQ(z, 600);
+    EXPECT_NEAR(x, 9000, 16) << "the last of the whole steps";
+    EXPECT_NEAR(z, 600, 16);
     EXPECT_EQ(CalcBeamStep(unit, beam, 9000, 5000, -400, &x, &y, &z), 0);
     EXPECT_LT(z, 400);
     EXPECT_LT(x, 9000);

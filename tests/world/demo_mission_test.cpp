@@ -10,6 +10,8 @@
 #include "ui/email.h"
 #include "world/hosting.h"
 #include "world/mission.h"
+#include "host/sound.h"
+#include "platform/vbk/vbksound.h"
 
 namespace {
 
@@ -142,3 +144,26 @@ TEST_F(DemoMissionTest, TheDemoNetworkMapsKeepTheLastPlayerStanding)
 }
 
 } // namespace
+
+TEST_F(DemoMissionTest, TheOpeningEventsPlayTheMissionsVoiceMail)
+{
+    ASSERT_EQ(WriteDemoFolders(root.path), 1);
+    ASSERT_EQ(WriteDemoSound(root.path), 1);
+    HostSoundSetManualMix(1);
+    ASSERT_EQ(vbkInitSound(nullptr), 1);
+    const char* samples[] = {"Vm_h01_01.wav", "Vm_q01_01.wav"};
+    for (int m = 0; m < 2; m++) {
+        Begin(demoMissions[m]);
+        ASSERT_NE(level.voiceMailSamples, nullptr) << demoMissions[m].map;
+        EXPECT_EQ(IsVoiceMailPlaying(), 0);
+        gframecount = 0;
+        Play(32);
+        EXPECT_EQ(IsVoiceMailPlaying(), 1) << demoMissions[m].map;
+        ASSERT_NE(level.voiceMail[0].entry, nullptr);
+        EXPECT_STREQ(level.voiceMail[0].entry->name, samples[m]);
+        PollVoiceMail();
+    }
+    FreeLevel(&level);
+    StartLevel();
+    vbkShutdownSound();
+}

@@ -71,6 +71,7 @@ TEST_F(MapTest, EveryDemoMapDrawsItsTilesTextured)
         cameraX = cameraY = 32 * 1024, cameraZ = (level.minHeight + level.maxHeight) >> 1;
         cameraZoom = 1500, cameraPitch = 90.0f, cameraYaw = 0;
         pickedMapPoint = {cameraX, cameraY, cameraZ};
+        fogOfWar = 0; // every tile in sight
         framecount = 5 + m;
         resetFaceQueue(0, 0, 486, 480);
         UpdateLevelDisplay();

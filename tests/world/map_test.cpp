@@ -346,6 +346,7 @@ TEST_F(MapTest, TwoLoadsAfterTheReseedGiveTheSameUnitsAndMoney)
     std::vector<std::vector<i32>> loads;
     for (int load = 0; load < 2; load++) {
         ResetGameRandom();
+        ResetUnitGuid();
         ASSERT_EQ(LoadKRM("test\\demo.krm"), 1);
         std::vector<i32> seen;
         for (UnitType* unit : Units())

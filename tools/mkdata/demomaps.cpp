@@ -488,6 +488,7 @@ std::vector<KrmMissionEventType> DemoMissionEvents(const DemoMapType& map)
     return {
         {KrmLeaf(CONDITION_TRUE), EVENT_SET_TIMER, {0, DEMO_TIME_LIMIT}},
         {KrmLeaf(CONDITION_TRUE), EVENT_SEND_MAIL, {1, DEMO_MAIL}},
+        {KrmLeaf(CONDITION_TRUE), EVENT_PLAY_MESSAGE, {1, 0}},
         {PlayerOneAtMark(map), EVENT_SET_FLAG, {DEMO_MARK_FLAG}},
     };
 }
@@ -511,7 +512,7 @@ std::vector<u8> MakeDemoMap(const DemoMapType& map)
         {KRM_TILES, 0, KrmTiles(tiles)},
         {KRM_HEIGHTS, 0, KrmHeights(DemoMapHeights(map))},
         {KRM_LIGHTING, 0, KrmLighting(DemoMapLighting(map))},
-        {KRM_SCENERY, 0, KrmEmptyList()},
+        {KRM_SCENERY, 0, KrmScenery(DemoMapScenery(map))},
         {KRM_UNITS, 3, KrmUnits(3, units, contained)},
         {KRM_MISSION, 3, KrmMission(DemoMissionPlayers(map), DemoMissionEvents(map))},
         {KRM_GEN_POINTS, 0, KrmEmptyList()},

@@ -71,6 +71,11 @@ u32 DemoMapNamedGuid(const DemoMapType& map, const char* name);
 // The mission section's players and events.
 std::vector<KrmMissionPlayerType> DemoMissionPlayers(const DemoMapType& map);
 std::vector<KrmMissionEventType> DemoMissionEvents(const DemoMapType& map);
+// The scenery: woods on open land, a farm with its fence line and
+// windmill, crates beside each base.
+std::vector<KrmScenicType> DemoMapScenery(const DemoMapType& map);
+// The models of the scenery rows that DemoMapScenery uses.
+int AddSceneryModels();
 // The deck over each map's first water: a bridge across a river, a pier
 // into a lake. Neutral, of a bridge type; its first sub-box spans the
 // deck, and the land classes' boundaries take its vertices as ground.

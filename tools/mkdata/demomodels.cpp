@@ -407,6 +407,7 @@ static int AddDemoDeckModel()
 // name replaces the earlier one.
 static int (*const demoModelSources[])() = {
     AddUnitTableModels,
+    AddSceneryModels,
     AddDemoDeckModel,
     AddDemoWeaponFXModels,
 };

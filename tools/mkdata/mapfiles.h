@@ -90,5 +90,13 @@ struct KrmMissionEventType {
 
 std::vector<u8> KrmMission(const std::vector<KrmMissionPlayerType>& players,
                            const std::vector<KrmMissionEventType>& events = {}, u16 version = 3);
+struct KrmScenicType {
+    u32 type; // a row of the scenery type table
+    i32 x, y, z;
+    i32 heading;                // quarter degrees
+    i32 scaleX, scaleY, scaleZ; // 256 = 1.0
+};
+// The item count, then the 38-byte records.
+std::vector<u8> KrmScenery(const std::vector<KrmScenicType>& items);
 // No scenery, generation points or AI teams.
 std::vector<u8> KrmEmptyList();

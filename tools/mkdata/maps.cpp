@@ -201,6 +201,22 @@ std::vector<u8> KrmMission(const std::vector<KrmMissionPlayerType>& players,
     return body;
 }
 
+std::vector<u8> KrmScenery(const std::vector<KrmScenicType>& items)
+{
+    std::vector<u8> body;
+    Put(body, (u32)items.size(), 4);
+    for (const KrmScenicType& item : items) {
+        Put(body, 0, 4);
+        Put(body, item.type, 4);
+        for (i32 value : {item.x, item.y, item.z, item.heading})
+            Put(body, (u32)value, 4);
+        Put(body, 0, 2);
+        for (i32 value : {item.scaleX, item.scaleY, item.scaleZ})
+            Put(body, (u32)value, 4);
+    }
+    return body;
+}
+
 std::vector<u8> KrmEmptyList()
 {
     std::vector<u8> body;

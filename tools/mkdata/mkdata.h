@@ -73,6 +73,11 @@ int WriteDemoBitmap24(const std::string& root, const std::string& relative, int 
                       DemoColourType (*colourAt)(int x, int y, int seed), int seed);
 // The start-up, loading and closing pictures.
 int WriteDemoPictures(const std::string& root);
+// A sight mask of the radius in tiles: (2r + 1) squared 8-bit pixels, below
+// 16 in sight, 16 on the explored rim, 255 beyond.
+std::vector<u8> MakeSightMask(i32 radius);
+// "data/visib1.bmp" to "data/visib4.bmp", for radii 2, 4, 6 and 8.
+int WriteDemoSightMasks(const std::string& root);
 
 // The demo maps in the three map folders, packed.
 int WriteDemoMaps(const std::string& root);

@@ -91,3 +91,34 @@ int WriteDemoPictures(const std::string& root)
             return 0;
     return WriteDemoBitmap24(root, "qdata/loadgraph.bmp", 198, 38, BarColour, 0) && WriteDemoMenuPictures(root);
 }
+
+std::vector<u8> MakeSightMask(i32 radius)
+{
+    i32 side = 2 * radius + 1;
+    std::vector<u8> pixels((std::size_t)side * side);
+    for (i32 y = 0; y < side; y++)
+        for (i32 x = 0; x < side; x++) {
+            i32 dx = x - radius, dy = y - radius, squared = dx * dx + dy * dy;
+            u8 pixel = 255;
+            if (squared <= (radius - 1) * (radius - 1))
+                pixel = (u8)(squared * 15 / (radius * radius));
+            else if (squared <= radius * radius + radius)
+                pixel = 16;
+            pixels[(std::size_t)y * side + x] = pixel;
+        }
+    return pixels;
+}
+
+int WriteDemoSightMasks(const std::string& root)
+{
+    std::vector<u8> palette(768);
+    for (int i = 0; i < 256; i++)
+        palette[i * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] = (u8)i;
+    for (i32 index = 0; index < 4; index++) {
+        i32 radius = 2 * (index + 1), side = 2 * radius + 1;
+        std::vector<u8> bmp = MakeBmp8(side, side, MakeSightMask(radius), palette);
+        if (!WriteDemoFile(root, "data/visib" + std::to_string(index + 1) + ".bmp", bmp.data(), bmp.size()))
+            return 0;
+    }
+    return 1;
+}

@@ -6,6 +6,7 @@
 const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
     {"pictures", WriteDemoPictures},
+    {"sight masks", WriteDemoSightMasks},
     {"fonts", WriteDemoFonts},
     {"maps", WriteDemoMaps},
     {"tile libraries", WriteDemoTileLibraries},

@@ -1,5 +1,9 @@
+#include "demomaps.h"
 #include "mkdata.h"
 #include "soundfiles.h"
+
+#include <cstdio>
+#include <string>
 
 // A few short tones and noises for the numbered in-game samples, among
 // them the main menu's welcome (j04) and the chat line's chime (g02).
@@ -31,7 +35,44 @@ static int WriteCdTrack(const std::string& root)
     return WriteDemoFile(root, "cdaudio/track02.wav", wav.data(), wav.size());
 }
 
+static int WriteLibrary(const std::string& root, const std::string& relative, const std::vector<SfxSampleType>& samples)
+{
+    std::vector<u8> library = BuildSfxLibrary(samples);
+    return WriteDemoFile(root, relative, library.data(), library.size());
+}
+
+// The voice mail of each campaign map, "data/english/<map>.sfx": its first
+// message, long enough to be streamed through several buffer halves.
+static int WriteVoiceMail(const std::string& root)
+{
+    HostWaveFormatType format = PcmFormat(11025, 1, 8);
+    for (int i = 0; i < demoMapCount; i++) {
+        const DemoMapType& map = demoMaps[i];
+        if (map.mission != DEMO_CAMPAIGN)
+            continue;
+        std::string file = map.file;
+        std::string name = file.substr(file.rfind('/') + 1);
+        name = name.substr(0, name.find('.'));
+        char sample[16];
+        std::snprintf(sample, sizeof(sample), "Vm_%c%02d_01.wav", name[0] == 'q' ? 'q' : 'h',
+                      std::stoi(name.substr(5)));
+        if (!WriteLibrary(root, "data/english/" + name + ".sfx",
+                          {{sample, format, MakeTone(format, 300 + 40 * i, 4.5, 0.4), 0}}))
+            return 0;
+    }
+    return 1;
+}
+
+// The briefing speech and the front end's music.
+static int WriteBriefingAndMusic(const std::string& root)
+{
+    HostWaveFormatType speech = PcmFormat(11025, 1, 8), music = PcmFormat(22050, 1, 8);
+    return WriteLibrary(root, "data/english/briefing.sfx",
+                        {{"brief01.wav", speech, MakeTone(speech, 350, 1.0, 0.4), 0}}) &&
+           WriteLibrary(root, "qdata/music.sfx", {{"music01.wav", music, MakeTone(music, 262, 2.0, 0.3), 0}});
+}
+
 int WriteDemoSound(const std::string& root)
 {
-    return WriteInGameLibrary(root) && WriteCdTrack(root);
+    return WriteInGameLibrary(root) && WriteCdTrack(root) && WriteVoiceMail(root) && WriteBriefingAndMusic(root);
 }
