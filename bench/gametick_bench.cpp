@@ -131,16 +131,22 @@ static i32 TestCollisions()
     return blocked;
 }
 
+// A few units destroyed, the tick, and the ground and collision queries.
+static void PlayBattleTick(Battle& battle)
+{
+    for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
+        DestroyUnit(battle.PickUnit());
+    GameTick();
+    benchmark::DoNotOptimize(QueryGroundUnderUnits());
+    benchmark::DoNotOptimize(TestCollisions());
+    gframecount++;
+}
+
 static void BM_GameTick(benchmark::State& state)
 {
     Battle battle;
     for (auto _ : state) {
-        for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
-            DestroyUnit(battle.PickUnit());
-        GameTick();
-        benchmark::DoNotOptimize(QueryGroundUnderUnits());
-        benchmark::DoNotOptimize(TestCollisions());
-        gframecount++;
+        PlayBattleTick(battle);
         while (unitCount < BATTLE_UNITS)
             battle.AddRandomUnit();
         if (gframecount % TICKS_BETWEEN_EMPTYING == 0) {
@@ -210,12 +216,7 @@ static void BM_GameTickFullPools(benchmark::State& state)
         state.PauseTiming();
         pools.TopUp(battle);
         state.ResumeTiming();
-        for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
-            DestroyUnit(battle.PickUnit());
-        GameTick();
-        benchmark::DoNotOptimize(QueryGroundUnderUnits());
-        benchmark::DoNotOptimize(TestCollisions());
-        gframecount++;
+        PlayBattleTick(battle);
         state.PauseTiming();
         while (unitCount < BATTLE_UNITS)
             battle.AddRandomUnit();

@@ -5,9 +5,9 @@
 // turrets, walkers, aircraft, buildings and troop sprites, with their
 // shadows and brackets) and 60 scenery items among them, seen through the
 // fog of war; the fog passes and the scenery pass of that scene on their
-// own; and that scene with the full pools: 256 missiles (bolts, muzzle
-// flashes and debris) and 256 effect animations in sight. Aim: the whole
-// view within 4 ms.
+// own; and the mission's start at the widest view with the full pools:
+// 256 missiles (bolts, muzzle flashes and debris) and 256 effect
+// animations in sight. Aim: the whole view within 4 ms.
 #include "game/handover.h"
 #include "game/mode.h"
 #include "render/engine.h"
@@ -223,7 +223,14 @@ void BM_LevelViewFullPools(benchmark::State& state)
         state.SkipWithError("the demo mission did not start");
         return;
     }
-    SetUpBusyScene();
+    ViewScene& scene = Scene();
+    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
+    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
+    cameraZoom = WIDEST_ZOOM;
+    cameraMovedFrame = framecount;
+    // The mission's own units again, and their sight.
+    SnapshotDisplayState();
+    PublishDisplayState();
     WeaponSystemType* bolt = CreateWeaponSystem(
         0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0,
         WeaponCallbacksType{nullptr, nullptr, nullptr, DrawBenchBolt, nullptr, nullptr});

@@ -6,6 +6,7 @@
 #include "platform/mem.h"
 #include "platform/random.h"
 #include "platform/ringlist.h"
+#include "weapons/poollist.h"
 #include "weapons/weaponfx.h"
 #include "world/heights.h"
 #include "world/level.h"
@@ -124,9 +125,7 @@ AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, 
         return nullptr;
     FillAnimFX(instance, effect, x, y, z, vx, vy, vz, width, height, widthGrowth, heightGrowth, loops, frameRate,
                flags);
-    instance->prev = animFXListHead->prev;
-    animFXListHead->prev->next = instance;
-    animFXListHead->prev = instance;
+    AppendToPoolList(animFXListHead, instance);
     animFXCount++;
     if ((gframecount & 1) && effect != DEMOLITION_PACK_EFFECT)
         instance->flags |= ANIMFX_MIRRORED;
@@ -152,13 +151,8 @@ AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 he
 
 void RemoveAnimFX(AnimFXType* instance)
 {
-    instance->prev->next = instance->next;
-    if (instance->next)
-        instance->next->prev = instance->prev;
-    else
-        animFXListHead->prev = instance->prev;
+    UnlinkFromPoolList(animFXListHead, instance);
     instance->effect = ANIMFX_FREE;
-    instance->next = instance->prev = nullptr;
     animFXCount--;
 }
 

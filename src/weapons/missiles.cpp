@@ -5,6 +5,7 @@
 #include "platform/mem.h"
 #include "render/lscape.h"
 #include "weapons/fxview.h"
+#include "weapons/poollist.h"
 #include "weapons/weapons.h"
 #include "world/units.h"
 
@@ -95,21 +96,14 @@ MissileType* CreateMissile(i32 x, i32 y, i32 z, UnitType* launcher, UnitType* ta
     missile->lightBlue = MISSILE_LIGHT_BLUE;
     missile->life = MISSILE_LIFE;
     missile->flags = OnDeck(launcher) || OnDeck(target) ? MISSILE_ON_DECK : 0;
-    missile->prev = missileListHead->prev;
-    missileListHead->prev->next = missile;
-    missileListHead->prev = missile;
+    AppendToPoolList(missileListHead, missile);
     missileCount++;
     return missile;
 }
 
 i32 RemoveMissile(MissileType* missile)
 {
-    missile->prev->next = missile->next;
-    if (missile->next)
-        missile->next->prev = missile->prev;
-    else
-        missileListHead->prev = missile->prev;
-    missile->next = missile->prev = nullptr;
+    UnlinkFromPoolList(missileListHead, missile);
     missile->weaponSystem = nullptr;
     return --missileCount;
 }

@@ -9,6 +9,7 @@
 #include "render/lscape.h"
 #include "render/renddevs.h"
 #include "support/demoview.h"
+#include "support/viewpixels.h"
 #include "game/gamethread.h"
 #include "ui/camera.h"
 #include "ui/selection.h"
@@ -32,42 +33,13 @@ std::vector<u16> DrawnView()
 {
     framecount = 40;
     PlotLevelView();
-    std::vector<u16> view;
-    HostSurfaceDescType desc = {};
-    desc.size = SURFACE_DESC_SIZE;
-    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
-        return view;
-    for (i32 y = 0; y < VIEW_MAX_HEIGHT; y++) {
-        const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
-        view.insert(view.end(), row, row + VIEW_MAX_WIDTH);
-    }
-    HostUnlockSurface(backBuffer);
-    return view;
+    return ViewPixels();
 }
 
 u32 CrcOf(const std::vector<u16>& view)
 {
     InitCrcTable();
     return UpdateCrc(0, (const u8*)view.data(), (i32)(view.size() * 2));
-}
-
-// With KESTRUNE_VIEW_DUMP set to a folder, the frame goes there as a PPM
-// picture for review by eye.
-void Dump(const std::vector<u16>& view, const char* name)
-{
-    const char* folder = std::getenv("KESTRUNE_VIEW_DUMP");
-    if (!folder)
-        return;
-    std::string path = std::string(folder) + "/" + name + ".ppm";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return;
-    std::fprintf(file, "P6 %d %d 255\n", (int)VIEW_MAX_WIDTH, (int)VIEW_MAX_HEIGHT);
-    for (u16 p : view) {
-        u8 rgb[3] = {(u8)((p >> 11) << 3), (u8)(((p >> 5) & 63) << 2), (u8)((p & 31) << 3)};
-        std::fwrite(rgb, 1, 3, file);
-    }
-    std::fclose(file);
 }
 
 struct LevelViewTest : ::testing::TestWithParam<int> {};
@@ -88,7 +60,7 @@ TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
     demo.Stop();
     ASSERT_EQ(first.size(), (size_t)VIEW_MAX_WIDTH * VIEW_MAX_HEIGHT);
     EXPECT_EQ(first, second);
-    Dump(first, hardware ? "view_hardware" : "view_software");
+    DumpView(first, hardware ? "view_hardware" : "view_software");
     EXPECT_EQ(CrcOf(first), golden[hardware]) << std::hex << CrcOf(first);
 }
 
@@ -146,7 +118,7 @@ TEST_P(FogViewTest, TheSceneryAndTheGroundFollowTheFog)
     for (u16 pixel : views[FOG_CASE_UNEXPLORED])
         ASSERT_EQ(pixel, fogColour);
     for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
-        Dump(views[fogCase], (std::string(hardware ? "fog_hardware_" : "fog_software_") + names[fogCase]).c_str());
+        DumpView(views[fogCase], (std::string(hardware ? "fog_hardware_" : "fog_software_") + names[fogCase]).c_str());
         EXPECT_EQ(CrcOf(views[fogCase]), golden[hardware][fogCase])
             << names[fogCase] << " " << std::hex << CrcOf(views[fogCase]);
     }

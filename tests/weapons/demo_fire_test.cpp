@@ -1,11 +1,10 @@
 #include "game/handover.h"
-#include "host/display.h"
-#include "platform/vbk/vbkdisplay.h"
 #include "game/savefile.h"
 #include "game/savesections.h"
 #include "render/engine.h"
 #include "render/objdraw.h"
 #include "support/demoview.h"
+#include "support/viewpixels.h"
 #include "ui/camera.h"
 #include "weapons/animfx.h"
 #include "weapons/fxview.h"
@@ -55,38 +54,6 @@ void DrawBolt(MissileType* bolt)
     DrawObject(weaponFX[WEAPONFX_BOLT].object, bolt->x, bolt->y, bolt->z, bolt->pitch, bolt->roll, bolt->heading,
                ViewPointDepth(bolt->x, bolt->y, bolt->z) + 34768, nullptr, 0, 512, 512, 512, nullptr, 0, nullptr,
                nullptr, 0);
-}
-
-std::vector<u16> ViewPixels()
-{
-    std::vector<u16> view;
-    HostSurfaceDescType desc = {};
-    desc.size = SURFACE_DESC_SIZE;
-    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
-        return view;
-    for (i32 y = 0; y < VIEW_MAX_HEIGHT; y++) {
-        const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
-        view.insert(view.end(), row, row + VIEW_MAX_WIDTH);
-    }
-    HostUnlockSurface(backBuffer);
-    return view;
-}
-
-// With KESTRUNE_VIEW_DUMP set to a folder, the frame goes there as a PPM.
-void Dump(const std::vector<u16>& view, const char* name)
-{
-    const char* folder = std::getenv("KESTRUNE_VIEW_DUMP");
-    if (!folder)
-        return;
-    FILE* file = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
-    if (!file)
-        return;
-    std::fprintf(file, "P6 %d %d 255\n", (int)VIEW_MAX_WIDTH, (int)VIEW_MAX_HEIGHT);
-    for (u16 p : view) {
-        u8 rgb[3] = {(u8)((p >> 11) << 3), (u8)(((p >> 5) & 63) << 2), (u8)((p & 31) << 3)};
-        std::fwrite(rgb, 1, 3, file);
-    }
-    std::fclose(file);
 }
 
 i32 FacesOfOneView()
@@ -145,7 +112,7 @@ TEST_P(DemoFireTest, SalvosOnTheDemoMissionAreDrawnAndSaved)
     SnapshotDisplayState();
     PublishDisplayState();
     i32 withEffects = FacesOfOneView();
-    Dump(ViewPixels(), hardware ? "fire_hardware" : "fire_software");
+    DumpView(ViewPixels(), hardware ? "fire_hardware" : "fire_software");
     i32 missiles = missileDisplayCount, effects = animFXDisplayCount;
     missileDisplayCount = animFXDisplayCount = 0;
     i32 without = FacesOfOneView();
