@@ -3,6 +3,7 @@
 #include "game/savesections.h"
 #include "render/engine.h"
 #include "render/objdraw.h"
+#include "render/raster/pelvane.h"
 #include "support/demoview.h"
 #include "support/viewpixels.h"
 #include "ui/camera.h"
@@ -174,6 +175,14 @@ TEST(DemoFireEdgeTest, ShellsAndEffectsJustOffTheMapAreNeitherDrawnNorIndexed)
     EXPECT_EQ(FacesWithEffectsAt(2500, -400), empty);
     EXPECT_EQ(FacesWithEffectsAt(level.width * 1024 + 300, 2500), empty);
     missileDisplayCount = animFXDisplayCount = 0;
+    // The unit drawing's spanner (any frame number, taken round its
+    // frames) and demolition pack are one sprite each.
+    u32 faces = getFaceCount();
+    i32 z = GetTerrainHeight(&level, 1500, 2500) + 300;
+    for (i32 frame : {0, 14, 40})
+        DrawRepairSpanner(1500, 2500, z, 0, frame);
+    DrawDemoPack(1500, 2500, z, 0);
+    EXPECT_EQ(getFaceCount(), faces + 4);
     demo.Stop();
 }
 

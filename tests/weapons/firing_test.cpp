@@ -28,12 +28,14 @@ TEST_P(FireRhythmTest, ALoadedIdleWeaponFiresItsSalvosOnTheFramesTheRulesGive)
     ASSERT_EQ(GetReloadCounter(gunner, 1), c.reload - 1) << "an idle loaded weapon rests at R - 1";
     i32 salvoStart = c.aimDelay + 2, salvoLength = (c.salvo - 1) * (c.spacing + 1);
     i32 period = salvoLength + c.reload + 1;
+    messageLog = 1;
     FireFrames(gunner, 1, salvoStart + 2 * period + salvoLength);
     std::vector<i32> expected;
     for (i32 salvo = 0; salvo < 3; salvo++)
         for (i32 shot = 0; shot < c.salvo; shot++)
             expected.push_back(salvoStart + salvo * period + shot * (c.spacing + 1));
     EXPECT_EQ(shotFrames, expected);
+    EXPECT_EQ(CountLogged("Fire: #0x100 "), (int)expected.size()) << "a line for every shot";
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapons, FireRhythmTest,
