@@ -123,6 +123,9 @@ static i32 CargoPlace(const UnitType* carrier, u32 guid)
 
 UnitType* FindCarrier(const UnitType* unit, i32* place)
 {
+    // GUID 0 marks a free cargo place, never a carried unit.
+    if (!unit->guid)
+        return nullptr;
     if (IsDisplayCopy(unit)) {
         for (i32 i = 0; i < displayUnitCount; i++)
             if ((*place = CargoPlace(&displayUnits[i], unit->guid)) >= 0)
