@@ -4,6 +4,7 @@
 #include "render/texlib.h"
 #include "unitinfo/unitinfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <strings.h>
 
@@ -70,8 +71,11 @@ TEST_F(DemoObjectsTest, TheObjectTexturesHoldWhatTheObjectLoaderLooksFor)
     EXPECT_LE(library->paletteCount, 24);
     for (const std::string& name : TeamTextureNames())
         EXPECT_EQ(Frames(library, name + ".bmp"), 1) << name;
-    for (const char* troop : troops)
+    for (const char* troop : troops) {
         EXPECT_EQ(Frames(library, std::string(troop) + ".flc"), 29) << troop;
+        // A sprite taller than wide would repeat its top rows in place of its legs.
+        EXPECT_EQ(FindLibTexture(library, (std::string(troop) + ".flc").c_str())->wrapMask, 0) << troop;
+    }
     for (const char* bitmap : {"human_b", "human_r", "human_y", "human_g", "qorn_c", "qorn_r", "qorn_y", "qorn_m"})
         EXPECT_EQ(Frames(library, std::string(bitmap) + ".bmp"), 1) << bitmap;
     for (const char* cursor : {"buildw.flc", "buildr.flc", "buildy.flc"})
@@ -119,11 +123,21 @@ TEST_F(DemoObjectsTest, EveryModelsTexturesResolveAndWalkersHaveTheirFrames)
     ASSERT_EQ(WriteDemoObjectLibrary(root.path), 1);
     u8* block = LoadJPL("data\\objects.jpl", ResolveObjectTexture);
     ASSERT_NE(block, nullptr);
+    std::vector<const TextureType*> team;
+    for (const std::string& name : TeamTextureNames())
+        team.push_back(FindLibTexture(objectTextures, (name + ".bmp").c_str()));
     int textured = 0;
     for (QmtObjectType* o = qmtGetObjectList()->next; o != qmtGetObjectList(); o = o->next) {
         for (i32 p = 0; p < o->polygonCount; p++) {
             const QmtPolyType& polygon = o->polygons[p];
             textured += polygon.texture != nullptr;
+            // The game leaves team colours out of some units: they are only
+            // flat markings, never a part's own faces.
+            if (std::find(team.begin(), team.end(), polygon.texture) == team.end())
+                continue;
+            for (i32 k = 1; k < polygon.vertexCount; k++)
+                EXPECT_EQ(o->vertices[polygon.vertices[k].index].z, o->vertices[polygon.vertices[0].index].z)
+                    << o->name << " polygon " << p;
         }
         EXPECT_GT(o->polygonCount, 0) << o->name;
     }

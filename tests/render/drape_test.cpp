@@ -115,6 +115,54 @@ TEST_F(DrapeTest, ThePieceTakesTheLargerOfTheTilesKeyAndTheCallers)
     }
 }
 
+// The ground point of the map's middle column whose depth in the view is
+// the one asked for; -1 when no whole y has it.
+i32 GroundYAtDepth(i32 depth)
+{
+    for (i32 y = 0; y < LandscapeTest::SIDE * 1024; y++) {
+        i32 sx, sy, d;
+        ProjectPoint(8192.0f, (float)y, (float)LandscapeTest::GROUND, viewMatrix, &sx, &sy, &d);
+        if (d == depth)
+            return y;
+    }
+    return -1;
+}
+
+TEST_F(DrapeTest, AShadowFadesByItsFarthestPointAndIsDroppedPastTheFog)
+{
+    // Low over the south edge, looking north along the map.
+    LookAt(8192, 16300, 300, 16.0f, 0);
+    QueueFrame();
+    for (LevelTileType* tile = level.tiles; tile < level.tiles + SIDE * SIDE; tile++)
+        tile->lastDrawnFrame = framecount;
+    struct Case {
+        i32 depth; // of the shadow's farthest edge
+        int drawn, shaded;
+        u16 shade;
+    } cases[] = {
+        {-13000, 1, 0, 0}, {-13001, 1, 1, 15}, {-14000, 1, 1, 23}, {-15000, 1, 1, 31}, {-15001, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        // Northward is farther: the square runs south from its far edge to
+        // the end of that tile.
+        i32 far = GroundYAtDepth(c.depth);
+        ASSERT_NE(far, -1);
+        i32 nearer = std::min(far + 300, (far | 1023) - 8);
+        ASSERT_GT(nearer - far, 20);
+        resetFaceQueue((u16)viewRect.left, (u16)viewRect.top, (u16)viewRect.right, (u16)viewRect.bottom);
+        i32 xs[4], ys[4];
+        Square(8 * 1024 + 100, far, 8 * 1024 + 900, nearer, xs, ys);
+        DrawShadowPolygons(xs, ys, 4, 0, 0, GROUND);
+        std::vector<RasterFaceType> faces = QueuedFaces();
+        ASSERT_EQ(faces.size(), (size_t)c.drawn);
+        if (!c.drawn)
+            continue;
+        EXPECT_EQ((faces[0].flags & RASTER_SHADED) != 0, c.shaded == 1);
+        EXPECT_EQ(faces[0].vertices[0].shade, c.shade);
+    }
+}
+
 TEST_F(DrapeTest, ATriangleCutToFivePointsIsAFourAndAThree)
 {
     // A triangle wider than the tile leaves a pentagon in tile (8, 8) once

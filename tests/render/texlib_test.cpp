@@ -28,9 +28,9 @@ std::vector<u8> Palette(u8 seed)
     return palette;
 }
 
-DemoTexFrameType Frame(i32 width, i32 height, u8 fill, int bytesPerTexel = 1)
+DemoTexFrameType Frame(i32 width, i32 height, u8 fill, int bytesPerTexel = 1, u8 wrapMask = 0)
 {
-    return {width, height, std::vector<u8>((size_t)(width * height * bytesPerTexel), fill)};
+    return {width, height, std::vector<u8>((size_t)(width * height * bytesPerTexel), fill), wrapMask};
 }
 
 // Two palettes; a still texture on the second and a three-frame animation on the first.
@@ -38,7 +38,8 @@ DemoTextureLibType SmallLibrary()
 {
     return {8,
             {Palette(0), Palette(7)},
-            {{"wall.bmp", 1, {Frame(8, 4, 5)}}, {"fire.flc", 0, {Frame(16, 8, 1), Frame(16, 8, 2), Frame(16, 8, 3)}}}};
+            {{"wall.bmp", 1, {Frame(8, 4, 5, 1, 7)}},
+             {"fire.flc", 0, {Frame(16, 8, 1), Frame(16, 8, 2), Frame(16, 8, 3)}}}};
 }
 
 // Where the fields of SmallLibrary's file lie.

@@ -178,10 +178,22 @@ static DemoPartType Part(DemoShapeKind shape, i32 x, i32 y, i32 z, i32 sx, i32 s
     return {shape, x, y, z, sx, sy, sz, texture, shade, shade, shade};
 }
 
+// A part in a texture of its own with a plate in the team's colours on its
+// top: the game leaves team colours out of some units, which then keep the
+// part whole.
+static void AddTeamMarked(std::vector<DemoPartType>& parts, const DemoPartType& part, int row)
+{
+    parts.push_back(part);
+    parts.push_back(Part(DEMO_SHAPE_FLAT, part.x, part.y, part.z + part.sizeZ + 2, part.sizeX * 3 / 4,
+                         part.sizeY * 3 / 4, 0, TeamTextureOf(row)));
+}
+
 static std::vector<DemoPartType> TurretParts(int row, i32 z)
 {
-    return {Part(DEMO_SHAPE_BOX, 0, 0, z, 60, 70, 30, TeamTextureOf(row)),
-            Part(DEMO_SHAPE_BARREL, 0, 60, z + 5, 10, 110, 10, "metal", 90)};
+    std::vector<DemoPartType> parts;
+    AddTeamMarked(parts, Part(DEMO_SHAPE_BOX, 0, 0, z, 60, 70, 30, "armour"), row);
+    parts.push_back(Part(DEMO_SHAPE_BARREL, 0, 60, z + 5, 10, 110, 10, "metal", 90));
+    return parts;
 }
 
 static std::vector<DemoPartType> TankParts(const TableModelType& use, const std::string& name)
@@ -199,26 +211,31 @@ static std::vector<DemoPartType> TankParts(const TableModelType& use, const std:
 static std::vector<DemoPartType> ShipParts(int row, const std::string& name)
 {
     i32 length = 300 + Spread(name, 300), width = 70 + Spread(name + "w", 50);
-    return {Part(DEMO_SHAPE_BOW, 0, 0, 20, width, length, 30, "deck"),
-            Part(DEMO_SHAPE_BOX, 0, -length / 3, 90, width / 2, length / 5, 40, TeamTextureOf(row)),
-            Part(DEMO_SHAPE_PRISM, 0, -length / 3, 170, 15, 15, 40, "metal", 100)};
+    std::vector<DemoPartType> parts = {Part(DEMO_SHAPE_BOW, 0, 0, 20, width, length, 30, "deck")};
+    AddTeamMarked(parts, Part(DEMO_SHAPE_BOX, 0, -length / 3, 90, width / 2, length / 5, 40, "metal"), row);
+    parts.push_back(Part(DEMO_SHAPE_PRISM, 0, -length / 3, 170, 15, 15, 40, "metal", 100));
+    return parts;
 }
 
 static std::vector<DemoPartType> AircraftParts(int row, const std::string& name)
 {
     i32 length = 200 + Spread(name, 120), span = 180 + Spread(name + "s", 120);
-    return {Part(DEMO_SHAPE_BOW, 0, 0, 0, 35, length, 30, "metal"),
-            Part(DEMO_SHAPE_BOX, 0, length / 5, 0, span, 50, 6, TeamTextureOf(row)),
-            Part(DEMO_SHAPE_BOX, 0, -length + 30, 50, 5, 35, 50, "metal", 120),
-            Part(DEMO_SHAPE_BOX, 0, -length + 30, 5, span / 3, 25, 5, "metal", 120)};
+    // The wings first, so that the body lies over their plate.
+    std::vector<DemoPartType> parts;
+    AddTeamMarked(parts, Part(DEMO_SHAPE_BOX, 0, length / 5, 0, span, 50, 6, "metal", 140), row);
+    parts.push_back(Part(DEMO_SHAPE_BOW, 0, 0, 0, 35, length, 30, "metal"));
+    parts.push_back(Part(DEMO_SHAPE_BOX, 0, -length + 30, 50, 5, 35, 50, "metal", 120));
+    parts.push_back(Part(DEMO_SHAPE_BOX, 0, -length + 30, 5, span / 3, 25, 5, "metal", 120));
+    return parts;
 }
 
 static std::vector<DemoPartType> HovercraftParts(int row, const std::string& name)
 {
     i32 length = 200 + Spread(name, 60), width = 130;
-    return {Part(DEMO_SHAPE_BOX, 0, 0, 20, width + 20, length + 20, 20, "none", 40),
-            Part(DEMO_SHAPE_BOW, 0, 0, 70, width, length, 30, "armour"),
-            Part(DEMO_SHAPE_BOX, 0, -length / 3, 120, 50, 50, 20, TeamTextureOf(row))};
+    std::vector<DemoPartType> parts = {Part(DEMO_SHAPE_BOX, 0, 0, 20, width + 20, length + 20, 20, "none", 40),
+                                       Part(DEMO_SHAPE_BOW, 0, 0, 70, width, length, 30, "armour")};
+    AddTeamMarked(parts, Part(DEMO_SHAPE_BOX, 0, -length / 3, 120, 50, 50, 20, "metal"), row);
+    return parts;
 }
 
 static std::vector<DemoPartType> BuildingParts(int row, const std::string& name)
@@ -235,7 +252,7 @@ static std::vector<DemoPartType> BuildingParts(int row, const std::string& name)
         parts.push_back(Part(DEMO_SHAPE_SPIRE, -width - 60, 0, 2 * height + 240, 55, 55, 40, "roof"));
         break;
     default:
-        parts.push_back(Part(DEMO_SHAPE_BOX, 0, depth + 40, 40, width / 2, 40, 40, TeamTextureOf(row)));
+        AddTeamMarked(parts, Part(DEMO_SHAPE_BOX, 0, depth + 40, 40, width / 2, 40, 40, "metal"), row);
         break;
     }
     return parts;
@@ -244,8 +261,9 @@ static std::vector<DemoPartType> BuildingParts(int row, const std::string& name)
 static std::vector<DemoPartType> PadParts(int row, const std::string& name)
 {
     i32 size = 250 + Spread(name, 150);
-    return {Part(DEMO_SHAPE_BOX, 0, 0, 8, size, size, 8, "pad"),
-            Part(DEMO_SHAPE_BOX, size + 40, size - 60, 60, 40, 40, 60, TeamTextureOf(row))};
+    std::vector<DemoPartType> parts = {Part(DEMO_SHAPE_BOX, 0, 0, 8, size, size, 8, "pad")};
+    AddTeamMarked(parts, Part(DEMO_SHAPE_BOX, size + 40, size - 60, 60, 40, 40, 60, "metal"), row);
+    return parts;
 }
 
 static std::vector<DemoPartType> ComponentParts()
@@ -254,8 +272,21 @@ static std::vector<DemoPartType> ComponentParts()
             Part(DEMO_SHAPE_BOX, 0, 0, 45, 12, 110, 4, "metal")};
 }
 
-static std::vector<DemoPartType> BridgeParts()
+enum : i32 {
+    DECK_HALF_LENGTH = DEMO_BRIDGE_HALF_LENGTH * 1024,
+    DECK_HALF_WIDTH = (2 * DEMO_BRIDGE_HALF_WIDTH + 1) * 512,
+    LANDING_HALF_LENGTH = 256,
+};
+
+// A bridge's end pieces are drawn at its position after its deck: those of
+// the demo maps' deck are landings at its two ends, level with it.
+static std::vector<DemoPartType> BridgeParts(int row)
 {
+    if (row == DEMO_BRIDGE_TYPE) {
+        const i32 x = DECK_HALF_LENGTH + LANDING_HALF_LENGTH;
+        return {Part(DEMO_SHAPE_BOX, -x, 0, DEMO_DECK_TOP - 20, LANDING_HALF_LENGTH, DECK_HALF_WIDTH, 20, "deck"),
+                Part(DEMO_SHAPE_BOX, x, 0, DEMO_DECK_TOP - 20, LANDING_HALF_LENGTH, DECK_HALF_WIDTH, 20, "deck")};
+    }
     return {Part(DEMO_SHAPE_BOX, 0, 0, 20, 256, 256, 20, "deck"),
             Part(DEMO_SHAPE_BOX, -240, 0, 60, 10, 256, 20, "metal"),
             Part(DEMO_SHAPE_BOX, 240, 0, 60, 10, 256, 20, "metal")};
@@ -264,8 +295,9 @@ static std::vector<DemoPartType> BridgeParts()
 // A walker: a body on four legs, each leg's foot swinging through the walk.
 static void AddWalkerModel(const std::string& name, int row, int frameCount)
 {
-    std::vector<DemoPartType> parts = {Part(DEMO_SHAPE_BOX, 0, 0, 260, 120, 150, 60, TeamTextureOf(row)),
-                                       Part(DEMO_SHAPE_BARREL, 0, 100, 270, 15, 120, 15, "metal", 90)};
+    std::vector<DemoPartType> parts;
+    AddTeamMarked(parts, Part(DEMO_SHAPE_BOX, 0, 0, 260, 120, 150, 60, "armour"), row);
+    parts.push_back(Part(DEMO_SHAPE_BARREL, 0, 100, 270, 15, 120, 15, "metal", 90));
     const i32 legs[4][2] = {{-130, 100}, {130, 100}, {-130, -100}, {130, -100}};
     for (const auto& leg : legs)
         parts.push_back(Part(DEMO_SHAPE_PRISM, leg[0], leg[1], 110, 20, 20, 110, "leg"));
@@ -310,7 +342,7 @@ static std::vector<DemoPartType> PartsFor(const TableModelType& use, const std::
     case ROLE_COMPONENT:
         return ComponentParts();
     default:
-        return BridgeParts();
+        return BridgeParts(use.row);
     }
 }
 
@@ -387,15 +419,19 @@ int AddUnitTableModels()
 // sub-box the deck (stored in the library's sixteenths of a hundred).
 static int AddDemoDeckModel()
 {
-    const i32 halfLength = DEMO_BRIDGE_HALF_LENGTH * 1024, halfWidth = (2 * DEMO_BRIDGE_HALF_WIDTH + 1) * 512;
+    const i32 halfLength = DECK_HALF_LENGTH, halfWidth = DECK_HALF_WIDTH;
     const float scale = 1.0f / 0.16f;
-    std::vector<DemoPartType> parts = {
-        Part(DEMO_SHAPE_BOX, 0, 0, DEMO_DECK_TOP - 20, halfLength, halfWidth, 20, "deck"),
-        Part(DEMO_SHAPE_BOX, 0, -halfWidth + 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal"),
-        Part(DEMO_SHAPE_BOX, 0, halfWidth - 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal")};
+    // The piers first: the model's faces are drawn in order, and the deck
+    // seen from above covers them.
+    std::vector<DemoPartType> parts;
     for (i32 x = -halfLength + 1024; x < halfLength; x += 3072)
         parts.push_back(
             Part(DEMO_SHAPE_PRISM, x, 0, DEMO_DECK_TOP / 2 - 400, 120, 120, DEMO_DECK_TOP / 2 + 400, "metal"));
+    for (const DemoPartType& part :
+         {Part(DEMO_SHAPE_BOX, 0, 0, DEMO_DECK_TOP - 20, halfLength, halfWidth, 20, "deck"),
+          Part(DEMO_SHAPE_BOX, 0, -halfWidth + 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal"),
+          Part(DEMO_SHAPE_BOX, 0, halfWidth - 20, DEMO_DECK_TOP + 40, halfLength, 20, 40, "metal")})
+        parts.push_back(part);
     SetUnitInfoNames();
     AddDemoModel(unitInfo[DEMO_BRIDGE_TYPE].modelName, parts,
                  {{-halfLength * scale, halfLength * scale, 0.0f, (float)DEMO_DECK_TOP * scale, -halfWidth * scale,

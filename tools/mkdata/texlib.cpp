@@ -25,7 +25,7 @@ static void AppendRecord(std::vector<u8>& out, u8 frames, const DemoTexFrameType
     out.push_back(frames);
     out.push_back((u8)(Log2(frame.width) + (bitDepth == 16 ? 1 : 0)));
     out.push_back((u8)frame.height);
-    out.push_back((u8)(frame.width - 1));
+    out.push_back(frame.wrapMask);
     Append32(out, offset);
     out.insert(out.end(), TEXLIB_RECORD_SIZE - 8, 0);
 }

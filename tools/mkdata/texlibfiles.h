@@ -7,10 +7,13 @@
 #include <vector>
 
 // One image record: a frame of width x height texels, rows top first, one
-// byte a texel at 8 bits, two (little-endian) at 16.
+// byte a texel at 8 bits, two (little-endian) at 16. The wrap mask stays 0
+// (no wrapping) but for a frame that faces tile: the game's object loader
+// sets the masks of the textures its models tile.
 struct DemoTexFrameType {
     i32 width, height;
     std::vector<u8> texels;
+    u8 wrapMask = 0;
 };
 
 // One named texture and its frames, with the palette it uses at 8 bits.

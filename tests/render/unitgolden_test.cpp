@@ -1,0 +1,138 @@
+#include "game/globals.h"
+#include "game/handover.h"
+#include "host/display.h"
+#include "platform/random.h"
+#include "platform/utils.h"
+#include "platform/vbk/vbkdisplay.h"
+#include "render/engine.h"
+#include "support/demoview.h"
+#include "ui/camera.h"
+#include "world/level.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A look at the first display copy of a type in the demo mission, from as
+// near as the player can zoom.
+struct UnitShotType {
+    const char* name;
+    u8 type;
+    i32 zoom;
+    float pitch;
+    i32 yaw;
+    u32 crc565, crc555;
+};
+
+// A vehicle with a turret and a machine vehicle in its team's colours, their
+// shadows draped on the ground; a walker, a troop sprite, a building, an
+// aircraft parked on its pad, the harbour on the shore and the bridge over
+// the river.
+const UnitShotType unitShots[] = {
+    {"tank", 2, 150, 35.0f, 160, 0x9b748e10, 0xc8a1b9f7},
+    {"walker", 49, 150, 35.0f, 160, 0x9da12d39, 0x93fcb710},
+    {"troop", 25, 150, 35.0f, 160, 0xf18523c4, 0x369c94c1},
+    {"factory", 33, 150, 40.0f, 1300, 0x945ad995, 0x660318dd},
+    {"airfield", 35, 150, 50.0f, 100, 0x6ebbda05, 0x10595cfa},
+    {"machine-tank", 47, 150, 35.0f, 600, 0xc4d9d647, 0x3e0aa3e1},
+    {"harbour", 36, 150, 35.0f, 900, 0x99148b9, 0xb4546d01},
+    {"bridge", 169, 250, 55.0f, 200, 0xe6c41b47, 0x7b568490},
+};
+
+const UnitType* FirstOfType(u8 type)
+{
+    for (i32 i = 0; i < displayUnitCount; i++)
+        if (displayUnits[i].type == type)
+            return &displayUnits[i];
+    return nullptr;
+}
+
+// The view area of the back buffer.
+std::vector<u16> ViewPixels()
+{
+    std::vector<u16> view;
+    HostSurfaceDescType desc = {};
+    desc.size = SURFACE_DESC_SIZE;
+    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
+        return view;
+    for (i32 y = 0; y < VIEW_MAX_HEIGHT; y++) {
+        const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
+        view.insert(view.end(), row, row + VIEW_MAX_WIDTH);
+    }
+    HostUnlockSurface(backBuffer);
+    return view;
+}
+
+u32 CrcOf(const std::vector<u16>& view)
+{
+    InitCrcTable();
+    return UpdateCrc(0, (const u8*)view.data(), (i32)(view.size() * 2));
+}
+
+// A picture of the frame to look at when it differs.
+void WritePicture(const std::vector<u16>& view, const std::string& name, bool is555)
+{
+    std::string path = ::testing::TempDir() + name + ".ppm";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "P6 %d %d 255\n", (int)VIEW_MAX_WIDTH, (int)VIEW_MAX_HEIGHT);
+    for (u16 p : view) {
+        u8 rgb[3] = {(u8)(is555 ? (p >> 7 & 0xF8) : (p >> 8 & 0xF8)), (u8)(is555 ? (p >> 2 & 0xF8) : (p >> 3 & 0xFC)),
+                     (u8)(p << 3)};
+        std::fwrite(rgb, 1, 3, file);
+    }
+    std::fclose(file);
+    std::printf("frame written to %s\n", path.c_str());
+}
+
+struct UnitGoldenTest : ::testing::TestWithParam<int> {
+    bool Is555() const { return GetParam() == 1; }
+};
+
+// Each unit of the demo mission, seen close from its own angle, draws the
+// same frame as the one reviewed by eye, in either pixel layout.
+TEST_P(UnitGoldenTest, EachKindOfUnitDrawsTheReviewedFrame)
+{
+    HostSetPixelFormat555(Is555());
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(0), 1);
+    ASSERT_EQ(rgb555, Is555() ? 1 : 0);
+    // Every unit in sight, whatever the mission's start has explored.
+    fogOfWar = 0;
+    SnapshotDisplayState();
+    PublishDisplayState();
+    for (const UnitShotType& shot : unitShots) {
+        SCOPED_TRACE(shot.name);
+        const UnitType* unit = FirstOfType(shot.type);
+        ASSERT_NE(unit, nullptr) << "the demo mission places one";
+        cameraX = unit->x, cameraY = unit->y, cameraZ = unit->z;
+        cameraZoom = shot.zoom, cameraPitch = shot.pitch, cameraYaw = shot.yaw;
+        framecount = 40;
+        cameraMovedFrame = framecount;
+        visualRandomSeed = RANDOM_START_SEED;
+        PlotLevelView();
+        // Drawn, round the middle of the view.
+        const i32* box = unit->screenBox;
+        EXPECT_LT(box[0], viewCentreX);
+        EXPECT_GT(box[2], viewCentreX);
+        EXPECT_LT(box[1], viewCentreY + 60);
+        EXPECT_GT(box[3], viewCentreY - 60);
+        std::vector<u16> view = ViewPixels();
+        ASSERT_EQ(view.size(), (size_t)VIEW_MAX_WIDTH * VIEW_MAX_HEIGHT);
+        u32 crc = CrcOf(view), expected = Is555() ? shot.crc555 : shot.crc565;
+        EXPECT_EQ(crc, expected) << std::hex << " 0x" << crc;
+        if (crc != expected)
+            WritePicture(view, std::string("unit-") + shot.name + (Is555() ? "-555" : "-565"), Is555());
+    }
+    demo.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UnitGoldenTest, ::testing::Values(0, 1));
+
+} // namespace
