@@ -1,10 +1,13 @@
 // One game tick of a battle of 900 units spread over a 128 x 128 map, with
-// a few units destroyed and made again each tick, and for every unit the
-// ground heights under it, its float on the waves and the collision test of
-// its next step, under the demo mission's objectives and events. Aim: at
-// most 2.5 ms a tick. The same battle with both pools full: 256 missiles
-// homing on their targets, 256 looping effect animations and a set of
-// emitters kept topped up, at the same aim.
+// a few units destroyed and made again each tick, a frame's worth of orders
+// (moves, attacks, stops, factory orders) through the order handlers, and
+// for every unit the ground heights under it, its float on the waves and
+// the collision test of its next step, under the demo mission's objectives
+// and events. Aim: at most 2.5 ms a tick.
+// The same battle with both pools full: 256 missiles homing on their
+// targets, 256 looping effect animations and a set of emitters kept
+// topped up, at the same aim.
+#include "game/dispatch.h"
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/players.h"
@@ -26,13 +29,16 @@
 #include "world/mission.h"
 #include "world/placement.h"
 #include "world/units.h"
+#include "world/vecroute.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
-static const i32 BATTLE_UNITS = 900, MAP_TILES = 128, DESTROYED_PER_TICK = 4;
+static const i32 BATTLE_UNITS = 900, MAP_TILES = 128, DESTROYED_PER_TICK = 4, ORDERS_PER_TICK = 20;
 // The destroyed-unit list grows all game; it is emptied off the clock
 // before it fills the pool.
 static const i32 TICKS_BETWEEN_EMPTYING = 1000;
@@ -67,6 +73,8 @@ struct Battle {
         for (i32 i = 0; i < BATTLE_UNITS; i++)
             AddRandomUnit();
         LoadDemoMission();
+        InitFindVecRoute();
+        InitMessageHandlers();
         gframecount = 0;
         BeginGameThread();
     }
@@ -79,6 +87,7 @@ struct Battle {
     }
     ~Battle()
     {
+        FreeFindVecRoute();
         FreeUnitList();
         FreeLevel(&level);
         SetUnitInfoNames();
@@ -100,6 +109,25 @@ struct Battle {
         UnitType* unit = AddNewUnit(type, (u8)(random() % 3), x, y, 0, 0, 0, (i32)(random() % 1440));
         if (unit && unitCount > 1 && random() % 8 == 0)
             unit->host = unit->prev;
+    }
+    // The orders of one frame, as the gather hands them to the dispatcher.
+    void GiveOrders()
+    {
+        for (i32 i = 0; i < ORDERS_PER_TICK; i++) {
+            UnitType* unit = PickUnit();
+            u32 kind = random() % 4;
+            GameMessageType message = {
+                KRMSG_MOVE,
+                {unit->guid, (u32)(random() % (MAP_TILES * 1024)), (u32)(random() % (MAP_TILES * 1024)), ~0u}};
+            if (kind == 1)
+                message = {KRMSG_ATTACK, {unit->guid, PickUnit()->guid, 1, 0}};
+            else if (kind == 2)
+                message = {KRMSG_STOP, {unit->guid, 0, 0, 0}};
+            else if (kind == 3)
+                message = {KRMSG_ORDER, {unit->guid, battleTypes[random() % sizeof(battleTypes)], 0, 0}};
+            i32 result = 0;
+            DispatchGameMessage(&message, &result, 0);
+        }
     }
     UnitType* PickUnit()
     {
@@ -131,22 +159,38 @@ static i32 TestCollisions()
     return blocked;
 }
 
-// A few units destroyed, the tick, and the ground and collision queries.
-static void PlayBattleTick(Battle& battle)
+// The median and the worst of the ticks timed, in milliseconds.
+static void ReportTickTimes(benchmark::State& state, std::vector<double> times)
 {
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["worst_ms"] = times.back();
+}
+
+// A few units destroyed, a frame of orders, the tick, and the ground and
+// collision queries; the milliseconds they took.
+static double PlayBattleTick(Battle& battle)
+{
+    auto start = std::chrono::steady_clock::now();
     for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
         DestroyUnit(battle.PickUnit());
+    battle.GiveOrders();
     GameTick();
     benchmark::DoNotOptimize(QueryGroundUnderUnits());
     benchmark::DoNotOptimize(TestCollisions());
+    double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     gframecount++;
+    return milliseconds;
 }
 
 static void BM_GameTick(benchmark::State& state)
 {
     Battle battle;
+    std::vector<double> times;
     for (auto _ : state) {
-        PlayBattleTick(battle);
+        times.push_back(PlayBattleTick(battle));
         while (unitCount < BATTLE_UNITS)
             battle.AddRandomUnit();
         if (gframecount % TICKS_BETWEEN_EMPTYING == 0) {
@@ -157,6 +201,7 @@ static void BM_GameTick(benchmark::State& state)
         }
     }
     state.counters["units"] = unitCount;
+    ReportTickTimes(state, times);
 }
 BENCHMARK(BM_GameTick)->Unit(benchmark::kMillisecond);
 
@@ -212,11 +257,12 @@ static void BM_GameTickFullPools(benchmark::State& state)
 {
     Battle battle;
     FullPools pools;
+    std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
         pools.TopUp(battle);
         state.ResumeTiming();
-        PlayBattleTick(battle);
+        times.push_back(PlayBattleTick(battle));
         state.PauseTiming();
         while (unitCount < BATTLE_UNITS)
             battle.AddRandomUnit();
@@ -228,5 +274,6 @@ static void BM_GameTickFullPools(benchmark::State& state)
     }
     state.counters["missiles"] = missileCount;
     state.counters["effects"] = animFXCount;
+    ReportTickTimes(state, times);
 }
 BENCHMARK(BM_GameTickFullPools)->Unit(benchmark::kMillisecond);
