@@ -160,9 +160,9 @@ TEST(DemoFireEdgeTest, ShellsAndEffectsJustOffTheMapAreNeitherDrawnNorIndexed)
 {
     DemoViewType demo;
     ASSERT_EQ(demo.Start(0), 1);
-    i32 lift = cameraZ - GetTerrainHeight(&level, cameraX, cameraY);
-    cameraX = 2500, cameraY = 2500;
-    cameraZ = GetTerrainHeight(&level, cameraX, cameraY) + lift;
+    // The widest view of the map's corner, whatever the start left.
+    cameraX = 2500, cameraY = 2500, cameraYaw = 0, cameraZoom = 250;
+    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
     cameraMovedFrame = framecount;
     // A unit of the local player's there, so that the corner is seen.
     AddNewUnit(2, 1, 1500, 2500, GetGroundHeight(&level, 1500, 2500), 0, 0, 0);
@@ -170,6 +170,7 @@ TEST(DemoFireEdgeTest, ShellsAndEffectsJustOffTheMapAreNeitherDrawnNorIndexed)
     PublishDisplayState();
     missileDisplayCount = animFXDisplayCount = 0;
     i32 empty = FacesOfOneView();
+    ASSERT_GT(empty, 0) << "the corner's ground is drawn";
     EXPECT_GT(FacesWithEffectsAt(600, 2500), empty) << "on the map's first tile both are drawn";
     EXPECT_EQ(FacesWithEffectsAt(-400, 2500), empty);
     EXPECT_EQ(FacesWithEffectsAt(2500, -400), empty);
