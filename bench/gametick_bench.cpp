@@ -1,13 +1,18 @@
 // One game tick of a battle of 900 units spread over a 128 x 128 map, with
+// One game tick of a battle of 900 units spread over a 128 x 128 map, with
 // a few units destroyed and made again each tick, a frame's worth of orders
 // (moves, attacks, stops, factory orders) through the order handlers, and
 // for every unit the ground heights under it, its float on the waves and
 // the collision test of its next step, under the demo mission's objectives
-// and events. Aim: at most 2.5 ms a tick.
+// and events; and the same battle against the computer, half the units its
+// own with their AI states, the AI poll alone beside it to show its share.
 // The same battle with both pools full: 256 missiles homing on their
 // targets, 256 looping effect animations and a set of emitters kept
-// topped up, at the same aim.
+// topped up. Aim: at most 2.5 ms a tick.
+#include "ai/ai.h"
+#include "ai/airules.h"
 #include "game/dispatch.h"
+#include "game/gamemsg.h"
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/players.h"
@@ -21,6 +26,7 @@
 #include "weapons/missiles.h"
 #include "weapons/weaponfx.h"
 #include "weapons/weapons.h"
+#include "weapons/weapons.h"
 #include "world/collide.h"
 #include "world/destroyed.h"
 #include "world/heights.h"
@@ -33,8 +39,8 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -49,8 +55,11 @@ static const u8 battleTypes[] = {2, 5, 14, 19, 25, 33, 35, 45, 49, 60, 64, 70, 8
 struct Battle {
     std::mt19937 random{2026};
     QmtObjectType model{};
+    WeaponSystemType gun{};
+    // Against the computer: every other unit is its own, and the AI runs.
+    bool computer;
 
-    Battle()
+    explicit Battle(bool againstComputer = false) : computer(againstComputer)
     {
         model.minX = -300, model.maxX = 300, model.minY = -450, model.maxY = 450;
         model.planRadius = 540;
@@ -61,6 +70,8 @@ struct Battle {
             unitInfo[battleTypes[i]].category = categories[i];
             unitInfo[battleTypes[i]].maxhealth = 200;
             unitInfo[battleTypes[i]].object = &model;
+            if (computer)
+                Arm(unitInfo[battleTypes[i]]);
         }
         SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
         level.width = level.height = MAP_TILES;
@@ -77,6 +88,24 @@ struct Battle {
         InitMessageHandlers();
         gframecount = 0;
         BeginGameThread();
+        if (computer)
+            StartComputer();
+    }
+    void Arm(UnitInfoType& info)
+    {
+        gun.range = 8;
+        info.weaponSystems[0] = &gun;
+        info.maxRange = 4096;
+        info.maxspeed = 100;
+        info.groundfirepower = 10;
+    }
+    static void StartComputer()
+    {
+        aiRules.guardRangeFac = aiRules.retaliateRangeFac = aiRules.helperRangeFac = 1.5f;
+        aiRules.defBuildRangeFac = 0.5f;
+        aiRules.runawayDist = 3000;
+        aiRules.defconFrequency = 100;
+        InitAI(0);
     }
     // The first demo map's objectives and events, through the map's reader.
     static void LoadDemoMission()
@@ -87,6 +116,8 @@ struct Battle {
     }
     ~Battle()
     {
+        if (computer)
+            ShutdownAI(0);
         FreeFindVecRoute();
         FreeUnitList();
         FreeLevel(&level);
@@ -106,9 +137,12 @@ struct Battle {
     {
         u8 type = battleTypes[random() % sizeof(battleTypes)];
         i32 x = (i32)(random() % (MAP_TILES * 1024)), y = (i32)(random() % (MAP_TILES * 1024));
-        UnitType* unit = AddNewUnit(type, (u8)(random() % 3), x, y, 0, 0, 0, (i32)(random() % 1440));
+        u8 owner = computer ? (u8)(1 + unitCount % 2) : (u8)(random() % 3);
+        UnitType* unit = AddNewUnit(type, owner, x, y, 0, 0, 0, (i32)(random() % 1440));
         if (unit && unitCount > 1 && random() % 8 == 0)
             unit->host = unit->prev;
+        if (unit && computer)
+            AddNewUnitToAI(unit);
     }
     // The orders of one frame, as the gather hands them to the dispatcher.
     void GiveOrders()
@@ -169,41 +203,64 @@ static void ReportTickTimes(benchmark::State& state, std::vector<double> times)
     state.counters["worst_ms"] = times.back();
 }
 
-// A few units destroyed, a frame of orders, the tick, and the ground and
-// collision queries; the milliseconds they took.
-static double PlayBattleTick(Battle& battle)
+// One tick's work besides the tick itself: units destroyed and made again,
+// the orders of the frame gathered, the destroyed list emptied off the clock.
+static void EndTick(Battle& battle, benchmark::State& state)
 {
-    auto start = std::chrono::steady_clock::now();
-    for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
-        DestroyUnit(battle.PickUnit());
-    battle.GiveOrders();
-    GameTick();
-    benchmark::DoNotOptimize(QueryGroundUnderUnits());
-    benchmark::DoNotOptimize(TestCollisions());
-    double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    gameMessageOutboxCount = 0;
     gframecount++;
-    return milliseconds;
+    while (unitCount < BATTLE_UNITS)
+        battle.AddRandomUnit();
+    if (gframecount % TICKS_BETWEEN_EMPTYING == 0) {
+        state.PauseTiming();
+        FreeDestroyedUnitList();
+        InitDestroyedUnitList();
+        state.ResumeTiming();
+    }
 }
 
-static void BM_GameTick(benchmark::State& state)
+static void RunTicks(benchmark::State& state, bool againstComputer)
 {
-    Battle battle;
+    Battle battle(againstComputer);
     std::vector<double> times;
     for (auto _ : state) {
-        times.push_back(PlayBattleTick(battle));
-        while (unitCount < BATTLE_UNITS)
-            battle.AddRandomUnit();
-        if (gframecount % TICKS_BETWEEN_EMPTYING == 0) {
-            state.PauseTiming();
-            FreeDestroyedUnitList();
-            InitDestroyedUnitList();
-            state.ResumeTiming();
-        }
+        auto start = std::chrono::steady_clock::now();
+        for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
+            DestroyUnit(battle.PickUnit());
+        battle.GiveOrders();
+        GameTick();
+        benchmark::DoNotOptimize(QueryGroundUnderUnits());
+        benchmark::DoNotOptimize(TestCollisions());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        EndTick(battle, state);
     }
     state.counters["units"] = unitCount;
     ReportTickTimes(state, times);
 }
+
+static void BM_GameTick(benchmark::State& state)
+{
+    RunTicks(state, false);
+}
 BENCHMARK(BM_GameTick)->Unit(benchmark::kMillisecond);
+
+static void BM_GameTickAgainstComputer(benchmark::State& state)
+{
+    RunTicks(state, true);
+}
+BENCHMARK(BM_GameTickAgainstComputer)->Unit(benchmark::kMillisecond);
+
+// The computer's share of that tick: its poll alone, frame after frame.
+static void BM_PollAIAgainstComputer(benchmark::State& state)
+{
+    Battle battle(true);
+    for (auto _ : state) {
+        PollAI();
+        EndTick(battle, state);
+    }
+    state.counters["units"] = unitCount;
+}
+BENCHMARK(BM_PollAIAgainstComputer)->Unit(benchmark::kMillisecond);
 
 static const i32 BATTLE_EMITTERS = 24, HOMING_SPEED = 120;
 
@@ -262,15 +319,15 @@ static void BM_GameTickFullPools(benchmark::State& state)
         state.PauseTiming();
         pools.TopUp(battle);
         state.ResumeTiming();
-        times.push_back(PlayBattleTick(battle));
-        state.PauseTiming();
-        while (unitCount < BATTLE_UNITS)
-            battle.AddRandomUnit();
-        if (gframecount % TICKS_BETWEEN_EMPTYING == 0) {
-            FreeDestroyedUnitList();
-            InitDestroyedUnitList();
-        }
-        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
+            DestroyUnit(battle.PickUnit());
+        battle.GiveOrders();
+        GameTick();
+        benchmark::DoNotOptimize(QueryGroundUnderUnits());
+        benchmark::DoNotOptimize(TestCollisions());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        EndTick(battle, state);
     }
     state.counters["missiles"] = missileCount;
     state.counters["effects"] = animFXCount;

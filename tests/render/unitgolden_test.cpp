@@ -52,45 +52,6 @@ const UnitType* FirstOfType(u8 type)
     return nullptr;
 }
 
-// The view area of the back buffer.
-std::vector<u16> ViewPixels()
-{
-    std::vector<u16> view;
-    HostSurfaceDescType desc = {};
-    desc.size = SURFACE_DESC_SIZE;
-    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
-        return view;
-    for (i32 y = 0; y < VIEW_MAX_HEIGHT; y++) {
-        const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
-        view.insert(view.end(), row, row + VIEW_MAX_WIDTH);
-    }
-    HostUnlockSurface(backBuffer);
-    return view;
-}
-
-u32 CrcOf(const std::vector<u16>& view)
-{
-    InitCrcTable();
-    return UpdateCrc(0, (const u8*)view.data(), (i32)(view.size() * 2));
-}
-
-// A picture of the frame to look at when it differs.
-void WritePicture(const std::vector<u16>& view, const std::string& name, bool is555)
-{
-    std::string path = ::testing::TempDir() + name + ".ppm";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return;
-    std::fprintf(file, "P6 %d %d 255\n", (int)VIEW_MAX_WIDTH, (int)VIEW_MAX_HEIGHT);
-    for (u16 p : view) {
-        u8 rgb[3] = {(u8)(is555 ? (p >> 7 & 0xF8) : (p >> 8 & 0xF8)), (u8)(is555 ? (p >> 2 & 0xF8) : (p >> 3 & 0xFC)),
-                     (u8)(p << 3)};
-        std::fwrite(rgb, 1, 3, file);
-    }
-    std::fclose(file);
-    std::printf("frame written to %s\n", path.c_str());
-}
-
 struct UnitGoldenTest : ::testing::TestWithParam<int> {
     bool Is555() const { return GetParam() == 1; }
 };
@@ -123,12 +84,16 @@ TEST_P(UnitGoldenTest, EachKindOfUnitDrawsTheReviewedFrame)
         EXPECT_GT(box[2], viewCentreX);
         EXPECT_LT(box[1], viewCentreY + 60);
         EXPECT_GT(box[3], viewCentreY - 60);
-        std::vector<u16> view = ViewPixels();
+        std::vector<u16> view = DemoViewPixels();
         ASSERT_EQ(view.size(), (size_t)VIEW_MAX_WIDTH * VIEW_MAX_HEIGHT);
-        u32 crc = CrcOf(view), expected = Is555() ? shot.crc555 : shot.crc565;
+        u32 crc = CrcOfView(view), expected = Is555() ? shot.crc555 : shot.crc565;
         EXPECT_EQ(crc, expected) << std::hex << " 0x" << crc;
-        if (crc != expected)
-            WritePicture(view, std::string("unit-") + shot.name + (Is555() ? "-555" : "-565"), Is555());
+        if (crc != expected) {
+            // A picture of the frame to look at.
+            std::string path = ::testing::TempDir() + "unit-" + shot.name + (Is555() ? "-555" : "-565") + ".ppm";
+            WriteViewPicture(view, path);
+            std::printf("frame written to %s\n", path.c_str());
+        }
     }
     demo.Stop();
 }

@@ -5,7 +5,6 @@
 #include "render/objdraw.h"
 #include "render/raster/pelvane.h"
 #include "support/demoview.h"
-#include "support/viewpixels.h"
 #include "ui/camera.h"
 #include "weapons/animfx.h"
 #include "weapons/fxview.h"
@@ -113,7 +112,7 @@ TEST_P(DemoFireTest, SalvosOnTheDemoMissionAreDrawnAndSaved)
     SnapshotDisplayState();
     PublishDisplayState();
     i32 withEffects = FacesOfOneView();
-    DumpView(ViewPixels(), hardware ? "fire_hardware" : "fire_software");
+    DumpDemoView(DemoViewPixels(), hardware ? "fire_hardware" : "fire_software");
     i32 missiles = missileDisplayCount, effects = animFXDisplayCount;
     missileDisplayCount = animFXDisplayCount = 0;
     i32 without = FacesOfOneView();
