@@ -6,7 +6,9 @@
 // the collision test of its next step, under the demo mission's objectives
 // and events; and the same battle against the computer, half the units its
 // own with their AI states, the AI poll alone beside it to show its share.
-// Aim: at most 2.5 ms a tick.
+// The same battle with both pools full: 256 missiles homing on their
+// targets, 256 looping effect animations and a set of emitters kept
+// topped up. Aim: at most 2.5 ms a tick.
 //
 // And 900 units moving on a 128 x 128 map among buildings, for a tick's
 // worth of move steps and order steps: routes planned as orders end,
@@ -26,8 +28,12 @@
 #include "orders/unitparams.h"
 #include "platform/datafile.h"
 #include "platform/mem.h"
+#include "platform/ringlist.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
+#include "weapons/animfx.h"
+#include "weapons/missiles.h"
+#include "weapons/weaponfx.h"
 #include "weapons/weapons.h"
 #include "world/boundfile.h"
 #include "world/buildbound.h"
@@ -43,7 +49,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <random>
 #include <vector>
@@ -375,3 +381,76 @@ static void BM_MovingUnits(benchmark::State& state)
     state.counters["moving"] = moving;
 }
 BENCHMARK(BM_MovingUnits)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+static const i32 BATTLE_EMITTERS = 24, HOMING_SPEED = 120;
+
+// A guided missile that homes on its target and is removed when close.
+static void HomeOnTarget(MissileType* missile)
+{
+    HomeMissileOnTarget(missile, 8, 8, 1, 1, nullptr, nullptr, 0, 0);
+    const UnitType* target = missile->target;
+    if (target && std::abs(target->x - missile->x) < 200 && std::abs(target->y - missile->y) < 200)
+        RemoveMissile(missile);
+}
+
+struct FullPools {
+    WeaponSystemType* launcher = nullptr;
+    FullPools()
+    {
+        InitMissilePool();
+        InitAnimFX();
+        for (AnimFXAnimType& anim : animFXAnims)
+            anim.frameCount = 8;
+        launcher = CreateWeaponSystem(0, 6, TARGETCLASS_GROUND, 40, 0, 10, 1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0,
+                                      WeaponCallbacksType{nullptr, nullptr, HomeOnTarget, nullptr, nullptr, nullptr});
+    }
+    ~FullPools()
+    {
+        FreeWeaponSystem(launcher);
+        FreeAnimFX();
+        FreeMissilePool();
+    }
+    void TopUp(Battle& battle)
+    {
+        while (missileCount < MAX_MISSILES) {
+            UnitType* from = battle.PickUnit();
+            MissileType* missile = CreateMissile(from->x, from->y, from->z + 400, from, battle.PickUnit(), launcher);
+            missile->timer = 100, missile->speed = HOMING_SPEED;
+            missile->heading = (i32)(battle.random() % 1440);
+        }
+        while (animFXCount < MAX_ANIM_FX) {
+            UnitType* at = battle.PickUnit();
+            StartAnimFX((u8)(battle.random() % 22), at->x, at->y, at->z, 0, 0, 4, 256, 256, 1, 1, 255, 1, 0);
+        }
+        while (CountRing(animFXGeneratorHead) < (u32)BATTLE_EMITTERS) {
+            UnitType* at = battle.PickUnit();
+            AddAnimFXGenerator((u8)(battle.random() % 2), at->x, at->y, at->z + 3000, 20, -20, 80, 1, 1, 10, 250, 250,
+                               7, 7, 1, 1, 2, 80, 1, 1, 1, 0);
+        }
+    }
+};
+
+static void BM_GameTickFullPools(benchmark::State& state)
+{
+    Battle battle;
+    FullPools pools;
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pools.TopUp(battle);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
+            DestroyUnit(battle.PickUnit());
+        battle.GiveOrders();
+        GameTick();
+        benchmark::DoNotOptimize(QueryGroundUnderUnits());
+        benchmark::DoNotOptimize(TestCollisions());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        EndTick(battle, state);
+    }
+    state.counters["missiles"] = missileCount;
+    state.counters["effects"] = animFXCount;
+    ReportTickTimes(state, times);
+}
+BENCHMARK(BM_GameTickFullPools)->Unit(benchmark::kMillisecond);

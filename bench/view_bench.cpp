@@ -4,8 +4,10 @@
 // the widest view with 150 units of the demo kinds in sight (vehicles with
 // turrets, walkers, aircraft, buildings and troop sprites, with their
 // shadows and brackets) and 60 scenery items among them, seen through the
-// fog of war; and the fog passes and the scenery pass of that scene on
-// their own. Aim: the whole view within 4 ms.
+// fog of war; the fog passes and the scenery pass of that scene on their
+// own; and the mission's start at the widest view with the full pools:
+// 256 missiles (bolts, muzzle flashes and debris) and 256 effect
+// animations in sight. Aim: the whole view within 4 ms.
 #include "game/handover.h"
 #include "game/mode.h"
 #include "render/engine.h"
@@ -18,6 +20,12 @@
 #include "world/level.h"
 #include "world/scenery.h"
 #include "world/units.h"
+#include "render/objdraw.h"
+#include "weapons/animfx.h"
+#include "weapons/fxview.h"
+#include "weapons/missiles.h"
+#include "weapons/weaponfx.h"
+#include "weapons/weapons.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -162,6 +170,80 @@ void BM_LevelViewBusy(benchmark::State& state)
     state.counters["faces"] = totalFacesQueued;
 }
 BENCHMARK(BM_LevelViewBusy)->Unit(benchmark::kMillisecond);
+
+static const i32 POOL_COLUMNS = 16, POOL_SPACING = 260;
+
+void DrawBenchBolt(MissileType* bolt)
+{
+    DrawObject(weaponFX[WEAPONFX_BOLT].object, bolt->x, bolt->y, bolt->z, bolt->pitch, bolt->roll, bolt->heading,
+               ViewPointDepth(bolt->x, bolt->y, bolt->z) + 34768, nullptr, 0, 256, 256, 256, nullptr, 0, nullptr,
+               nullptr, 0);
+}
+
+// A point of a 16 x 16 grid round the camera's focus, a little above the ground.
+void PoolPoint(i32 i, i32* x, i32* y, i32* z)
+{
+    *x = cameraX + (i % POOL_COLUMNS - POOL_COLUMNS / 2) * POOL_SPACING;
+    *y = cameraY + (i / POOL_COLUMNS - POOL_COLUMNS / 2) * POOL_SPACING;
+    *z = GetTerrainHeight(&level, *x, *y) + 300;
+}
+
+// Bolts, both muzzle flashes and debris, and every effect animation, rotated
+// or plain, at every stage of their play.
+void FillDisplayPools(WeaponSystemType* bolt)
+{
+    WeaponSystemType* kinds[] = {bolt, globalFXSystems[FX_MUZZLE_FLASH], globalFXSystems[FX_MUZZLE_FLASH2],
+                                 globalFXSystems[FX_DEBRIS]};
+    for (i32 i = 0; i < MAX_MISSILES; i++) {
+        MissileType& missile = missileDisplayCopy[i];
+        missile = MissileType{};
+        PoolPoint(i, &missile.x, &missile.y, &missile.z);
+        missile.weaponSystem = kinds[i % 4];
+        missile.heading = (i * 53) % 1440, missile.pitch = (i * 7) % 200;
+        missile.timer = (i16)(1 + i % 8), missile.arcPhaseStep = 256, missile.arcHeight = 256;
+    }
+    missileDisplayCount = MAX_MISSILES;
+    for (i32 i = 0; i < MAX_ANIM_FX; i++) {
+        AnimFXType& effect = animFXDisplayCopy[i];
+        effect = AnimFXType{};
+        PoolPoint(i, &effect.x, &effect.y, &effect.z);
+        effect.x += POOL_SPACING / 2;
+        effect.effect = (u8)(i % ANIM_FX_EFFECTS);
+        effect.frame = (u8)(i % 4);
+        effect.width = effect.height = 256;
+        effect.rotation = (u16)(i % 3 ? 0 : i % 359 + 1);
+        effect.flags = (u8)(i % 2 ? ANIMFX_BLENDED : 0);
+    }
+    animFXDisplayCount = MAX_ANIM_FX;
+}
+
+void BM_LevelViewFullPools(benchmark::State& state)
+{
+    if (!Scene().ready) {
+        state.SkipWithError("the demo mission did not start");
+        return;
+    }
+    ViewScene& scene = Scene();
+    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
+    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
+    cameraZoom = WIDEST_ZOOM;
+    cameraMovedFrame = framecount;
+    // The mission's own units again, and their sight.
+    SnapshotDisplayState();
+    PublishDisplayState();
+    WeaponSystemType* bolt = CreateWeaponSystem(
+        0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0,
+        WeaponCallbacksType{nullptr, nullptr, nullptr, DrawBenchBolt, nullptr, nullptr});
+    FillDisplayPools(bolt);
+    for (auto _ : state) {
+        framecount++;
+        PlotLevelView();
+    }
+    state.counters["faces"] = totalFacesQueued;
+    missileDisplayCount = animFXDisplayCount = 0;
+    FreeWeaponSystem(bolt);
+}
+BENCHMARK(BM_LevelViewFullPools)->Unit(benchmark::kMillisecond);
 
 // The busy scene's fog of war: the grids from its units, then the shade,
 // as every drawn frame makes them (the shade on a frame that refreshes it).

@@ -164,6 +164,51 @@ bool SeedMissionSave()
     return Seed("savegame_fuzz", "mission", image);
 }
 
+// A save of the effects: two effect animations (an explosion and a puff),
+// an ember emitter and a counted one (sections 4 and 5), and a muzzle
+// flash, a piece of debris and a smoking one in flight (section 6).
+bool SeedEffectsSave()
+{
+    std::vector<u8> image(64, 0);
+    std::vector<u8> effects;
+    for (u8 effect : {5, 2}) {
+        effects.insert(effects.end(), {effect, 1, 3, 0});
+        for (u32 word : {9000u, 9000u, 700u, 0u, 0u, 4u})
+            PutWord(effects, word);
+        effects.insert(effects.end(), {1, 0, 0, 2, 45, 0});
+        PutWord(effects, 256);
+        PutWord(effects, 256);
+    }
+    effects.push_back(255);
+    PutSaveSection(image, 4, 1, effects);
+    std::vector<u8> emitters;
+    for (u8 kind : {1, 0}) {
+        emitters.insert(emitters.end(), {kind, (u8)(kind ? 16 : 2), 1, 1, 2, 1, 1, 0, 7, 7});
+        for (u32 word : {9000u, 9000u, 900u, 10u, 0u, 100u, 1u, 1u, 10u, 250u, 250u})
+            PutWord(emitters, word);
+        for (u16 half : {80, 1, 1})
+            emitters.insert(emitters.end(), {(u8)half, (u8)(half >> 8)});
+    }
+    emitters.push_back(255);
+    PutSaveSection(image, 5, 1, emitters);
+    std::vector<u8> missiles;
+    PutWord(missiles, 3);
+    for (u8 slot : {6, 8, 9}) {
+        for (u32 word : {9000u, 9100u, 800u, 12u, 0xFFFFFFF0u, 40u, 100u, 200u, 300u})
+            PutWord(missiles, word);
+        missiles.insert(missiles.end(), {8, 0, 0, 0, 0, 0});
+        PutWord(missiles, 0);
+        PutWord(missiles, 0);
+        missiles.insert(missiles.end(), {0, slot});
+        for (u32 word : {0u, 10u, 10u, 20u, 30u, 256u})
+            PutWord(missiles, word);
+        missiles.insert(missiles.end(), {0, 0, 15, 28, 12, 0, 0x58, 0x02, 0, 0});
+    }
+    PutSaveSection(image, 6, 1, missiles);
+    PutSaveSection(image, 255, 1, {});
+    return Seed("savegame_fuzz", "effects", image);
+}
+
 // Scenery sections: every kind of item, a type beyond the table, and
 // counts that run past the section.
 bool SeedScenery(std::vector<KrmSectionType> sections)
@@ -200,7 +245,7 @@ bool SeedMaps(const std::string& root)
            Seed("krm_fuzz", "campaign", MakeDemoMap(demoMaps[0])) &&
            Seed("krm_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1])) &&
            SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla") && SeedMissions(sections) && SeedMissionSave() &&
-           SeedScenery(sections);
+           SeedEffectsSave() && SeedScenery(sections);
 }
 
 bool SeedBoundaries(const std::string& root)

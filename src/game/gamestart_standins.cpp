@@ -71,17 +71,6 @@ void RegisterStatusVariables()
     LogStandIn("RegisterStatusVariables");
 }
 
-int InitWeaponSystems()
-{
-    LogStandIn("InitWeaponSystems");
-    return 1;
-}
-
-void FreeWeaponSystems()
-{
-    LogStandIn("FreeWeaponSystems");
-}
-
 int InitHacking()
 {
     LogStandIn("InitHacking");

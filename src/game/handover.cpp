@@ -136,6 +136,14 @@ static i32 CopyLiveList(const RecordType* head, RecordType* copies, i32 room)
     return count;
 }
 
+// A copy keeps the GUIDs of its launcher and target: the hand-over clears
+// the references, and the drawing finds the units' copies by them.
+static void KeepMissileUnitGuids(MissileType* copy)
+{
+    copy->launcherGuid = copy->launcher ? copy->launcher->guid : 0;
+    copy->targetGuid = copy->target ? copy->target->guid : 0;
+}
+
 void SnapshotDisplayState()
 {
     std::lock_guard<std::mutex> lock(displayMutex);
@@ -153,6 +161,8 @@ void SnapshotDisplayState()
     }
     staged.animFXCount = CopyLiveList(animFXListHead, staged.animFX, MAX_ANIM_FX);
     staged.missileCount = CopyLiveList(missileListHead, staged.missiles, MAX_MISSILES);
+    for (i32 i = 0; i < staged.missileCount; i++)
+        KeepMissileUnitGuids(&staged.missiles[i]);
     if (recordMode == RECORD_RECORD)
         recordedView = staged.recording;
     else if (recordMode == RECORD_PLAYBACK)

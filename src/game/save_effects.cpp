@@ -19,6 +19,7 @@ enum : u32 {
     MISSILE_SIZE = 86,
     NO_WEAPON_SYSTEM = 255,
     FIRST_GLOBAL_FX_SLOT = 6,
+    LAST_GENERATOR_KIND = 1,
     GLOBAL_EFFECT_SIZE = 1 + 1056,
 };
 
@@ -127,6 +128,10 @@ int Load_AnimFXGenerators(SaveReaderType* file, u32 version)
         u16 interval = ReadSaveU16(file), elapsed = ReadSaveU16(file);
         if (file->failed || !IsAnimFXEffect(file, bytes[0], "Load_AnimFXGenerators"))
             break;
+        if (kind > LAST_GENERATOR_KIND) {
+            FailSaveRead(file, "Load_AnimFXGenerators: Bad generator kind %u\n", kind);
+            break;
+        }
         AnimFXGeneratorType* emitter = AddAnimFXGenerator(
             kind, words[0], words[1], words[2], words[3], words[4], words[5], words[6], words[7], words[8], words[9],
             words[10], bytes[7], bytes[8], bytes[1], bytes[2], bytes[3], count, interval, bytes[4], bytes[5], bytes[6]);

@@ -1,17 +1,33 @@
 #include "weapons/animfx.h"
 
+#include "game/gamethread.h"
+#include "game/globals.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "platform/random.h"
 #include "platform/ringlist.h"
+#include "weapons/poollist.h"
+#include "weapons/weaponfx.h"
+#include "world/heights.h"
+#include "world/level.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 AnimFXType* animFXListHead;
 i32 animFXCount;
 AnimFXGeneratorType* animFXGeneratorHead;
 
-enum : u8 { EMITTER_EMBER = 1, SMOKE_TRAIL_EFFECT = 2, EMBER_EFFECT = 16 };
+enum : u8 {
+    EMITTER_COUNTED = 0,
+    EMITTER_EMBER = 1,
+    SMOKE_TRAIL_EFFECT = 2,
+    EMBER_EFFECT = 16,
+    DEMOLITION_PACK_EFFECT = 7,
+    ENDLESS_LOOPS = 255,
+};
+enum : i32 { EMBER_FALL = 16, EMBER_DRIFT = 30 };
 
 // Record 0 is the head, 1 to 256 the slots.
 static AnimFXType* animFXPool;
@@ -21,9 +37,13 @@ int InitAnimFX()
 {
     FreeAnimFX();
     animFXPool = (AnimFXType*)AllocMem((MAX_ANIM_FX + 1) * sizeof(AnimFXType), "AnimFX list", __FILE__, __LINE__);
+    if (!animFXPool) {
+        DebugPrintf("InitAnimFX: Out of memory for AnimFX list\n");
+        return 0;
+    }
     animFXGeneratorHead = NewRingRoot<AnimFXGeneratorType>("AnimFX generator list head");
-    if (!animFXPool || !animFXGeneratorHead) {
-        DebugPrintf("InitAnimFX: Out of memory\n");
+    if (!animFXGeneratorHead) {
+        DebugPrintf("InitAnimFX: Out of memory for AnimFX generator list dummy head\n");
         FreeAnimFX();
         return 0;
     }
@@ -34,6 +54,8 @@ int InitAnimFX()
     animFXListHead->prev = animFXListHead;
     animFXCount = 0;
     animFXCursor = -1;
+    SetEffectTextureDirs();
+    LoadAnimFXAnims();
     return 1;
 }
 
@@ -50,11 +72,6 @@ void FreeAnimFX()
     animFXPool = nullptr;
     animFXListHead = nullptr;
     animFXCount = 0;
-}
-
-// Stand-in until the effects are built.
-void PollAnimFX()
-{
 }
 
 static AnimFXType* TakeFreeSlot()
@@ -82,6 +99,22 @@ static void FillAnimFX(AnimFXType* instance, u8 effect, i32 x, i32 y, i32 z, i32
     instance->flags = flags;
 }
 
+static int IsExplosion(u8 effect)
+{
+    return effect == ANIMFX_EXPLOSION || effect == ANIMFX_SMALL_EXPLOSION || effect == ANIMFX_TINY_EXPLOSION;
+}
+
+// Explosions turn at random, mirror at random and blend.
+static void ScatterExplosion(AnimFXType* instance)
+{
+    if (GameRandom(10) < 5)
+        instance->flags |= ANIMFX_RANDOM_MIRROR;
+    if (GameRandom(10) < 5)
+        instance->flags |= ANIMFX_RANDOM_MIRROR2;
+    instance->rotation = (u16)GameRandom(359);
+    instance->flags |= ANIMFX_BLENDED;
+}
+
 AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height, i8 widthGrowth,
                         i8 heightGrowth, u8 loops, i8 frameRate, u8 flags)
 {
@@ -92,10 +125,12 @@ AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, 
         return nullptr;
     FillAnimFX(instance, effect, x, y, z, vx, vy, vz, width, height, widthGrowth, heightGrowth, loops, frameRate,
                flags);
-    instance->prev = animFXListHead->prev;
-    animFXListHead->prev->next = instance;
-    animFXListHead->prev = instance;
+    AppendToPoolList(animFXListHead, instance);
     animFXCount++;
+    if ((gframecount & 1) && effect != DEMOLITION_PACK_EFFECT)
+        instance->flags |= ANIMFX_MIRRORED;
+    if (IsExplosion(effect))
+        ScatterExplosion(instance);
     return instance;
 }
 
@@ -116,13 +151,8 @@ AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 he
 
 void RemoveAnimFX(AnimFXType* instance)
 {
-    instance->prev->next = instance->next;
-    if (instance->next)
-        instance->next->prev = instance->prev;
-    else
-        animFXListHead->prev = instance->prev;
+    UnlinkFromPoolList(animFXListHead, instance);
     instance->effect = ANIMFX_FREE;
-    instance->next = instance->prev = nullptr;
     animFXCount--;
 }
 
@@ -160,23 +190,102 @@ void RemoveAnimFXGenerator(AnimFXGeneratorType* generator)
     FreeMem(generator);
 }
 
-// Stand-in until the effect animations are drawn: none is drawn.
-void DrawAnimFX()
+// An animation that did not load ages as one frame.
+static i32 AnimFrameCount(u8 effect)
 {
+    i32 count = effect < ANIM_FX_EFFECTS ? animFXAnims[effect].frameCount : 0;
+    return count ? count : 1;
 }
 
-i32 DrawDevastatorArcs(UnitType* unit, i32 key)
+static i32 AnimFrameTicks(u8 effect)
 {
-    (void)unit;
-    return key;
+    return effect < ANIM_FX_EFFECTS ? animFXAnims[effect].frameTicks : 1;
 }
 
-void DrawRepairSpanner(i32 x, i32 y, i32 z, i32 key, i32 frame)
+// One game frame of an instance; 0 when its last loop has ended.
+static int AgeAnimFX(AnimFXType* instance)
 {
-    (void)x, (void)y, (void)z, (void)key, (void)frame;
+    instance->x += instance->vx, instance->y += instance->vy, instance->z += instance->vz;
+    instance->width += instance->widthGrowth;
+    instance->height += instance->heightGrowth;
+    instance->tick++;
+    i32 rate = instance->frameRate;
+    i32 ticks = rate > 0 ? AnimFrameTicks(instance->effect) : -rate;
+    if (instance->tick < ticks)
+        return 1;
+    instance->tick = 0;
+    i32 frame = instance->frame + std::max(rate, 1);
+    if (frame < AnimFrameCount(instance->effect)) {
+        instance->frame = (u8)frame;
+        return 1;
+    }
+    instance->frame = 0;
+    if (instance->loops != ENDLESS_LOOPS)
+        instance->loops--;
+    return instance->loops != 0;
 }
 
-void DrawDemoPack(i32 x, i32 y, i32 z, i32 key)
+static int IsOffMap(i32 x, i32 y)
 {
-    (void)x, (void)y, (void)z, (void)key;
+    return x < 0 || y < 0 || x >= level.width * 1024 || y >= level.height * 1024;
+}
+
+// The emitter's step before it emits; 0 when it is done and removed.
+static int MoveGenerator(AnimFXGeneratorType* generator)
+{
+    generator->x += generator->vx, generator->y += generator->vy, generator->z += generator->vz;
+    generator->flags |= ANIMFX_BLENDED;
+    if (generator->kind == EMITTER_COUNTED) {
+        if (--generator->count == 0) {
+            RemoveAnimFXGenerator(generator);
+            return 0;
+        }
+        return 1;
+    }
+    generator->vz -= EMBER_FALL;
+    generator->vx += (i32)GameRandom(2 * EMBER_DRIFT) - EMBER_DRIFT;
+    generator->vy += (i32)GameRandom(2 * EMBER_DRIFT) - EMBER_DRIFT;
+    if (IsOffMap(generator->x, generator->y) || generator->z < GetGroundHeight(&level, generator->x, generator->y)) {
+        RemoveAnimFXGenerator(generator);
+        return 0;
+    }
+    return 1;
+}
+
+static i32 EmittedSpeed(i32 speed, u8 random)
+{
+    if (!random)
+        return speed;
+    u32 half = (u32)std::abs(speed);
+    return (i32)GameRandom(2 * half) - (i32)half;
+}
+
+static void EmitAnimFX(AnimFXGeneratorType* generator)
+{
+    i32 vz = EmittedSpeed(generator->emitVZ, generator->randomZ);
+    i32 vy = EmittedSpeed(generator->emitVY, generator->randomY);
+    i32 vx = EmittedSpeed(generator->emitVX, generator->randomX);
+    StartAnimFX(generator->effect, generator->x, generator->y, generator->z, vx, vy, vz, generator->width,
+                generator->height, (i8)generator->widthGrowth, (i8)generator->heightGrowth, generator->loops,
+                (i8)generator->frameRate, generator->flags);
+    generator->elapsed = 0;
+}
+
+void PollAnimFX()
+{
+    if (animFXListHead) {
+        for (AnimFXType *instance = animFXListHead->next, *next; instance; instance = next) {
+            next = instance->next;
+            if (!AgeAnimFX(instance))
+                RemoveAnimFX(instance);
+        }
+    }
+    if (!animFXGeneratorHead)
+        return;
+    for (AnimFXGeneratorType *generator = animFXGeneratorHead->next, *next; generator != animFXGeneratorHead;
+         generator = next) {
+        next = generator->next;
+        if (++generator->elapsed >= generator->interval && MoveGenerator(generator))
+            EmitAnimFX(generator);
+    }
 }

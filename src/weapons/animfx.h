@@ -5,6 +5,23 @@
 
 enum : int { MAX_ANIM_FX = 256 };
 enum : u8 { ANIMFX_FREE = 255 };
+// Effects with rules of their own.
+enum : u8 {
+    ANIMFX_SPANNER = 1,
+    ANIMFX_EXPLOSION = 5,
+    ANIMFX_DEMOLITION_PACK = 7,
+    ANIMFX_SMALL_EXPLOSION = 15,
+    ANIMFX_TINY_EXPLOSION = 16,
+};
+// Instance flags.
+enum : u8 {
+    ANIMFX_STANDING = 1,        // stands on its point instead of centred on it
+    ANIMFX_BLENDED = 2,         // plain sprites half transparent
+    ANIMFX_MIRRORED = 4,        // plain sprites mirrored
+    ANIMFX_RANDOM_MIRROR = 8,   // both mirrors of a rotated sprite
+    ANIMFX_RANDOM_MIRROR2 = 16, // drawn at random, read by nothing
+    ANIMFX_FAR_BACK = 32,       // drawn 5000 further back
+};
 
 struct AnimFXType {
     i32 x, y, z;
@@ -46,11 +63,13 @@ extern i32 animFXCount;
 // The circular emitter list behind its dummy head; null while not set up.
 extern AnimFXGeneratorType* animFXGeneratorHead;
 
-// The pool and the emitter head; 0 when out of memory.
+// The pool, the emitter head and the table of the effect animations; 0
+// when out of memory.
 int InitAnimFX();
 void FreeAnimFX();
 void PollAnimFX();
-// Null when all 256 are live or the pool is not set up.
+// Null when all 256 are live or the pool is not set up. Game thread only:
+// explosions draw from GameRandom.
 AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height, i8 widthGrowth,
                         i8 heightGrowth, u8 loops, i8 frameRate, u8 flags);
 void RemoveAnimFX(AnimFXType* instance);
@@ -70,13 +89,15 @@ AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i3
                                         u8 randomZ);
 void RemoveAnimFXGenerator(AnimFXGeneratorType* generator);
 
-// Queues the faces of the effect animations.
+// Queues the effect animations of the display copy that the local player
+// sees as camera-facing sprites.
 void DrawAnimFX();
 
 struct UnitType;
 // Effects drawn over units by the unit drawer; each returns the next key
-// or queues its faces at the key. Stand-ins until the effects are drawn:
-// nothing is queued.
+// or queues its faces at the key. The discharge arcs stand in: nothing is
+// queued.
 i32 DrawDevastatorArcs(UnitType* unit, i32 key);
+// The spanner over a unit being repaired, and a building's demolition pack.
 void DrawRepairSpanner(i32 x, i32 y, i32 z, i32 key, i32 frame);
 void DrawDemoPack(i32 x, i32 y, i32 z, i32 key);

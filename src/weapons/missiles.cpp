@@ -1,9 +1,19 @@
 #include "weapons/missiles.h"
 
+#include "game/handover.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "render/lscape.h"
+#include "weapons/fxview.h"
+#include "weapons/poollist.h"
+#include "weapons/weapons.h"
+#include "world/units.h"
+
+#include <cstring>
 
 enum : u16 { MISSILE_LIFE = 600 };
+enum : u8 { MISSILE_LIGHT_RADIUS = 15, MISSILE_LIGHT_RED = 28, MISSILE_LIGHT_GREEN = 12, MISSILE_LIGHT_BLUE = 0 };
+enum : i32 { LIGHT_RADIUS_UNIT = 100, UNLIGHT_RADIUS = 1500 };
 
 MissileType* missileListHead;
 i32 missileCount;
@@ -46,6 +56,11 @@ void ClearMissilePool()
     missileCursor = -1;
 }
 
+void ResetMissileList()
+{
+    ClearMissilePool();
+}
+
 static MissileType* TakeFreeSlot()
 {
     for (i32 tried = 0; tried < MAX_MISSILES; tried++) {
@@ -55,6 +70,11 @@ static MissileType* TakeFreeSlot()
             return slot;
     }
     return nullptr;
+}
+
+static int OnDeck(const UnitType* unit)
+{
+    return unit && (unit->flags & UNIT_ONBRIDGE);
 }
 
 MissileType* CreateMissile(i32 x, i32 y, i32 z, UnitType* launcher, UnitType* target, WeaponSystemType* weaponSystem)
@@ -69,12 +89,23 @@ MissileType* CreateMissile(i32 x, i32 y, i32 z, UnitType* launcher, UnitType* ta
     missile->launcher = launcher;
     missile->target = target;
     missile->weaponSystem = weaponSystem;
+    if (launcher && weaponSystem->slot < WEAPON_SLOT_COUNT)
+        missile->salvoIndex = SalvoShotCount(launcher, weaponSystem->slot);
+    missile->lightRadius = MISSILE_LIGHT_RADIUS;
+    missile->lightRed = MISSILE_LIGHT_RED, missile->lightGreen = MISSILE_LIGHT_GREEN;
+    missile->lightBlue = MISSILE_LIGHT_BLUE;
     missile->life = MISSILE_LIFE;
-    missile->prev = missileListHead->prev;
-    missileListHead->prev->next = missile;
-    missileListHead->prev = missile;
+    missile->flags = OnDeck(launcher) || OnDeck(target) ? MISSILE_ON_DECK : 0;
+    AppendToPoolList(missileListHead, missile);
     missileCount++;
     return missile;
+}
+
+i32 RemoveMissile(MissileType* missile)
+{
+    UnlinkFromPoolList(missileListHead, missile);
+    missile->weaponSystem = nullptr;
+    return --missileCount;
 }
 
 void ForgetUnitInMissiles(const UnitType* unit)
@@ -89,28 +120,58 @@ void ForgetUnitInMissiles(const UnitType* unit)
     }
 }
 
-// Stand-in until the weapons are built.
 void UpdateMissiles()
 {
+    if (!missileListHead)
+        return;
+    for (MissileType *missile = missileListHead->next, *next; missile; missile = next) {
+        next = missile->next;
+        if (--missile->life == 0)
+            RemoveMissile(missile);
+        else if (missile->weaponSystem->missileUpdateCallback)
+            missile->weaponSystem->missileUpdateCallback(missile);
+    }
 }
 
 void PollWeaponSystems()
 {
 }
 
-void ResetMissileList()
+UnitType* FindMissileLauncherCopy(const MissileType* copy)
 {
+    return copy->launcherGuid ? FindDisplayUnit(copy->launcherGuid) : nullptr;
 }
 
-// Stand-ins until the missiles are drawn: none is drawn or lit.
+UnitType* FindMissileTargetCopy(const MissileType* copy)
+{
+    return copy->targetGuid ? FindDisplayUnit(copy->targetGuid) : nullptr;
+}
+
+// The display copies that the local player sees and that have a drawing.
+template <typename Visit>
+static void VisitSeenMissiles(Visit visit)
+{
+    for (i32 i = 0; i < missileDisplayCount; i++) {
+        MissileType* missile = &missileDisplayCopy[i];
+        if (missile->weaponSystem && missile->weaponSystem->missileDrawCallback && IsTileSeen(missile->x, missile->y))
+            visit(missile);
+    }
+}
+
 void DrawMissiles()
 {
+    VisitSeenMissiles([](MissileType* missile) { missile->weaponSystem->missileDrawCallback(missile); });
 }
 
 void LightMissiles()
 {
+    VisitSeenMissiles([](MissileType* missile) {
+        LightLandscapeArea(missile->x, missile->y, missile->lightRadius * LIGHT_RADIUS_UNIT, missile->lightRed,
+                           missile->lightGreen, missile->lightBlue);
+    });
 }
 
 void UnlightMissiles()
 {
+    VisitSeenMissiles([](MissileType* missile) { ClearLandscapeColour(missile->x, missile->y, UNLIGHT_RADIUS); });
 }

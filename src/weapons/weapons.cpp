@@ -117,12 +117,3 @@ void ExplodeAt(i32 x, i32 y, i32 z, i32 radius, i32 centreFraction, i32 edgeFrac
 {
     (void)x, (void)y, (void)z, (void)radius, (void)centreFraction, (void)edgeFraction, (void)player;
 }
-
-void UpdateWeaponReload(UnitType*)
-{
-}
-
-// Stand-in until firing is built: nothing is fired.
-void Fire(UnitType*, i32)
-{
-}

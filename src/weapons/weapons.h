@@ -148,14 +148,25 @@ const char* WeaponCallbackName(Callback callback)
 void ExplodeAt(i32 x, i32 y, i32 z, i32 radius, i32 centreFraction, i32 edgeFraction, i32 player);
 
 // The idle reload step of a unit's weapons, once a frame for a unit in play
-// that is not attacking.
+// that is not attacking: a loaded weapon rests at its reload time - 1.
 void UpdateWeaponReload(UnitType* unit);
+
+// One frame of firing of the slot at the unit's target: reloading, the
+// salvo's rhythm and the shot through the kind's fire callback.
+void Fire(UnitType* unit, i32 slot);
 
 enum : i32 { FULL_RANGE_SCALE = 256 };
 // The slots whose weapons may engage the target (bit s for slot s).
 u32 CanWeaponsEngage(const UnitType* unit, const UnitType* target);
-// The slots of the mask whose range band holds the target, for garrisons
-// the union over their occupants; a scale of 256 is the weapon's own range.
+// The slots of the mask whose range band holds the target; a scale of 256
+// is the weapon's own range.
+u32 WeaponsInRangeMask(const UnitType* unit, const UnitType* target, u32 slotMask, i32 rangeScale);
+// The same, for the garrisons the union over their occupants.
 u32 GetWeaponsInRange(const UnitType* unit, const UnitType* target, u32 slotMask, i32 rangeScale);
-// One frame of firing of the slot at the unit's current target.
-void Fire(UnitType* unit, i32 slot);
+
+// Per-slot firing state of a unit: the reload counter (255 while a salvo
+// is open), the shots of the open salvo and the frames since its last shot.
+i32 GetReloadCounter(const UnitType* unit, i32 slot);
+void SetReloadCounter(UnitType* unit, i32 slot, i32 value);
+u8& SalvoShotCount(UnitType* unit, i32 slot);
+u8& SalvoSpacingCount(UnitType* unit, i32 slot);

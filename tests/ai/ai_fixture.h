@@ -36,6 +36,7 @@ struct AITest : WorldTest {
         networkGame = 0;
         SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
         gun.range = 8; // 4096 world units
+        gun.targetClass = TARGETCLASS_GROUND | TARGETCLASS_AIR | TARGETCLASS_SEA | TARGETCLASS_SUBMARINE;
         Armed(GUN_TYPE, CATEGORY_GROUND, 4000, "Gun");
         Armed(ENEMY_GUN, CATEGORY_GROUND, 4000, "Walker");
         Armed(ENEMY_SHIP, CATEGORY_SEA, 4000, "Ship");

@@ -76,7 +76,12 @@ TEST_F(AIStateTest, AGuardLeavesUnitsBeyondItsReachHiddenOrCarried)
 TEST_F(AIStateTest, AGunThatCannotMoveFiresWhenItsWeaponsReach)
 {
     UnitType* tower = Add(0x1001, ENEMY_TOWER, 2, 10000, 10000);
-    Add(0x2001, GUN_TYPE, 1, 10000, 17990); // within the 500/256 of its weapon's range a tower has
+    // The tower fires through its crew, whose gun reaches twice as far from
+    // inside: 2 x 8 range units.
+    UnitType* crew = Add(0x1002, ENEMY_GUN, 2, 10000, 10000);
+    crew->inCarrier = 1;
+    tower->cargo[0] = crew->guid;
+    Add(0x2001, GUN_TYPE, 1, 10000, 17600); // within (8 x 500) >> 8 = 15 range units a tower has
     StartAI();
     gframecount = 1;
     EXPECT_EQ(Step(tower), (Messages{{KRMSG_ATTACK, 0x1001, 0x2001, 0, 0}}));

@@ -257,6 +257,8 @@ TEST_F(LoadGameTest, ADamagedFileFailsTheLoadAndLeavesNothingOfIt)
         {"300 missiles", [](std::vector<u8>& f) { PutLittle32(f, FindSection(f, 6), 300); }},
         {"a missile of an empty weapon slot", [](std::vector<u8>& f) { f[FindSection(f, 6) + 4 + 51] = 3; }},
         {"effect kind 40", [](std::vector<u8>& f) { f[FindSection(f, 4)] = 40; }},
+        {"effect 22", [](std::vector<u8>& f) { f[FindSection(f, 4)] = 22; }},
+        {"generator kind 2", [](std::vector<u8>& f) { f[FindSection(f, 5)] = 2; }},
         {"no effect list end", [](std::vector<u8>& f) { f[FindSection(f, 4) + 84] = 5; }},
         {"a condition kind of 7", [](std::vector<u8>& f) { PutLittle32(f, FindSection(f, 14) + 4 + 49, 7); }},
         {"a team marker of 0", [](std::vector<u8>& f) { f[FindSection(f, 14) + 4] = 0; }},

@@ -1,4 +1,5 @@
 #include "demomodels.h"
+#include "effectfiles.h"
 
 #include "demomaps.h"
 #include "mkdata.h"
@@ -444,6 +445,7 @@ static int (*const demoModelSources[])() = {
     AddUnitTableModels,
     AddSceneryModels,
     AddDemoDeckModel,
+    AddDemoWeaponFXModels,
 };
 
 int WriteDemoObjectLibrary(const std::string& root)

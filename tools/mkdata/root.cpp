@@ -1,5 +1,6 @@
 #include "airulefiles.h"
 #include "demomodels.h"
+#include "effectfiles.h"
 #include "mkdata.h"
 #include "texlibfiles.h"
 
@@ -18,6 +19,7 @@ const DemoWriterType demoWriters[] = {
     {"sound samples and CD tracks", WriteDemoSound},
     {"unit reference files", WriteDemoUnitRefs},
     {"FLIC animations", WriteDemoFlics},
+    {"weapon effects", WriteDemoEffects},
     {"movies", WriteDemoMovies},
     {"cursors", WriteDemoCursors},
 };
