@@ -41,7 +41,7 @@ enum : i32 {
 // Four ramps of eight, bright to dark: foam, blue-grey wake, smoke, flame.
 static void FillRamps(u8* palette)
 {
-    static const u8 flame[RAMP_STEPS][3] = {{255, 255, 0},  {255, 190, 0}, {255, 125, 0},  {255, 60, 0},
+    static const u8 flame[RAMP_STEPS][3] = {{255, 255, 0}, {255, 190, 0}, {255, 125, 0}, {255, 60, 0},
                                             {222, 65, 20}, {189, 70, 40}, {156, 75, 60}, {120, 80, 80}};
     for (i32 i = 0; i < RAMP_STEPS; i++) {
         const u8 ramps[PARTICLE_KINDS][3] = {
