@@ -1,9 +1,10 @@
-// The map reader on any file as a map beside the demo tile libraries: a
-// map it refuses is freed whole, one it takes gives a level of a size its
-// grids were made for.
+// The map reader on any file as a map beside the demo tile libraries and
+// AI rules: a map it refuses is freed whole, one it takes gives a level of
+// a size its grids were made for.
 #include "fuzz_input_file.h"
 #include "fuzz_setup.h"
 #include "game/players.h"
+#include "mkdata/airulefiles.h"
 #include "mkdata/texlibfiles.h"
 #include "platform/datafile.h"
 #include "platform/mem.h"
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 static int SetUp()
 {
     discSearchCount = DISC_SEARCH_LIMIT; // no disc to look for
-    if (!InitMem(MEM_SOFTWARE_POOL) || !qmtInitObjects() || !WriteDemoTileLibraries(FuzzRoot()))
+    if (!InitMem(MEM_SOFTWARE_POOL) || !qmtInitObjects() || !WriteDemoTileLibraries(FuzzRoot()) ||
+        !WriteDemoAIRules(FuzzRoot()))
         return 0;
     SetupComputerGamePlayers("Fuzz", "Fuzz", SIDE_HUMAN);
     FillWaveTable();

@@ -2,6 +2,7 @@
 // targets that read data files, one folder per target, from the demo
 // root's writers: files of a demo root made for the purpose, and smaller
 // or packed forms made by the same writers.
+#include "mkdata/airulefiles.h"
 #include "mkdata/demobounds.h"
 #include "mkdata/demomaps.h"
 #include "mkdata/demomodels.h"
@@ -243,6 +244,27 @@ bool SeedObjects(const std::string& root)
            Seed("keyobject_fuzz", "tank", std::vector<u8>(keywords.begin(), keywords.end()));
 }
 
+bool SeedText(const std::string& target, const std::string& name, const std::string& text)
+{
+    return Seed(target, name, std::vector<u8>(text.begin(), text.end()));
+}
+
+// The demo root's rules as their plain text, and texts at the reader's
+// edges: nested comments, names of several words, level digits out of
+// range, numbers in every form and a token past its buffer.
+bool SeedAIRules()
+{
+    std::string edges = "/* outer /* inner */ */ Max_Firepower 3 // a note\r\n"
+                        "defcon_frequency 1.5e1 guard_range_fac -.25 hunt_probability_5 40\n"
+                        "min_team_action_delay_2 3 max_team_action_delay_2 1\n"
+                        "order_score heavy tank 40 order_score JEEP -5 7 order_score HIGH1 12abc\n"
+                        "attack_lowly_probability_6 10\n" +
+                        std::string(80, 'k') + " 1 order_score";
+    return SeedText("airules_fuzz", "rules", FormatAIRules("rules", DemoAIRuleValues(), DemoOrderScores())) &&
+           SeedText("airules_fuzz", "map", FormatAIRules("map", DemoMapAIRuleValues(demoMaps[0]), DemoOrderScores())) &&
+           SeedText("airules_fuzz", "edges", edges);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -261,7 +283,7 @@ int main(int argc, char** argv)
         }
     }
     bool seeded = SeedPictures(root) && SeedContainers(root) && SeedMaps(root) && SeedBoundaries(root) &&
-                  SeedSound(root) && SeedObjects(root);
+                  SeedSound(root) && SeedObjects(root) && SeedAIRules();
     std::error_code error;
     std::filesystem::remove_all(root, error);
     if (!seeded) {

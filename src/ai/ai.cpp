@@ -6,10 +6,8 @@
 #include "world/units.h"
 #include "world/vecroute.h"
 
-i32 baseAttackDelay, underAttackDelay;
 u32 aiSubmarineTarget;
 u32 aiGunshipTarget;
-i32 defconFrequency;
 
 // Stand-ins until the computer opponent is built.
 void PollAI()
@@ -75,12 +73,4 @@ void AddAllUnitsToAIFreeList(i32 first)
     for (UnitType* unit = unitListRoot ? unitListRoot->next : nullptr; unit && unit != unitListRoot; unit = unit->next)
         if (HasBuildingBoundary(unit))
             AddBuildingBoundary(unit);
-}
-
-// Stand-in until the rules reader is built: every file reads as empty, so
-// the computer keeps its default settings and a map loads.
-int LoadAIRulesFile(const char* fileName)
-{
-    (void)fileName;
-    return 1;
 }

@@ -5,18 +5,25 @@
 
 struct UnitType;
 
-// Hold-offs of the under-attack warnings in game frames, from the rules
-// values "base_attack_delay" and "under_attack_delay"; 0 until set.
-extern i32 baseAttackDelay, underAttackDelay;
+// Rules values read under their own names: each is its field of aiRules,
+// in game frames, 0 until a rules file sets it.
+// Hold-offs of the base and unit under-attack warnings.
+extern i32& baseAttackDelay;
+extern i32& underAttackDelay;
+// Frames between two recomputations of the DEFCON level.
+extern i32& defconFrequency;
+// The computer's factories order by themselves after the initial delays,
+// every frequency frames.
+extern i32& groundAutoOrderInitialDelay;
+extern i32& airAutoOrderInitialDelay;
+extern i32& troopAutoOrderFrequency;
+extern i32& groundAutoOrderFrequency;
+extern i32& shipAutoOrderFrequency;
+extern i32& airAutoOrderFrequency;
 
 // GUIDs that computer players' aircraft and submarines go after.
 extern u32 aiSubmarineTarget;
 extern u32 aiGunshipTarget;
-// Frames between two recomputations of the DEFCON level (AI rules).
-extern i32 defconFrequency;
-
-// Reads an AI rules file into the computer opponent's settings; 1 on success.
-int LoadAIRulesFile(const char* fileName);
 
 void PollAI();
 void UpdateDefconLevel();

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,17 @@ u8* LoadEncryptedFile(const char* name, u32* length)
 void FreeEncryptedFile(u8* buffer)
 {
     std::free(buffer);
+}
+
+char* TakeEncryptedText(u8* plain, u32 length, const char* description)
+{
+    char* text = (char*)AllocMem(length + 1, description, "encfile", __LINE__);
+    if (text) {
+        std::memcpy(text, plain, length);
+        text[length] = 0;
+    }
+    FreeEncryptedFile(plain);
+    return text;
 }
 
 static const char* BareName(const char* name)

@@ -11,6 +11,10 @@ enum : u32 { CACHE_COPY_SIZE = 32768 };
 // freed with FreeEncryptedFile.
 u8* LoadEncryptedFile(const char* name, u32* length);
 void FreeEncryptedFile(u8* buffer);
+// The loaded bytes as a text ended by a 0 byte, in a pool block of
+// length + 1 bytes with the description; the loaded buffer is freed
+// either way. Null when the pool has no room.
+char* TakeEncryptedText(u8* plain, u32 length, const char* description);
 
 // Copies the data file into the cache folder under its bare name.
 void CacheFile(const char* name);

@@ -26,3 +26,10 @@ const char* SkipSpaceAndComments(const char* text);
 // Returns the position after the token, or null when the text ends there
 // (out may then still hold a last token).
 const char* GetToken(const char* text, char* out, int size, int allowBlanks);
+
+// A token's leading decimal integer: an optional sign and the digits that
+// follow; 0 when there are none. Wraps like the 32-bit value it is cut from.
+i32 TokenInteger(const char* token);
+// A token's leading decimal real number (sign, digits, point, exponent),
+// read the same whatever the C locale; 0 when there is none.
+double TokenReal(const char* token);

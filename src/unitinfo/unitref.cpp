@@ -58,20 +58,6 @@ static int ReadParameter(RefReaderType& reader, const RefKeywordType& keyword)
     return 0;
 }
 
-// Decimal with an optional sign; reading stops at the first other byte.
-// Wraps like the 32-bit value it is truncated from.
-static i32 TokenNumber(const char* token)
-{
-    const char* p = token;
-    int negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        p++;
-    u32 value = 0;
-    for (; *p >= '0' && *p <= '9'; p++)
-        value = value * 10 + (u32)(*p - '0');
-    return (i32)(negative ? 0u - value : value);
-}
-
 static const RefWordType* FindWord(const RefKeywordType& keyword, const char* word)
 {
     for (int i = 0; i < keyword.wordCount; i++)
@@ -84,7 +70,7 @@ static int ReadInteger(RefReaderType& reader, const RefKeywordType& keyword)
 {
     if (!ReadParameter(reader, keyword))
         return 0;
-    keyword.set(reader, TokenNumber(reader.token));
+    keyword.set(reader, TokenInteger(reader.token));
     return 1;
 }
 
@@ -117,7 +103,7 @@ static int ReadWordOrInteger(RefReaderType& reader, const RefKeywordType& keywor
     if (!ReadParameter(reader, keyword))
         return 0;
     const RefWordType* word = FindWord(keyword, reader.token);
-    keyword.set(reader, word ? word->value : TokenNumber(reader.token));
+    keyword.set(reader, word ? word->value : TokenInteger(reader.token));
     return 1;
 }
 
@@ -177,7 +163,7 @@ static int ReadWeaponSystem(RefReaderType& reader, const RefKeywordType& keyword
 {
     if (!ReadParameter(reader, keyword))
         return 0;
-    i32 number = TokenNumber(reader.token);
+    i32 number = TokenInteger(reader.token);
     if (number < 1 || number > UNIT_WEAPON_SLOTS) {
         DebugPrintf("LoadUnitRefFile: Weapon system number out of range at line %d\n", tokenLine);
         return 0;
@@ -194,10 +180,10 @@ static int ReadHotSpot(RefReaderType& reader, const RefKeywordType& keyword)
 {
     if (!ReadParameter(reader, keyword))
         return 0;
-    i32 x = TokenNumber(reader.token);
+    i32 x = TokenInteger(reader.token);
     if (!ReadParameter(reader, keyword))
         return 0;
-    i32 y = TokenNumber(reader.token);
+    i32 y = TokenInteger(reader.token);
     reader.info->hotSpotX = (i16)x;
     reader.info->hotSpotY = (i16)y;
     DebugPrintf("Set hotspot to (%d,%d)\n", reader.info->hotSpotX, reader.info->hotSpotY);
@@ -324,15 +310,11 @@ int LoadUnitRefFile(const char* name)
     u8* plain = LoadEncryptedFile(name, &length);
     if (!plain)
         return 1;
-    char* text = (char*)AllocMem(length + 1, "LoadUnitRefFile buffer", "unitref", __LINE__);
+    char* text = TakeEncryptedText(plain, length, "LoadUnitRefFile buffer");
     if (!text) {
         DebugPrintf("LoadUnitRefFile: Out of memory (%d bytes)\n", (int)(length + 1));
-        FreeEncryptedFile(plain);
         return 1;
     }
-    std::memcpy(text, plain, length);
-    text[length] = 0;
-    FreeEncryptedFile(plain);
     int result = ParseUnitRefText(text, (int)length);
     FreeMem(text);
     return result;

@@ -2,6 +2,7 @@
 #include "world/level.h"
 
 #include "ai/ai.h"
+#include "ai/airules.h"
 #include "ai/teams.h"
 #include "frontend/menu.h"
 #include "game/gamesave.h"
@@ -576,6 +577,7 @@ static int FinishLevel(MapLoadType* load)
     char aiFile[FOUND_PATH_SIZE];
     ReplaceExtension(aiFile, sizeof(aiFile), load->path, ".ai");
     LoadAIRulesFile(aiFile);
+    CheckDefconFrequency();
     SetMapPath(load->path);
     if (IsMachineBaseMission())
         AddHumanBase();

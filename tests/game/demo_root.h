@@ -1,11 +1,12 @@
-// A scratch data root with what start-up reads (game text, maps, sound,
-// the engine's objects and fonts)
+// A scratch data root with what start-up reads (game text, maps and their
+// AI rules, sound, the engine's objects and fonts)
 // and the command line that starts the game on it with the debug log, on
 // the manual clock so that the start-up pictures take no time.
 #pragma once
 
 #include "host/clock.h"
 #include "logged_root.h"
+#include "mkdata/airulefiles.h"
 #include "mkdata/demomodels.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/texlibfiles.h"
@@ -17,6 +18,7 @@ struct DemoRootTest : LoggedRootTest {
     {
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
         ASSERT_EQ(WriteDemoMaps(root.path), 1);
+        ASSERT_EQ(WriteDemoAIRules(root.path), 1);
         ASSERT_EQ(WriteDemoSightMasks(root.path), 1);
         ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
         ASSERT_EQ(WriteDemoTileLibraries(root.path), 1);

@@ -57,6 +57,21 @@ TEST_F(EncFileTest, AMissingFileIsLoggedAndGivesNothing)
     EXPECT_EQ(LoadEncryptedFile(std::string(400, 'n').c_str(), nullptr), nullptr);
 }
 
+TEST_F(EncFileTest, ALoadedFileBecomesATextInThePoolOrNothingWhenItHasNoRoom)
+{
+    ASSERT_EQ(WriteDemoEncFile(root.path, "rules.ai", std::string("max_firepower 3\0x", 17)), 1);
+    u32 length = 0;
+    u8* plain = LoadEncryptedFile("rules.ai", &length);
+    char* text = TakeEncryptedText(plain, length, "test text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, length + 1), std::string("max_firepower 3\0x\0", 18));
+    FreeMem(text);
+    // Larger than the whole pool: the loaded bytes are freed all the same.
+    ASSERT_EQ(WriteDemoEncFile(root.path, "big.ai", std::string(0x400000, 'b')), 1);
+    plain = LoadEncryptedFile("big.ai", &length);
+    EXPECT_EQ(TakeEncryptedText(plain, length, "test text"), nullptr);
+}
+
 TEST_F(EncFileTest, CacheFileCopiesUnderTheBareName)
 {
     root.Write("cache/.keep", "");

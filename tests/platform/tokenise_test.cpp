@@ -1,6 +1,7 @@
 #include "platform/tokenise.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,3 +94,35 @@ TEST(Tokeniser, AnOverlongTokenIsCutToTheBufferAndReadWhole)
 }
 
 } // namespace
+
+TEST(Tokeniser, NumbersAreReadFromATokensLeadingPart)
+{
+    struct Case {
+        const char* token;
+        double real;
+        i32 integer;
+    } cases[] = {
+        {"1.5", 1.5, 1},
+        {"-2", -2, -2},
+        {"+.5", 0.5, 0},
+        {"3.", 3, 3},
+        {"1e3", 1000, 1},
+        {"2.5E-1x", 0.25, 2},
+        {"1e", 1, 1},
+        {"1e+", 1, 1},
+        {"2,5", 2, 2},
+        {".", 0, 0},
+        {"-", 0, 0},
+        {"e5", 0, 0},
+        {"0x10", 0, 0},
+        {"inf", 0, 0},
+        {"nan", 0, 0},
+        {"1e-400", 0, 1},
+        {"4294967297", 4294967297.0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TokenReal(c.token), c.real) << c.token;
+        EXPECT_EQ(TokenInteger(c.token), c.integer) << c.token;
+    }
+    EXPECT_EQ(TokenReal("-1e400"), -HUGE_VAL);
+}

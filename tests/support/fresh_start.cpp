@@ -1,7 +1,8 @@
 // Every test starts on the same machine and program: the host's stand-in
-// switches that a test turns, and the mode handlers and start-up steps it
-// replaces, are put back when it ends, so that a test program also passes when all its
-// cases run in one process.
+// switches that a test turns, the mode handlers and start-up steps it
+// replaces, and the AI rules its levels read, are put back when it ends, so
+// that a test program also passes when all its cases run in one process.
+#include "ai/airules.h"
 #include "game/mode.h"
 #include "game/startup.h"
 #include "host/clock.h"
@@ -39,6 +40,8 @@ struct FreshStart : ::testing::EmptyTestEventListener {
         HostSetDisplayDrivers(nullptr, 0);
         HostSetDisplayModes(nullptr, 0);
         HostSetMountTable(nullptr);
+        aiRules = AIRulesType{};
+        std::fill(std::begin(orderScore), std::end(orderScore), 0);
     }
 };
 

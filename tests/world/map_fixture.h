@@ -7,6 +7,7 @@
 
 #include "frontend/menu.h"
 #include "game/gamesave.h"
+#include "mkdata/airulefiles.h"
 #include "mkdata/demomaps.h"
 #include "mkdata/mapfiles.h"
 #include "mkdata/mkdata.h"
@@ -31,6 +32,7 @@ struct MapTest : GameFlowTest {
         GameFlowTest::SetUp();
         ASSERT_EQ(qmtInitObjects(), 1);
         ASSERT_EQ(WriteDemoTileLibraries(root.path), 1);
+        ASSERT_EQ(WriteDemoAIRules(root.path), 1);
         UseBalanceRows();
         SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
         networkGame = 0;

@@ -1,3 +1,4 @@
+#include "airulefiles.h"
 #include "demomodels.h"
 #include "mkdata.h"
 #include "texlibfiles.h"
@@ -8,6 +9,7 @@ const DemoWriterType demoWriters[] = {
     {"sight masks", WriteDemoSightMasks},
     {"fonts", WriteDemoFonts},
     {"maps", WriteDemoMaps},
+    {"AI rules", WriteDemoAIRules},
     {"tile libraries", WriteDemoTileLibraries},
     {"object textures", WriteDemoObjectTextures},
     {"object library", WriteDemoObjectLibrary},
