@@ -25,7 +25,7 @@ TEST_F(CratersTest, TheProfileFallsFromTheCentreToNothingAtTheRadius)
         {4, 4, FLAT_GROUND - 500},
         {5, 4, FLAT_GROUND + (i32)(-500 * (1.0 - (1024.0 / 3000) * (1024.0 / 3000)))},
         {6, 6, FLAT_GROUND + (i32)(-500 * (1.0 - (2896.0 / 3000) * (2896.0 / 3000)))}, // d = 2896
-        {7, 4, FLAT_GROUND},                                                          // 3072 beyond the radius
+        {7, 4, FLAT_GROUND},                                                           // 3072 beyond the radius
         {1, 1, FLAT_GROUND},
     };
     for (const auto& c : cases)

@@ -114,7 +114,7 @@ TEST_F(FragmentsTest, AFragmentOffTheMapOrUnseenIsNotDrawn)
         u8 fog;
         u32 queued;
     } cases[] = {
-        {100, 100, FOG_VISIBLE, 1},   {-200, 100, FOG_VISIBLE, 0}, {100, -1, FOG_VISIBLE, 0},
+        {100, 100, FOG_VISIBLE, 1},      {-200, 100, FOG_VISIBLE, 0}, {100, -1, FOG_VISIBLE, 0},
         {8 * 1024, 100, FOG_VISIBLE, 0}, {100, 100, FOG_EXPLORED, 0},
     };
     for (const auto& c : cases) {

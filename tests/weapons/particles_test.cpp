@@ -193,7 +193,7 @@ TEST_F(ParticlesTest, NothingIsEmittedOffTheMapOrOutOfSight)
         i32 x, y;
         u8 fog;
     } cases[] = {
-        {-10, 3000, FOG_VISIBLE},   {3000, -1, FOG_VISIBLE},     {8 * 1024, 3000, FOG_VISIBLE},
+        {-10, 3000, FOG_VISIBLE},          {3000, -1, FOG_VISIBLE},    {8 * 1024, 3000, FOG_VISIBLE},
         {3000, 8 * 1024 + 5, FOG_VISIBLE}, {3000, 3000, FOG_EXPLORED},
     };
     u32 guid = 1;

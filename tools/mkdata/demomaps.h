@@ -99,6 +99,8 @@ int DemoMapHarbourPoint(const DemoMapType& map, const DemoBaseType& base, i32* x
 enum : i32 { DEMO_MINE_COUNT = 3 };
 // The deck, the harbour and the mines take GUIDs from this one up.
 enum : u32 { DEMO_FIXTURE_GUID = 0x8000 };
+// The demo mission's ships and jet under way take GUIDs from this one up.
+enum : u32 { DEMO_TRAFFIC_GUID = 0x8100 };
 
 // The whole map file, unpacked.
 std::vector<u8> MakeDemoMap(const DemoMapType& map);
