@@ -1,8 +1,9 @@
 // One game tick of a battle of 900 units spread over a 128 x 128 map, with
 // a few units destroyed and made again each tick, and for every unit the
 // ground heights under it, its float on the waves and the collision test of
-// its next step, under the demo mission's objectives and events. Aim: at
-// most 2.5 ms a tick.
+// its next step, under the demo mission's objectives and events; and the
+// same battle with the flame pool kept full, its jets over the units.
+// Aim: at most 2.5 ms a tick.
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/players.h"
@@ -18,6 +19,7 @@
 #include "world/level.h"
 #include "world/mission.h"
 #include "world/placement.h"
+#include "weapons/particles.h"
 #include "world/units.h"
 
 #include <benchmark/benchmark.h>
@@ -123,10 +125,27 @@ static i32 TestCollisions()
     return blocked;
 }
 
-static void BM_GameTick(benchmark::State& state)
+// Tops the flame pool up to full, each jet over a unit of the battle.
+static void FillFlamePool(Battle& battle)
+{
+    while (CountParticles(&gameParticles) < PARTICLE_POOL_SIZE) {
+        UnitType* unit = battle.PickUnit();
+        for (i32 i = 0; i < 25; i++)
+            AddParticle(PARTICLE_FLAME, unit->x + i * 3, unit->y - i * 2, unit->z + 300, i % 5 - 2, 2 - i % 5, -3,
+                        PARTICLE_FULL_LIFE);
+    }
+}
+
+static void RunBattle(benchmark::State& state, int flames)
 {
     Battle battle;
+    if (flames && !InitParticles()) {
+        state.SkipWithError("no particle pools");
+        return;
+    }
     for (auto _ : state) {
+        if (flames)
+            FillFlamePool(battle);
         for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
             DestroyUnit(battle.PickUnit());
         GameTick();
@@ -143,5 +162,18 @@ static void BM_GameTick(benchmark::State& state)
         }
     }
     state.counters["units"] = unitCount;
+    if (flames)
+        FreeParticles();
+}
+
+static void BM_GameTick(benchmark::State& state)
+{
+    RunBattle(state, 0);
 }
 BENCHMARK(BM_GameTick)->Unit(benchmark::kMillisecond);
+
+static void BM_GameTickFullFlamePool(benchmark::State& state)
+{
+    RunBattle(state, 1);
+}
+BENCHMARK(BM_GameTickFullFlamePool)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include "render/lscape.h"
 #include "render/renddevs.h"
 #include "support/demoview.h"
+#include "support/viewpicture.h"
 #include "game/gamethread.h"
 #include "ui/camera.h"
 #include "ui/selection.h"
@@ -32,23 +33,7 @@ std::vector<u16> DrawnView()
 {
     framecount = 40;
     PlotLevelView();
-    std::vector<u16> view;
-    HostSurfaceDescType desc = {};
-    desc.size = SURFACE_DESC_SIZE;
-    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
-        return view;
-    for (i32 y = 0; y < VIEW_MAX_HEIGHT; y++) {
-        const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
-        view.insert(view.end(), row, row + VIEW_MAX_WIDTH);
-    }
-    HostUnlockSurface(backBuffer);
-    return view;
-}
-
-u32 CrcOf(const std::vector<u16>& view)
-{
-    InitCrcTable();
-    return UpdateCrc(0, (const u8*)view.data(), (i32)(view.size() * 2));
+    return ViewPixels();
 }
 
 // With KESTRUNE_VIEW_DUMP set to a folder, the frame goes there as a PPM

@@ -31,7 +31,6 @@ u32 CrcOf(const std::vector<u16>& view)
     return UpdateCrc(0, (const u8*)view.data(), (i32)(view.size() * 2));
 }
 
-
 void WritePicture(const std::vector<u16>& view, const std::string& name, bool is555)
 {
     std::string path = ::testing::TempDir() + name + ".ppm";
@@ -47,4 +46,3 @@ void WritePicture(const std::vector<u16>& view, const std::string& name, bool is
     std::fclose(file);
     std::printf("frame written to %s\n", path.c_str());
 }
-
