@@ -1,6 +1,7 @@
 #include "weapons/effects_fixture.h"
 
 #include "game/gamethread.h"
+#include "platform/mem.h"
 #include "platform/random.h"
 #include "render/engine.h"
 #include "render/lscape.h"
@@ -221,6 +222,24 @@ TEST_F(ParticlesTest, DrawingPutsAShadedTwoByTwoBlockInsideTheWindowOnly)
     u16 colour = surface[(std::size_t)viewCentreY * 640 + viewCentreX];
     EXPECT_NE(colour, 0);
     EXPECT_EQ(surface[(std::size_t)(viewCentreY + 1) * 640 + viewCentreX + 1], colour);
+}
+
+// A game cannot start without its flame pool: the pools are not made by
+// halves, and the failure is logged.
+TEST_F(ParticlesTest, APoolThatCannotBeAllocatedFailsWithALogLine)
+{
+    FreeParticles();
+    std::vector<void*> filler;
+    while (void* block = AllocMem(4096, "filler", __FILE__, __LINE__))
+        filler.push_back(block);
+    EXPECT_EQ(InitParticles(), 0);
+    EXPECT_TRUE(Logged("InitParticles: Out of memory for Particles"));
+    EXPECT_EQ(gameParticles.slots, nullptr);
+    EXPECT_EQ(visualParticles.slots, nullptr);
+    AddParticle(PARTICLE_FLAME, 1, 1, 1, 0, 0, 0, PARTICLE_FULL_LIFE);
+    PollParticles();
+    for (void* block : filler)
+        FreeMem(block);
 }
 
 } // namespace
