@@ -100,6 +100,11 @@ void RestoreCursor(MouseType* mouseRecord, i32 toFront, i32 page)
 StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
 i32 statusVariableCount;
 
+void RegisterStatusVariables()
+{
+    LogStandIn("RegisterStatusVariables");
+}
+
 int InitWeaponSystems()
 {
     LogStandIn("InitWeaponSystems");

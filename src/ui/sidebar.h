@@ -14,7 +14,12 @@ extern i32 sidebarState[SIDEBAR_STATE_WORDS];
 // Set while a tutorial hint box is shown.
 extern u8 hintActive;
 
-void SetupSidebar();
+struct PFontType;
+// The sidebar's small proportional font, loaded by SetupSidebar.
+extern PFontType* sidebarSmallFont;
+
+// 1 on success, 0 when a picture could not be loaded.
+int SetupSidebar();
 void SlideInSidebar(i32 flag);
 // Once per in-game frame; it may switch to a full-screen panel.
 void UpdateSidebar();

@@ -3,6 +3,7 @@
 #include "platform/debug.h"
 #include "platform/trig.h"
 #include "render/qmt3d.h"
+#include "ui/console.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundquery.h"
 #include "world/boxgeom.h"
@@ -361,6 +362,7 @@ int UnstickUnit(UnitType* unit)
     if (IsValidRoutePoint(info->movementClass, unit->x, unit->y) && IsClearOfBuildings(unit->x, unit->y))
         return 0;
     DebugPrintf("Unit #0x%x (%s) is stuck in boundaries, moving...\n", unit->guid, GetUnitName(unit));
+    ConsolePrintf("Unit #0x%x (%s) is stuck in boundaries, moving...\n", unit->guid, GetUnitName(unit));
     if ((unit->flags & UNIT_ONBRIDGE) && CentreOnDeck(unit))
         return 1;
     i32 oldX = unit->x, oldY = unit->y, x, y, z;
@@ -368,6 +370,7 @@ int UnstickUnit(UnitType* unit)
     if (!FindSpotNearPoint(oldX, oldY, unit->type, &x, &y, &z, 0.0f)) {
         unit->x = oldX;
         DebugPrintf("** ERROR: Could not find spot to move stuck unit to **\n");
+        ConsolePrintf("** ERROR: Could not find spot to move stuck unit to **\n");
         return 0;
     }
     unit->x = x + (x - oldX) * UNSTICK_PUSH_PERCENT / 100;

@@ -283,11 +283,11 @@ TEST_F(GameSaveFileTest, AFailedSaveKeepsTheOldSlotAndTellsThePlayer)
     BuildGame();
     root.Write("saves/slot07.sav", "the old save");
     root.Write("saves/slot07.tmp/blocker", "");
-    onScreenMessage[0] = 0;
+    messageText[0] = 0;
     EXPECT_EQ(SaveMidGamePosition(7, "new"), 0);
     EXPECT_EQ(root.Read("saves/slot07.sav"), "the old save");
     EXPECT_TRUE(Logged("SaveMidGamePosition: Could not write file '"));
-    EXPECT_NE(onScreenMessage[0], 0);
+    EXPECT_NE(messageText[0], 0);
 }
 
 struct SaveNoticeTest : SaveGameTest, ::testing::WithParamInterface<int> {};

@@ -114,7 +114,7 @@ TEST_F(NetworkGameThreadTest, ARemotePlayerLeavesThirteenFramesOn)
     int framesWaited = remoteFrames;
     EXPECT_EQ(players[2].inGame, 0);
     EXPECT_TRUE(Logged("Player 2 'Bob' has left the game\n"));
-    EXPECT_STREQ(onScreenMessage, "Bob ");
+    EXPECT_STREQ(messageText, "Bob ");
     for (int i = 0; i < 5; i++)
         RunGameFrame();
     // From then on nobody waits for the player.

@@ -91,7 +91,7 @@ TEST_F(GameTickTest, InATwoPlayerNetworkGamePlayerOneIsJudgedEveryFourthFrame)
     EXPECT_EQ(players[1].lost, 1);
     EXPECT_EQ(players[1].failed, 1);
     EXPECT_EQ(players[1].present, 0);
-    EXPECT_EQ(std::string(onScreenMessage), "Ann ");
+    EXPECT_EQ(std::string(messageText), "Ann ");
     TickAt(5);
     TickAt(8);
     EXPECT_EQ(CountLogged("Failure triggered : 1, 1:1\n"), 2);
@@ -110,7 +110,7 @@ TEST_F(GameTickTest, APlayerWithoutUnitsFailsAndComputerFailureIsPlayerOnesWin)
     EXPECT_EQ(players[2].failed, 1);
     EXPECT_EQ(players[2].lost, 0);
     EXPECT_EQ(players[1].complete, 1);
-    EXPECT_EQ(std::string(onScreenMessage), "Player 2's fail condition has been met\n");
+    EXPECT_EQ(std::string(messageText), "Player 2's fail condition has been met\n");
 }
 
 TEST_F(GameTickTest, NoEliminationNoticeWhileLeavingOrForAnEliminatedPlayer)
@@ -119,10 +119,10 @@ TEST_F(GameTickTest, NoEliminationNoticeWhileLeavingOrForAnEliminatedPlayer)
         SetupNetworkPlayers(3, 3);
         leavingGame = (u32)leaving;
         players[2].eliminated = 1 - leaving;
-        onScreenMessage[0] = 0;
+        messageText[0] = 0;
         TickAt(16 + 4 * 1); // (20 >> 4) % 2 + 1 = 2
         EXPECT_TRUE(Logged("Failure triggered : 0, 2:0\n"));
-        EXPECT_STREQ(onScreenMessage, "");
+        EXPECT_STREQ(messageText, "");
         EXPECT_EQ(players[2].lost, leaving);
     }
 }

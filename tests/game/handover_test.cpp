@@ -167,11 +167,11 @@ TEST_F(HandOverTest, AChatLineIsShownExactlyOnce)
     SnapshotDisplayState();
     EXPECT_EQ(pendingChat[0], 0);
     PublishDisplayState();
-    EXPECT_STREQ(onScreenMessage, "Bob :\nBridge is clear");
-    onScreenMessage[0] = 0;
+    EXPECT_STREQ(messageText, "Bob :\nBridge is clear");
+    messageText[0] = 0;
     PublishDisplayState();
     HandOver();
-    EXPECT_STREQ(onScreenMessage, "");
+    EXPECT_STREQ(messageText, "");
 }
 
 TEST_F(HandOverTest, SpeechRequestsReachTheGameThread)

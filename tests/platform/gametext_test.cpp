@@ -141,6 +141,60 @@ TEST_F(GameTextTest, TheDemoRootCarriesEveryKeysText)
     EXPECT_EQ(Logged().find("LoadGameText"), std::string::npos) << Logged();
 }
 
+// The conversion letters of a format, in order; "%%" is none.
+std::string Conversions(const char* format)
+{
+    std::string letters;
+    for (const char* c = format; *c; c++) {
+        if (*c != '%')
+            continue;
+        c++;
+        while (*c && std::string("-+ #0123456789.l").find(*c) != std::string::npos)
+            c++;
+        if (*c != '%')
+            letters += *c;
+        if (!*c)
+            break;
+    }
+    return letters;
+}
+
+// What the orders show is worded, and a text used as a format takes
+// exactly the arguments its callers pass.
+TEST_F(GameTextTest, TheDemoRootsOrderMessagesTakeTheirCallersArguments)
+{
+    ASSERT_EQ(WriteDemoGameText(root.path), 1);
+    std::strcpy(languageName, "english");
+    ASSERT_EQ(LoadGameText(), 1);
+    const struct {
+        i32 number;
+        const char* conversions;
+    } cases[] = {
+        {TEXTSTR_ERROR10, "ds"},
+        {TEXTSTR_ERROR11, ""},
+        {TEXTSTR_ERROR12, "ds"},
+        {TEXTSTR_ERROR13, "d"},
+        {TEXTSTR_CASH, "d"},
+        {TEXSTR_TRANSPORTFULL, ""},
+        {TEXTSTR_PLAYERHASSURRENDERED, "s"},
+        {TEXTSTR_MAKEALLIANCE, ""},
+        {TEXTSTR_BREAKALLIANCE, ""},
+        {TEXTSTR_HACKMSG_MONEY, "d"},
+        {TEXTSTR_HACKMSG_INTEL1, ""},
+        {TEXTSTR_HACKMSG_VIRUS, "s"},
+        {TEXTSTR_HACKSUB_RESEARCH, ""},
+        {TEXTSTR_HACKSUB_DEGRADE, ""},
+    };
+    for (const auto& c : cases) {
+        const char* text = GameTextOf(c.number);
+        EXPECT_NE(std::string(text), PlaceholderText(textStrIds[c.number])) << textStrIds[c.number];
+        EXPECT_EQ(Conversions(text), c.conversions) << textStrIds[c.number] << ": " << text;
+    }
+    // Every hack mail's subject and body.
+    for (i32 number = TEXTSTR_HACKSUB_MONEY; number <= TEXTSTR_HACKMSG_ACQOVER; number++)
+        EXPECT_NE(std::string(GameTextOf(number)), PlaceholderText(textStrIds[number])) << textStrIds[number];
+}
+
 TEST_F(GameTextTest, TextsBeyondTheFileAreEmpty)
 {
     ASSERT_EQ(WriteDemoEncFile(root.path, "qdata/english/gametext.txt", "Error\r\n//\r\nCredits\r\n//\r\n"), 1);

@@ -1,4 +1,5 @@
 #include "spots_fixture.h"
+#include "ui/console.h"
 
 #include "world/freespots.h"
 #include "world/heights.h"
@@ -229,6 +230,7 @@ TEST_F(FreeSpotTest, AStuckUnitMovesFifteenPercentBeyondTheFreeSpot)
     AddBlock(MOVEMENT_HEAVY_GROUND, 7000, 7000, 9000, 9000);
     Enclose(MOVEMENT_HEAVY_GROUND);
     UnitType* tank = Place(SPOT_TANK, 8000, 8000);
+    InitConsole();
     ASSERT_EQ(UnstickUnit(tank), 1);
     // The first open spot along +x is 8000 + 32 + 2 x 512 = 9056; 15% of
     // 1056 further out.
@@ -236,6 +238,9 @@ TEST_F(FreeSpotTest, AStuckUnitMovesFifteenPercentBeyondTheFreeSpot)
     EXPECT_EQ(tank->y, 8000);
     EXPECT_TRUE(Logged("is stuck in boundaries, moving...\n"));
     EXPECT_TRUE(Logged("Unit moved OK\n"));
+    // The console shows it too, after its banner.
+    EXPECT_EQ(std::string(consoleLines[6]).rfind("Unit #0x", 0), 0u) << consoleLines[6];
+    ShutdownConsole();
 }
 
 TEST_F(FreeSpotTest, AStuckUnitWithNowhereToGoStaysPut)
@@ -244,9 +249,13 @@ TEST_F(FreeSpotTest, AStuckUnitWithNowhereToGoStaysPut)
     UnitType* tank = Place(SPOT_TANK, 1024, 1024);
     Enclose(MOVEMENT_HEAVY_GROUND);
     AddBlock(MOVEMENT_HEAVY_GROUND, 0, 0, 2048, 2048);
+    InitConsole();
     EXPECT_EQ(UnstickUnit(tank), 0);
     EXPECT_EQ(tank->x, 1024);
     EXPECT_TRUE(Logged("** ERROR: Could not find spot to move stuck unit to **\n"));
+    // The report's first 36 characters, after the two lines of the stuck unit.
+    EXPECT_STREQ(consoleLines[consoleLine - 2], "** ERROR: Could not find spot to mov");
+    ShutdownConsole();
 }
 
 TEST_F(FreeSpotTest, AStuckSubmarineDivesFurther)

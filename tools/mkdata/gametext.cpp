@@ -61,8 +61,8 @@ std::string PlaceholderText(const char* key)
 }
 
 // The texts the demo missions show as they are: the mail each campaign map
-// sends at its start ("sender:recipient:subject", a line break, the body)
-// and the labels of a mail's fields.
+// sends at its start ("sender:recipient:subject", a line break, the body),
+// the labels of a mail's fields, and what orders and hacks tell the player.
 static const struct {
     int number;
     const char* text;
@@ -83,6 +83,51 @@ static const struct {
                         "Survey the northern bank on the way."},
     {TEXTSTR_EMAILQ2_2, "QORN Core:Unit Prime:Silent Foundry\n"
                         "Erase the human headquarters beyond the lake within five minutes."},
+
+    // What the orders and hacks tell the player. A text used as a format
+    // takes the arguments its callers give, in this order: ERROR10 and
+    // ERROR12 the player and the unit's name, ERROR13 the player, CASH the
+    // money, the surrender notice the player's name, the money hack's mail
+    // the money and the virus mail the victim's name. The alliance notices
+    // follow a name.
+    {TEXTSTR_ERROR10, "Player %d cannot build the %s:\nnot enough credits, or the unit limit is reached."},
+    {TEXTSTR_ERROR11, "No free landing pad: the airfield is full."},
+    {TEXTSTR_ERROR12, "Player %d cannot put up the %s:\nnot enough credits, or the unit limit is reached."},
+    {TEXTSTR_ERROR13, "Player %d: the building cannot be placed there."},
+    {TEXTSTR_CASH, "Credits %d"},
+    {TEXSTR_TRANSPORTFULL, "The transport is full."},
+    {TEXTSTR_PLAYERHASSURRENDERED, "%s has surrendered."},
+    {TEXTSTR_MAKEALLIANCE, "has made an alliance with you."},
+    {TEXTSTR_BREAKALLIANCE, "has broken off the alliance with you."},
+    {TEXTSTR_HACKSUB_MONEY, "Funds transfer"},
+    {TEXTSTR_HACKMSG_MONEY, "I am inside their computer centre. It holds %d credits, and I am moving them "
+                            "into our account fifty at a time."},
+    {TEXTSTR_HACKSUB_INTEL, "Enemy positions"},
+    {TEXTSTR_HACKMSG_INTEL1, "I am in their surveillance network. Watch the map: I am showing you ground our "
+                             "scouts have not seen."},
+    {TEXTSTR_HACKMSG_INTEL2, "Their surveillance network has shut me out for now. I will try again."},
+    {TEXTSTR_HACKSUB_RESEARCH, "Research stolen: our units are improved."},
+    {TEXTSTR_HACKMSG_RESEARCH1, "I have copied their armour research. Our units are better protected."},
+    {TEXTSTR_HACKMSG_RESEARCH2, "I have copied their engine research. Our units move faster."},
+    {TEXTSTR_HACKMSG_RESEARCH3, "I have copied their weapons research. Our units hit harder."},
+    {TEXTSTR_HACKSUB_INFO, "Unit information"},
+    {TEXTSTR_HACKSUB_COMANDEER, "Unit taken over"},
+    {TEXTSTR_HACKMSG_COMANDEER, "I have taken over one of their units. It answers to you now."},
+    {TEXTSTR_HACKSUB_COVERT, "Covert operation"},
+    {TEXTSTR_HACKMSG_COVERT, "The covert operation has begun. They will not see it coming."},
+    {TEXTSTR_HACKSUB_DEGRADE, "Enemy systems sabotaged: their units are weakened."},
+    {TEXTSTR_HACKMSG_DEGRADE1, "I have corrupted their armour plans. Their units are easier to damage."},
+    {TEXTSTR_HACKMSG_DEGRADE2, "I have corrupted their engine control. Their units move slower."},
+    {TEXTSTR_HACKMSG_DEGRADE3, "I have corrupted their weapons guidance. Their units hit less hard."},
+    {TEXTSTR_HACKSUB_VIRUS, "Virus released"},
+    {TEXTSTR_HACKMSG_VIRUS, "The berserker virus is loose in the machines of %s. Their units will turn on "
+                            "one another."},
+    {TEXTSTR_HACKSUB_SELFDEST, "Self-destruct"},
+    {TEXTSTR_HACKMSG_SELFDEST, "I have set off the self-destruct charges of their building."},
+    {TEXTSTR_HACKSUB_SYSOVER, "System override"},
+    {TEXTSTR_HACKMSG_SYSOVER, "Their control systems are overridden."},
+    {TEXTSTR_HACKSUB_ACQOVER, "Targeting override"},
+    {TEXTSTR_HACKMSG_ACQOVER, "Their target acquisition is overridden: their weapons are blind."},
 };
 
 int WriteDemoGameText(const std::string& root)
