@@ -1,9 +1,11 @@
 // One game tick of a battle of 900 units spread over a 128 x 128 map, with
-// a few units destroyed and made again each tick, and for every unit the
-// ground heights under it, its float on the waves and the collision test of
-// its next step, under the demo mission's objectives and events; and the
-// same battle with the flame pool kept full, its jets over the units.
-// Aim: at most 2.5 ms a tick.
+// a few units destroyed and made again each tick, a frame's worth of orders
+// (moves, attacks, stops, factory orders) through the order handlers, and
+// for every unit the ground heights under it, its float on the waves and
+// the collision test of its next step, under the demo mission's objectives
+// and events; and the same battle with the flame pool kept full, its jets
+// over the units. Aim: at most 2.5 ms a tick.
+#include "game/dispatch.h"
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/players.h"
@@ -21,12 +23,15 @@
 #include "world/placement.h"
 #include "weapons/particles.h"
 #include "world/units.h"
+#include "world/vecroute.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <random>
 #include <vector>
 
-static const i32 BATTLE_UNITS = 900, MAP_TILES = 128, DESTROYED_PER_TICK = 4;
+static const i32 BATTLE_UNITS = 900, MAP_TILES = 128, DESTROYED_PER_TICK = 4, ORDERS_PER_TICK = 20;
 // The destroyed-unit list grows all game; it is emptied off the clock
 // before it fills the pool.
 static const i32 TICKS_BETWEEN_EMPTYING = 1000;
@@ -61,6 +66,8 @@ struct Battle {
         for (i32 i = 0; i < BATTLE_UNITS; i++)
             AddRandomUnit();
         LoadDemoMission();
+        InitFindVecRoute();
+        InitMessageHandlers();
         gframecount = 0;
         BeginGameThread();
     }
@@ -73,6 +80,7 @@ struct Battle {
     }
     ~Battle()
     {
+        FreeFindVecRoute();
         FreeUnitList();
         FreeLevel(&level);
         SetUnitInfoNames();
@@ -94,6 +102,25 @@ struct Battle {
         UnitType* unit = AddNewUnit(type, (u8)(random() % 3), x, y, 0, 0, 0, (i32)(random() % 1440));
         if (unit && unitCount > 1 && random() % 8 == 0)
             unit->host = unit->prev;
+    }
+    // The orders of one frame, as the gather hands them to the dispatcher.
+    void GiveOrders()
+    {
+        for (i32 i = 0; i < ORDERS_PER_TICK; i++) {
+            UnitType* unit = PickUnit();
+            u32 kind = random() % 4;
+            GameMessageType message = {
+                KRMSG_MOVE,
+                {unit->guid, (u32)(random() % (MAP_TILES * 1024)), (u32)(random() % (MAP_TILES * 1024)), ~0u}};
+            if (kind == 1)
+                message = {KRMSG_ATTACK, {unit->guid, PickUnit()->guid, 1, 0}};
+            else if (kind == 2)
+                message = {KRMSG_STOP, {unit->guid, 0, 0, 0}};
+            else if (kind == 3)
+                message = {KRMSG_ORDER, {unit->guid, battleTypes[random() % sizeof(battleTypes)], 0, 0}};
+            i32 result = 0;
+            DispatchGameMessage(&message, &result, 0);
+        }
     }
     UnitType* PickUnit()
     {
@@ -125,6 +152,16 @@ static i32 TestCollisions()
     return blocked;
 }
 
+// The median and the worst of the ticks timed, in milliseconds.
+static void ReportTickTimes(benchmark::State& state, std::vector<double> times)
+{
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["worst_ms"] = times.back();
+}
+
 // Tops the flame pool up to full, each jet over a unit of the battle.
 static void FillFlamePool(Battle& battle)
 {
@@ -143,14 +180,18 @@ static void RunBattle(benchmark::State& state, int flames)
         state.SkipWithError("no particle pools");
         return;
     }
+    std::vector<double> times;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         if (flames)
             FillFlamePool(battle);
         for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
             DestroyUnit(battle.PickUnit());
+        battle.GiveOrders();
         GameTick();
         benchmark::DoNotOptimize(QueryGroundUnderUnits());
         benchmark::DoNotOptimize(TestCollisions());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         gframecount++;
         while (unitCount < BATTLE_UNITS)
             battle.AddRandomUnit();
@@ -162,6 +203,7 @@ static void RunBattle(benchmark::State& state, int flames)
         }
     }
     state.counters["units"] = unitCount;
+    ReportTickTimes(state, times);
     if (flames)
         FreeParticles();
 }

@@ -25,6 +25,10 @@ extern i32& airAutoOrderFrequency;
 extern u32 aiSubmarineTarget;
 extern u32 aiGunshipTarget;
 
+enum : i32 { AISTATE_HUNT = 5, AISTATE_ATTACK = 9 };
+
+struct AIListEntryType;
+
 void PollAI();
 void UpdateDefconLevel();
 
@@ -41,3 +45,17 @@ void RemoveUnitFromAI(UnitType* unit);
 void MoveUnitToNonAIList(UnitType* unit);
 // Sorts every unit into the AI lists.
 void AddAllUnitsToAIFreeList(i32 first);
+
+// A unit just come into play joins its AI list.
+void AddNewUnitToAI(UnitType* unit);
+// The unit's entry of the list of units no computer player commands, or
+// null; removing a null entry does nothing.
+AIListEntryType* FindNonAIListEntry(UnitType* unit);
+void RemoveNonAIListEntry(AIListEntryType* entry);
+// The unit's AI state stack: emptied, and a state pushed with the state's
+// parameters (a target GUID for an attack).
+void ResetAIStateStack(UnitType* unit);
+void PushAIState(UnitType* unit, i32 state, ...);
+// A computer unit answers the player's submarines and stealth units near it.
+void AttackNearbySubmarine(UnitType* unit);
+void AttackStealthUnitsNear(UnitType* unit);

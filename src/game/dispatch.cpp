@@ -5,6 +5,7 @@
 #include "game/lockstep.h"
 #include "game/players.h"
 #include "game/record.h"
+#include "world/units.h"
 #include "orders/handlers.h"
 #include "platform/debug.h"
 
@@ -122,8 +123,6 @@ static void DispatchWhilePaused(GameMessageType* message, i32* result, u32 isLoc
 
 void DispatchGameMessage(GameMessageType* message, i32* result, u32 isLocal)
 {
-    if (recordMode == RECORD_RECORD)
-        RecordMessage(message);
     if (paused) {
         DispatchWhilePaused(message, result, isLocal);
         return;
@@ -143,11 +142,43 @@ void DispatchGameMessage(GameMessageType* message, i32* result, u32 isLocal)
         handler(message, result, isLocal);
 }
 
+static int CarriesUnit(i32 id)
+{
+    return (id >= KRMSG_ATTACK && id <= KRMSG_ORDER) || (id >= KRMSG_CANCELORDER && id <= KRMSG_CLEARMINE) ||
+           id == KRMSG_CAPTURE || id == KRMSG_SELL || id == KRMSG_CANCEL;
+}
+
+// A system message may speak only for its sender, but for the leave frame,
+// which the claim of victory posts for every absent player.
+static int SpeaksForOthers(const GameMessageType* message, i32 sender)
+{
+    if (message->id == KRMSG_SYSTEM)
+        return message->data[0] != SYSMSG_LEAVE && message->data[1] != (u32)sender;
+    if (message->id == KRMSG_CHAT)
+        return ReadChatChunk(message).sender != (u32)sender;
+    if (!CarriesUnit(message->id))
+        return 0;
+    const UnitType* unit = FindUnitByGuid(message->data[0]);
+    return unit && unit->owner != sender;
+}
+
+// In a network game a player acts only for itself; every machine refuses
+// the same messages, since each knows who sent what.
+static int IsRefusedFromSender(const GameMessageType* message, i32 sender)
+{
+    if (IsComputerGame() || recordMode == RECORD_PLAYBACK || !SpeaksForOthers(message, sender))
+        return 0;
+    DebugPrintf("DispatchGameMessage: Refused message %d of player %d for another player (0x%x)\n", message->id, sender,
+                message->data[0]);
+    return 1;
+}
+
 void DispatchFrameMessages(i32 count)
 {
     for (i32 i = 0; i < count; i++) {
-        GameMessageType* message = NextFrameMessage();
-        if (!message || message->id == KRMSG_ENDFRAME)
+        i32 sender = 0;
+        GameMessageType* message = NextFrameMessage(&sender);
+        if (!message || message->id == KRMSG_ENDFRAME || IsRefusedFromSender(message, sender))
             continue;
         i32 result = 0;
         DispatchGameMessage(message, &result, 0);

@@ -11,6 +11,7 @@
 GameMessageType gameMessageOutbox[OUTBOX_SIZE];
 i32 gameMessageOutboxCount;
 GameMessageType gameMessageInbox[INBOX_SIZE];
+i32 gameMessageInboxSenders[INBOX_SIZE];
 i32 gameMessageInboxCount;
 i32 gameMessageInboxRead;
 std::mutex gameMessageMutex;

@@ -68,6 +68,8 @@ typedef u32 (*GameMessageHandlerType)(GameMessageType* message, i32* result, u32
 extern GameMessageType gameMessageOutbox[OUTBOX_SIZE];
 extern i32 gameMessageOutboxCount;
 extern GameMessageType gameMessageInbox[INBOX_SIZE];
+// The player who sent each inbox record (never on the wire).
+extern i32 gameMessageInboxSenders[INBOX_SIZE];
 extern i32 gameMessageInboxCount;
 extern i32 gameMessageInboxRead;
 extern std::mutex gameMessageMutex;

@@ -36,6 +36,8 @@ u8 debugLog;
 u8 noCrt;
 u8 dropTestMessages;
 i32 networkGame;
+i32 unitLimit;
+i32 sellPercent;
 i32 optionValues[OPTION_COUNT];
 i32 lockLatency[2];
 
@@ -95,6 +97,8 @@ static void SetDefaults()
     rasterising = 1;
     hackSpeed = 1;
     gameSpeed = 4;
+    unitLimit = 200;
+    sellPercent = 50;
     alphaMasking = 1;
     textureFiltering = 0;
     deviceProfile = 0;

@@ -47,6 +47,10 @@ extern u8 debugLog;
 extern u8 noCrt;
 extern u8 dropTestMessages;
 extern i32 networkGame;
+// A network game's most units a player may have, and the percentage of a
+// sold building's cost refunded.
+extern i32 unitLimit;
+extern i32 sellPercent;
 extern i32 optionValues[OPTION_COUNT];
 extern i32 lockLatency[2];
 

@@ -22,7 +22,8 @@ enum : int {
 
 // Event bits: the set of units changed (a unit was destroyed).
 enum : u32 { VIEWEVENT_UNITSCHANGED = 0x1 };
-enum : u32 { SIDEBAREVENT_UNITSCHANGED = 0x1 };
+// ... and a unit's cargo changed (a carried unit was healed, came or went).
+enum : u32 { SIDEBAREVENT_UNITSCHANGED = 0x1, SIDEBAREVENT_CARGOCHANGED = 0x2 };
 
 // Game thread: event bits collected since the last snapshot.
 extern u32 viewEvents;

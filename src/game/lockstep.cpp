@@ -2,7 +2,9 @@
 
 #include "game/dx_play.h"
 #include "game/gamethread.h"
+#include "game/globals.h"
 #include "game/players.h"
+#include "game/record.h"
 #include "host/clock.h"
 #include "platform/debug.h"
 
@@ -14,19 +16,22 @@ void PostFrameMarker()
     PostGameMessage(KRMSG_ENDFRAME, (u32)gframecount);
 }
 
-static void AppendToInbox(const GameMessageType* message)
+static void AppendToInbox(const GameMessageType* message, i32 sender)
 {
+    gameMessageInboxSenders[gameMessageInboxCount] = sender;
     gameMessageInbox[gameMessageInboxCount++] = *message;
 }
 
 // The local share: the outbox up to and including its first marker; what
-// was posted behind the marker moves to the front for the next frame.
+// was posted behind the marker moves to the front for the next frame. In
+// play-back only the marker is taken.
 static void TakeLocalFrame()
 {
     i32 taken = 0;
     while (taken < gameMessageOutboxCount) {
         const GameMessageType* message = &gameMessageOutbox[taken++];
-        AppendToInbox(message);
+        if (message->id == KRMSG_ENDFRAME || recordMode != RECORD_PLAYBACK)
+            AppendToInbox(message, localPlayer);
         if (message->id == KRMSG_ENDFRAME)
             break;
     }
@@ -52,7 +57,7 @@ static int TakeRemoteRecord(PlayerFrameType* frame, const u8* payload, u32 size)
     GameMessageType message;
     DecodeGameMessage(payload, &message);
     if (message.id == KRMSG_ENDFRAME) {
-        AppendToInbox(&message);
+        AppendToInbox(&message, frame->player);
         return 1;
     }
     if (frame->messages >= OUTBOX_MESSAGE_LIMIT) {
@@ -62,7 +67,7 @@ static int TakeRemoteRecord(PlayerFrameType* frame, const u8* payload, u32 size)
         frame->overflowReported = 1;
         return 0;
     }
-    AppendToInbox(&message);
+    AppendToInbox(&message, frame->player);
     frame->messages++;
     return 0;
 }
@@ -116,6 +121,13 @@ static int IsWaitedFor(i32 player)
     return !players[player].aiControlled && players[player].inGame;
 }
 
+static void RecordGatheredMessages()
+{
+    for (i32 i = 0; i < gameMessageInboxCount; i++)
+        if (gameMessageInbox[i].id != KRMSG_ENDFRAME)
+            RecordMessage(&gameMessageInbox[i]);
+}
+
 i32 GatherFrameMessages()
 {
     PostFrameMarker();
@@ -130,13 +142,17 @@ i32 GatherFrameMessages()
             return 0;
     }
     gameMessageInboxRead = 0;
+    if (recordMode == RECORD_RECORD)
+        RecordGatheredMessages();
     return gameMessageInboxCount;
 }
 
-GameMessageType* NextFrameMessage()
+GameMessageType* NextFrameMessage(i32* sender)
 {
     std::lock_guard<std::mutex> lock(gameMessageMutex);
     if (gameMessageInboxRead >= gameMessageInboxCount)
         return nullptr;
+    if (sender)
+        *sender = gameMessageInboxSenders[gameMessageInboxRead];
     return &gameMessageInbox[gameMessageInboxRead++];
 }

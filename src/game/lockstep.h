@@ -13,8 +13,11 @@ extern u8 lastMessageTickSet;
 
 // Closes the local player's frame.
 void PostFrameMarker();
-// Gathers the frame's messages of every player into the inbox; the number
-// of records (markers included), or 0 when the run flag dropped.
+// Gathers the frame's messages of every player into the inbox, each with
+// its sender beside it; the number of records (markers included), or 0
+// when the run flag dropped. A recording keeps the gathered messages; a
+// played-back game takes none of its own, since the recording holds them.
 i32 GatherFrameMessages();
-// The record at the read position, which then moves on by one.
-GameMessageType* NextFrameMessage();
+// The record at the read position, which then moves on by one, and the
+// player who sent it.
+GameMessageType* NextFrameMessage(i32* sender = nullptr);

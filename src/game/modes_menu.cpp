@@ -48,17 +48,18 @@ static void ReleaseMenuPictures()
     }
 }
 
-// A recorded game replays a campaign mission against the computer.
+// A recorded game replays a campaign mission against the computer, with
+// the recorded side as player 1 and its opponent as player 2.
 static void StartPlaybackGame()
 {
     u8 mission = 1;
     u8 side = SIDE_HUMAN;
     StartPlayback(&mission, &side);
-    ResetPlayers();
-    AddPlayer("Neutral", "Neutral player", 0, SIDE_HUMAN, 0, 3, 0);
-    AddPlayer("Demo", "Demo", 0, SIDE_HUMAN, COMPUTER_GAME_RESOURCES, 0, 0);
-    AddPlayer("Player 2 (AI)", "Player 2 (AI)", 0, SIDE_HUMAN, COMPUTER_GAME_RESOURCES, 1, 1);
-    SetLocalPlayer(1);
+    if (side != SIDE_HUMAN && side != SIDE_MACHINE) {
+        DebugPrintf("StartPlaybackGame: The recording names side %d; the human side plays\n", side);
+        side = SIDE_HUMAN;
+    }
+    SetupComputerGamePlayers("Demo", "Demo", side);
     FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), side, mission);
     mapName = campaignMapName;
     gameSave.currLevel = mission;

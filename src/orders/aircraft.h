@@ -9,3 +9,14 @@ struct UnitType;
 // height offset. Stand-in: every slot lies at the host's own position at
 // offset 0.
 i32 FindPadPosition(const UnitType* host, i32 slot, i32* x, i32* y, i32* z);
+
+// Fuel use and the trip home when it runs low, once a frame.
+void AircraftFuelPoll(UnitType* aircraft);
+// A unit under automatic action: arriving, returning, landing, delivering.
+void PollAutoAction(UnitType* unit);
+// The aircraft forms of the occupy, pickup and return orders.
+void AircraftOccupy(UnitType* aircraft, UnitType* host);
+void AircraftPickup(UnitType* aircraft);
+void AircraftReturn(UnitType* aircraft);
+// Starts a flight to (x, y) with the action; 1 when it took off.
+i32 StartAirMove(u8 action, UnitType* aircraft, i32 x, i32 y);

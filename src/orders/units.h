@@ -3,6 +3,8 @@
 
 #include "platform/types.h"
 
+struct UnitType;
+
 enum : int { GLOBAL_EFFECT_PARAMS = 328, MAX_GLOBAL_EFFECTS = 48 };
 
 struct GlobalEffectType {
@@ -20,6 +22,9 @@ extern i32 globalEffectCount;
 extern u8 playerEffectCounts[5][5];
 
 void PollUnits();
+// 1 on the frame a human player's idle or patrolling unit looks for a
+// target: every 16 frames, in the slot its GUID's last hex digit gives.
+int IsAutoTargetDue(const UnitType* unit);
 void PollGlobalEffects();
 // Fills the action-name table from the game text.
 void InitActionNames();

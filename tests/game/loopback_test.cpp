@@ -1,16 +1,22 @@
 // Two to four machines in one process, joined by a lossy loopback: each
-// machine is a thread running the game thread's frames, and only the
-// machine that holds the baton runs, with its own copy of the game's
-// globals swapped in.
-#include "gameflow_fixture.h"
+// machine is a thread running the game thread's frames on its own units,
+// and only the machine that holds the baton runs, with its own copy of the
+// game's globals swapped in. After every frame each machine hashes its
+// simulation; the machines must agree frame by frame.
+#include "world/map_fixture.h"
 
+#include "ai/ai.h"
+#include "frontend/debrief.h"
 #include "frontend/options.h"
 #include "game/dispatch.h"
 #include "game/gamethread.h"
 #include "game/handover.h"
 #include "game/lockstep.h"
 #include "platform/random.h"
+#include "support/harness.h"
 #include "ui/message.h"
+#include "weapons/weapons.h"
+#include "world/destroyed.h"
 
 #include <condition_variable>
 #include <map>
@@ -25,7 +31,14 @@ struct MachineState {
     PlayerType players[MAX_PLAYERS];
     i32 playerCount, networkAwarePlayers, localPlayer, networkGame;
     GameMessageType outbox[OUTBOX_SIZE], inbox[INBOX_SIZE];
+    i32 inboxSenders[INBOX_SIZE];
     i32 outboxCount, inboxCount, inboxRead;
+    UnitType* unitListRoot;
+    NamedUnitType* namedUnitRoot;
+    DestroyedUnitType* destroyedUnitRoot;
+    i32 unitCount;
+    u32 unitListChanges, unitGuidCounter, aiSubmarineTarget, aiGunshipTarget;
+    DebriefStatsType debriefStats[MAX_PLAYERS];
     u32 lastMessageTick;
     u8 lastMessageTickSet;
     u32 running, alive, pauseRequest, paused;
@@ -44,6 +57,11 @@ struct MachineState {
         localPlayer = ::localPlayer, networkGame = ::networkGame;
         std::memcpy(outbox, gameMessageOutbox, sizeof(outbox));
         std::memcpy(inbox, gameMessageInbox, sizeof(inbox));
+        std::memcpy(inboxSenders, gameMessageInboxSenders, sizeof(inboxSenders));
+        unitListRoot = ::unitListRoot, namedUnitRoot = ::namedUnitRoot, destroyedUnitRoot = ::destroyedUnitRoot;
+        unitCount = ::unitCount, unitListChanges = ::unitListChanges, unitGuidCounter = GetUnitGuidCounter();
+        aiSubmarineTarget = ::aiSubmarineTarget, aiGunshipTarget = ::aiGunshipTarget;
+        std::memcpy(debriefStats, ::debriefStats, sizeof(debriefStats));
         outboxCount = gameMessageOutboxCount, inboxCount = gameMessageInboxCount, inboxRead = gameMessageInboxRead;
         lastMessageTick = ::lastMessageTick, lastMessageTickSet = ::lastMessageTickSet;
         running = gameThreadRunning, alive = gameThreadAlive;
@@ -64,6 +82,12 @@ struct MachineState {
         SetLocalPlayer(localPlayer);
         std::memcpy(gameMessageOutbox, outbox, sizeof(outbox));
         std::memcpy(gameMessageInbox, inbox, sizeof(inbox));
+        std::memcpy(gameMessageInboxSenders, inboxSenders, sizeof(inboxSenders));
+        ::unitListRoot = unitListRoot, ::namedUnitRoot = namedUnitRoot, ::destroyedUnitRoot = destroyedUnitRoot;
+        ::unitCount = unitCount, ::unitListChanges = unitListChanges;
+        SetUnitGuidCounter(unitGuidCounter);
+        ::aiSubmarineTarget = aiSubmarineTarget, ::aiGunshipTarget = aiGunshipTarget;
+        std::memcpy(::debriefStats, debriefStats, sizeof(debriefStats));
         gameMessageOutboxCount = outboxCount, gameMessageInboxCount = inboxCount, gameMessageInboxRead = inboxRead;
         ::lastMessageTick = lastMessageTick, ::lastMessageTickSet = lastMessageTickSet;
         gameThreadRunning = running, gameThreadAlive = alive;
@@ -213,56 +237,50 @@ static void ResendForEndedMachines()
             Loopback::Resend(m + 1, 0);
 }
 
+// The ended machines' timers run while a machine sleeps; run on every
+// wait, their resends would keep every wire busy, no machine would sleep,
+// and a packet lost after a machine ended would never be sent again.
 int Loopback::Wait(u32 milliseconds)
 {
     i32 receiver = localPlayer;
-    ResendForEndedMachines();
     Baton::Pass(receiver - 1, true);
     if (!wire[receiver].empty())
         return 1;
     HostSleep(milliseconds);
+    ResendForEndedMachines();
     return 0;
 }
 
-// Every executed message folds into its machine's checksum of the frame,
-// together with a draw of the simulation's generator.
+// What each machine's simulation was after each frame, and the chat it showed.
 struct Executed {
-    static inline GameMessageHandlerType originals[GAME_MESSAGE_IDS];
-    static inline std::map<i32, u32> checksums[MAX_PLAYERS];
-    static inline int count[MAX_PLAYERS];
+    static inline std::map<i32, u64> hashes[MAX_PLAYERS];
     static inline std::string chat[MAX_PLAYERS];
 
-    static u32 Fold(u32 hash, u32 word)
-    {
-        for (int i = 0; i < 4; i++)
-            hash = (hash ^ ((word >> (8 * i)) & 0xFF)) * 16777619u;
-        return hash;
-    }
-    static u32 Handle(GameMessageType* message, i32* result, u32 isLocal)
-    {
-        u32& hash = checksums[localPlayer].try_emplace(gframecount, 2166136261u).first->second;
-        hash = Fold(hash, (u32)message->id);
-        for (u32 word : message->data)
-            hash = Fold(hash, word);
-        hash = Fold(hash, GameRandom(1000));
-        count[localPlayer]++;
-        GameMessageHandlerType original = originals[message->id];
-        return original ? original(message, result, isLocal) : 1;
-    }
-    static void Install()
+    static void Clear()
     {
         for (i32 p = 0; p < MAX_PLAYERS; p++) {
-            checksums[p].clear();
-            count[p] = 0;
+            hashes[p].clear();
             chat[p].clear();
-        }
-        InitMessageHandlers();
-        for (i32 id = 0; id < GAME_MESSAGE_IDS; id++) {
-            originals[id] = gameMessageHandlers[id];
-            gameMessageHandlers[id] = Handle;
         }
     }
 };
+
+// Every player has a tank, a trooper and a factory; GUID 0x100 times the
+// player plus 0, 1 and 2.
+u32 UnitOf(i32 player, int k)
+{
+    return 0x100u * (u32)player + (u32)k;
+}
+
+void MakeCast(int machines)
+{
+    for (i32 p = 1; p <= machines; p++) {
+        i32 x = 4000 + 6000 * p;
+        AddUnit(UnitOf(p, 0), 2, (u8)p, x, 5000, 1000, 0, 0, 0);
+        AddUnit(UnitOf(p, 1), 25, (u8)p, x + 1500, 5000, 1000, 0, 0, 0);
+        AddUnit(UnitOf(p, 2), 34, (u8)p, x, 12000, 1000, 0, 0, 0);
+    }
+}
 
 struct ScriptType {
     int machines;
@@ -270,16 +288,52 @@ struct ScriptType {
     FaultsType faults;
     int leaver; // 0 = nobody leaves
     int leaveAt;
+    int spoofer; // 0 = nobody speaks for others
+    int victor;  // 0 = nobody claims victory
 };
+
+// Orders for other players' units, a surrender, an alliance and a chat
+// line in another player's name: each is refused on every machine.
+void PostSpoofedOrders(int frame, u32 me)
+{
+    u32 victim = me == 1 ? 2 : 1;
+    PostGameMessage(KRMSG_MOVE, UnitOf((i32)victim, frame % 2), 20000u, (u32)(frame * 200), ~0u);
+    if (frame == 5)
+        PostGameMessage(KRMSG_SELFDESTRUCT, UnitOf((i32)victim, 1));
+    if (frame == 6)
+        PostGameMessage(KRMSG_SELL, UnitOf((i32)victim, 2));
+    if (frame == 7)
+        PostGameMessage(KRMSG_ORDER, UnitOf((i32)victim, 2), 2u, 0u, 0u);
+    if (frame == 8)
+        PostGameMessage(KRMSG_SYSTEM, SYSMSG_ELIMINATED, victim, 0u, 0u);
+    if (frame == 9)
+        PostGameMessage(KRMSG_SYSTEM, SYSMSG_ALLIANCE, victim, me, 1u);
+    if (frame == 12) {
+        GameMessageType forged = {KRMSG_CHAT, {0u | victim << 8 | 12u << 16, 0x73657942u, 0, 0}};
+        for (u32 chunk = 0; chunk < CHAT_CHUNKS; chunk++)
+            PostGameMessage(KRMSG_CHAT, forged.data[0] | chunk, forged.data[1], 0u, 0u);
+    }
+}
 
 // The orders each machine's player gives before a frame.
 void PostScriptedOrders(const ScriptType& script, int frame)
 {
     u32 me = (u32)localPlayer;
     for (int i = 0; i < (frame + (int)me) % 4; i++)
-        PostGameMessage(KRMSG_MOVE, me << 24 | (u32)frame, (u32)(frame * 1024), (u32)i, 0xFFFFFFFFu);
+        PostGameMessage(KRMSG_MOVE, UnitOf((i32)me, i % 2), (u32)(2000 + frame * 300), (u32)(1000 * me + 500 * i),
+                        0xFFFFFFFFu);
     if (frame % 7 == (int)me)
-        PostGameMessage(KRMSG_ATTACK, me, (u32)frame, 1u, 0u);
+        PostGameMessage(KRMSG_ATTACK, UnitOf((i32)me, 0), UnitOf(me == 1 ? 2 : 1, 0), 1u, 0u);
+    if (frame % 9 == (int)me)
+        PostGameMessage(KRMSG_STOP, UnitOf((i32)me, 1));
+    if (frame == 3 + (int)me)
+        PostGameMessage(KRMSG_ORDER, UnitOf((i32)me, 2), 2u, 0u, 0u);
+    if ((int)me == script.spoofer)
+        PostSpoofedOrders(frame, me);
+    if ((int)me == script.victor && frame == 16)
+        for (u32 other = 1; other <= (u32)script.machines; other++)
+            if (other != me)
+                PostGameMessage(KRMSG_SYSTEM, SYSMSG_LEAVE, other, (u32)gframecount + 13, 0u);
     if (me == 1 && frame == 10)
         PostGameMessage(KRMSG_PAUSE, 0u);
     if (me == 2 && frame == 14)
@@ -298,6 +352,7 @@ void RunMachine(const ScriptType& script, int machine)
         PostScriptedOrders(script, frame);
         if (!RunGameFrame())
             break;
+        Executed::hashes[localPlayer][gframecount] = HashSimulation();
         PublishDisplayState();
         if (displayChat[0])
             Executed::chat[localPlayer] += (const char*)displayChat + 1;
@@ -309,16 +364,41 @@ void RunMachine(const ScriptType& script, int machine)
     Baton::Pass(machine, false);
 }
 
-struct LoopbackTest : GameFlowTest {
+struct LoopbackTest : MapTest {
+    WeaponSystemType gun{};
     void SetUp() override
     {
-        GameFlowTest::SetUp();
+        MapTest::SetUp();
+        ASSERT_EQ(LoadHarnessLevel(root.path, 32, {}), 1);
+        FreeUnitList();
         HostSetManualClock(1);
         InitDisplayState();
-        Executed::Install();
+        Executed::Clear();
+        InitMessageHandlers();
+        gun.targetClass = TARGETCLASS_GROUND;
+        unitInfo[2].weaponSystems[0] = &gun;
+        unitInfo[2].cost = 300;
+        unitInfo[2].orderspeed = 20;
+        unitLimit = 200;
+    }
+    void TearDown() override
+    {
+        FreeMachines();
+        unitInfo[2].weaponSystems[0] = nullptr;
+        MapTest::TearDown();
+    }
+    static void FreeMachines()
+    {
+        for (MachineState& state : Baton::states) {
+            state.Restore();
+            FreeUnitList();
+        }
+        Baton::states.clear();
     }
     void Play(const ScriptType& script)
     {
+        FreeMachines();
+        Executed::Clear();
         Loopback::machines = script.machines;
         Loopback::faults = script.faults;
         Loopback::random.seed(1234);
@@ -338,6 +418,11 @@ struct LoopbackTest : GameFlowTest {
             InitNetwork();
             ResetChatAssembly();
             ResetGameRandom();
+            ASSERT_EQ(InitUnitList(), 1);
+            ResetUnitGuid();
+            MakeCast(script.machines);
+            ClearDebriefStats();
+            aiSubmarineTarget = aiGunshipTarget = 0;
             gframecount = 0;
             pauseRequest = paused = 0;
             gameThreadRunning = gameThreadAlive = 1;
@@ -352,14 +437,14 @@ struct LoopbackTest : GameFlowTest {
         for (std::thread& thread : threads)
             thread.join();
     }
-    // Every frame that two machines both executed has the same checksum.
+    // Every frame that two machines both played has the same hash.
     void ExpectSameStreams(const ScriptType& script)
     {
         for (int p = 2; p <= script.machines; p++) {
             int compared = 0;
-            for (const auto& [frame, hash] : Executed::checksums[1]) {
-                auto other = Executed::checksums[p].find(frame);
-                if (other == Executed::checksums[p].end())
+            for (const auto& [frame, hash] : Executed::hashes[1]) {
+                auto other = Executed::hashes[p].find(frame);
+                if (other == Executed::hashes[p].end())
                     continue;
                 EXPECT_EQ(other->second, hash) << "machine " << p << " frame " << frame;
                 compared++;
@@ -371,23 +456,26 @@ struct LoopbackTest : GameFlowTest {
 
 TEST_F(LoopbackTest, TwoMachinesExecuteTheSameStream)
 {
-    ScriptType script = {2, 60, {0, 0, 0}, 0, 0};
+    ScriptType script = {2, 60, {0, 0, 0}, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
-    EXPECT_EQ(Executed::checksums[1], Executed::checksums[2]);
-    EXPECT_GT(Executed::count[1], 100);
+    EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
     EXPECT_EQ(Baton::states[0].gframecount, 60 - 4); // four frames paused
     EXPECT_EQ(Executed::chat[1], Executed::chat[2]);
     EXPECT_EQ(Executed::chat[1], "Form up on the ridgeMoving out");
+    // The orders reached the units: each player's factory took its order.
+    for (const MachineState& state : Baton::states)
+        for (i32 p = 1; p <= 2; p++)
+            EXPECT_EQ(state.players[p].unitsOrdered, 1) << p;
 }
 
 TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
 {
-    ScriptType script = {4, 80, {0.2, 0.2, 0.3}, 0, 0};
+    ScriptType script = {4, 80, {0.2, 0.2, 0.3}, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     for (int p = 2; p <= 4; p++)
-        EXPECT_EQ(Executed::checksums[p], Executed::checksums[1]) << p;
+        EXPECT_EQ(Executed::hashes[p], Executed::hashes[1]) << p;
     EXPECT_GT(Loopback::duplicatesDropped, 0);
     EXPECT_GT(CountLogged("Timed out waiting for network message"), 0);
     for (const MachineState& state : Baton::states)
@@ -396,7 +484,7 @@ TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
 
 TEST_F(LoopbackTest, ALeavingMachineStopsAndTheOthersGoOn)
 {
-    ScriptType script = {3, 70, {0.1, 0.1, 0.1}, 3, 30};
+    ScriptType script = {3, 70, {0.1, 0.1, 0.1}, 3, 30, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     // Player 3 posted its leave at frame 26 (four were paused): it leaves at 39.
@@ -412,10 +500,50 @@ TEST_F(LoopbackTest, ALeavingMachineStopsAndTheOthersGoOn)
 
 TEST_F(LoopbackTest, ThreeMachinesWithHeavyLoss)
 {
-    ScriptType script = {3, 40, {0.5, 0.1, 0.5}, 0, 0};
+    ScriptType script = {3, 40, {0.5, 0.1, 0.5}, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
-    EXPECT_EQ(Executed::checksums[3], Executed::checksums[1]);
+    EXPECT_EQ(Executed::hashes[3], Executed::hashes[1]);
+}
+
+// A peer that orders another player's units, surrenders or allies in its
+// name or chats as it changes nothing on any machine.
+TEST_F(LoopbackTest, AMachineSpeakingForAnotherPlayerChangesNothing)
+{
+    ScriptType clean = {3, 40, {0.1, 0.1, 0.1}, 0, 0, 0, 0};
+    Play(clean);
+    ExpectSameStreams(clean);
+    std::map<i32, u64> expected = Executed::hashes[1];
+    std::string chat = Executed::chat[1];
+    ScriptType spoofed = clean;
+    spoofed.spoofer = 2;
+    Play(spoofed);
+    ExpectSameStreams(spoofed);
+    for (int p = 1; p <= 3; p++)
+        EXPECT_EQ(Executed::hashes[p], expected) << p;
+    EXPECT_EQ(Executed::chat[1], chat);
+    EXPECT_GT(CountLogged("DispatchGameMessage: Refused message 4 of player 2 for another player (0x100)"), 0);
+    EXPECT_TRUE(Logged("DispatchGameMessage: Refused message 26 of player 2"));
+    EXPECT_TRUE(Logged("DispatchGameMessage: Refused message 29 of player 2"));
+    for (const MachineState& state : Baton::states) {
+        EXPECT_EQ(state.players[1].eliminated, 0);
+        EXPECT_EQ(state.players[1].allies[2], 0);
+    }
+}
+
+// The claim of victory names every other player's leave frame, and every
+// machine accepts it from the claimant.
+TEST_F(LoopbackTest, AClaimOfVictoryTakesTheOtherPlayersOut)
+{
+    ScriptType script = {3, 48, {0, 0, 0}, 0, 0, 0, 1};
+    Play(script);
+    ExpectSameStreams(script);
+    // Posted at frame 16, played at game frame 12 (four were paused): out at 25.
+    for (int m = 1; m < 3; m++)
+        EXPECT_EQ(Baton::states[m].gframecount, 25) << m;
+    EXPECT_EQ(Baton::states[0].players[2].inGame, 0);
+    EXPECT_EQ(Baton::states[0].players[3].inGame, 0);
+    EXPECT_EQ(Baton::states[0].gframecount, 48 - 4);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/gamethread.h"
 #include "game/handover.h"
 #include "game/mode.h"
+#include "game/record.h"
 #include "game/modes_game.h"
 #include "gameflow_fixture.h"
 #include "host/messages.h"
@@ -257,6 +258,36 @@ TEST_F(ModesTest, APlayedBackRecordingStartsItsMissionAgainstTheComputer)
     EXPECT_EQ(players[2].aiControlled, 1);
     EXPECT_EQ(localPlayer, 1);
     EXPECT_TRUE(IsComputerGame());
+    recordMode = RECORD_OFF;
+}
+
+// A recording of the machine side plays the machine side's units as
+// player 1, against the human side, as that side's campaign does.
+TEST_F(ModesTest, APlayedBackRecordingOfTheMachineSidePlaysThatSide)
+{
+    const struct {
+        u8 header[2];
+        const char* map;
+        u8 side;
+    } cases[] = {
+        {{3, SIDE_MACHINE}, "Maps\\QORN\\qMiss03.krm", SIDE_MACHINE},
+        {{2, SIDE_HUMAN}, "Maps\\Human\\hMiss02.krm", SIDE_HUMAN},
+        {{4, 7}, "Maps\\Human\\hMiss04.krm", SIDE_HUMAN}, // no such side
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        std::strcpy(recordFileName, "side.rec");
+        const u8 file[] = {c.header[0], c.header[1], RECORD_TAG_END};
+        root.Write("side.rec", std::string((const char*)file, sizeof(file)));
+        recordMode = RECORD_PLAYBACK;
+        gameMode = GAMEMODE_MAINMENU;
+        Idle_MainMenu(1);
+        EXPECT_STREQ(mapName, c.map);
+        EXPECT_EQ(players[1].hardwareType, c.side);
+        EXPECT_EQ(players[2].hardwareType, c.side == SIDE_HUMAN ? SIDE_MACHINE : SIDE_HUMAN);
+        EXPECT_EQ(players[2].aiControlled, 1);
+        FreeRecordBuffer();
+    }
     recordMode = RECORD_OFF;
 }
 

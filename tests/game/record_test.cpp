@@ -2,6 +2,8 @@
 
 #include "game/dispatch.h"
 #include "game/handover.h"
+#include "game/gamethread.h"
+#include "game/lockstep.h"
 #include "game/mode.h"
 #include "game/record.h"
 #include "host/clock.h"
@@ -74,19 +76,25 @@ TEST_F(RecordTest, AFrameWithoutMessagesIsOneFrameEndWithTheViewAndSelection)
     EXPECT_FALSE(HasRecordBuffer());
 }
 
-TEST_F(RecordTest, DispatchedMessagesAreRecordedInOrderAndFramesOfAnUnseenGameGetTag1)
+// The recording holds what the frame gathered, not the derived orders a
+// machine executes by itself: play-back derives those again.
+TEST_F(RecordTest, GatheredMessagesAreRecordedInOrderAndLocalExecutionsAreNot)
 {
     SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
     recordMode = RECORD_RECORD;
     interfaceShown = 0;
     InitMessageHandlers();
+    InitNetwork();
+    gameThreadRunning = 1;
     StartRecording();
-    GameMessageType stop = {KRMSG_STOP, {0x100, 0, 0, 0}}, move = {KRMSG_MOVE, {0x101, 5, 6, 0}};
-    i32 result = 0;
-    DispatchGameMessage(&stop, &result, 0);
-    DispatchGameMessage(&move, &result, 1);
+    PostGameMessage(KRMSG_STOP, 0x100u);
+    PostGameMessage(KRMSG_MOVE, 0x101u, 5u, 6u, 0u);
+    ExecuteLocalMessage(KRMSG_STOP, 0x102u);
+    DispatchFrameMessages(GatherFrameMessages());
+    ExecuteLocalMessage(KRMSG_STOP, 0x103u);
     RecordFrameEnd();
     StopRecording();
+    gameThreadRunning = 0;
     BytesType expected;
     expected.U8(1).U8(0);
     Message(expected, KRMSG_STOP, 0x100);

@@ -73,9 +73,9 @@ struct GameRun {
     void ExpectSameChecksums() const
     {
         std::string first = Checksums(0);
-        EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), FRAMES);
-        // Orders were executed: the last frame's checksum is not the empty one.
-        EXPECT_EQ(first.find(std::to_string(FRAMES - 1) + " 811c9dc5"), std::string::npos);
+        EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), FRAMES + 1);
+        // Orders reached the units: some still hold their move.
+        EXPECT_EQ(first.find("moving 0\n"), std::string::npos) << first.substr(first.rfind("moving"));
         for (size_t i = 1; i < roots.size(); i++)
             EXPECT_EQ(Checksums(i), first) << "machine " << i;
     }

@@ -168,12 +168,18 @@ TEST_F(CollideTest, MinesInARowGoOffInAChain)
     EXPECT_EQ(GetMineDelay(mines[1]), 5);
     EXPECT_EQ(GetMineDelay(mines[2]), 10);
     EXPECT_EQ(GetMineDelay(mines[3]), 0);
-    // The unit poll counts the delays down and sets each off at 0.
+    // The unit poll counts the delays down and sets each off at 0; a mine
+    // gone off leaves the list at the next poll.
     u32 second = mines[1]->guid, third = mines[2]->guid, fourth = mines[3]->guid;
+    auto goneOff = [](u32 guid) {
+        const UnitType* mine = FindUnitByGuid(guid);
+        return !mine || (mine->flags & UNIT_DESTROYED);
+    };
     for (int frame = 1; frame <= 11; frame++) {
         PollUnits();
-        EXPECT_EQ(FindUnitByGuid(second) == nullptr, frame >= 5) << frame;
-        EXPECT_EQ(FindUnitByGuid(third) == nullptr, frame >= 10) << frame;
+        EXPECT_EQ(goneOff(second), frame >= 5) << frame;
+        EXPECT_EQ(goneOff(third), frame >= 10) << frame;
+        EXPECT_EQ(FindUnitByGuid(second) == nullptr, frame >= 6) << frame;
     }
     EXPECT_NE(FindUnitByGuid(fourth), nullptr);
 }

@@ -1,25 +1,42 @@
 #include "demomaps.h"
 #include "mkdata.h"
 #include "soundfiles.h"
+#include "platform/sfxindex.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-// A few short tones and noises for the numbered in-game samples, among
-// them the main menu's welcome (j04) and the chat line's chime (g02).
+// The tones of the samples heard most: the main menu's welcome (j04), the
+// chat line's chime (g02), a noise (e01).
+struct DemoToneType {
+    const char* name;
+    i32 hertz;
+    double seconds;
+};
+static const DemoToneType shapedTones[] = {
+    {"a01a01.wav", 660, 0.25}, {"a01a02.wav", 880, 0.25}, {"d01.wav", 440, 0.15},   {"e01.wav", 0, 0.4},
+    {"g02.wav", 990, 0.1},     {"j04.wav", 392, 0.8},     {"m01a01.wav", 520, 0.6}, {"ohmygod.wav", 330, 0.5},
+};
+
+static DemoToneType DemoTone(const SampleNameType& sample)
+{
+    for (const DemoToneType& tone : shapedTones)
+        if (std::strcmp(tone.name, sample.fileName) == 0)
+            return tone;
+    return {sample.fileName, 300 + sample.sample * 37 % 700, 0.12};
+}
+
+// A short tone or noise for every numbered in-game sample, so whatever the
+// demo mission plays is heard.
 static int WriteInGameLibrary(const std::string& root)
 {
     HostWaveFormatType format = PcmFormat(11025, 1, 8);
-    std::vector<SfxSampleType> samples = {
-        {"a01a01.wav", format, MakeTone(format, 660, 0.25, 0.5), 0},
-        {"a01a02.wav", format, MakeTone(format, 880, 0.25, 0.5), 0},
-        {"d01.wav", format, MakeTone(format, 440, 0.15, 0.4), 0},
-        {"e01.wav", format, MakeTone(format, 0, 0.4, 0.3), 0},
-        {"g02.wav", format, MakeTone(format, 990, 0.1, 0.4), 0},
-        {"j04.wav", format, MakeTone(format, 392, 0.8, 0.5), 0},
-        {"m01a01.wav", format, MakeTone(format, 520, 0.6, 0.5), 0},
-        {"ohmygod.wav", format, MakeTone(format, 330, 0.5, 0.5), 0},
-    };
+    std::vector<SfxSampleType> samples;
+    for (const SampleNameType& sample : sampleNames) {
+        DemoToneType tone = DemoTone(sample);
+        samples.push_back({tone.name, format, MakeTone(format, tone.hertz, tone.seconds, 0.4), 0});
+    }
     std::vector<u8> library = BuildSfxLibrary(samples);
     return WriteDemoFile(root, "qdata/english/ingame.sfx", library.data(), library.size());
 }

@@ -11,6 +11,11 @@
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "support/simhash.h"
+#include "unitinfo/unitinfo.h"
+#include "world/level.h"
+#include "world/units.h"
+#include "world/vecroute.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,24 +25,38 @@
 
 enum : u32 { SET_UP_LIMIT_MS = 20000, LINGER_LIMIT_MS = 8000, RESEND_EVERY_MS = 500, SETTLE_MS = 300 };
 
-static std::vector<u32> frameChecksums;
-static std::vector<i32> frameTimes;
-static u32 runningChecksum = 2166136261u;
+enum : i32 { MAP_TILES = 32, UNITS_PER_PLAYER = 3 };
+enum : u8 { TANK = 2, TROOPER = 25 };
 
-static void Fold(u32 word)
+// The simulation's hash after each frame.
+static std::vector<u64> frameChecksums;
+static std::vector<i32> frameTimes;
+
+// A flat level with each player's units: GUID 0x100 times the player plus
+// 0 to 2, the same on every machine.
+static int SetUpBattle()
 {
-    for (int i = 0; i < 4; i++)
-        runningChecksum = (runningChecksum ^ ((word >> (8 * i)) & 0xFF)) * 16777619u;
+    SetUnitInfoNames();
+    unitInfo[TANK].category = CATEGORY_GROUND, unitInfo[TANK].maxhealth = 300;
+    unitInfo[TROOPER].category = CATEGORY_TROOP, unitInfo[TROOPER].maxhealth = 50;
+    level.width = level.height = MAP_TILES;
+    level.widthShift = 5;
+    if (!AllocLevelGrids(&level) || !SetupLevel(&level) || !InitFindVecRoute() || !InitUnitList())
+        return 0;
+    for (i32 player = 1; player < playerCount; player++)
+        for (u32 k = 0; k < UNITS_PER_PLAYER; k++)
+            AddUnit(0x100u * (u32)player + k, k == 1 ? TROOPER : TANK, (u8)player, 4000 * player, 3000 + 2000 * (i32)k,
+                    1000, 0, 0, 0);
+    return 1;
 }
 
-static u32 RecordExecuted(GameMessageType* message, i32* result, u32 isLocal)
+// The units that took a move and have it still.
+static i32 CountMovingUnits()
 {
-    (void)result, (void)isLocal;
-    Fold((u32)gframecount);
-    Fold((u32)message->id);
-    for (u32 word : message->data)
-        Fold(word);
-    return 1;
+    i32 count = 0;
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+        count += unit->action == KRMSG_MOVE;
+    return count;
 }
 
 static int WaitFor(int (*done)(), u32 limitMs)
@@ -106,15 +125,13 @@ static void PlayFrames(i32 frames)
     InitDisplayState();
     InitMessageHandlers();
     ResetChatAssembly();
-    for (GameMessageHandlerType& handler : gameMessageHandlers)
-        handler = RecordExecuted;
     BeginGameThread();
     while (gameThreadRunning && gframecount < frames) {
         i32 frame = gframecount;
         if (!RunGameFrame())
             break;
         frameTimes.push_back(frameWorkTime);
-        frameChecksums.resize((size_t)frame + 1, runningChecksum);
+        frameChecksums.resize((size_t)frame + 1, HashSimulation());
     }
     gameThreadRunning = 0;
     EndGameThread();
@@ -127,7 +144,8 @@ static void PostScriptedOrders(i32 frames)
     while (gameThreadAlive && gframecount < frames) {
         i32 frame = gframecount;
         if (frame != seen && (frame * 7 + localPlayer) % 5 == 0)
-            PostGameMessage(KRMSG_MOVE, (u32)(localPlayer * 100000 + frame), (u32)frame * 1024u, (u32)localPlayer);
+            PostGameMessage(KRMSG_MOVE, 0x100u * (u32)localPlayer + (u32)(frame % UNITS_PER_PLAYER),
+                            (u32)(2000 + frame * 256), (u32)(1000 * localPlayer), ~0u);
         seen = frame;
         HostSleep(3);
     }
@@ -171,7 +189,8 @@ static void WriteResults(const char* root)
     if (!checksums || !times)
         return;
     for (size_t frame = 0; frame < frameChecksums.size(); frame++)
-        std::fprintf(checksums, "%zu %08x\n", frame, frameChecksums[frame]);
+        std::fprintf(checksums, "%zu %016llx\n", frame, (unsigned long long)frameChecksums[frame]);
+    std::fprintf(checksums, "moving %d\n", CountMovingUnits());
     for (i32 time : frameTimes)
         std::fprintf(times, "%d\n", time);
     std::fclose(checksums);
@@ -193,14 +212,18 @@ int RunMachine(const DriverOptionsType* options)
     }
     HostSleep(SETTLE_MS);
     SetUpPlayers();
+    if (!SetUpBattle()) {
+        std::fprintf(stderr, "machine: could not set up the battle\n");
+        return 1;
+    }
     gameThreadRunning = gameThreadAlive = 1;
     std::thread gameThread(PlayFrames, frames);
     PostScriptedOrders(frames);
     gameThread.join();
     Linger(frames);
     WriteResults(root);
-    std::printf("machine: player %d played %zu frames, checksum %08x\n", localPlayer, frameChecksums.size(),
-                runningChecksum);
+    std::printf("machine: player %d played %zu frames, last hash %016llx\n", localPlayer, frameChecksums.size(),
+                frameChecksums.empty() ? 0ull : (unsigned long long)frameChecksums.back());
     ShutdownDPlay();
     return frameChecksums.size() == (size_t)frames ? 0 : 1;
 }

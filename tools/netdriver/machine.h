@@ -1,7 +1,8 @@
 // A machine of a network game: hosts or joins a session on 127.0.0.1,
-// then plays scripted frames in lockstep and writes, in its folder, the
-// checksum of the messages executed up to each frame ("checksums.txt") and
-// each frame's work time in milliseconds ("frametimes.txt").
+// then plays scripted orders to its player's units in lockstep and writes,
+// in its folder, the hash of the simulation after each frame and the count
+// of units still moving at the end ("checksums.txt") and each frame's work
+// time in milliseconds ("frametimes.txt").
 #pragma once
 
 #include "options.h"

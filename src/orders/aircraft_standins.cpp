@@ -1,0 +1,28 @@
+// Stand-in bodies until aircraft are built: no aircraft flies, lands,
+// refuels or delivers.
+#include "orders/aircraft.h"
+
+void AircraftFuelPoll(UnitType*)
+{
+}
+
+void PollAutoAction(UnitType*)
+{
+}
+
+void AircraftOccupy(UnitType*, UnitType*)
+{
+}
+
+void AircraftPickup(UnitType*)
+{
+}
+
+void AircraftReturn(UnitType*)
+{
+}
+
+i32 StartAirMove(u8, UnitType*, i32, i32)
+{
+    return 0;
+}

@@ -1,0 +1,17 @@
+// Attack execution: the attack step, the mole's tunnel, automatic
+// targeting, attacks from a landing pad and the interception of missiles.
+#pragma once
+
+#include "platform/types.h"
+
+struct UnitType;
+
+void PollAction_Attack(UnitType* unit, i32 arrived);
+void MoleAttackPoll(UnitType* unit, i32 arrived);
+// A human player's idle or patrolling unit looks for a target in range.
+void AutoTargetUnit(UnitType* unit);
+// An anti-missile unit picks an incoming missile to shoot at.
+void AnticipateMissiles(UnitType* unit);
+// An aircraft of a pad-bound type starts an attack run from its pad; the
+// result cell's value (1 accepted, -1 refused).
+i32 AttackFromPad(UnitType* unit, UnitType* target);

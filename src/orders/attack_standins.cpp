@@ -1,0 +1,24 @@
+// Stand-in bodies until attack execution is built: no unit attacks,
+// targets itself or intercepts a missile.
+#include "orders/attack.h"
+
+void PollAction_Attack(UnitType*, i32)
+{
+}
+
+void MoleAttackPoll(UnitType*, i32)
+{
+}
+
+void AutoTargetUnit(UnitType*)
+{
+}
+
+void AnticipateMissiles(UnitType*)
+{
+}
+
+i32 AttackFromPad(UnitType*, UnitType*)
+{
+    return -1;
+}
