@@ -1,11 +1,17 @@
 // One game tick of a battle of 900 units spread over a 128 x 128 map, with
+// One game tick of a battle of 900 units spread over a 128 x 128 map, with
 // a few units destroyed and made again each tick, a frame's worth of orders
 // (moves, attacks, stops, factory orders) through the order handlers, and
 // for every unit the ground heights under it, its float on the waves and
 // the collision test of its next step, under the demo mission's objectives
-// and events; and the same battle with the flame pool kept full, its jets
-// over the units. Aim: at most 2.5 ms a tick.
+// and events; and the same battle against the computer, half the units its
+// own with their AI states, the AI poll alone beside it to show its share;
+// and the battle with the flame pool kept full, its jets over the units.
+// Aim: at most 2.5 ms a tick.
+#include "ai/ai.h"
+#include "ai/airules.h"
 #include "game/dispatch.h"
+#include "game/gamemsg.h"
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/players.h"
@@ -14,6 +20,7 @@
 #include "platform/mem.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
+#include "weapons/weapons.h"
 #include "world/collide.h"
 #include "world/destroyed.h"
 #include "world/heights.h"
@@ -42,8 +49,11 @@ static const u8 battleTypes[] = {2, 5, 14, 19, 25, 33, 35, 45, 49, 60, 64, 70, 8
 struct Battle {
     std::mt19937 random{2026};
     QmtObjectType model{};
+    WeaponSystemType gun{};
+    // Against the computer: every other unit is its own, and the AI runs.
+    bool computer;
 
-    Battle()
+    explicit Battle(bool againstComputer = false) : computer(againstComputer)
     {
         model.minX = -300, model.maxX = 300, model.minY = -450, model.maxY = 450;
         model.planRadius = 540;
@@ -54,6 +64,8 @@ struct Battle {
             unitInfo[battleTypes[i]].category = categories[i];
             unitInfo[battleTypes[i]].maxhealth = 200;
             unitInfo[battleTypes[i]].object = &model;
+            if (computer)
+                Arm(unitInfo[battleTypes[i]]);
         }
         SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
         level.width = level.height = MAP_TILES;
@@ -70,6 +82,24 @@ struct Battle {
         InitMessageHandlers();
         gframecount = 0;
         BeginGameThread();
+        if (computer)
+            StartComputer();
+    }
+    void Arm(UnitInfoType& info)
+    {
+        gun.range = 8;
+        info.weaponSystems[0] = &gun;
+        info.maxRange = 4096;
+        info.maxspeed = 100;
+        info.groundfirepower = 10;
+    }
+    static void StartComputer()
+    {
+        aiRules.guardRangeFac = aiRules.retaliateRangeFac = aiRules.helperRangeFac = 1.5f;
+        aiRules.defBuildRangeFac = 0.5f;
+        aiRules.runawayDist = 3000;
+        aiRules.defconFrequency = 100;
+        InitAI(0);
     }
     // The first demo map's objectives and events, through the map's reader.
     static void LoadDemoMission()
@@ -80,6 +110,8 @@ struct Battle {
     }
     ~Battle()
     {
+        if (computer)
+            ShutdownAI(0);
         FreeFindVecRoute();
         FreeUnitList();
         FreeLevel(&level);
@@ -99,9 +131,12 @@ struct Battle {
     {
         u8 type = battleTypes[random() % sizeof(battleTypes)];
         i32 x = (i32)(random() % (MAP_TILES * 1024)), y = (i32)(random() % (MAP_TILES * 1024));
-        UnitType* unit = AddNewUnit(type, (u8)(random() % 3), x, y, 0, 0, 0, (i32)(random() % 1440));
+        u8 owner = computer ? (u8)(1 + unitCount % 2) : (u8)(random() % 3);
+        UnitType* unit = AddNewUnit(type, owner, x, y, 0, 0, 0, (i32)(random() % 1440));
         if (unit && unitCount > 1 && random() % 8 == 0)
             unit->host = unit->prev;
+        if (unit && computer)
+            AddNewUnitToAI(unit);
     }
     // The orders of one frame, as the gather hands them to the dispatcher.
     void GiveOrders()
@@ -162,6 +197,22 @@ static void ReportTickTimes(benchmark::State& state, std::vector<double> times)
     state.counters["worst_ms"] = times.back();
 }
 
+// One tick's work besides the tick itself: units destroyed and made again,
+// the orders of the frame gathered, the destroyed list emptied off the clock.
+static void EndTick(Battle& battle, benchmark::State& state)
+{
+    gameMessageOutboxCount = 0;
+    gframecount++;
+    while (unitCount < BATTLE_UNITS)
+        battle.AddRandomUnit();
+    if (gframecount % TICKS_BETWEEN_EMPTYING == 0) {
+        state.PauseTiming();
+        FreeDestroyedUnitList();
+        InitDestroyedUnitList();
+        state.ResumeTiming();
+    }
+}
+
 // Tops the flame pool up to full, each jet over a unit of the battle.
 static void FillFlamePool(Battle& battle)
 {
@@ -173,9 +224,9 @@ static void FillFlamePool(Battle& battle)
     }
 }
 
-static void RunBattle(benchmark::State& state, int flames)
+static void RunTicks(benchmark::State& state, bool againstComputer, bool flames = false)
 {
-    Battle battle;
+    Battle battle(againstComputer);
     if (flames && !InitParticles()) {
         state.SkipWithError("no particle pools");
         return;
@@ -192,15 +243,7 @@ static void RunBattle(benchmark::State& state, int flames)
         benchmark::DoNotOptimize(QueryGroundUnderUnits());
         benchmark::DoNotOptimize(TestCollisions());
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        gframecount++;
-        while (unitCount < BATTLE_UNITS)
-            battle.AddRandomUnit();
-        if (gframecount % TICKS_BETWEEN_EMPTYING == 0) {
-            state.PauseTiming();
-            FreeDestroyedUnitList();
-            InitDestroyedUnitList();
-            state.ResumeTiming();
-        }
+        EndTick(battle, state);
     }
     state.counters["units"] = unitCount;
     ReportTickTimes(state, times);
@@ -210,12 +253,30 @@ static void RunBattle(benchmark::State& state, int flames)
 
 static void BM_GameTick(benchmark::State& state)
 {
-    RunBattle(state, 0);
+    RunTicks(state, false);
 }
 BENCHMARK(BM_GameTick)->Unit(benchmark::kMillisecond);
 
 static void BM_GameTickFullFlamePool(benchmark::State& state)
 {
-    RunBattle(state, 1);
+    RunTicks(state, false, true);
 }
 BENCHMARK(BM_GameTickFullFlamePool)->Unit(benchmark::kMillisecond);
+
+static void BM_GameTickAgainstComputer(benchmark::State& state)
+{
+    RunTicks(state, true);
+}
+BENCHMARK(BM_GameTickAgainstComputer)->Unit(benchmark::kMillisecond);
+
+// The computer's share of that tick: its poll alone, frame after frame.
+static void BM_PollAIAgainstComputer(benchmark::State& state)
+{
+    Battle battle(true);
+    for (auto _ : state) {
+        PollAI();
+        EndTick(battle, state);
+    }
+    state.counters["units"] = unitCount;
+}
+BENCHMARK(BM_PollAIAgainstComputer)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,11 @@
-// The computer opponent.
+// The computer opponent: its unit lists, the round of computer players, and
+// the entry points other modules call for computer-owned units.
 #pragma once
 
 #include "platform/types.h"
 
 struct UnitType;
+struct PlayerType;
 
 // Rules values read under their own names: each is its field of aiRules,
 // in game frames, 0 until a rules file sets it.
@@ -25,25 +27,55 @@ extern i32& airAutoOrderFrequency;
 extern u32 aiSubmarineTarget;
 extern u32 aiGunshipTarget;
 
-enum : i32 { AISTATE_HUNT = 5, AISTATE_ATTACK = 9 };
+// The standing behaviours of a unit's AI state stack.
+enum : i32 {
+    AISTATE_FREE = 0,
+    AISTATE_PASSIVEDEFENCE = 1,
+    AISTATE_DEFEND = 2,
+    AISTATE_GUARD = 3,
+    AISTATE_RETALIATE = 4,
+    AISTATE_HUNT = 5,
+    AISTATE_MOVE = 6,
+    AISTATE_MOVEQ = 7,
+    AISTATE_RETURN = 8,
+    AISTATE_ATTACK = 9,
+    AISTATE_PATROL = 10,
+    AISTATE_PATROLLEG = 11,
+    AISTATE_COUNT = 12,
+};
+
+// The unit's aiList byte: which list holds it.
+enum : u8 { AILIST_NONAI = 0, AILIST_FREE = 1, AILIST_DEFENCE = 2, AILIST_TEAM = 3, AILIST_HACK = 4 };
 
 struct AIListEntryType;
 
+// The computer player being polled, kept from one game to the next.
+extern i32 aiCurrentPlayer;
+extern PlayerType* aiCurrentPlayerRecord;
+// Module switches, set by InitAI.
+extern u8 aiPollDefence, aiPollTeams, aiPollBuilding, aiPollHacking, aiPollOrdering, aiStateSwitch;
+
+// 1 when some player after the neutral one is played by the computer.
+int HasComputerPlayers();
+
+// One computer player's step, then every computer unit's state step.
 void PollAI();
+void PollAIUnitStates();
+// Recomputes the DEFCON level, every defconFrequency frames.
 void UpdateDefconLevel();
 
 // Per game: the AI unit lists and teams (from the map unless a saved game
-// is loaded), and their release.
+// is loaded), and their release. InitAI fails when a list, the teams, the
+// route finder or a module cannot be set up.
 int InitAI(i32 loadingSavedGame);
 void ShutdownAI(i32 loadingSavedGame);
 void SetupAITeams();
-// Takes a unit out of the computer opponent's lists and teams. Least form:
-// only the teams exist, and the unit leaves every team it is in.
+// Takes a destroyed unit out of the lists and its team.
 void RemoveUnitFromAI(UnitType* unit);
-// Puts a unit that changed owner on the list of units no computer player
-// commands. Stand-in: the lists are not built, nothing is done.
-void MoveUnitToNonAIList(UnitType* unit);
-// Sorts every unit into the AI lists.
+// A unit that changed owner leaves the computer's lists; its Non-AI entry.
+AIListEntryType* MoveUnitToNonAIList(UnitType* unit);
+// Sorts every unit into the AI lists; first 1 also gives each computer
+// unit its first state.
 void AddAllUnitsToAIFreeList(i32 first);
 
 // A unit just come into play joins its AI list.

@@ -261,3 +261,8 @@ void CheckDefconFrequency()
         DebugPrintf("CheckDefconFrequency: defcon_frequency is %d frames, so the DEFCON level is never updated\n",
                     aiRules.defconFrequency);
 }
+
+i32 DefconRulesIndex(i32 level)
+{
+    return std::clamp<i32>(level, 1, AI_DEFCON_LEVELS) - 1;
+}

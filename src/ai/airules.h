@@ -47,6 +47,10 @@ extern AIRulesType aiRules;
 // Every file that loads replaces the whole table.
 extern i32 orderScore[UNIT_TYPE_COUNT];
 
+// The index of the per-level arrays for a DEFCON level: level - 1, the
+// first level's values before the first DEFCON update (level 0).
+i32 DefconRulesIndex(i32 level);
+
 // Reads an AI rules file (its ".enc" form); 1 when the whole file was read.
 int LoadAIRulesFile(const char* fileName);
 // Reads the plain text of a rules file; 1 when it was read to its end.

@@ -1,5 +1,6 @@
 #include "ai/teams.h"
 
+#include "ai/ai.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
@@ -13,7 +14,6 @@ GenPointType* genPoints;
 i32 genPointCount;
 i32 mapTeamCount;
 
-enum : u8 { AI_LIST_TEAMS = 3 };
 enum : i32 { TEAM_IDLE_NEW = 0x7fffffff };
 
 int InitAITeams()
@@ -84,7 +84,7 @@ AITeamMemberType* AddTeamMember(AITeamType* team, UnitType* unit)
     member->team = team;
     LinkAtTail(team->members, member);
     team->memberCount++;
-    unit->aiList = AI_LIST_TEAMS;
+    unit->aiList = AILIST_TEAM;
     return member;
 }
 
@@ -148,4 +148,16 @@ int LoadAITeams(MemFileType* file, u16 version)
 // Stand-in until the generation points are built: there are none to link.
 void FindGenPointFactories()
 {
+}
+
+// Stand-in until the teams are built: no team takes a step.
+void PollAITeams()
+{
+}
+
+// Stand-in until the generation points are built: no team takes the unit,
+// so it goes hunting.
+void OfferUnitToGenPointTeams(UnitType* unit)
+{
+    PushAIState(unit, AISTATE_HUNT);
 }

@@ -90,3 +90,9 @@ AITeamType* FindAITeam(u16 id);
 void RemoveUnitFromTeams(UnitType* unit);
 // Frees the generation points with their conditions.
 void FreeGenPoints();
+
+// One step of every team of the current computer player.
+void PollAITeams();
+// A new unit of the current computer player: a generation point's team
+// takes it, or it goes hunting.
+void OfferUnitToGenPointTeams(UnitType* unit);

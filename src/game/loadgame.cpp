@@ -62,14 +62,13 @@ int LoadSavedSections(const u8* data, u32 size)
     return WalkSaveSections(data, size, LoadSection, nullptr);
 }
 
-// 0 when the unit list cannot be made again.
+// 0 when the unit list or the AI lists cannot be made again.
 static int ResetWorld()
 {
     ClearPendingLinks();
     ShutdownAI(1);
     FreeUnitList();
-    int made = InitUnitList();
-    InitAI(1);
+    int made = InitUnitList() && InitAI(1);
     RemoveAllBuildingBoundaries();
     return made;
 }

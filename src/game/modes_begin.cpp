@@ -28,6 +28,7 @@
 #include "platform/random.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
+#include "render/flash.h"
 #include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/texcache.h"
@@ -54,6 +55,7 @@ u8 gameStartFailed;
 // texture cache exist once the map has loaded.
 static void FreeFailedLevel(int mapLoaded)
 {
+    EndCLUTFlashes();
     if (mapLoaded) {
         FreeTileTextureCache();
         FreeParticles();
@@ -227,10 +229,19 @@ u32 Idle_BeginGame(u32 entered)
     if (!LoadKRM(mapName))
         return FailLevel("CreateTestLevel: LoadKRM failed\n", "Error loading map file", "CreateTestLevel()", 0);
     DebugPrintf("Initialising AI subsystem\n");
+<<<<<<< HEAD
     InitAI(0);
     if (!InitParticles())
         return FailLevel("Idle_BeginGame: No particle pools\n", "Not enough memory to start the game",
                          "Idle_BeginGame()", 1);
+=======
+    if (!InitAI(0)) {
+        ShutdownAI(0);
+        return FailLevel("Idle_BeginGame: InitAI failed\n", "Not enough memory to start the game", "Idle_BeginGame()",
+                         0);
+    }
+    InitParticles();
+>>>>>>> main
     ShowLoadingScreen(AI_LOADED_PERCENT);
     startFrame = 0;
     ClearPlayerUpgrades();

@@ -13,6 +13,7 @@
 #include "platform/cdaudio.h"
 #include "platform/debug.h"
 #include "render/devtex.h"
+#include "render/flash.h"
 #include "render/texcache.h"
 #include "ui/chat.h"
 #include "ui/email.h"
@@ -54,6 +55,7 @@ static void TakeGameDown()
     FreeAnimFX();
     FreeUnitGroups();
     FreeEMail();
+    EndCLUTFlashes();
     FreeTileTextureCache();
     FreeLevel(&level);
     ShutdownSidebar();

@@ -1,3 +1,4 @@
+#include "ai/ai.h"
 #include "game/players.h"
 #include "game/savesections.h"
 #include "platform/debug.h"
@@ -56,6 +57,19 @@ static void SaveAnimationBytes(SaveWriterType* file, const UnitType* unit)
     WriteSaveU8(file, unit->aiList);
     WriteSaveU8Repeated(file, unit->padBits, 3);
     WriteSaveU8Repeated(file, (u8)unit->padSlot, 2);
+}
+
+static void SaveAIStateEntry(SaveWriterType* file, const AIStateEntryType& entry)
+{
+    WriteSaveU8(file, entry.state);
+    WriteSaveU8(file, entry.fresh);
+    WriteSaveU8(file, entry.idleSteps);
+    WriteSaveU8(file, entry.spare);
+    WriteSaveU32(file, (u32)entry.x);
+    WriteSaveU32(file, (u32)entry.y);
+    WriteSaveU32(file, entry.target);
+    WriteSaveU32(file, entry.building);
+    WriteSaveU32(file, (u32)entry.range);
 }
 
 static void SaveRoute(SaveWriterType* file, const UnitType* unit)
@@ -118,7 +132,8 @@ void Save_Unit(SaveWriterType* file, const UnitType* unit)
     for (i32 word : unit->special)
         WriteSaveU32(file, (u32)word);
     SaveRoute(file, unit);
-    WriteSaveBytes(file, unit->aiStack, sizeof(unit->aiStack));
+    for (const AIStateEntryType& entry : unit->aiStack)
+        SaveAIStateEntry(file, entry);
     WriteSaveU32(file, (u32)unit->aiStackTop);
     WriteSaveU32(file, (u32)unit->aiStackDepth);
     WriteSaveU8(file, unit->orderList ? 1 : 0);
@@ -200,14 +215,31 @@ static int LoadRoute(SaveReaderType* file, UnitType* unit)
     return !file->failed;
 }
 
+static void LoadAIStateEntry(SaveReaderType* file, AIStateEntryType* entry)
+{
+    entry->state = ReadSaveU8(file);
+    entry->fresh = ReadSaveU8(file);
+    entry->idleSteps = ReadSaveU8(file);
+    entry->spare = ReadSaveU8(file);
+    entry->x = ReadSaveI32(file);
+    entry->y = ReadSaveI32(file);
+    entry->target = ReadSaveU32(file);
+    entry->building = ReadSaveU32(file);
+    entry->range = ReadSaveI32(file);
+}
+
 static int LoadAIState(SaveReaderType* file, UnitType* unit)
 {
-    ReadSaveBytes(file, unit->aiStack, sizeof(unit->aiStack));
+    for (AIStateEntryType& entry : unit->aiStack)
+        LoadAIStateEntry(file, &entry);
     unit->aiStackTop = ReadSaveI32(file);
     unit->aiStackDepth = ReadSaveI32(file);
     if (unit->aiStackTop < -1 || unit->aiStackTop >= AI_STACK_ENTRIES || unit->aiStackDepth < 0 ||
         unit->aiStackDepth > AI_STACK_ENTRIES)
         FailSaveRead(file, "load_unit: Bad AI stack (top %d, depth %d)\n", unit->aiStackTop, unit->aiStackDepth);
+    for (i32 i = 0; i < unit->aiStackDepth && !file->failed; i++)
+        if (unit->aiStack[i].state >= AISTATE_COUNT)
+            FailSaveRead(file, "load_unit: Bad AI state %u at stack entry %d\n", unit->aiStack[i].state, i);
     return !file->failed;
 }
 

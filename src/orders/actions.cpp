@@ -9,6 +9,8 @@
 
 enum : u8 { ACTION_ATTACK = 1 };
 
+const char* actionNames[UNIT_ACTION_CODES];
+
 void PopUnitAction(UnitType* unit)
 {
     if (!unit->savedAction) {

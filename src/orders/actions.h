@@ -5,6 +5,11 @@
 
 struct UnitType;
 
+enum : int { UNIT_ACTION_CODES = 30 };
+
+// Display names of the action codes.
+extern const char* actionNames[UNIT_ACTION_CODES];
+
 // Resumes the saved action with its target and parameters, or leaves the
 // unit idle when none is saved. Least form: a resumed move is not planned
 // again.

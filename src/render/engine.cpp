@@ -272,6 +272,7 @@ static void DrawDeveloperOverlays()
 
 int PlotLevelView()
 {
+    ApplyCLUTRequests();
     // Nothing to draw before the engine is up and a level is loaded.
     if (!viewSurface || !level.tiles)
         return 1;

@@ -441,8 +441,6 @@ i32 DrawRotatedSprite3D(TextureType* texture, i32 halfWidth, i32 halfHeight, i32
     return QueueSprite(sprite, texture, corners, screenBox, box);
 }
 
-namespace {
-
 void QueueLine(i32 x0, i32 y0, i32 x1, i32 y1, u16 colour)
 {
     RasterFaceType* face = getNextFace();
@@ -456,6 +454,8 @@ void QueueLine(i32 x0, i32 y0, i32 x1, i32 y1, u16 colour)
     face->depthKey = LAST_KEY;
     queueFace(face, FACEQUEUE_SORTED);
 }
+
+namespace {
 
 u16 White()
 {

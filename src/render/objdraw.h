@@ -58,6 +58,8 @@ i32 DrawRotatedSprite3D(TextureType* texture, i32 halfWidth, i32 halfHeight, i32
 // key, raised to the key of the tile under the point, less the bias.
 i32 SpriteDepthKey(i32 depthKey, i32 depth, i32 x, i32 y);
 
+// Queues an untextured line between two screen points, drawn last.
+void QueueLine(i32 x0, i32 y0, i32 x1, i32 y1, u16 colour);
 // The twelve edges of a box through a matrix of three rows of four.
 void DrawBox3D(float x0, float y0, float z0, float x1, float y1, float z1, u16 colour, const float* matrix);
 // Developer view: the object's box, its sub-boxes and its plan circle.

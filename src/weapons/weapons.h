@@ -150,3 +150,10 @@ void ExplodeAt(i32 x, i32 y, i32 z, i32 radius, i32 centreFraction, i32 edgeFrac
 // The idle reload step of a unit's weapons, once a frame for a unit in play
 // that is not attacking.
 void UpdateWeaponReload(UnitType* unit);
+
+enum : i32 { FULL_RANGE_SCALE = 256 };
+// The slots whose weapons may engage the target (bit s for slot s).
+u32 CanWeaponsEngage(const UnitType* unit, const UnitType* target);
+// The slots of the mask whose range band holds the target, for garrisons
+// the union over their occupants; a scale of 256 is the weapon's own range.
+u32 GetWeaponsInRange(const UnitType* unit, const UnitType* target, u32 slotMask, i32 rangeScale);

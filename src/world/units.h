@@ -62,6 +62,21 @@ enum : int {
 
 enum : u32 { FIRST_UNIT_GUID = 0x40000000 };
 
+// One entry of a unit's AI state stack (24 bytes when saved): the state,
+// whether it has just become the top, RETALIATE's idle steps, a world
+// point, the target's and the defended building's GUIDs and a leash range.
+struct AIStateEntryType {
+    u8 state;
+    u8 fresh;
+    u8 idleSteps;
+    u8 spare;
+    i32 x, y;
+    u32 target;
+    u32 building;
+    i32 range;
+};
+static_assert(sizeof(AIStateEntryType) == AI_STACK_ENTRY_BYTES);
+
 struct WaypointType {
     i32 x, y;
     u8 flags;
@@ -121,7 +136,7 @@ struct UnitType {
     u16 turretHeading[UNIT_SLOT_COUNT];
     i32 aiDefence, aiThreat, aiBalance;
     UnitType* attacker;
-    u8 aiStack[AI_STACK_ENTRIES * AI_STACK_ENTRY_BYTES];
+    AIStateEntryType aiStack[AI_STACK_ENTRIES];
     i32 aiStackTop;
     i32 aiStackDepth;
     u8* orderList;

@@ -191,7 +191,8 @@ TEST_F(GameSaveFileTest, AUnitSectionHoldsItsFieldsAtTheirPlaces)
     EXPECT_EQ(Little32(u + 352 + 2 * 12 + 4), 4000u);
     EXPECT_EQ(u[352 + 2 * 12 + 8], 1);
     const u8* ai = u + 352 + 36;
-    EXPECT_EQ(ai[30], 5);
+    EXPECT_EQ(ai[24], 5);
+    EXPECT_EQ(Little32(ai + 28), 300u);
     EXPECT_EQ(Little32(ai + 120), 1u);
     EXPECT_EQ(Little32(ai + 124), 2u);
     EXPECT_EQ(ai[128], 0);

@@ -28,6 +28,7 @@
 
 namespace {
 
+<<<<<<< HEAD
 // The view area of the back buffer after one level view at a fixed frame.
 std::vector<u16> DrawnView()
 {
@@ -55,6 +56,8 @@ void Dump(const std::vector<u16>& view, const char* name)
     std::fclose(file);
 }
 
+=======
+>>>>>>> main
 struct LevelViewTest : ::testing::TestWithParam<int> {};
 
 // The demo map's start, drawn twice, is the same both times and the same
@@ -68,13 +71,13 @@ TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
     // The units' display copies, which the fog of war follows.
     SnapshotDisplayState();
     PublishDisplayState();
-    std::vector<u16> first = DrawnView();
-    std::vector<u16> second = DrawnView();
+    std::vector<u16> first = DrawDemoView();
+    std::vector<u16> second = DrawDemoView();
     demo.Stop();
     ASSERT_EQ(first.size(), (size_t)VIEW_MAX_WIDTH * VIEW_MAX_HEIGHT);
     EXPECT_EQ(first, second);
-    Dump(first, hardware ? "view_hardware" : "view_software");
-    EXPECT_EQ(CrcOf(first), golden[hardware]) << std::hex << CrcOf(first);
+    DumpDemoView(first, hardware ? "view_hardware" : "view_software");
+    EXPECT_EQ(CrcOfView(first), golden[hardware]) << std::hex << CrcOfView(first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LevelViewTest, ::testing::Values(0, 1));
@@ -111,17 +114,17 @@ TEST_P(FogViewTest, TheSceneryAndTheGroundFollowTheFog)
     const char* names[FOG_CASE_COUNT] = {"seen", "explored", "unexplored"};
     DemoViewType demo;
     ASSERT_EQ(demo.Start(hardware), 1);
-    DrawnView(); // finds the view centre
+    DrawDemoView(); // finds the view centre
     std::vector<u16> views[FOG_CASE_COUNT], bare[FOG_CASE_COUNT];
     for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
         SetViewFog((FogCase)fogCase);
-        views[fogCase] = DrawnView();
+        views[fogCase] = DrawDemoView();
     }
     FreeScenery();
     InitSceneryTypes();
     for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
         SetViewFog((FogCase)fogCase);
-        bare[fogCase] = DrawnView();
+        bare[fogCase] = DrawDemoView();
     }
     demo.Stop();
     EXPECT_NE(views[FOG_CASE_SEEN], bare[FOG_CASE_SEEN]);
@@ -131,9 +134,10 @@ TEST_P(FogViewTest, TheSceneryAndTheGroundFollowTheFog)
     for (u16 pixel : views[FOG_CASE_UNEXPLORED])
         ASSERT_EQ(pixel, fogColour);
     for (int fogCase = 0; fogCase < FOG_CASE_COUNT; fogCase++) {
-        Dump(views[fogCase], (std::string(hardware ? "fog_hardware_" : "fog_software_") + names[fogCase]).c_str());
-        EXPECT_EQ(CrcOf(views[fogCase]), golden[hardware][fogCase])
-            << names[fogCase] << " " << std::hex << CrcOf(views[fogCase]);
+        DumpDemoView(views[fogCase],
+                     (std::string(hardware ? "fog_hardware_" : "fog_software_") + names[fogCase]).c_str());
+        EXPECT_EQ(CrcOfView(views[fogCase]), golden[hardware][fogCase])
+            << names[fogCase] << " " << std::hex << CrcOfView(views[fogCase]);
     }
 }
 

@@ -248,6 +248,7 @@ TEST_F(LoadGameTest, ADamagedFileFailsTheLoadAndLeavesNothingOfIt)
         {"a huge route", [&](std::vector<u8>& f) { PutLittle32(f, tank + 332, 0x10000000); }},
         {"a waypoint past the route", [&](std::vector<u8>& f) { PutLittle32(f, tank + 336, 9); }},
         {"an AI stack top of 5", [&](std::vector<u8>& f) { PutLittle32(f, tank + 352 + 36 + 120, 5); }},
+        {"an AI state of 12", [&](std::vector<u8>& f) { f[tank + 352 + 36 + 24] = 12; }},
         {"an order-list flag of 2", [&](std::vector<u8>& f) { f[tank + 352 + 36 + 128] = 2; }},
         {"more units than the section holds", [](std::vector<u8>& f) { PutLittle32(f, FindSection(f, 3), 4); }},
         {"an e-mail text of length 0", [&](std::vector<u8>& f) { PutLittle32(f, mail + 4, 0); }},

@@ -108,7 +108,7 @@ struct SaveGameTest : GameFlowTest {
         tank->cargo[2] = 0x777;
         tank->params[3] = 9, tank->savedParams[15] = 4;
         tank->reload[1] = 17, tank->turretHeading[1] = 1200;
-        tank->aiStack[30] = 5, tank->aiStackTop = 1, tank->aiStackDepth = 2;
+        tank->aiStack[1].state = 5, tank->aiStack[1].x = 300, tank->aiStackTop = 1, tank->aiStackDepth = 2;
         tank->special[0] = 50000;
         tank->waypoints = (WaypointType*)AllocMem(3 * sizeof(WaypointType), "Nav Route", __FILE__, __LINE__);
         tank->waypointCount = 3, tank->waypointIndex = 1;
@@ -213,6 +213,8 @@ struct SaveGameTest : GameFlowTest {
         AddWorldState();
         AddInterfaceState();
         players[1].techLevel = 2, players[1].upgradeProgress[2] = 9, players[2].aiBuildCount[5] = 3;
+        // The square of the computer's ship, as the sorting of a loaded game finds it.
+        players[2].aiHomeSquareX = 4;
         gframecount = 1234;
     }
 

@@ -85,12 +85,16 @@ TEST_P(UnitGoldenTest, EachKindOfUnitDrawsTheReviewedFrame)
         EXPECT_GT(box[2], viewCentreX);
         EXPECT_LT(box[1], viewCentreY + 60);
         EXPECT_GT(box[3], viewCentreY - 60);
-        std::vector<u16> view = ViewPixels();
+        std::vector<u16> view = DemoViewPixels();
         ASSERT_EQ(view.size(), (size_t)VIEW_MAX_WIDTH * VIEW_MAX_HEIGHT);
-        u32 crc = CrcOf(view), expected = Is555() ? shot.crc555 : shot.crc565;
+        u32 crc = CrcOfView(view), expected = Is555() ? shot.crc555 : shot.crc565;
         EXPECT_EQ(crc, expected) << std::hex << " 0x" << crc;
-        if (crc != expected)
-            WritePicture(view, std::string("unit-") + shot.name + (Is555() ? "-555" : "-565"), Is555());
+        if (crc != expected) {
+            // A picture of the frame to look at.
+            std::string path = ::testing::TempDir() + "unit-" + shot.name + (Is555() ? "-555" : "-565") + ".ppm";
+            WriteViewPicture(view, path);
+            std::printf("frame written to %s\n", path.c_str());
+        }
     }
     demo.Stop();
 }

@@ -17,13 +17,17 @@
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
 #include "platform/random.h"
+#include "platform/utils.h"
+#include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
 #include "render/renddevs.h"
 #include "unitinfo/unitinfo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct DemoViewType {
     std::string root;
@@ -76,3 +80,57 @@ struct DemoViewType {
         std::filesystem::remove_all(root);
     }
 };
+
+// The view area of the back buffer.
+inline std::vector<u16> DemoViewPixels()
+{
+    std::vector<u16> view;
+    HostSurfaceDescType desc = {};
+    desc.size = SURFACE_DESC_SIZE;
+    if (HostLockSurface(backBuffer, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
+        return view;
+    for (i32 y = 0; y < VIEW_MAX_HEIGHT; y++) {
+        const u16* row = (const u16*)((const u8*)desc.surface + y * desc.pitch);
+        view.insert(view.end(), row, row + VIEW_MAX_WIDTH);
+    }
+    HostUnlockSurface(backBuffer);
+    return view;
+}
+
+// The view area after one level view at a fixed frame.
+inline std::vector<u16> DrawDemoView()
+{
+    framecount = 40;
+    PlotLevelView();
+    return DemoViewPixels();
+}
+
+inline u32 CrcOfView(const std::vector<u16>& view)
+{
+    InitCrcTable();
+    return UpdateCrc(0, (const u8*)view.data(), (i32)(view.size() * 2));
+}
+
+// The view as a PPM picture, read in the display's pixel layout.
+inline void WriteViewPicture(const std::vector<u16>& view, const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "P6 %d %d 255\n", (int)VIEW_MAX_WIDTH, (int)VIEW_MAX_HEIGHT);
+    int greenBits = rgb555 ? 5 : 6, redShift = rgb555 ? 10 : 11;
+    for (u16 p : view) {
+        u8 rgb[3] = {(u8)(((p >> redShift) & 31) << 3), (u8)(((p >> 5) & ((1 << greenBits) - 1)) << (8 - greenBits)),
+                     (u8)((p & 31) << 3)};
+        std::fwrite(rgb, 1, 3, file);
+    }
+    std::fclose(file);
+}
+
+// With KESTRUNE_VIEW_DUMP set to a folder, the frame goes there as a
+// picture for review by eye.
+inline void DumpDemoView(const std::vector<u16>& view, const char* name)
+{
+    if (const char* folder = std::getenv("KESTRUNE_VIEW_DUMP"))
+        WriteViewPicture(view, std::string(folder) + "/" + name + ".ppm");
+}

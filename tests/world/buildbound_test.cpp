@@ -1,6 +1,8 @@
 #include "boundary_fixture.h"
 
 #include "ai/ai.h"
+#include "ai/ailists.h"
+#include "ai/teams.h"
 #include "game/handover.h"
 
 namespace {
@@ -158,7 +160,10 @@ TEST_F(BuildingBoundaryTest, TheGameStartGivesBuildingsTheirBoundariesAndALoaded
 TEST_F(BuildingBoundaryTest, TheGameStartFailsWhenTheRouteFinderCannot)
 {
     FreeFindVecRoute();
-    ExhaustPool(1);
+    // The AI lists and teams find their blocks again; the route finder none.
+    ASSERT_EQ(InitAILists(), 1);
+    ASSERT_EQ(InitAITeams(), 1);
+    ExhaustPool(0);
     EXPECT_EQ(InitAI(0), 0);
     ReleasePool();
     EXPECT_TRUE(Logged("InitFindVecRoute: Out of memory\n"));

@@ -1,0 +1,133 @@
+#include "ai/aiunits.h"
+
+#include "game/gamemsg.h"
+#include "game/gamethread.h"
+#include "unitinfo/unitinfo.h"
+#include "world/units.h"
+
+#include <cstdlib>
+
+enum : u8 { FULLY_CLOAKED = 100 };
+enum : u8 { ACTION_ATTACK_ORDER = KRMSG_ATTACK };
+
+UnitType* FindLiveUnit(u32 guid)
+{
+    if (!guid)
+        return nullptr;
+    UnitType* unit = FindUnitByGuid(guid);
+    return unit && !(unit->flags & UNIT_DESTROYED) ? unit : nullptr;
+}
+
+int IsVisibleToAI(const UnitType* unit)
+{
+    return unit->cloak != FULLY_CLOAKED;
+}
+
+int IsIdle(const UnitType* unit)
+{
+    return unit->action == 0;
+}
+
+int IsAttacking(const UnitType* unit)
+{
+    return unit->action == ACTION_ATTACK_ORDER;
+}
+
+int IsAIAircraft(const UnitType* unit)
+{
+    return unitInfo[unit->type].category == CATEGORY_AIR;
+}
+
+int IsSea(const UnitType* unit)
+{
+    return unitInfo[unit->type].category == CATEGORY_SEA;
+}
+
+int IsPadBoundAircraft(const UnitType* unit)
+{
+    switch (unit->type) {
+    case AITYPE_AVENGER:
+    case AITYPE_SPYPLANE:
+    case AITYPE_STEALTHBOMBER:
+    case AITYPE_PHOENIX:
+    case AITYPE_RECONFLYER:
+    case AITYPE_DEVASTATOR:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int IsTransport(const UnitType* unit)
+{
+    return unit->type == AITYPE_LANDINGCRAFT || unit->type == AITYPE_HYDROFOIL;
+}
+
+int IsHuntedSubmarine(const UnitType* unit)
+{
+    return unit->type == AITYPE_SUBMARINE || unit->type == AITYPE_HUNTER;
+}
+
+int IsWithinOnBothAxes(i32 x1, i32 y1, i32 x2, i32 y2, i32 distance)
+{
+    return std::llabs((i64)x1 - x2) < distance && std::llabs((i64)y1 - y2) < distance;
+}
+
+int IsCandidateFrame(const UnitType* candidate)
+{
+    return (candidate->guid & 3) == ((u32)gframecount & 3);
+}
+
+i32 MaxWeaponRange(const UnitType* unit)
+{
+    return unitInfo[unit->type].maxRange;
+}
+
+UnitType* LastAttacker(const UnitType* unit)
+{
+    if (!(unit->flags & UNIT_BEINGATTACKED) || !unit->attacker || (unit->attacker->flags & UNIT_DESTROYED))
+        return nullptr;
+    return unit->attacker;
+}
+
+static int CarriesGuid(const UnitType* carrier, u32 guid)
+{
+    for (u32 cargo : carrier->cargo)
+        if (cargo == guid)
+            return 1;
+    return 0;
+}
+
+UnitType* FindCarrierOf(const UnitType* unit)
+{
+    if (!unit->guid)
+        return nullptr;
+    for (UnitType* other = unitListRoot ? unitListRoot->next : nullptr; other && other != unitListRoot;
+         other = other->next)
+        if (other != unit && CarriesGuid(other, unit->guid))
+            return other;
+    return nullptr;
+}
+
+UnitType* OutsideUnit(UnitType* unit)
+{
+    if (!unit->inCarrier)
+        return unit;
+    UnitType* carrier = FindCarrierOf(unit);
+    return carrier ? carrier : unit;
+}
+
+void PostAttack(const UnitType* unit, const UnitType* target, u32 mode)
+{
+    PostGameMessage(KRMSG_ATTACK, unit->guid, target->guid, mode, 0u);
+}
+
+void PostMove(const UnitType* unit, i32 x, i32 y)
+{
+    PostGameMessage(KRMSG_MOVE, unit->guid, (u32)x, (u32)y, ~0u);
+}
+
+void PostStop(const UnitType* unit)
+{
+    PostGameMessage(KRMSG_STOP, unit->guid);
+}

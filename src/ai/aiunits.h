@@ -1,0 +1,62 @@
+// What the computer opponent asks of units: whether a GUID still names a
+// unit in play, visibility, carriers, the last attacker, and its orders.
+#pragma once
+
+#include "platform/types.h"
+
+struct UnitType;
+
+// Unit types the computer treats apart.
+enum : u8 {
+    AITYPE_MOLEBOMB = 12,
+    AITYPE_LANDINGCRAFT = 13,
+    AITYPE_MINESWEEPER = 17,
+    AITYPE_SUBMARINE = 18,
+    AITYPE_EAGLE = 19,
+    AITYPE_GUNSHIP = 20,
+    AITYPE_AVENGER = 22,
+    AITYPE_SPYPLANE = 23,
+    AITYPE_STEALTHBOMBER = 24,
+    AITYPE_GUARDTOWER = 38,
+    AITYPE_HYDROFOIL = 58,
+    AITYPE_SEEKER = 62,
+    AITYPE_HUNTER = 63,
+    AITYPE_HUNTERKILLER = 64,
+    AITYPE_BIRDOFPREY = 65,
+    AITYPE_PHOENIX = 67,
+    AITYPE_RECONFLYER = 68,
+    AITYPE_DEVASTATOR = 69,
+    AITYPE_DEFENCEPOST = 83,
+    AITYPE_MISSILESILO = 91,
+    AITYPE_COMPUTERCENTRE = 92,
+    AITYPE_FIXED_GUN = 171,
+    AITYPE_LONG_SCAN = 203,
+};
+
+enum : u32 { ALL_WEAPON_SLOTS = 0x3F };
+
+// The unit the GUID names while it is in play; null for 0 or a destroyed unit.
+UnitType* FindLiveUnit(u32 guid);
+int IsVisibleToAI(const UnitType* unit);
+int IsIdle(const UnitType* unit);
+int IsAttacking(const UnitType* unit);
+int IsAIAircraft(const UnitType* unit);
+int IsSea(const UnitType* unit);
+int IsPadBoundAircraft(const UnitType* unit);
+int IsTransport(const UnitType* unit);
+int IsHuntedSubmarine(const UnitType* unit);
+// 1 when the points lie less than distance apart on both axes.
+int IsWithinOnBothAxes(i32 x1, i32 y1, i32 x2, i32 y2, i32 distance);
+// Every 4th frame for a candidate, by its GUID.
+int IsCandidateFrame(const UnitType* candidate);
+i32 MaxWeaponRange(const UnitType* unit);
+// The unit that last hit this one while the hit is marked, or null.
+UnitType* LastAttacker(const UnitType* unit);
+// The carrier whose cargo holds the unit, or null.
+UnitType* FindCarrierOf(const UnitType* unit);
+// The unit itself, or its carrier when it rides in one.
+UnitType* OutsideUnit(UnitType* unit);
+// Computer orders, as every player's go.
+void PostAttack(const UnitType* unit, const UnitType* target, u32 mode);
+void PostMove(const UnitType* unit, i32 x, i32 y);
+void PostStop(const UnitType* unit);
