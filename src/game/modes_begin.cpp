@@ -229,19 +229,14 @@ u32 Idle_BeginGame(u32 entered)
     if (!LoadKRM(mapName))
         return FailLevel("CreateTestLevel: LoadKRM failed\n", "Error loading map file", "CreateTestLevel()", 0);
     DebugPrintf("Initialising AI subsystem\n");
-<<<<<<< HEAD
-    InitAI(0);
-    if (!InitParticles())
-        return FailLevel("Idle_BeginGame: No particle pools\n", "Not enough memory to start the game",
-                         "Idle_BeginGame()", 1);
-=======
     if (!InitAI(0)) {
         ShutdownAI(0);
         return FailLevel("Idle_BeginGame: InitAI failed\n", "Not enough memory to start the game", "Idle_BeginGame()",
                          0);
     }
-    InitParticles();
->>>>>>> main
+    if (!InitParticles())
+        return FailLevel("Idle_BeginGame: No particle pools\n", "Not enough memory to start the game",
+                         "Idle_BeginGame()", 1);
     ShowLoadingScreen(AI_LOADED_PERCENT);
     startFrame = 0;
     ClearPlayerUpgrades();

@@ -9,7 +9,6 @@
 #include "render/lscape.h"
 #include "render/renddevs.h"
 #include "support/demoview.h"
-#include "support/viewpicture.h"
 #include "game/gamethread.h"
 #include "ui/camera.h"
 #include "ui/selection.h"
@@ -28,36 +27,6 @@
 
 namespace {
 
-<<<<<<< HEAD
-// The view area of the back buffer after one level view at a fixed frame.
-std::vector<u16> DrawnView()
-{
-    framecount = 40;
-    PlotLevelView();
-    return ViewPixels();
-}
-
-// With KESTRUNE_VIEW_DUMP set to a folder, the frame goes there as a PPM
-// picture for review by eye.
-void Dump(const std::vector<u16>& view, const char* name)
-{
-    const char* folder = std::getenv("KESTRUNE_VIEW_DUMP");
-    if (!folder)
-        return;
-    std::string path = std::string(folder) + "/" + name + ".ppm";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return;
-    std::fprintf(file, "P6 %d %d 255\n", (int)VIEW_MAX_WIDTH, (int)VIEW_MAX_HEIGHT);
-    for (u16 p : view) {
-        u8 rgb[3] = {(u8)((p >> 11) << 3), (u8)(((p >> 5) & 63) << 2), (u8)((p & 31) << 3)};
-        std::fwrite(rgb, 1, 3, file);
-    }
-    std::fclose(file);
-}
-
-=======
->>>>>>> main
 struct LevelViewTest : ::testing::TestWithParam<int> {};
 
 // The demo map's start, drawn twice, is the same both times and the same
