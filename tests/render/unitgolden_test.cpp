@@ -6,7 +6,6 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
 #include "support/demoview.h"
-#include "support/viewpicture.h"
 #include "ui/camera.h"
 #include "world/level.h"
 

@@ -4,7 +4,6 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
 #include "support/demoview.h"
-#include "support/viewpicture.h"
 #include "ui/camera.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/fragments.h"
@@ -74,21 +73,20 @@ TEST_P(EffectsViewTest, SnowParticlesAndFragmentsAreDrawnIntoTheView)
     framecount = 40;
     cameraMovedFrame = framecount;
     PlotLevelView();
-    std::vector<u16> plain = ViewPixels();
+    std::vector<u16> plain = DemoViewPixels();
     u16 white = Is555() ? 0x7FFF : 0xFFFF;
     i32 whiteBefore = CountColour(plain, white);
     ASSERT_EQ(StartWeather(WEATHER_SNOW, 200, 100, 0), 1);
     StartEffectsAround(ship);
     framecount++;
     PlotLevelView();
-    std::vector<u16> busy = ViewPixels();
+    std::vector<u16> busy = DemoViewPixels();
     EXPECT_GT(CountColour(busy, white), whiteBefore + 100) << "snow flakes";
     i32 changed = 0;
     for (size_t i = 0; i < busy.size(); i++)
         changed += busy[i] != plain[i];
     EXPECT_GT(changed, 2000);
-    if (std::getenv("KESTRUNE_PICTURES"))
-        WritePicture(busy, std::string("effects") + (Is555() ? "-555" : "-565"), Is555());
+    DumpDemoView(busy, Is555() ? "effects-555" : "effects-565");
     demo.Stop();
 }
 
