@@ -8,6 +8,11 @@
 // own with their AI states, the AI poll alone beside it to show its share;
 // and the battle with the flame pool kept full, its jets over the units.
 // Aim: at most 2.5 ms a tick.
+//
+// And 900 units moving on a 128 x 128 map among buildings, for a tick's
+// worth of move steps and order steps: routes planned as orders end,
+// collisions, blocked units and their detours. Median and worst
+// milliseconds of a tick are reported. Aim: at most 2.5 ms a tick.
 #include "ai/ai.h"
 #include "ai/airules.h"
 #include "game/dispatch.h"
@@ -16,11 +21,17 @@
 #include "game/gametick.h"
 #include "game/players.h"
 #include "mkdata/demomaps.h"
+#include "orders/actions.h"
+#include "orders/movement.h"
+#include "orders/orderpolls.h"
+#include "orders/unitparams.h"
 #include "platform/datafile.h"
 #include "platform/mem.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
+#include "world/boundfile.h"
+#include "world/buildbound.h"
 #include "world/collide.h"
 #include "world/destroyed.h"
 #include "world/heights.h"
@@ -34,6 +45,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <vector>
@@ -280,3 +292,113 @@ static void BM_PollAIAgainstComputer(benchmark::State& state)
     state.counters["units"] = unitCount;
 }
 BENCHMARK(BM_PollAIAgainstComputer)->Unit(benchmark::kMillisecond);
+enum : i32 { MOVING_UNITS = 900, BUILDINGS = 60, BUILDING_TYPE = 100 };
+static const u8 movingTypes[] = {0, 1, 2, 5, 25, 26, 47, 49, 70, 71};
+
+struct MovingBattle {
+    std::mt19937 random{33};
+    QmtObjectType vehicle{}, troop{}, building{};
+
+    MovingBattle()
+    {
+        InitMem(MEM_SOFTWARE_POOL);
+        SetUnitInfoNames();
+        SetModel(&vehicle, 200, 300);
+        SetModel(&troop, 40, 40);
+        SetModel(&building, 900, 900);
+        for (u8 type : movingTypes) {
+            UnitInfoType& row = unitInfo[type];
+            int isTroop = type == 25 || type == 26 || type == 70 || type == 71;
+            row.category = isTroop ? CATEGORY_TROOP : CATEGORY_GROUND;
+            row.object = isTroop ? &troop : &vehicle;
+            row.movementClass = isTroop ? MOVEMENT_TROOP : MOVEMENT_HEAVY_GROUND;
+            row.maxspeed = isTroop ? 24 : 80;
+            row.acceleration = 4;
+            row.turnrate = 24;
+            row.maxhealth = 200;
+        }
+        unitInfo[BUILDING_TYPE].category = CATEGORY_BUILDING;
+        unitInfo[BUILDING_TYPE].object = &building;
+        unitInfo[BUILDING_TYPE].maxhealth = 2000;
+        SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
+        InitLevel(&level);
+        level.width = level.height = MAP_TILES;
+        level.widthShift = 7;
+        AllocLevelGrids(&level);
+        SetupLevel(&level);
+        FillWaveTable();
+        for (u32 i = 0; i < LevelVertexCount(); i++)
+            level.heights[i] = (u16)(4000 + random() % 400);
+        LoadBoundaries("maps\\none.bnd");
+        InitUnitList();
+        ResetUnitGuid();
+        InitFindVecRoute();
+        for (i32 i = 0; i < BUILDINGS; i++) {
+            UnitType* unit = AddNewUnit(BUILDING_TYPE, 0, Coordinate(), Coordinate(), 0, 0, 0, 0);
+            AddBuildingBoundary(unit);
+        }
+        for (i32 i = 0; i < MOVING_UNITS; i++) {
+            u8 type = movingTypes[random() % sizeof(movingTypes)];
+            AddNewUnit(type, (u8)(1 + random() % 2), Coordinate(), Coordinate(), 0, 0, 0, 0);
+        }
+        gframecount = 0;
+    }
+    ~MovingBattle()
+    {
+        FreeUnitList();
+        FreeFindVecRoute();
+        FreeLevel(&level);
+        SetUnitInfoNames();
+        ShutdownMem();
+    }
+    static void SetModel(QmtObjectType* model, i32 halfWidth, i32 halfLength)
+    {
+        model->minX = -halfWidth, model->maxX = halfWidth, model->minY = -halfLength, model->maxY = halfLength;
+        model->planRadius = std::max(halfWidth, halfLength) * 3 / 2;
+    }
+    i32 Coordinate() { return 2000 + (i32)(random() % (MAP_TILES * 1024 - 4000)); }
+    // A standing unit is ordered somewhere within a few tiles.
+    void Order(UnitType* unit)
+    {
+        i32 x = std::clamp(unit->x + (i32)(random() % 16000) - 8000, 2000, MAP_TILES * 1024 - 2000);
+        i32 y = std::clamp(unit->y + (i32)(random() % 16000) - 8000, 2000, MAP_TILES * 1024 - 2000);
+        if (StartUnitMove(KRMSG_MOVE, unit, x, y, (u32)-1, nullptr, nullptr)) {
+            SetUnitParam(unit, 0, x), SetUnitParam(unit, 1, y), SetUnitParam(unit, 2, 0);
+        }
+    }
+    // The unit poll's movement work for every unit.
+    void Tick()
+    {
+        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
+            if (unitInfo[unit->type].category == CATEGORY_BUILDING)
+                continue;
+            i32 arrived = MoveUnitStep(unit);
+            if (unit->action == KRMSG_MOVE)
+                PollAction_Move(unit, arrived);
+            else if (arrived == 1 && random() % 4 == 0)
+                Order(unit);
+        }
+        gframecount++;
+    }
+};
+
+static void BM_MovingUnits(benchmark::State& state)
+{
+    MovingBattle battle;
+    for (i32 i = 0; i < 200; i++)
+        battle.Tick();
+    std::vector<double> ticks;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        battle.Tick();
+        ticks.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ticks.begin(), ticks.end());
+    state.counters["median_ms"] = ticks[ticks.size() / 2];
+    state.counters["worst_ms"] = ticks.back();
+    i32 moving = 0;
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+        moving += unit->waypoints != nullptr;
+    state.counters["moving"] = moving;
+}
+BENCHMARK(BM_MovingUnits)->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -127,11 +127,6 @@ void ShutdownHacking()
     LogStandIn("ShutdownHacking");
 }
 
-void InitActionNames()
-{
-    LogStandIn("InitActionNames");
-}
-
 i32 menuFrame;
 i32 menuPage;
 i8 menuNextMode;

@@ -1,5 +1,6 @@
 #include "ai/ai.h"
 #include "game/players.h"
+#include "orders/actions.h"
 #include "game/savesections.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -325,7 +326,9 @@ int load_unit(SaveReaderType* file)
     PendingLinkType links = {unit, 0, 0};
     LoadUnitFields(file, unit, &links);
     pendingLinks.push_back(links);
-    if (!LoadRoute(file, unit) || !LoadAIState(file, unit) || !LoadOrderList(file, unit))
+    if (!IsUnitActionCode(unit->action) || !IsUnitActionCode(unit->savedAction))
+        FailSaveRead(file, "load_unit: Bad action %u or saved action %u\n", unit->action, unit->savedAction);
+    if (file->failed || !LoadRoute(file, unit) || !LoadAIState(file, unit) || !LoadOrderList(file, unit))
         return 0;
     unit->blockerGuid = 0;
     unit->blockerFrame = -100;

@@ -1,9 +1,10 @@
 #include "game/speech.h"
 
+#include "orders/actions.h"
 #include "orders/speech.h"
 
 i32 speechPending[SPEECH_CHANNELS] = {-1, -1, -1};
-i32 lastAlertX = -1, lastAlertY = -1;
+std::atomic<i32> lastAlertX{-1}, lastAlertY{-1};
 i32 speechRequests[SPEECH_CHANNELS] = {-1, -1, -1};
 
 void ResetSpeechLines()
@@ -12,6 +13,7 @@ void ResetSpeechLines()
         speechPending[channel] = speechRequests[channel] = -1;
     lastAlertX = lastAlertY = -1;
     ResetSpeechChannels();
+    ResetOrderReplies();
 }
 
 void ServeSpeechChannels()

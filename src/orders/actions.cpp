@@ -1,55 +1,98 @@
 #include "orders/actions.h"
 
-#include "world/freespots.h"
+#include "game/gamemsg.h"
+#include "orders/units.h"
+#include "platform/gametext.h"
 #include "world/units.h"
-#include "world/vecroute.h"
 
-#include <cmath>
-#include <cstdlib>
+int IsUnitActionCode(u32 code)
+{
+    return code <= ACTION_MOVEQ || code == ACTION_ORDER || (code >= KRMSG_HACK && code <= KRMSG_CAPTURE) ||
+           code == KRMSG_SELL || code == KRMSG_CANCEL;
+}
 
-enum : u8 { ACTION_ATTACK = 1 };
+static UnitType* FindLiveUnit(u32 guid)
+{
+    UnitType* unit = guid ? FindUnitByGuid(guid) : nullptr;
+    return unit && !(unit->flags & UNIT_DESTROYED) ? unit : nullptr;
+}
+
+UnitType* FindActionTarget(UnitType* unit)
+{
+    unit->target = FindLiveUnit(unit->targetGuid);
+    return unit->target;
+}
+
+void PushUnitAction(UnitType* unit)
+{
+    unit->savedAction = unit->action;
+    unit->savedTargetGuid = unit->targetGuid;
+    unit->savedTarget = unit->target;
+    std::memcpy(unit->savedParams, unit->params, UNIT_PARAM_BYTES);
+}
+
+UnitType* ClearSavedUnitAction(UnitType* unit)
+{
+    unit->savedAction = 0;
+    unit->savedTargetGuid = 0;
+    unit->savedTarget = nullptr;
+    return unit;
+}
+
+void FinishUnitAction(UnitType* unit)
+{
+    unit->action = ACTION_NONE;
+    ClearSavedUnitAction(unit);
+}
+
+static int IsMoveAction(u8 action)
+{
+    return action == KRMSG_MOVE || action == ACTION_MOVEQ;
+}
 
 const char* actionNames[UNIT_ACTION_CODES];
 
 void PopUnitAction(UnitType* unit)
 {
     if (!unit->savedAction) {
-        unit->action = 0;
+        unit->action = ACTION_NONE;
         unit->targetGuid = 0;
         unit->target = nullptr;
         return;
     }
     unit->action = unit->savedAction;
     unit->targetGuid = unit->savedTargetGuid;
-    unit->target = unit->savedTarget;
+    unit->target = FindLiveUnit(unit->savedTargetGuid);
     std::memcpy(unit->params, unit->savedParams, UNIT_PARAM_BYTES);
-    unit->savedAction = 0;
-    unit->savedTargetGuid = 0;
+    ClearSavedUnitAction(unit);
+    i32 x, y;
+    std::memcpy(&x, unit->params, sizeof(x));
+    std::memcpy(&y, unit->params + 4, sizeof(y));
+    if (IsMoveAction(unit->action) && (unit->x != x || unit->y != y))
+        StartUnitMove(unit->action, unit, x, y, (u32)-1, nullptr, nullptr);
 }
 
-// The step of the search for a reachable point: finer near the goal.
-static i32 ClearPointStep(const UnitType* unit, i32 x, i32 y)
-{
-    i64 dx = (i64)x - unit->x, dy = (i64)y - unit->y;
-    i64 distance = (i64)std::sqrt((double)(dx * dx + dy * dy));
-    return distance < 2048 ? 128 : distance < 4048 ? 256 : 1024;
-}
+struct ActionNameType {
+    u8 action;
+    i32 text;
+};
 
-int StartUnitMove(u8 action, UnitType* unit, i32 x, i32 y, u32 targetGuid, i32* plannedX, i32* plannedY)
+// The names of the actions that orders give; patrol and repair take the
+// action's own words, not the unit types' of the same key names.
+static const ActionNameType orderActionNames[] = {
+    {KRMSG_ATTACK, TEXTSTR_ATTACK},    {KRMSG_BUILD, TEXTSTR_BUILD},      {KRMSG_LAYMINE, TEXTSTR_LAYMINE},
+    {KRMSG_MOVE, TEXTSTR_MOVE},        {KRMSG_OCCUPY, TEXTSTR_OCCUPY},    {KRMSG_LEAVE, TEXTSTR_LEAVE},
+    {KRMSG_PATROL, TEXTSTR_PATROLACT}, {KRMSG_PICKUP, TEXTSTR_PICKUP},    {KRMSG_PLACEBOMB, TEXTSTR_DEMOPACK},
+    {KRMSG_PROTECT, TEXTSTR_PROTECT},  {KRMSG_REPAIR, TEXTSTR_REPAIRACT}, {KRMSG_RETURN, TEXTSTR_RETURN},
+    {ACTION_MOVEQ, TEXTSTR_MOVESLOW},  {KRMSG_STOP, TEXTSTR_STOP},        {ACTION_ORDER, TEXTSTR_ORDERGROUND},
+    {KRMSG_CAPTURE, TEXTSTR_CAPTURE},  {KRMSG_SELL, TEXTSTR_SELL},        {KRMSG_CANCEL, TEXTSTR_CANCEL},
+};
+
+void InitActionNames()
 {
-    unit->action = action;
-    UnstickUnit(unit);
-    u32 ignoreGuid = action == ACTION_ATTACK ? unit->targetGuid : targetGuid;
-    const UnitType* ignore = ignoreGuid != (u32)-1 && ignoreGuid ? FindUnitByGuid(ignoreGuid) : nullptr;
-    int planned = FindVecRoute(unit, unit->x, unit->y, x, y, 1, ignore);
-    if (planned == -1 && FindClearPointOnLine(unit->x, unit->y, x, y, &x, &y, ClearPointStep(unit, x, y), unit->type))
-        planned = FindVecRoute(unit, unit->x, unit->y, x, y, 1, ignore);
-    if (planned != 1)
-        return 0;
-    unit->routeTargetGuid = targetGuid;
-    unit->waypointIndex = 1;
-    unit->detourSide = 0;
-    unit->detourState = 0;
-    *plannedX = x, *plannedY = y;
-    return 1;
+    for (const char*& name : actionNames)
+        name = "unknown";
+    actionNames[ACTION_NONE] = "None";
+    for (const ActionNameType& entry : orderActionNames)
+        actionNames[entry.action] = GameTextOf(entry.text);
 }

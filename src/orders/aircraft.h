@@ -20,3 +20,9 @@ void AircraftPickup(UnitType* aircraft);
 void AircraftReturn(UnitType* aircraft);
 // Starts a flight to (x, y) with the action; 1 when it took off.
 i32 StartAirMove(u8 action, UnitType* aircraft, i32 x, i32 y);
+// One frame of flight: 1 arrived, 0 still flying.
+i32 MoveAircraftStep(UnitType* aircraft);
+// The occupy step of an aircraft: landing on its host's pad.
+void AircraftLandPoll(UnitType* aircraft);
+// The protect step of an aircraft: flying round the protected unit.
+void AircraftProtect(UnitType* aircraft, UnitType* guarded, i32 arrived);

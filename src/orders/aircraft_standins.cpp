@@ -1,5 +1,5 @@
 // Stand-in bodies until aircraft are built: no aircraft flies, lands,
-// refuels or delivers.
+// escorts, refuels or delivers.
 #include "orders/aircraft.h"
 
 void AircraftFuelPoll(UnitType*)
@@ -25,4 +25,17 @@ void AircraftReturn(UnitType*)
 i32 StartAirMove(u8, UnitType*, i32, i32)
 {
     return 0;
+}
+
+i32 MoveAircraftStep(UnitType*)
+{
+    return 1;
+}
+
+void AircraftLandPoll(UnitType*)
+{
+}
+
+void AircraftProtect(UnitType*, UnitType*, i32)
+{
 }

@@ -1,5 +1,6 @@
 // Attack execution: the attack step, the mole's tunnel, automatic
-// targeting, attacks from a landing pad and the interception of missiles.
+// targeting, attacks from a landing pad, the interception of missiles,
+// turrets and retaliation.
 #pragma once
 
 #include "platform/types.h"
@@ -15,3 +16,8 @@ void AnticipateMissiles(UnitType* unit);
 // An aircraft of a pad-bound type starts an attack run from its pad; the
 // result cell's value (1 accepted, -1 refused).
 i32 AttackFromPad(UnitType* unit, UnitType* target);
+// Turns the slot's turret one step toward (x, y); 1 when it faces it.
+i32 TurnTurretToPoint(UnitType* unit, i32 slot, i32 x, i32 y);
+// The protector attacks the first standing enemy that attacks the
+// protected unit.
+void RetaliateForProtected(UnitType* protector, UnitType* guarded);

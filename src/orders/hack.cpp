@@ -8,3 +8,14 @@ void StopHackAction(UnitType* hacker)
 {
     hacker->action = 0;
 }
+
+void InitHackAction(UnitType* hacker, i32 hackType)
+{
+    hacker->action = 22;
+    hacker->special[0] = hackType;
+    hacker->special[1] = 0;
+}
+
+void PollHackAction(UnitType*)
+{
+}

@@ -4,3 +4,8 @@
 void ShowRouteTestFrame()
 {
 }
+
+// Stand-in until the route tester is built: no route is kept.
+void StoreRouteForDisplay(const UnitType*)
+{
+}

@@ -121,3 +121,8 @@ void ExplodeAt(i32 x, i32 y, i32 z, i32 radius, i32 centreFraction, i32 edgeFrac
 void UpdateWeaponReload(UnitType*)
 {
 }
+
+// Stand-in until firing is built: nothing is fired.
+void Fire(UnitType*, i32)
+{
+}

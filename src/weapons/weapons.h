@@ -157,3 +157,5 @@ u32 CanWeaponsEngage(const UnitType* unit, const UnitType* target);
 // The slots of the mask whose range band holds the target, for garrisons
 // the union over their occupants; a scale of 256 is the weapon's own range.
 u32 GetWeaponsInRange(const UnitType* unit, const UnitType* target, u32 slotMask, i32 rangeScale);
+// One frame of firing of the slot at the unit's current target.
+void Fire(UnitType* unit, i32 slot);

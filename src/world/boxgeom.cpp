@@ -9,10 +9,31 @@
 
 #define RADIANS_PER_DEGREE 0.017453292f
 
-BoxTurnType HeadingTurn(i32 heading)
+enum : i32 { TURN_TABLE_REACH = 1439 };
+
+static BoxTurnType ComputeHeadingTurn(i32 heading)
 {
     float radians = (float)heading * 0.25f * RADIANS_PER_DEGREE;
     return {(float)TrigCosine(radians), (float)TrigSine(radians)};
+}
+
+struct HeadingTurnTableType {
+    BoxTurnType turns[2 * TURN_TABLE_REACH + 1];
+    HeadingTurnTableType()
+    {
+        for (i32 h = -TURN_TABLE_REACH; h <= TURN_TABLE_REACH; h++)
+            turns[h + TURN_TABLE_REACH] = ComputeHeadingTurn(h);
+    }
+};
+
+// Box tests turn by whole headings many times a frame: the turns of the
+// headings either way round are worked out once, the same as computed.
+BoxTurnType HeadingTurn(i32 heading)
+{
+    static const HeadingTurnTableType table;
+    if (heading < -TURN_TABLE_REACH || heading > TURN_TABLE_REACH)
+        return ComputeHeadingTurn(heading);
+    return table.turns[heading + TURN_TABLE_REACH];
 }
 
 BoxPointType TurnPoint(const BoxTurnType& turn, float x, float y)

@@ -11,6 +11,7 @@
 #include "world/units.h"
 
 #include <cstdlib>
+#include <vector>
 
 enum : i32 { DECK_WINDOW = 8000, FIXED_ONE = 4096 };
 
@@ -72,9 +73,29 @@ static i32 DeckTopAt(const UnitType* unit, i32 x, i32 y)
     return unit->z + (i32)box[3];
 }
 
+// The units of deck types, in list order: every moving unit asks for the
+// deck under it each frame, and decks are few. Made again when a unit
+// joins or leaves the list or changes its type.
+static std::vector<UnitType*> deckUnits;
+static u32 deckUnitsChanges;
+static bool deckUnitsMade;
+
+static const std::vector<UnitType*>& DeckUnits()
+{
+    if (deckUnitsMade && deckUnitsChanges == unitListChanges)
+        return deckUnits;
+    deckUnits.clear();
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+        if (unitInfo[unit->type].flags & UNITFLAG_BRIDGE)
+            deckUnits.push_back(unit);
+    deckUnitsChanges = unitListChanges;
+    deckUnitsMade = true;
+    return deckUnits;
+}
+
 i32 GetDeckHeight(i32 x, i32 y, u32* deckGuid)
 {
-    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
+    for (UnitType* unit : DeckUnits()) {
         i32 top = DeckTopAt(unit, x, y);
         if (top != -1) {
             *deckGuid = unit->guid;

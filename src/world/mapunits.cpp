@@ -369,6 +369,7 @@ static void ApplySetUp(const CampaignSetUpType& setUp)
     if (setUp.kind == SETUP_TYPE) {
         unit->type = setUp.type;
         unit->info = &unitInfo[setUp.type];
+        unitListChanges++;
     }
 }
 

@@ -138,6 +138,7 @@ int InitUnit(UnitType* unit, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, 
 {
     const UnitInfoType* info = unit->info = &unitInfo[type];
     unit->type = type;
+    unitListChanges++;
     unit->selected = unit->inCarrier = unit->action = unit->savedAction = 0;
     unit->owner = owner;
     unit->formerOwner = (i8)owner;

@@ -157,8 +157,9 @@ struct NamedUnitType {
 
 extern UnitType* unitListRoot;
 extern i32 unitCount;
-// Counts up whenever a unit joins or leaves the list, or a new list is
-// made: a copy of the list's order is current while it holds the same count.
+// Counts up whenever a unit joins or leaves the list, a unit takes a type,
+// or a new list is made: a copy of the list's order, or of its units of
+// some types, is current while it holds the same count.
 extern u32 unitListChanges;
 extern NamedUnitType* namedUnitRoot;
 

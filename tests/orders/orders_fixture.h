@@ -6,6 +6,7 @@
 #include "world/map_fixture.h"
 
 #include "ai/ai.h"
+#include "mkdata/mkdata.h"
 #include "frontend/debrief.h"
 #include "game/dispatch.h"
 #include "game/gamethread.h"
@@ -56,6 +57,7 @@ struct OrdersTest : MapTest {
     void SetUp() override
     {
         MapTest::SetUp();
+        UseBalanceSpeeds();
         ASSERT_EQ(LoadHarnessLevel(root.path, 32, {}), 1);
         gun.targetClass = TARGETCLASS_GROUND | TARGETCLASS_AIR | TARGETCLASS_SEA;
         unitInfo[O_TANK].name = "Tank";
@@ -83,6 +85,16 @@ struct OrdersTest : MapTest {
         gameThreadRunning = 0;
         messageLog = 0;
         MapTest::TearDown();
+    }
+    // The rows move as the balance table says: a row of speed 0 never moves.
+    static void UseBalanceSpeeds()
+    {
+        for (int i = 0; i < unitBalanceCount; i++) {
+            int type = i == 46 ? UTYPE_HUMANCARGO : i == 92 ? UTYPE_QORNCARGO : i;
+            unitInfo[type].maxspeed = unitBalance[i].maxSpeed;
+            unitInfo[type].acceleration = unitBalance[i].acceleration;
+            unitInfo[type].turnrate = unitBalance[i].turnRate;
+        }
     }
     static UnitType* Add(u32 guid, u8 type, u8 owner, i32 x, i32 y)
     {

@@ -74,6 +74,32 @@ TEST_F(UnitSaveTest, CargoHostsAndDestroyedRecordsComeBack)
     EXPECT_EQ(destroyedUnitRoot->prev->type, CLONING);
 }
 
+TEST_F(UnitSaveTest, AnActionOutsideTheActionTableFailsTheLoad)
+{
+    struct Case {
+        u8 action, savedAction;
+        int loads;
+    } cases[] = {{0, 0, 1}, {24, 4, 1}, {28, 15, 1}, {14, 0, 0}, {4, 16, 0}, {30, 0, 0}, {0, 255, 0}};
+    for (const Case& c : cases) {
+        UnitType* tank = Add(0x10, TANK, 1, 3000, 4000);
+        tank->action = c.action;
+        tank->savedAction = c.savedAction;
+        tank->targetGuid = 0x77; // names no unit
+        SaveWriterType units;
+        Save_UnitList(&units);
+        FreeUnitList();
+        ASSERT_EQ(InitUnitList(), 1);
+        debugger.reports.clear();
+        EXPECT_EQ(LoadSection(&units, Load_UnitList), c.loads) << (int)c.action << "," << (int)c.savedAction;
+        EXPECT_EQ(Logged("load_unit: Bad action "), !c.loads) << (int)c.action << "," << (int)c.savedAction;
+        RelinkLoadedUnits();
+        if (UnitType* loaded = FindUnitByGuid(0x10))
+            EXPECT_EQ(loaded->target, nullptr);
+        FreeUnitList();
+        ASSERT_EQ(InitUnitList(), 1);
+    }
+}
+
 TEST_F(UnitSaveTest, ADestroyedSectionThatCannotBeAllocatedFailsTheLoad)
 {
     for (u32 guid : {0x30u, 0x31u, 0x32u})

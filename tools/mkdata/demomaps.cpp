@@ -345,8 +345,47 @@ int DemoMapHarbourPoint(const DemoMapType& map, const DemoBaseType& base, i32* x
     return best >= 0;
 }
 
+// 1 when the vertex lies clear of every water of the map.
+static int IsDryFarFromWater(const DemoMapType& map, i32 vx, i32 vy)
+{
+    for (int w = 0; w < map.waterCount; w++) {
+        i64 reach = map.water[w].halfWidth + 2;
+        if (SquaredDistanceToSegment(map.water[w], vx, vy) <= reach * reach)
+            return 0;
+    }
+    return 1;
+}
+
+// Buildings across the straight way between the two bases, in pairs side
+// by side, where it is dry and outside the bases.
+static void AddDemoObstacles(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+{
+    const DemoBaseType &home = map.bases[0], &enemy = map.bases[1];
+    i32 sideX = enemy.y > home.y ? 2 : -2, sideY = enemy.x > home.x ? -2 : 2;
+    u32 guid = DEMO_FIXTURE_GUID + 2 + DEMO_MINE_COUNT;
+    int placed = 0;
+    for (i32 tenth = 1; tenth < 10 && placed < DEMO_OBSTACLE_COUNT; tenth++) {
+        for (i32 side : {0, 1}) {
+            i32 vx = home.x + (enemy.x - home.x) * tenth / 10 + side * sideX;
+            i32 vy = home.y + (enemy.y - home.y) * tenth / 10 + side * sideY;
+            if (placed == DEMO_OBSTACLE_COUNT || !IsDryFarFromWater(map, vx, vy) || BaseDistance(map, vx, vy) < 2)
+                continue;
+            KrmUnitType unit = {};
+            unit.health = 100;
+            unit.guid = guid++;
+            unit.type = DEMO_OBSTACLE_TYPE;
+            unit.x = UnitCoordinate(vx, 0);
+            unit.y = UnitCoordinate(vy, 0);
+            unit.z = heights[(std::size_t)(vy * vertexRow + vx)];
+            units.push_back(unit);
+            placed++;
+        }
+    }
+}
+
 // The deck, a harbour of player 1 a little inland of its harbour point
-// (the map loader snaps it on), and the row of mines.
+// (the map loader snaps it on), the row of mines and, in a campaign
+// mission, the obstacles between the sides.
 static void AddDemoFixtures(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
 {
     KrmUnitType unit = {};
@@ -383,6 +422,8 @@ static void AddDemoFixtures(const DemoMapType& map, const std::vector<u16>& heig
         unit.z = heights[(std::size_t)((home.y + k - 6) * vertexRow + home.x + 6)];
         units.push_back(unit);
     }
+    if (map.mission == DEMO_CAMPAIGN)
+        AddDemoObstacles(map, heights, units);
 }
 
 // On the demo mission's river, a ship of each side under way mid-stream

@@ -97,7 +97,11 @@ int DemoMapIsBridge(const DemoMapType& map, i32 vx, i32 vy);
 int DemoMapHarbourPoint(const DemoMapType& map, const DemoBaseType& base, i32* x, i32* y, i32* heading);
 // A row of neutral land mines beside player 1's base.
 enum : i32 { DEMO_MINE_COUNT = 3 };
-// The deck, the harbour and the mines take GUIDs from this one up.
+// Neutral buildings standing in the way between the two sides of a
+// campaign mission, on dry land off the water, so that moves go round them.
+enum : i32 { DEMO_OBSTACLE_COUNT = 4 };
+enum : u8 { DEMO_OBSTACLE_TYPE = 97 };
+// The deck, the harbour, the mines and the obstacles take GUIDs from this one up.
 enum : u32 { DEMO_FIXTURE_GUID = 0x8000 };
 // The demo mission's ships and jet under way take GUIDs from this one up.
 enum : u32 { DEMO_TRAFFIC_GUID = 0x8100 };

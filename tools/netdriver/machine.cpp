@@ -39,6 +39,8 @@ static int SetUpBattle()
     SetUnitInfoNames();
     unitInfo[TANK].category = CATEGORY_GROUND, unitInfo[TANK].maxhealth = 300;
     unitInfo[TROOPER].category = CATEGORY_TROOP, unitInfo[TROOPER].maxhealth = 50;
+    unitInfo[TANK].maxspeed = 50, unitInfo[TANK].acceleration = 4, unitInfo[TANK].turnrate = 20;
+    unitInfo[TROOPER].maxspeed = 24, unitInfo[TROOPER].acceleration = 4, unitInfo[TROOPER].turnrate = 40;
     level.width = level.height = MAP_TILES;
     level.widthShift = 5;
     if (!AllocLevelGrids(&level) || !SetupLevel(&level) || !InitFindVecRoute() || !InitUnitList())
@@ -50,12 +52,13 @@ static int SetUpBattle()
     return 1;
 }
 
-// The units that took a move and have it still.
+// The units that took a move: still on it, or arrived with the speed
+// they drove at (a unit that never drove has none).
 static i32 CountMovingUnits()
 {
     i32 count = 0;
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        count += unit->action == KRMSG_MOVE;
+        count += unit->action == KRMSG_MOVE || unit->speed > 0;
     return count;
 }
 

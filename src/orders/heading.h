@@ -1,0 +1,18 @@
+// Headings of the unit orders: quarter degrees 0..1439, 0 facing +y and
+// growing toward +x, computed with the game thread's own trigonometry.
+#pragma once
+
+#include "platform/types.h"
+
+enum : i32 { FULL_TURN = 1440, HALF_TURN = 720 };
+
+// Brings an angle into 0..1439.
+i32 WrapHeading(i32 angle);
+// Brings a difference of two angles into -720..720.
+i32 HeadingDifference(i32 to, i32 from);
+// The heading from (x0, y0) toward (x1, y1); 0 for the same point.
+i32 HeadingTowards(i32 x0, i32 y0, i32 x1, i32 y1);
+// The offset of a step of the distance along the heading, truncated.
+void StepAlongHeading(i32 heading, i32 distance, i32* dx, i32* dy);
+// The heading's cosine and sine times 4096, truncated.
+void HeadingCosSin(i32 heading, i32* c, i32* s);
