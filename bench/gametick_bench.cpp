@@ -5,10 +5,11 @@
 // for every unit the ground heights under it, its float on the waves and
 // the collision test of its next step, under the demo mission's objectives
 // and events; and the same battle against the computer, half the units its
-// own with their AI states, the AI poll alone beside it to show its share.
-// The same battle with both pools full: 256 missiles homing on their
-// targets, 256 looping effect animations and a set of emitters kept
-// topped up. Aim: at most 2.5 ms a tick.
+// own with their AI states, the AI poll alone beside it to show its share;
+// the same battle with both pools full: 256 missiles homing on their
+// targets, 256 looping effect animations and a set of emitters kept topped
+// up; and the battle with the flame pool kept full, its jets over the
+// units. Aim: at most 2.5 ms a tick.
 //
 // And 900 units moving on a 128 x 128 map among buildings, for a tick's
 // worth of move steps and order steps: routes planned as orders end,
@@ -44,6 +45,7 @@
 #include "world/level.h"
 #include "world/mission.h"
 #include "world/placement.h"
+#include "weapons/particles.h"
 #include "world/units.h"
 #include "world/vecroute.h"
 
@@ -229,12 +231,29 @@ static void EndTick(Battle& battle, benchmark::State& state)
     }
 }
 
-static void RunTicks(benchmark::State& state, bool againstComputer)
+// Tops the flame pool up to full, each jet over a unit of the battle.
+static void FillFlamePool(Battle& battle)
+{
+    while (CountParticles(&gameParticles) < PARTICLE_POOL_SIZE) {
+        UnitType* unit = battle.PickUnit();
+        for (i32 i = 0; i < 25; i++)
+            AddParticle(PARTICLE_FLAME, unit->x + i * 3, unit->y - i * 2, unit->z + 300, i % 5 - 2, 2 - i % 5, -3,
+                        PARTICLE_FULL_LIFE);
+    }
+}
+
+static void RunTicks(benchmark::State& state, bool againstComputer, bool flames = false)
 {
     Battle battle(againstComputer);
+    if (flames && !InitParticles()) {
+        state.SkipWithError("no particle pools");
+        return;
+    }
     std::vector<double> times;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        if (flames)
+            FillFlamePool(battle);
         for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
             DestroyUnit(battle.PickUnit());
         battle.GiveOrders();
@@ -246,6 +265,8 @@ static void RunTicks(benchmark::State& state, bool againstComputer)
     }
     state.counters["units"] = unitCount;
     ReportTickTimes(state, times);
+    if (flames)
+        FreeParticles();
 }
 
 static void BM_GameTick(benchmark::State& state)
@@ -253,6 +274,12 @@ static void BM_GameTick(benchmark::State& state)
     RunTicks(state, false);
 }
 BENCHMARK(BM_GameTick)->Unit(benchmark::kMillisecond);
+
+static void BM_GameTickFullFlamePool(benchmark::State& state)
+{
+    RunTicks(state, false, true);
+}
+BENCHMARK(BM_GameTickFullFlamePool)->Unit(benchmark::kMillisecond);
 
 static void BM_GameTickAgainstComputer(benchmark::State& state)
 {

@@ -5,9 +5,10 @@
 // turrets, walkers, aircraft, buildings and troop sprites, with their
 // shadows and brackets) and 60 scenery items among them, seen through the
 // fog of war; the fog passes and the scenery pass of that scene on their
-// own; and the mission's start at the widest view with the full pools:
-// 256 missiles (bolts, muzzle flashes and debris) and 256 effect
-// animations in sight. Aim: the whole view within 4 ms.
+// own; the mission's start at the widest view with the full pools: 256
+// missiles (bolts, muzzle flashes and debris) and 256 effect animations in
+// sight; and the busy effects scene: the busy scene with 1024 particles,
+// four fragment bursts and 200 snow flakes. Aim: the whole view within 4 ms.
 #include "game/handover.h"
 #include "game/mode.h"
 #include "render/engine.h"
@@ -15,6 +16,9 @@
 #include "support/demoview.h"
 #include "ui/camera.h"
 #include "unitinfo/unitinfo.h"
+#include "weapons/fragments.h"
+#include "weapons/particles.h"
+#include "weapons/weather.h"
 #include "world/fog.h"
 #include "world/heights.h"
 #include "world/level.h"
@@ -279,5 +283,43 @@ void BM_BusyScenery(benchmark::State& state)
     state.counters["faces"] = (double)getFaceCount();
 }
 BENCHMARK(BM_BusyScenery)->Unit(benchmark::kMicrosecond);
+
+static const i32 BUSY_BURSTS = 4, PARTICLE_KINDS_SHOWN = 3;
+
+// Wakes, smoke and flames of every age through the scene, four tanks blown
+// apart in the air among the units, and snow; once.
+void StartBusyEffects()
+{
+    static int started = 0;
+    if (started++)
+        return;
+    for (i32 i = 0; i < PARTICLE_POOL_SIZE; i++) {
+        i32 x = cameraX + (i % 64 - 32) * 90, y = cameraY + (i / 64 - 8) * 260;
+        AddParticle((u16)(i % PARTICLE_KINDS_SHOWN), x, y, GetTerrainHeight(&level, x, y) + 200 + i % 300, 0, 0, 0,
+                    i % 128);
+    }
+    for (i32 burst = 0; burst < BUSY_BURSTS; burst++)
+        SpawnObjectFragments(unitInfo[2].object, 10, 256, cameraX + (burst - 2) * 1500, cameraY + 800,
+                             GetTerrainHeight(&level, cameraX, cameraY) + 900, 0, 0, 0, burst % 2, 0);
+    StartWeather(WEATHER_SNOW, 200, 100, 0);
+}
+
+void BM_LevelViewBusyEffects(benchmark::State& state)
+{
+    if (!Scene().ready) {
+        state.SkipWithError("the demo mission did not start");
+        return;
+    }
+    SetUpBusyScene();
+    StartBusyEffects();
+    for (auto _ : state) {
+        framecount++;
+        PlotLevelView();
+    }
+    state.counters["particles"] = CountParticles(&gameParticles) + CountParticles(&visualParticles);
+    state.counters["fragments"] = CountFragments();
+    state.counters["faces"] = totalFacesQueued;
+}
+BENCHMARK(BM_LevelViewBusyEffects)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "ui/message.h"
 #include "weapons/animfx.h"
 #include "weapons/fragments.h"
+#include "weapons/particles.h"
 #include "weapons/missiles.h"
 #include "world/mission.h"
 #include "world/hosting.h"

@@ -39,7 +39,7 @@
 #include "ui/selection.h"
 #include "ui/sidebar.h"
 #include "weapons/animfx.h"
-#include "weapons/fragments.h"
+#include "weapons/particles.h"
 #include "world/level.h"
 #include "world/sounds.h"
 #include "world/units.h"
@@ -234,7 +234,9 @@ u32 Idle_BeginGame(u32 entered)
         return FailLevel("Idle_BeginGame: InitAI failed\n", "Not enough memory to start the game", "Idle_BeginGame()",
                          0);
     }
-    InitParticles();
+    if (!InitParticles())
+        return FailLevel("Idle_BeginGame: No particle pools\n", "Not enough memory to start the game",
+                         "Idle_BeginGame()", 1);
     ShowLoadingScreen(AI_LOADED_PERCENT);
     startFrame = 0;
     ClearPlayerUpgrades();

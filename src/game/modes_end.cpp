@@ -21,7 +21,7 @@
 #include "ui/selection.h"
 #include "ui/sidebar.h"
 #include "weapons/animfx.h"
-#include "weapons/fragments.h"
+#include "weapons/particles.h"
 #include "weapons/missiles.h"
 #include "weapons/weather.h"
 #include "world/level.h"

@@ -2,6 +2,7 @@
 
 u32 randomSeed = RANDOM_START_SEED;
 u32 visualRandomSeed = RANDOM_START_SEED;
+u32 gameVisualRandomSeed = RANDOM_START_SEED;
 
 static u32 NextRandom(u32* state, u32 n)
 {
@@ -27,4 +28,9 @@ void ResetGameRandom()
 u32 VisualRandom(u32 n)
 {
     return NextRandom(&visualRandomSeed, n);
+}
+
+u32 GameVisualRandom(u32 n)
+{
+    return NextRandom(&gameVisualRandomSeed, n);
 }

@@ -4,7 +4,10 @@
 // start-up code before any game, and reseeded when a game begins, so that
 // every machine of a game draws the same numbers. Window-thread drawing
 // takes its numbers from VisualRandom, a generator of the same kind with
-// its own state, so display work never moves the simulation.
+// its own state, so display work never moves the simulation. The game
+// thread's purely visual draws (wakes and trails, emitted only where the
+// local player looks) take theirs from a third state, GameVisualRandom:
+// no generator is drawn from two threads.
 #pragma once
 
 #include "platform/types.h"
@@ -13,9 +16,12 @@ enum : u32 { RANDOM_START_SEED = 0x0006151F };
 
 extern u32 randomSeed;
 extern u32 visualRandomSeed;
+extern u32 gameVisualRandomSeed;
 
 // A number from 0 to n inclusive; n at most 0xFFFFFFFE.
 u32 GameRandom(u32 n);
 // Puts the simulation's generator back to its start state.
 void ResetGameRandom();
 u32 VisualRandom(u32 n);
+// Game thread, display-only effects.
+u32 GameVisualRandom(u32 n);

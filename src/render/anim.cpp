@@ -123,6 +123,14 @@ static void SetVertex(QmtVertexType* vertices, const JplFrameRecordType& record)
     vertices[record.index] = QmtVertexType{record.x, record.y, record.z};
 }
 
+QmtVertexType RestVertex(const QmtObjectType* object, i32 index)
+{
+    if (object->frameCount <= 1)
+        return object->vertices[index];
+    JplFrameRecordType record = JplFrameRecord(object, 0, index);
+    return QmtVertexType{record.x, record.y, record.z};
+}
+
 void PoseObjectCopy(const QmtObjectType* object, i32 frame, QmtVertexType* vertices)
 {
     i32 n = object->vertexCount;
@@ -132,10 +140,8 @@ void PoseObjectCopy(const QmtObjectType* object, i32 frame, QmtVertexType* verti
         return;
     }
     frame = ClampedFrame(object, frame);
-    for (i32 i = 0; i < n; i++) {
-        JplFrameRecordType record = JplFrameRecord(object, 0, i);
-        vertices[i] = QmtVertexType{record.x, record.y, record.z};
-    }
+    for (i32 i = 0; i < n; i++)
+        vertices[i] = RestVertex(object, i);
     if (frame == 0)
         return;
     i32 count = JplFrameEntry(object, frame).count;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/types.h"
+#include "render/qmt3d.h"
 
 struct QmtObjectType;
-struct QmtVertexType;
 struct UnitType;
 
 enum : u8 { COMPONENT_FIXED = 0, COMPONENT_SPIN = 1, COMPONENT_SWING = 2, COMPONENT_WIND = 3 };
@@ -39,6 +39,9 @@ void SetObjectAnimFrame(QmtObjectType* object, i32 frame);
 // The same pose written into the caller's array of the object's vertex
 // count, the object left as it is: for posing on the game thread.
 void PoseObjectCopy(const QmtObjectType* object, i32 frame, QmtVertexType* vertices);
+// One vertex of the object at frame 0, read from the frame data of an
+// animated object, so the shared pose the window thread draws is not touched.
+QmtVertexType RestVertex(const QmtObjectType* object, i32 index);
 
 // Texture-frame callbacks of the unit-type rows. The draw callbacks set
 // objectTextureFrame; the polygon callbacks return a polygon's frame, or

@@ -30,6 +30,7 @@
 #include "ui/sidebar.h"
 #include "weapons/animfx.h"
 #include "weapons/fragments.h"
+#include "weapons/particles.h"
 #include "weapons/missiles.h"
 #include "weapons/weather.h"
 #include "world/boundary.h"

@@ -1,8 +1,15 @@
-// Craters in the ground heights.
+// Craters and ripples in the ground heights, always the heights as the map
+// gave them plus one change, with the units and scenery of the changed
+// square put back onto the new ground.
 #pragma once
 
 #include "platform/types.h"
 
-// Lowers the ground around (x, y) by up to depth; depth 0 puts the ground
-// inside the radius back as loaded. Stand-in: the ground is left alone.
+// Changes the ground within the radius of (x, y) by depth at the centre
+// (a negative depth lowers it), falling off to 0 at the radius; depth
+// 0 puts the whole square back as loaded. A radius of 0 or less changes
+// nothing.
 void MakeCrater(i32 x, i32 y, i32 radius, i32 depth);
+// Ripples the ground within the radius by amplitude x |sin(d / radius x
+// 360 + phase degrees)|; amplitude 0 puts the whole square back as loaded.
+void MakeLargeCrater(i32 x, i32 y, i32 radius, i32 amplitude, i32 phase);

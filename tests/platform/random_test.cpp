@@ -16,6 +16,20 @@ TEST(GameRandom, GivesItsKnownSequenceFromTheStartState)
     EXPECT_EQ(GameRandom(99), 22u);
 }
 
+// Each of the three states moves only through its own draws.
+TEST(VisualRandom, EachThreadsGeneratorKeepsItsOwnState)
+{
+    ResetGameRandom();
+    visualRandomSeed = RANDOM_START_SEED;
+    gameVisualRandomSeed = RANDOM_START_SEED;
+    u32 first = GameVisualRandom(1000);
+    EXPECT_EQ(randomSeed, (u32)RANDOM_START_SEED);
+    EXPECT_EQ(visualRandomSeed, (u32)RANDOM_START_SEED);
+    EXPECT_EQ(VisualRandom(1000), first) << "the same kind of generator";
+    EXPECT_EQ(randomSeed, (u32)RANDOM_START_SEED);
+    EXPECT_NE(gameVisualRandomSeed, (u32)RANDOM_START_SEED);
+}
+
 TEST(GameRandom, StepRulesAtTheirEdges)
 {
     struct {

@@ -4,6 +4,7 @@
 #include "world/mission.h"
 
 #include <cstdlib>
+#include <cstring>
 
 // Each campaign map puts the player's base and the enemy's across water;
 // the enemy's computer centre is named for the mission to use.
@@ -94,7 +95,7 @@ const DemoMapType demoMaps[] = {
      0},
     {"maps/network/n4r3m07.krm.fla",
      "Four Corners",
-     2,
+     0, // alpine: it snows
      707,
      8000,
      1300,
@@ -425,6 +426,31 @@ static void AddDemoFixtures(const DemoMapType& map, const std::vector<u16>& heig
         AddDemoObstacles(map, heights, units);
 }
 
+// On the demo mission's river, a ship of each side under way mid-stream
+// and a jet of player 1 over the far bank, away from the bases.
+static void AddDemoTraffic(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+{
+    if (std::strcmp(map.file, demoMaps[0].file) != 0)
+        return;
+    const struct {
+        u8 type, player;
+        i32 vx, vy, heading, above;
+    } traffic[] = {{15, 1, 28, 29, 272, 0}, {60, 2, 36, 33, 992, 0}, {22, 1, 40, 40, 272, 3000}};
+    u32 guid = DEMO_TRAFFIC_GUID;
+    for (const auto& t : traffic) {
+        KrmUnitType unit = {};
+        unit.guid = guid++;
+        unit.type = t.type;
+        unit.player = t.player;
+        unit.formerOwner = (i8)t.player;
+        unit.health = 100;
+        unit.x = t.vx * 1024, unit.y = t.vy * 1024;
+        unit.z = heights[(std::size_t)(t.vy * vertexRow + t.vx)] + t.above;
+        unit.heading = t.heading;
+        units.push_back(unit);
+    }
+}
+
 void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained)
 {
     std::vector<u16> heights = DemoMapHeights(map);
@@ -455,6 +481,7 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
         }
     }
     AddDemoFixtures(map, heights, units);
+    AddDemoTraffic(map, heights, units);
 }
 
 u32 DemoMapNamedGuid(const DemoMapType& map, const char* name)

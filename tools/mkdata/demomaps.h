@@ -103,6 +103,8 @@ enum : i32 { DEMO_OBSTACLE_COUNT = 4 };
 enum : u8 { DEMO_OBSTACLE_TYPE = 97 };
 // The deck, the harbour, the mines and the obstacles take GUIDs from this one up.
 enum : u32 { DEMO_FIXTURE_GUID = 0x8000 };
+// The demo mission's ships and jet under way take GUIDs from this one up.
+enum : u32 { DEMO_TRAFFIC_GUID = 0x8100 };
 
 // The whole map file, unpacked.
 std::vector<u8> MakeDemoMap(const DemoMapType& map);
