@@ -242,6 +242,22 @@ static void FillFlamePool(Battle& battle)
     }
 }
 
+// The tick's own work after any set-up timed with it: units destroyed, the
+// frame's orders, the tick, the ground and collision queries; the time
+// since start is kept, then the work off the clock.
+static void RunTimedTick(Battle& battle, benchmark::State& state, std::chrono::steady_clock::time_point start,
+                         std::vector<double>& times)
+{
+    for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
+        DestroyUnit(battle.PickUnit());
+    battle.GiveOrders();
+    GameTick();
+    benchmark::DoNotOptimize(QueryGroundUnderUnits());
+    benchmark::DoNotOptimize(TestCollisions());
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    EndTick(battle, state);
+}
+
 static void RunTicks(benchmark::State& state, bool againstComputer, bool flames = false)
 {
     Battle battle(againstComputer);
@@ -254,14 +270,7 @@ static void RunTicks(benchmark::State& state, bool againstComputer, bool flames 
         auto start = std::chrono::steady_clock::now();
         if (flames)
             FillFlamePool(battle);
-        for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
-            DestroyUnit(battle.PickUnit());
-        battle.GiveOrders();
-        GameTick();
-        benchmark::DoNotOptimize(QueryGroundUnderUnits());
-        benchmark::DoNotOptimize(TestCollisions());
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        EndTick(battle, state);
+        RunTimedTick(battle, state, start, times);
     }
     state.counters["units"] = unitCount;
     ReportTickTimes(state, times);
@@ -467,14 +476,7 @@ static void BM_GameTickFullPools(benchmark::State& state)
         pools.TopUp(battle);
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
-        for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
-            DestroyUnit(battle.PickUnit());
-        battle.GiveOrders();
-        GameTick();
-        benchmark::DoNotOptimize(QueryGroundUnderUnits());
-        benchmark::DoNotOptimize(TestCollisions());
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        EndTick(battle, state);
+        RunTimedTick(battle, state, start, times);
     }
     state.counters["missiles"] = missileCount;
     state.counters["effects"] = animFXCount;
