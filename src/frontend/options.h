@@ -15,6 +15,10 @@ extern i32 selectedOption;
 
 // One frame of the page with its origin at (x, y), on the back buffer.
 void DrawOptionsPage(i32 x, i32 y);
+// The page's mouse handler; 1.
+int ClickOptionsPage(u32 message, u32 wParam, i32 lParam);
+// Frees what the page loaded.
+void ExitOptionsPage();
 // Puts one option's setting into effect.
 void ApplyOption(i32 option);
 // Releases the background picture when it is loaded.

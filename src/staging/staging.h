@@ -18,3 +18,11 @@ void SaveStagingArea();
 
 // Closes the network session; the transport is gone with it.
 void CloseSession();
+
+// The staging area, run by the front-end menu: entered on its first
+// screen, one frame per display frame, every mouse message of the front
+// end, and its end (1 back to the main menu, 0 on into a network game).
+void InitStagingArea();
+void StagingFrame();
+i32 StagingMessage(u32 message, u32 wParam, u32 lParam);
+void LeaveStagingArea(i32 toMenu);

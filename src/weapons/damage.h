@@ -15,3 +15,17 @@ void Hit(UnitType* target, WeaponSystemType* weapon, i32 plainDamage, i32 fracti
          MissileType* missile);
 // A unit's damage effects of this frame.
 void PollUnitDamageEffects(UnitType* unit);
+
+// Area damage round the missile's position: every unit not in the air
+// within the radius, at a fraction falling from the centre's to the edge's;
+// own-side units only when hitOwnSide is nonzero.
+void AreaDamage(MissileType* missile, i32 radius, i32 centreFraction, i32 edgeFraction, i32 hitOwnSide);
+// The same for submarines alone (depth charges).
+void AreaDamageSubmarines(MissileType* missile, i32 radius, i32 centreFraction, i32 edgeFraction, i32 hitOwnSide);
+// A blast at a point that belongs to no missile, from the weapon or
+// without one the plain damage, on behalf of a player (-1 for none).
+void ExplodeAt(i32 x, i32 y, WeaponSystemType* weapon, i32 plainDamage, i32 radius, i32 centreFraction,
+               i32 edgeFraction, i32 player);
+// The first unit the missile's last step passed through, within the
+// margin, or null.
+UnitType* FindMissileHitUnit(MissileType* missile, i32 margin);

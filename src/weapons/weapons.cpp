@@ -111,9 +111,3 @@ const char* WeaponCallbackName(void (*callback)())
             return entry.name;
     return nullptr;
 }
-
-// Stand-in until hits and damage are written: the blast damages nothing.
-void ExplodeAt(i32 x, i32 y, i32 z, i32 radius, i32 centreFraction, i32 edgeFraction, i32 player)
-{
-    (void)x, (void)y, (void)z, (void)radius, (void)centreFraction, (void)edgeFraction, (void)player;
-}

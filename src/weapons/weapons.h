@@ -142,11 +142,6 @@ const char* WeaponCallbackName(Callback callback)
     return WeaponCallbackName(reinterpret_cast<void (*)()>(callback));
 }
 
-// Area damage at a point on behalf of a player (-1 for none): units not in
-// the air within the radius take damage from the centre fraction (256 =
-// full) falling to the edge fraction.
-void ExplodeAt(i32 x, i32 y, i32 z, i32 radius, i32 centreFraction, i32 edgeFraction, i32 player);
-
 // The idle reload step of a unit's weapons, once a frame for a unit in play
 // that is not attacking: a loaded weapon rests at its reload time - 1.
 void UpdateWeaponReload(UnitType* unit);

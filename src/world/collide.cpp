@@ -8,6 +8,7 @@
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
+#include "weapons/damage.h"
 #include "weapons/weapons.h"
 #include "world/boxgeom.h"
 #include "world/hosting.h"
@@ -49,7 +50,7 @@ void SetMineDelay(UnitType* mine, i32 delay)
 void DetonateMine(UnitType* mine)
 {
     int land = mine->type == UTYPE_LANDMINE;
-    ExplodeAt(mine->x, mine->y, 300, land ? 3000 : 6000, 256, 0, mine->fuel);
+    ExplodeAt(mine->x, mine->y, nullptr, 300, land ? 3000 : 6000, 256, 0, mine->fuel);
     StartAnimFX(15, mine->x, mine->y, mine->z, 0, 0, 0, 1600, 1600, 0, 0, 1, 1, 0);
     PlaySoundEffect(140, 0, 100, mine->x, mine->y, 6000);
     DestroyUnit(mine);
