@@ -22,8 +22,8 @@ static void SetIconCells(u16* pixels)
     for (i32 cell = 0; cell < BRICON_CELL_COUNT; cell++) {
         i32 left = cell % BRICON_CELLS_PER_ROW * BRICON_CELL_SIZE;
         i32 top = cell / BRICON_CELLS_PER_ROW * BRICON_CELL_SIZE;
-        briefInfo->iconCells[cell] =
-            PictureTexture(pixels + top * BRICON_PICTURE_WIDTH + left, BRICON_CELL_SIZE, BRICON_CELL_WRAP);
+        briefInfo->iconCells[cell] = PictureTexture(pixels + top * BRICON_PICTURE_WIDTH + left, BRICON_CELL_SIZE,
+                                                    BRICON_CELL_WRAP);
     }
 }
 

@@ -85,8 +85,8 @@ void SortEffects()
     if (briefInfo->effectCount < 2)
         return;
     i32 count = briefInfo->effectCount;
-    BriefingEffectType** order =
-        (BriefingEffectType**)AllocMem((u32)count * sizeof(BriefingEffectType*), "SortEffects", __FILE__, __LINE__);
+    BriefingEffectType** order = (BriefingEffectType**)AllocMem((u32)count * sizeof(BriefingEffectType*), "SortEffects",
+                                                                __FILE__, __LINE__);
     if (!order) {
         DebugPrintf("SortEffects: Out of memory, effects left in script order\n");
         return;

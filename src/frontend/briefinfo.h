@@ -83,7 +83,7 @@ struct BrIcon;
 struct BriefBorderType;
 
 struct BriefingEffectType {
-    u8 kind; // BriefEffectKind
+    u8 kind;   // BriefEffectKind
     i32 start; // -1 once finished
     i32 duration;
     i32 elapsed;

@@ -71,10 +71,10 @@ const i16 iconLabelTextIds[BRIEF_SIDES][BRIEF_LABELLED_MISSIONS][BRIEF_LABELS_PE
 #undef B
 
 static const char* const effectKindNames[] = {
-    "image",      "playsound",  "background", "showmap",    "hidemap",       "scrollmap",   "zoommap",
-    "fixbackground", "text",    "showicon",   "hideicon",   "showlabel",     "hidelabel",   "flashicon",
-    "levelview",  "lockdisplay", "unlockdisplay", "caption", "finish",       "createunit",  "deleteunit",
-    "moveunit",   "tintarea",   "magnifyarea", "video",
+    "image",         "playsound",   "background",    "showmap",  "hidemap",   "scrollmap",  "zoommap",
+    "fixbackground", "text",        "showicon",      "hideicon", "showlabel", "hidelabel",  "flashicon",
+    "levelview",     "lockdisplay", "unlockdisplay", "caption",  "finish",    "createunit", "deleteunit",
+    "moveunit",      "tintarea",    "magnifyarea",   "video",
 };
 static const char* const transitionNames[] = {"instant", "slideleft", "slideright", "slidetop", "slidebottom",
                                               "disolve", "fade",      "hshutter",   "vshutter", "greenblock"};
@@ -92,6 +92,7 @@ struct ScriptReaderType {
     const char* pos; // after the last token read; null at the end
     i32 reached;     // bytes of the text read so far
     const char* statement;
+    i32 line; // of the statement's keyword
     BriefingEffectType* effect;
     BrIcon* icon;
     ScriptContextType context;
@@ -200,8 +201,7 @@ static int ValueFits(const ScriptReaderType* reader, const char* value, std::siz
     return 0;
 }
 
-static int JoinFits(const ScriptReaderType* reader, const char* folder, const char* part, char* out,
-                    std::size_t size)
+static int JoinFits(const ScriptReaderType* reader, const char* folder, const char* part, char* out, std::size_t size)
 {
     if (std::strlen(folder) + std::strlen(part) >= size) {
         DebugPrintf("LoadBriefingScript: '%s' value longer than %d characters at line %d\n", reader->statement,
@@ -268,9 +268,9 @@ static void ClearEffectText(BriefingEffectType* effect)
     effect->lineCount = 0;
 }
 
-static int ReportMissingText()
+static int ReportMissingText(const ScriptReaderType* reader)
 {
-    DebugPrintf("Missing text at line %d\n", tokenLine);
+    DebugPrintf("Missing text at line %d\n", reader->line);
     return 0;
 }
 
@@ -304,7 +304,7 @@ static const char* TakeCaptionVoice(BriefingEffectType* effect, const char* text
     return close + 1;
 }
 
-static int ReadCaption(BriefingEffectType* effect)
+static int ReadCaption(const ScriptReaderType* reader, BriefingEffectType* effect)
 {
     const char* source = GameTextOf(briefInfo->nextCaption++);
     while (*source && (u8)*source <= ' ')
@@ -313,7 +313,8 @@ static int ReadCaption(BriefingEffectType* effect)
     if (!copy.buffer)
         return 0;
     AppendText(&copy, source, source + std::strlen(source), 1);
-    int read = copy.length == 0 ? ReportMissingText() : FormatCaptionText(effect, TakeCaptionVoice(effect, copy.buffer));
+    int read = copy.length == 0 ? ReportMissingText(reader)
+                                : FormatCaptionText(effect, TakeCaptionVoice(effect, copy.buffer));
     if (copy.length && !read)
         ReportNoMemory();
     FreeMem(copy.buffer);
@@ -335,7 +336,7 @@ static int Statement_Effect(ScriptReaderType* reader)
     effect->streamEntry = nullptr;
     reader->effect = effect;
     reader->context = CONTEXT_EFFECT;
-    return effect->kind == BEF_CAPTION ? ReadCaption(effect) : 1;
+    return effect->kind == BEF_CAPTION ? ReadCaption(reader, effect) : 1;
 }
 
 static int Statement_Icon(ScriptReaderType* reader)
@@ -408,7 +409,7 @@ static int Statement_Label(ScriptReaderType* reader)
     const char* open = reader->pos ? SkipSpaceAndComments(reader->pos) : nullptr;
     const char* close = open ? std::strchr(open + 1, '"') : nullptr;
     if (!close) {
-        DebugPrintf("LoadBriefingScript: 'label' text not closed at line %d\n", tokenLine);
+        DebugPrintf("LoadBriefingScript: 'label' text not closed at line %d\n", reader->line);
         return 0;
     }
     reader->pos = close + 1;
@@ -597,8 +598,8 @@ static int ReadQuotedTexts(ScriptReaderType* reader, TextCopyType* copy)
         const char* close = std::strchr(open + 1, '"');
         const char* end = close ? close : open + std::strlen(open);
         if (!AppendText(copy, open + 1, end, 0)) {
-            DebugPrintf("LoadBriefingScript: Text longer than %d characters at line %d\n",
-                        BRIEF_TEXT_BUFFER_SIZE - 1, tokenLine);
+            DebugPrintf("LoadBriefingScript: Text longer than %d characters at line %d\n", BRIEF_TEXT_BUFFER_SIZE - 1,
+                        tokenLine);
             return 0;
         }
         reader->pos = close ? close + 1 : nullptr;
@@ -607,25 +608,27 @@ static int ReadQuotedTexts(ScriptReaderType* reader, TextCopyType* copy)
 
 static int WrapEffectText(BriefingEffectType* effect, const char* text)
 {
-    if (effect->width < BRIEF_CHARACTER_WIDTH) {
-        DebugPrintf("LoadBriefingScript: Text %d pixels wide, narrower than %d, at line %d\n", effect->width,
-                    BRIEF_CHARACTER_WIDTH, tokenLine);
-        return 0;
-    }
     ClearEffectText(effect);
     return FormatEffectText(effect, text, effect->width) || ReportNoMemory();
 }
 
 // A caption takes its text from the game text; its quoted text is ignored.
+// Other texts wrap at the width given before them.
 static int Statement_Text(ScriptReaderType* reader)
 {
+    BriefingEffectType* effect = reader->effect;
+    int caption = effect->kind == BEF_CAPTION;
+    if (!caption && effect->width < BRIEF_CHARACTER_WIDTH) {
+        DebugPrintf("LoadBriefingScript: Text %d pixels wide, narrower than %d, at line %d\n", effect->width,
+                    BRIEF_CHARACTER_WIDTH, reader->line);
+        return 0;
+    }
     TextCopyType copy = {NewTextBuffer(), 0};
     if (!copy.buffer)
         return 0;
-    BriefingEffectType* effect = reader->effect;
     int read = ReadQuotedTexts(reader, &copy);
-    if (read && effect->kind != BEF_CAPTION)
-        read = copy.length ? WrapEffectText(effect, copy.buffer) : ReportMissingText();
+    if (read && !caption)
+        read = copy.length ? WrapEffectText(effect, copy.buffer) : ReportMissingText(reader);
     FreeMem(copy.buffer);
     return read;
 }
@@ -731,7 +734,7 @@ static int HasTarget(const ScriptReaderType* reader, StatementTargetType target)
         missing = "effect or icon";
     if (!missing)
         return 1;
-    DebugPrintf("LoadBriefingScript: '%s' before any %s at line %d\n", reader->statement, missing, tokenLine);
+    DebugPrintf("LoadBriefingScript: '%s' before any %s at line %d\n", reader->statement, missing, reader->line);
     return 0;
 }
 
@@ -755,6 +758,7 @@ static int ReadStatement(ScriptReaderType* reader, char* token)
         return 0;
     }
     reader->statement = statement->keyword;
+    reader->line = tokenLine;
     return HasTarget(reader, statement->target) && statement->read(reader);
 }
 

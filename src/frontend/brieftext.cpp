@@ -51,7 +51,8 @@ static LineCutType CutByCharacters(const u8* text, const void* context)
 }
 
 // Widths only grow as a line gets longer, so every blank before the
-// overflowing character leaves a line under the limit.
+// overflowing character leaves a line under the limit. A character too wide
+// for any line makes a line of its own.
 static LineCutType CutByPixels(const u8* text, const void* context)
 {
     const PFontType* font = (const PFontType*)context;
@@ -67,7 +68,9 @@ static LineCutType CutByPixels(const u8* text, const void* context)
         LineCutType cut;
         if (FindBlankBack(text, j, &cut))
             return cut;
-        return {j > 0 ? j : 1, 0, 0};
+        if (j > 0)
+            return {j, 0, 0};
+        return {1, text[1] == BRIEF_LINE_BREAK, text[1] == 0};
     }
 }
 
