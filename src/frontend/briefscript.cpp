@@ -14,6 +14,7 @@
 #include "platform/sfxindex.h"
 #include "platform/tokenise.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "unitinfo/sides.h"
 #include "world/sounds.h"
 
 #include <climits>

@@ -74,10 +74,11 @@ static LineCutType CutByPixels(const u8* text, const void* context)
     }
 }
 
-// Room for the text with a break after every character.
+// Room for the text with a break after every character, and the usual
+// 200 characters of slack besides.
 static u32 WrappedSize(const char* text)
 {
-    return (u32)std::strlen(text) * 2 + 1;
+    return (u32)std::strlen(text) * 2 + 200;
 }
 
 static void WrapInto(char* out, const u8* text, LineCutterType cutter, const void* context)

@@ -8,10 +8,10 @@
 namespace {
 
 const char* const kindNames[] = {
-    "image",     "playsound",   "background",    "showmap", "hidemap",   "scrollmap",  "zoommap",
-    "fixbackground", "text",    "showicon",      "hideicon", "showlabel", "hidelabel", "flashicon",
-    "levelview", "lockdisplay", "unlockdisplay", "caption", "finish",    "createunit", "deleteunit",
-    "moveunit",  "tintarea",    "magnifyarea",   "video",
+    "image",         "playsound",   "background",    "showmap",  "hidemap",   "scrollmap",  "zoommap",
+    "fixbackground", "text",        "showicon",      "hideicon", "showlabel", "hidelabel",  "flashicon",
+    "levelview",     "lockdisplay", "unlockdisplay", "caption",  "finish",    "createunit", "deleteunit",
+    "moveunit",      "tintarea",    "magnifyarea",   "video",
 };
 
 u8 KindOf(std::string name)
@@ -112,11 +112,11 @@ TEST_F(DemoBriefingTest, BothDemoScriptsReadWholeWithEveryFileTheyName)
 TEST(DemoBriefingScripts, TogetherUseEveryStatementAndEveryKind)
 {
     const std::set<std::string> statements = {
-        "effect",      "icon",       "hidden",     "hidelabel",  "name",        "soundfx",     "loopsoundfx",
-        "label",       "start",      "duration",   "coverage",   "layer",       "startpause",  "endpause",
-        "flag",        "border",     "filename",   "colourkey",  "colour",      "position",    "orientation",
-        "unittype",    "allegiance", "dimension",  "startcamera", "startfocus", "endcamera",   "endfocus",
-        "text",        "ontransition", "offtransition"};
+        "effect",   "icon",         "hidden",       "hidelabel",   "name",       "soundfx",    "loopsoundfx",
+        "label",    "start",        "duration",     "coverage",    "layer",      "startpause", "endpause",
+        "flag",     "border",       "filename",     "colourkey",   "colour",     "position",   "orientation",
+        "unittype", "allegiance",   "dimension",    "startcamera", "startfocus", "endcamera",  "endfocus",
+        "text",     "ontransition", "offtransition"};
     std::set<std::string> used;
     std::set<u8> kinds;
     for (const DemoBriefingType& briefing : DemoBriefings())

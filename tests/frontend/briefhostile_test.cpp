@@ -103,3 +103,40 @@ TEST_F(BriefingTest, ReadingStopsAtAZeroByte)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<void*> FillPool(u32 size)
+{
+    std::vector<void*> blocks;
+    while (void* block = AllocMemUntagged(size))
+        blocks.push_back(block);
+    return blocks;
+}
+
+TEST_F(BriefingTest, AFailedAllocationFailsTheScript)
+{
+    SetText(639, "Caption");
+    root.Write("maps/test.bri", "effect image\neffect caption\n");
+    std::vector<void*> large = FillPool(65536);
+    ASSERT_FALSE(large.empty());
+    FreeMem(large.back());
+    large.pop_back();
+    std::vector<void*> pages = FillPool(4096), crumbs = FillPool(8);
+    ASSERT_GE(pages.size(), 4u);
+    // Two separate holes: room for the script and an effect, not for the
+    // caption's work buffer.
+    FreeMem(pages[0]);
+    FreeMem(pages[2]);
+    capture.reports.clear();
+    EXPECT_EQ(LoadBriefingScript("maps\\test.bri"), 0);
+    EXPECT_NE(Logged().find("LoadBriefingScript: Out of memory (10240 bytes) at line 2\n"), std::string::npos)
+        << Logged();
+    EXPECT_EQ(info.effectCount, 0);
+    for (std::vector<void*>* blocks : {&large, &pages, &crumbs})
+        for (std::size_t i = 0; i < blocks->size(); i++)
+            if (blocks != &pages || (i != 0 && i != 2))
+                FreeMem((*blocks)[i]);
+}
+
+} // namespace

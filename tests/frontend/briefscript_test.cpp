@@ -20,16 +20,22 @@ TEST_F(BriefingTest, EachStatementSetsItsFields)
         {"a negative start truncates toward zero",
          {{"effect", "image"}, {"start", "-0.99"}},
          [](auto e) { EXPECT_EQ(e->start, -29); }},
-        {"a huge start is held", {{"effect", "image"}, {"start", "1e300"}}, [](auto e) { EXPECT_EQ(e->start, INT32_MAX); }},
+        {"a huge start is held",
+         {{"effect", "image"}, {"start", "1e300"}},
+         [](auto e) { EXPECT_EQ(e->start, INT32_MAX); }},
         {"duration", {{"effect", "image"}, {"duration", "0.5"}}, [](auto e) { EXPECT_EQ(e->duration, 15); }},
-        {"startpause truncates", {{"effect", "levelview"}, {"startpause", "1.999"}},
+        {"startpause truncates",
+         {{"effect", "levelview"}, {"startpause", "1.999"}},
          [](auto e) { EXPECT_EQ(e->startPause, 59); }},
         {"endpause", {{"effect", "levelview"}, {"endpause", "0.1"}}, [](auto e) { EXPECT_EQ(e->endPause, 3); }},
-        {"coverage in tiles", {{"effect", "zoommap"}, {"coverage", "8"}}, [](auto e) { EXPECT_EQ(e->colourKey, 8192); }},
+        {"coverage in tiles",
+         {{"effect", "zoommap"}, {"coverage", "8"}},
+         [](auto e) { EXPECT_EQ(e->colourKey, 8192); }},
         {"coverage past 32 bits is held at 1024 tiles",
          {{"effect", "zoommap"}, {"coverage", "2147483648"}},
          [](auto e) { EXPECT_EQ(e->colourKey, 1048576); }},
-        {"coverage above 1024 tiles", {{"effect", "zoommap"}, {"coverage", "1025"}},
+        {"coverage above 1024 tiles",
+         {{"effect", "zoommap"}, {"coverage", "1025"}},
          [](auto e) { EXPECT_EQ(e->colourKey, 1048576); }},
         {"negative coverage", {{"effect", "zoommap"}, {"coverage", "-3"}}, [](auto e) { EXPECT_EQ(e->colourKey, 0); }},
         {"a step for fade",
@@ -61,13 +67,17 @@ TEST_F(BriefingTest, EachStatementSetsItsFields)
              EXPECT_EQ(e->offTransition.step, 2);
              EXPECT_EQ(e->onTransition.kind, BTRANS_GREENBLOCK);
          }},
-        {"repeated flags are OR-ed", {{"effect", "levelview"}, {"flag", "1"}, {"flag", "4"}, {"flag", "1"}},
+        {"repeated flags are OR-ed",
+         {{"effect", "levelview"}, {"flag", "1"}, {"flag", "4"}, {"flag", "1"}},
          [](auto e) { EXPECT_EQ(e->flags, 5u); }},
-        {"a file with a folder", {{"effect", "image"}, {"filename", "maps\\intro"}},
+        {"a file with a folder",
+         {{"effect", "image"}, {"filename", "maps\\intro"}},
          [](auto e) { EXPECT_STREQ(e->name, "cache\\intro"); }},
-        {"a file without one", {{"effect", "image"}, {"filename", "intro"}},
+        {"a file without one",
+         {{"effect", "image"}, {"filename", "intro"}},
          [](auto e) { EXPECT_STREQ(e->name, "cache\\intro"); }},
-        {"a comment right after a value", {{"effect", "image"}, {"filename", "intro//old"}},
+        {"a comment right after a value",
+         {{"effect", "image"}, {"filename", "intro//old"}},
          [](auto e) { EXPECT_STREQ(e->name, "cache\\intro"); }},
         {"a sound effect keeps the file's name",
          {{"effect", "image"}, {"soundfx", "sfx\\Boom.wav"}},
@@ -75,12 +85,14 @@ TEST_F(BriefingTest, EachStatementSetsItsFields)
              EXPECT_STREQ(e->soundFxName, "briefres\\Boom.wav");
              EXPECT_EQ(e->soundFxLoop, 0);
          }},
-        {"a looped one", {{"effect", "image"}, {"loopsoundfx", "hum.wav"}},
+        {"a looped one",
+         {{"effect", "image"}, {"loopsoundfx", "hum.wav"}},
          [](auto e) {
              EXPECT_STREQ(e->soundFxName, "briefres\\hum.wav");
              EXPECT_EQ(e->soundFxLoop, 1);
          }},
-        {"colour", {{"effect", "tintarea"}, {"colour", "1 2 3"}},
+        {"colour",
+         {{"effect", "tintarea"}, {"colour", "1 2 3"}},
          [](auto e) { EXPECT_EQ(e->red * 10000 + e->green * 100 + e->blue, 10203); }},
         {"an effect's defaults",
          {{"effect", "tintarea"}},
@@ -101,7 +113,10 @@ TEST_F(BriefingTest, EachStatementSetsItsFields)
              EXPECT_EQ(e->height, 120);
          }},
         {"a unit's position, orientation, type and owner",
-         {{"effect", "moveunit"}, {"position", "1 2 3"}, {"orientation", "4 5 6"}, {"unittype", "49"},
+         {{"effect", "moveunit"},
+          {"position", "1 2 3"},
+          {"orientation", "4 5 6"},
+          {"unittype", "49"},
           {"allegiance", "2"}},
          [](auto e) {
              EXPECT_EQ(e->startVector.unit[2], 3);
@@ -112,7 +127,10 @@ TEST_F(BriefingTest, EachStatementSetsItsFields)
              EXPECT_EQ(e->x, 0);
          }},
         {"a camera flight",
-         {{"effect", "levelview"}, {"startcamera", "1.5 2 3"}, {"startfocus", "4 5 6"}, {"endcamera", "7 8 9.25"},
+         {{"effect", "levelview"},
+          {"startcamera", "1.5 2 3"},
+          {"startfocus", "4 5 6"},
+          {"endcamera", "7 8 9.25"},
           {"endfocus", "-1 0 1"}},
          [](auto e) {
              EXPECT_FLOAT_EQ(e->startVector.camera[0], 1.5f);
@@ -120,7 +138,8 @@ TEST_F(BriefingTest, EachStatementSetsItsFields)
              EXPECT_FLOAT_EQ(e->endVector.camera[2], 9.25f);
              EXPECT_FLOAT_EQ(e->endFocus[0], -1.0f);
          }},
-        {"a name acts on the effect made last", {{"effect", "showicon"}, {"name", "Base"}},
+        {"a name acts on the effect made last",
+         {{"effect", "showicon"}, {"name", "Base"}},
          [](auto e) { EXPECT_STREQ(e->name, "Base"); }},
         {"other statements act on the last effect after an icon",
          {{"effect", "image"}, {"icon", "red1"}, {"start", "1"}, {"position", "5 6"}},
@@ -135,11 +154,14 @@ TEST_F(BriefingTest, EachStatementSetsItsFields)
              EXPECT_EQ(e->onTransition.step, 6);
              EXPECT_EQ(e->duration, 15);
          }},
-        {"a caption without one keeps none", {{"effect", "caption"}},
+        {"a caption without one keeps none",
+         {{"effect", "caption"}},
          [](auto e) { EXPECT_EQ(e->onTransition.kind, BTRANS_NONE); }},
-        {"a caption's own text statement is ignored", {{"effect", "caption"}, {"text", "\"other\""}},
+        {"a caption's own text statement is ignored",
+         {{"effect", "caption"}, {"text", "\"other\""}},
          [](auto e) { EXPECT_EQ(Lines(e), std::vector<std::string>{"Caption"}); }},
-        {"a name before any effect is ignored", {{"name", "nothing"}, {"effect", "finish"}},
+        {"a name before any effect is ignored",
+         {{"name", "nothing"}, {"effect", "finish"}},
          [](auto e) { EXPECT_STREQ(e->name, ""); }},
     };
     SetText(639, "Caption");
@@ -183,8 +205,13 @@ TEST_F(BriefingTest, EmptyScriptsAndCommentsLoadWithNoEffects)
 
 TEST_F(BriefingTest, IconStatementsActOnTheLastIcon)
 {
-    ASSERT_EQ(Read({{"icon", "blue2"}, {"name", "Base"}, {"position", "2048 -1024"}, {"effect", "showicon"},
-                    {"hidden", ""}, {"hidelabel", ""}, {"position", "7 8"}}),
+    ASSERT_EQ(Read({{"icon", "blue2"},
+                    {"name", "Base"},
+                    {"position", "2048 -1024"},
+                    {"effect", "showicon"},
+                    {"hidden", ""},
+                    {"hidelabel", ""},
+                    {"position", "7 8"}}),
               1);
     BrIcon* icon = Icons().at(0);
     EXPECT_STREQ(icon->name, "Base");
@@ -202,8 +229,7 @@ TEST_F(BriefingTest, AnUnknownStatementDeletesTheEffectsAndKeepsTheIcons)
     EXPECT_EQ(Effects().size(), 0u);
     ASSERT_EQ(Icons().size(), 1u);
     EXPECT_STREQ(Icons()[0]->name, "Base");
-    EXPECT_NE(Logged().find("LoadBriefingScript: Unrecognised token 'bogus' at line 5 (52 bytes)\n"),
-              std::string::npos)
+    EXPECT_NE(Logged().find("LoadBriefingScript: Unrecognised token 'bogus' at line 5 (52 bytes)\n"), std::string::npos)
         << Logged();
     EXPECT_NE(Logged().find("found 0 briefing effects\n"), std::string::npos);
 }
@@ -220,9 +246,8 @@ TEST_F(BriefingTest, FileValuesAreCopiedIntoTheCacheInBothForms)
     root.Write("briefres/intro.bmp", "plain");
     root.Write("briefres/intro.bmp.fla", "packed");
     root.Write("briefres/clip.fla", "packed only");
-    ASSERT_EQ(Read({{"effect", "image"}, {"filename", "old\\intro.bmp"}, {"effect", "video"},
-                    {"filename", "clip.fla"}}),
-              1);
+    ASSERT_EQ(
+        Read({{"effect", "image"}, {"filename", "old\\intro.bmp"}, {"effect", "video"}, {"filename", "clip.fla"}}), 1);
     EXPECT_EQ(root.Read("cache/intro.bmp"), "plain");
     EXPECT_EQ(root.Read("cache/intro.bmp.fla"), "packed");
     EXPECT_EQ(root.Read("cache/clip.fla"), "packed only"); // ".fla.fla" loses its last extension
@@ -235,8 +260,11 @@ TEST_F(BriefingTest, ColourKeysTakeTheDisplaysLayout)
         i32 layout555;
         const char* rgb;
         i32 key;
-    } cases[] = {{0, "255 0 255", 0xF81F}, {1, "255 0 255", 0x7C1F}, {0, "7 4 8", 0x0021},
-                 {1, "8 7 7", 0x0400},     {0, "0 0 0", 0}};
+    } cases[] = {{0, "255 0 255", 0xF81F},
+                 {1, "255 0 255", 0x7C1F},
+                 {0, "7 4 8", 0x0021},
+                 {1, "8 7 7", 0x0400},
+                 {0, "0 0 0", 0}};
     for (const auto& c : cases) {
         rgb555 = c.layout555;
         ASSERT_EQ(Read({{"effect", "image"}, {"colourkey", c.rgb}}), 1);
@@ -258,7 +286,11 @@ TEST_F(BriefingTest, LabelsComeFromTheGameTextBySideMissionAndOrder)
         int labels;
         std::vector<std::string> expected;
     } cases[] = {
-        {"human mission 1", 0, 1, 3, {"text 937", "a label of forty characters, cu", "a label of forty characters, cu"}},
+        {"human mission 1",
+         0,
+         1,
+         3,
+         {"text 937", "a label of forty characters, cu", "a label of forty characters, cu"}},
         {"the fourth label of human mission 2 is blank", 0, 2, 4, {"text 939", " ", " ", " "}},
         {"machine mission 1 starts blank", 1, 1, 2, {" ", "text 953"}},
         {"machine mission 13 uses all eight",
@@ -327,8 +359,8 @@ TEST_F(BriefingTest, CaptionsWrapUnderTwoHundredPixels)
 {
     // Each letter measures 10 pixels with its gap, a space 5.
     SetText(639, "   aaaaaaaaaa aaaaaaaa aaaa\\bb"); // leading blanks go
-    SetText(640, "aaaaaaaaaaaaaaaaaaaaaaaaa");        // 25 letters, no blank
-    SetText(641, "a W b");                            // a glyph wider than a line
+    SetText(640, "aaaaaaaaaaaaaaaaaaaaaaaaa");       // 25 letters, no blank
+    SetText(641, "a W b");                           // a glyph wider than a line
     SetText(642, "W");
     ASSERT_EQ(Read({{"effect", "caption"}, {"effect", "caption"}, {"effect", "caption"}, {"effect", "caption"}}), 1);
     std::vector<BriefingEffectType*> captions = Effects();
