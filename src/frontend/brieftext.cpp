@@ -22,7 +22,7 @@ static int IsBlank(u8 c)
     return c > 0 && c <= ' ';
 }
 
-// The line ends before the last blank of text[0..at]; null when none.
+// The line ends before the last blank of text[0..at]; 0 when there is none.
 static int FindBlankBack(const u8* text, i32 at, LineCutType* cut)
 {
     for (i32 k = at; k >= 0; k--)

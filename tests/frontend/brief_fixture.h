@@ -19,6 +19,7 @@
 #include "platform/pfont.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "support/scratch.h"
+#include "world/sounds.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -59,6 +60,7 @@ struct BriefingTest : ::testing::Test {
         FreeBriefingEffects();
         FreePFont(info.captionFont);
         briefInfo = nullptr;
+        briefingSamples = nullptr;
         for (const char*& text : gameText)
             text = nullptr;
         rgb555 = 0;
