@@ -112,8 +112,8 @@ i32 WeaponFire_INFANTRY(UnitType* unit, WeaponSystemType* system)
 
 // The bullet's ground contact: area damage that the tracers' own damage
 // makes harmless, no effect and no sound.
-static const ImpactRulesType tracerGround = {
-    0, {FX_NONE, 0, 0, 0}, {NO_SOUND, 0, 0}, 0, 0, TRACER_GROUND_RADIUS, 0, 0, {FX_NONE, 0, 0, 0}, {NO_SOUND, 0, 0}};
+static const ImpactRulesType tracerGround = {0, {FX_NONE, 0, 0, 0}, {NO_SOUND, 0, 0}, 0, 0, TRACER_GROUND_RADIUS, 0,
+                                             0, {FX_NONE, 0, 0, 0}, {NO_SOUND, 0, 0}};
 
 void MissileUpdate_JEEP(MissileType* missile)
 {
@@ -190,8 +190,8 @@ i32 WeaponFire_GUNTUR(UnitType* unit, WeaponSystemType* system)
     return made;
 }
 
-static const ImpactRulesType shellImpact = {
-    0, {FX_SHELLHIT, 400, 400, 2}, {143, 14000, 0}, 0, 16, 256, 0, 400, {FX_SHELLHIT, 400, 400, 2}, {143, 14000, 0}};
+static const ImpactRulesType shellImpact = {0,   {FX_SHELLHIT, 400, 400, 2}, {143, 14000, 0}, 0, 16, 256, 0,
+                                            400, {FX_SHELLHIT, 400, 400, 2}, {143, 14000, 0}};
 static const ImpactEffectType shellBurst = {FX_SHELLHIT, 400, 400, 2};
 
 void MissileUpdate_SPG(MissileType* missile)
@@ -245,10 +245,9 @@ static const BoltFireType dreadnoughtFire = {
 static const BoltFireType laserTurretFire = {
     "LASERTURRET", 200, 50, {127, 6000, 0}, 0, 0, FIRING_FRAME, 25, 10, 25, 32, 0, 0, 0};
 static const BoltFireType phoenixFire = {nullptr, 300, 0, {127, 8000, 0}, 1, 0, LEAVE_FRAME, 0, 0, 0, 0, 0, 0, 0};
-static const BoltFireType bansheeFire = {
-    nullptr, 600, 0, {122, 13500, 1000}, 0, 0, LEAVE_FRAME, 15, 15, 30, 5, 0, 0, 0};
-static const BoltFireType rocketFire = {
-    "ROBOTURRET", 500, 130, {118, 0, 0}, 0, 0, LEAVE_FRAME, 0, 0, 0, 0, 30, -1, 40};
+static const BoltFireType bansheeFire = {nullptr, 600, 0, {122, 13500, 1000}, 0, 0, LEAVE_FRAME, 15, 15, 30, 5,
+                                         0,       0,   0};
+static const BoltFireType rocketFire = {"ROBOTURRET", 500, 130, {118, 0, 0}, 0, 0, LEAVE_FRAME, 0, 0, 0, 0, 30, -1, 40};
 
 static void LightBolt(MissileType* missile, const BoltFireType& fire)
 {
@@ -319,16 +318,16 @@ i32 WeaponFire_ROBOTURRET(UnitType* unit, WeaponSystemType* system)
     return FireBolt(unit, system, rocketFire);
 }
 
-static const ImpactRulesType laserImpact = {
-    500, {FX_LASERBLU, 600, 600, 2}, {142, 9000, 0}, 0, 0, 300, 0, 0, {FX_LASERBLU, 400, 400, 2}, {143, 0, 0}};
-static const ImpactRulesType plasmaImpact = {
-    500, {FX_SMALLX, 600, 600, 2}, {142, 9000, 0}, 0, 0, 0, 0, 0, {FX_SMALLX, 600, 600, 2}, {NO_SOUND, 0, 0}};
-static const ImpactRulesType phoenixImpact = {
-    0, {FX_SMALLX, 512, 512, 1}, {268, 8000, 0}, 1, 0, 400, 1, 0, {FX_SMALLX, 512, 512, 1}, {268, 8000, 0}};
-static const ImpactRulesType bansheeImpact = {
-    0, {FX_TINYXG, 512, 512, 1}, {NO_SOUND, 0, 0}, 1, 0, 400, 1, 0, {FX_TINYXG, 512, 512, 1}, {NO_SOUND, 0, 0}};
-static const ImpactRulesType rocketImpact = {
-    400, {FX_TINYX, 400, 400, 2}, {142, 9000, 0}, 0, 0, 0, 0, 400, {FX_TINYX, 400, 400, 2}, {142, 9000, 0}};
+static const ImpactRulesType laserImpact = {500, {FX_LASERBLU, 600, 600, 2}, {142, 9000, 0}, 0, 0, 300, 0,
+                                            0,   {FX_LASERBLU, 400, 400, 2}, {143, 0, 0}};
+static const ImpactRulesType plasmaImpact = {500, {FX_SMALLX, 600, 600, 2}, {142, 9000, 0},  0, 0, 0, 0,
+                                             0,   {FX_SMALLX, 600, 600, 2}, {NO_SOUND, 0, 0}};
+static const ImpactRulesType phoenixImpact = {0, {FX_SMALLX, 512, 512, 1}, {268, 8000, 0}, 1, 0, 400, 1,
+                                              0, {FX_SMALLX, 512, 512, 1}, {268, 8000, 0}};
+static const ImpactRulesType bansheeImpact = {0, {FX_TINYXG, 512, 512, 1}, {NO_SOUND, 0, 0}, 1, 0, 400, 1,
+                                              0, {FX_TINYXG, 512, 512, 1}, {NO_SOUND, 0, 0}};
+static const ImpactRulesType rocketImpact = {400, {FX_TINYX, 400, 400, 2}, {142, 9000, 0}, 0, 0, 0, 0,
+                                             400, {FX_TINYX, 400, 400, 2}, {142, 9000, 0}};
 static const ImpactEffectType rocketBurst = {FX_TINYX, 200, 200, 2};
 
 void MissileUpdate_STEALTHLASER(MissileType* missile)

@@ -54,10 +54,10 @@ TEST(StraightShotsDrawTest, EachKindDrawsItsShotAndTheTracersSkipOddShots)
         u8 salvoIndex;
         int drawn;
     } cases[] = {
-        {MissileDraw_JEEP, 0, 0, 1},         {MissileDraw_JEEP, 0, 1, 0},         {MissileDraw_JEEP, 0, 4, 1},
-        {MissileDraw_QORNTRACER, 0, 2, 1},   {MissileDraw_QORNTRACER, 0, 3, 0},   {MissileDraw_SPG, 0, 1, 1},
-        {MissileDraw_STEALTHLASER, 0, 0, 1}, {MissileDraw_BIRDOFPREY, 1, 0, 1},   {MissileDraw_DREADNOUGHT, 0, 0, 1},
-        {MissileDraw_DREADNOUGHT, 2, 0, 0},  {MissileDraw_LASERTURRET, 0, 0, 1},  {MissileDraw_PHOENIX, 0, 0, 1},
+        {MissileDraw_JEEP, 0, 0, 1},         {MissileDraw_JEEP, 0, 1, 0},        {MissileDraw_JEEP, 0, 4, 1},
+        {MissileDraw_QORNTRACER, 0, 2, 1},   {MissileDraw_QORNTRACER, 0, 3, 0},  {MissileDraw_SPG, 0, 1, 1},
+        {MissileDraw_STEALTHLASER, 0, 0, 1}, {MissileDraw_BIRDOFPREY, 1, 0, 1},  {MissileDraw_DREADNOUGHT, 0, 0, 1},
+        {MissileDraw_DREADNOUGHT, 2, 0, 0},  {MissileDraw_LASERTURRET, 0, 0, 1}, {MissileDraw_PHOENIX, 0, 0, 1},
         {MissileDraw_BANSHEE, 0, 0, 1},      {MissileDraw_ROBOTURRET, 0, 0, 1},
     };
     for (const auto& c : cases) {

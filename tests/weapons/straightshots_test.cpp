@@ -94,8 +94,8 @@ void CountAndRemoveSecond(MissileType* missile)
 TEST_F(StraightShotsTest, AnUpdateMayRemoveItsMissileAndDamageTakesANullMissile)
 {
     updatedMissiles = 0;
-    WeaponSystemType* system =
-        Weapon(WeaponCallbacksType{nullptr, nullptr, CountAndRemoveSecond, nullptr, nullptr, nullptr});
+    WeaponSystemType* system = Weapon(
+        WeaponCallbacksType{nullptr, nullptr, CountAndRemoveSecond, nullptr, nullptr, nullptr});
     for (i32 i = 0; i < 3; i++)
         Shot(system, 5000, 5000, HIGH, 0, 0, 0);
     UpdateMissiles();
@@ -103,11 +103,11 @@ TEST_F(StraightShotsTest, AnUpdateMayRemoveItsMissileAndDamageTakesANullMissile)
     EXPECT_EQ(CountMissilesOf(system), 2);
 
     UnitType* trooper = Add(0x10, TROOPER, 2, 100, 100);
-    WeaponDamageCallback damages[] = {
-        WeaponDamage_JEEP,      WeaponDamage_SPG,       WeaponDamage_STEALTHLASER, WeaponDamage_LASERTURRET,
-        WeaponDamage_BIRDOFPREY, WeaponDamage_PHOENIX,  WeaponDamage_BANSHEE,      WeaponDamage_ROBOTURRET,
-        WeaponDamage_GUNTUR,    WeaponDamage_DREADNOUGHT, WeaponDamage_HOVERTANK,  WeaponDamage_MK1WALKER,
-        WeaponDamage_ATTACKDRONE};
+    WeaponDamageCallback damages[] = {WeaponDamage_JEEP,        WeaponDamage_SPG,        WeaponDamage_STEALTHLASER,
+                                      WeaponDamage_LASERTURRET, WeaponDamage_BIRDOFPREY, WeaponDamage_PHOENIX,
+                                      WeaponDamage_BANSHEE,     WeaponDamage_ROBOTURRET, WeaponDamage_GUNTUR,
+                                      WeaponDamage_DREADNOUGHT, WeaponDamage_HOVERTANK,  WeaponDamage_MK1WALKER,
+                                      WeaponDamage_ATTACKDRONE};
     for (WeaponDamageCallback damage : damages) {
         EXPECT_GE(damage(system, trooper, nullptr), 0) << WeaponCallbackName(damage);
         EXPECT_GE(damage(system, nullptr, nullptr), 0) << WeaponCallbackName(damage);
@@ -124,15 +124,24 @@ TEST_F(StraightShotsTest, EachKindDealsTheDamageOfItsTable)
         u8 targetType; // 0: no target
         i32 expected;
     } cases[] = {
-        {WeaponDamage_SPG, 0, HUMAN_PLANE, 4},      {WeaponDamage_SPG, 0, TANK, 2},
-        {WeaponDamage_SPG, 0, 0, 2},                {WeaponDamage_STEALTHLASER, 0, TANK, 12},
-        {WeaponDamage_LASERTURRET, 0, TANK, 10},    {WeaponDamage_BIRDOFPREY, 1, TANK, 12},
-        {WeaponDamage_PHOENIX, 0, TROOPER, 18},     {WeaponDamage_BANSHEE, 0, TANK, 5},
-        {WeaponDamage_ROBOTURRET, 0, TANK, 6},      {WeaponDamage_GUNTUR, 1, TANK, 10},
-        {WeaponDamage_GUNTUR, 3, HUMAN_PLANE, 20},  {WeaponDamage_DREADNOUGHT, 0, TANK, 100},
-        {WeaponDamage_DREADNOUGHT, 2, TANK, 10},    {WeaponDamage_HOVERTANK, 0, TROOPER, 10},
-        {WeaponDamage_MK1WALKER, 0, TROOPER, 2},    {WeaponDamage_MK1WALKER, 0, TANK, 5},
-        {WeaponDamage_MK1WALKER, 0, 0, 5},          {WeaponDamage_ATTACKDRONE, 1, TANK, 32},
+        {WeaponDamage_SPG, 0, HUMAN_PLANE, 4},
+        {WeaponDamage_SPG, 0, TANK, 2},
+        {WeaponDamage_SPG, 0, 0, 2},
+        {WeaponDamage_STEALTHLASER, 0, TANK, 12},
+        {WeaponDamage_LASERTURRET, 0, TANK, 10},
+        {WeaponDamage_BIRDOFPREY, 1, TANK, 12},
+        {WeaponDamage_PHOENIX, 0, TROOPER, 18},
+        {WeaponDamage_BANSHEE, 0, TANK, 5},
+        {WeaponDamage_ROBOTURRET, 0, TANK, 6},
+        {WeaponDamage_GUNTUR, 1, TANK, 10},
+        {WeaponDamage_GUNTUR, 3, HUMAN_PLANE, 20},
+        {WeaponDamage_DREADNOUGHT, 0, TANK, 100},
+        {WeaponDamage_DREADNOUGHT, 2, TANK, 10},
+        {WeaponDamage_HOVERTANK, 0, TROOPER, 10},
+        {WeaponDamage_MK1WALKER, 0, TROOPER, 2},
+        {WeaponDamage_MK1WALKER, 0, TANK, 5},
+        {WeaponDamage_MK1WALKER, 0, 0, 5},
+        {WeaponDamage_ATTACKDRONE, 1, TANK, 32},
     };
     u32 guid = 0x100;
     for (const auto& c : cases) {
@@ -198,7 +207,8 @@ TEST_F(StraightShotsTest, EachKindLaunchesItsShotWithItsSpeedLightAndFrame)
         EXPECT_EQ(system->fireCallback(shooter, system), 1) << c.name;
         MissileType* shot = FirstMissileOf(system);
         ASSERT_NE(shot, nullptr) << c.name;
-        double speed = std::sqrt((double)shot->vx * shot->vx + (double)shot->vy * shot->vy + (double)shot->vz * shot->vz);
+        double speed = std::sqrt((double)shot->vx * shot->vx + (double)shot->vy * shot->vy +
+                                 (double)shot->vz * shot->vz);
         EXPECT_NEAR(speed, c.speed, 2.0) << c.name;
         EXPECT_GT(shot->vy, 0) << c.name << " flies toward the target";
         u8 light[4] = {shot->lightRadius, shot->lightRed, shot->lightGreen, shot->lightBlue};
@@ -257,16 +267,16 @@ TEST_F(StraightShotsTest, AFullPoolIsLoggedByEveryKindButTwoAndOtherSlotsFireNot
 // draw from the generator.
 TEST_F(StraightShotsTest, AShotLeavingTheMapIsRemovedSilently)
 {
-    MissileUpdateCallback updates[] = {MissileUpdate_JEEP,        MissileUpdate_SPG,     MissileUpdate_STEALTHLASER,
-                                       MissileUpdate_LASERTURRET, MissileUpdate_PHOENIX, MissileUpdate_BANSHEE,
+    MissileUpdateCallback updates[] = {MissileUpdate_JEEP,        MissileUpdate_SPG,        MissileUpdate_STEALTHLASER,
+                                       MissileUpdate_LASERTURRET, MissileUpdate_PHOENIX,    MissileUpdate_BANSHEE,
                                        MissileUpdate_ROBOTURRET,  MissileUpdate_DREADNOUGHT};
     i32 edge = level.width * 1024;
     struct {
         i32 x, y, vx, vy;
     } exits[] = {{100, 5000, -200, 0}, {5000, 100, 0, -200}, {edge - 100, 5000, 200, 0}, {5000, edge - 100, 0, 200}};
     for (MissileUpdateCallback update : updates) {
-        WeaponSystemType* system =
-            Weapon(WeaponCallbacksType{WeaponDamage_JEEP, WeaponFire_JEEP, update, nullptr, nullptr, nullptr});
+        WeaponSystemType* system = Weapon(
+            WeaponCallbacksType{WeaponDamage_JEEP, WeaponFire_JEEP, update, nullptr, nullptr, nullptr});
         for (const auto& e : exits) {
             MissileType* shot = Shot(system, e.x, e.y, HIGH, e.vx, e.vy, 0);
             shot->timer = 30;
@@ -301,8 +311,8 @@ TEST_F(StraightShotsTest, EachKindLeavesItsEffectWhereItStrikesTheGround)
     };
     for (const auto& c : cases) {
         for (u8 deck : {(u8)0, (u8)MISSILE_ON_DECK}) {
-            WeaponSystemType* system =
-                Weapon(WeaponCallbacksType{nullptr, nullptr, c.update, nullptr, nullptr, nullptr});
+            WeaponSystemType* system = Weapon(
+                WeaponCallbacksType{nullptr, nullptr, c.update, nullptr, nullptr, nullptr});
             MissileType* shot = Shot(system, 6000, 6000, GROUND + 30, 40, 0, -100);
             shot->flags = deck;
             shot->timer = 30;
@@ -404,8 +414,8 @@ TEST_F(StraightShotsTest, TheOutpostsBarrelsSpinOnlyWhileItsRocketFlies)
 TEST_F(StraightShotsTest, TracerSoundsAreThrottledPerKindButEachSalvoOpensWithOne)
 {
     WeaponSystemType* system = Weapon(WEAPON_KIND(JEEP));
-    WeaponSystemType* rifle = CreateWeaponSystem(TROOPER, 0, TARGETCLASS_GROUND, 20, 0, 40, 1, 0, 0, 100, 50,
-                                                 nullptr, 0, 0, 0, 0, 0, 0, WEAPON_KINDS(JEEP, INFANTRY, JEEP, JEEP));
+    WeaponSystemType* rifle = CreateWeaponSystem(TROOPER, 0, TARGETCLASS_GROUND, 20, 0, 40, 1, 0, 0, 100, 50, nullptr,
+                                                 0, 0, 0, 0, 0, 0, WEAPON_KINDS(JEEP, INFANTRY, JEEP, JEEP));
     UnitType* first = Shooter(0x70, 3000, 3000, HIGH, TANK, 3000, 20000, HIGH);
     UnitType* second = Shooter(0x72, 4000, 3000, HIGH, TANK, 4000, 20000, HIGH);
     UnitType* trooper = Add(0x74, TROOPER, 1, 5000, 3000);
