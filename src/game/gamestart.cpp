@@ -1,5 +1,7 @@
 #include "game/gamestart.h"
 
+#include "frontend/menu.h"
+
 #include "frontend/options.h"
 #include "game/event.h"
 #include "game/gamemsg.h"
@@ -253,6 +255,7 @@ u32 Idle_Shutdown(u32 entered)
     DebugPrintf("Closing down game...\n");
     EndRecordingMode();
     ShowClosingPictures();
+    CloseMenu();
     ShutdownGameModules();
     ShutdownGame();
     ShutdownNetwork();

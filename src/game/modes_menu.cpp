@@ -66,6 +66,28 @@ static void StartPlaybackGame()
     gameMode = GAMEMODE_BEGINGAME;
 }
 
+// A recording plays once in a run; back in the menu the player plays.
+static u8 playbackStarted;
+
+void ResetMenuMode()
+{
+    playbackStarted = 0;
+}
+
+static int PlaybackFirst()
+{
+    if (recordMode != RECORD_PLAYBACK)
+        return 0;
+    if (!playbackStarted) {
+        playbackStarted = 1;
+        StartPlaybackGame();
+        return 1;
+    }
+    FreeRecordBuffer();
+    recordMode = RECORD_OFF;
+    return 0;
+}
+
 static void EnterMainMenu()
 {
     SetCursorType(&mouse, 0);
@@ -73,6 +95,7 @@ static void EnterMainMenu()
     menuPage = MENU_MAIN;
     menuNextMode = GAMEMODE_MAINMENU;
     LoadMenuPictures();
+    menuTexturesRefused = 0;
     displayPaused = 0;
     ResetPlayers();
     InitGameSave();
@@ -100,10 +123,8 @@ static void LeaveMainMenu()
 
 u32 Idle_MainMenu(u32 entered)
 {
-    if (recordMode == RECORD_PLAYBACK) {
-        StartPlaybackGame();
+    if (PlaybackFirst())
         return 0;
-    }
     if (entered)
         EnterMainMenu();
     displayPaused = 0;

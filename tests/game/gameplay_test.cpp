@@ -14,6 +14,7 @@
 #include "game/startup.h"
 #include "game/window.h"
 #include "demo_root.h"
+#include "support/menudrive.h"
 #include "platform/mem.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
@@ -56,9 +57,7 @@ struct GameplayTest : DemoRootTest {
     // begin-game mode makes it.
     u32 BeginGame(const char* map = nullptr)
     {
-        InitMainGame();
-        gameMode = GAMEMODE_MAINMENU;
-        Idle_MainMenu(1);
+        StartCampaignFromMenu();
         EXPECT_EQ(gameMode, GAMEMODE_BEGINGAME);
         if (map)
             mapName = map;
@@ -126,7 +125,7 @@ u32 MenuOnceThenQuit(u32 entered)
         return 1;
     }
     HostSetManualClock(0);
-    return Idle_MainMenu(entered);
+    return StartCampaignFromMenu();
 }
 
 enum : u32 { PLAY_MS = 500 };
@@ -226,17 +225,19 @@ void ReadPlayedGame(const std::string& recording, PlayedGameType* game)
     EXPECT_LT(at, size) << "the recording has no end";
 }
 
-// Every visit of the menu records the game it starts; the second also lets
-// the menu start a game again, and the third ends the program.
+// The first two visits of the menu record the game they start; the third
+// ends the program.
 u32 MenuStartsTwoGames(u32 entered)
 {
     twoGames.menuEntries += entered;
     HostSetManualClock(0);
-    if (twoGames.menuEntries == 2)
-        InitMainGame();
+    if (twoGames.menuEntries > 2) {
+        gameMode = GAMEMODE_SHUTDOWN;
+        return 1;
+    }
     recordMode = RECORD_RECORD;
     std::snprintf(recordFileName, sizeof(recordFileName), "game%d.rec", twoGames.games);
-    return Idle_MainMenu(entered);
+    return StartCampaignFromMenu();
 }
 
 // Plays a fixed number of frames, then leaves as the options page's quit would.
@@ -348,24 +349,18 @@ TEST_F(GameplayTest, AGameWithoutRoomForItsTileTextureCacheIsNotStarted)
     ShutDown();
 }
 
-TEST_F(GameplayTest, TheMenuStartsItsGameOncePerRunAndThenEndsTheProgram)
+TEST_F(GameplayTest, AfterAGameOrAStartThatFailedTheMenuShowsItsMainPageAgain)
 {
     StartUp();
-    const struct {
-        const char* map;
-        i32 exitStatus;
-    } cases[] = {
-        {"Maps\\Human\\hMiss09.krm", 1}, // does not load
-        {nullptr, 0},                    // played, then left
-    };
-    for (const auto& c : cases) {
-        BeginGame(c.map);
+    for (const char* map : {"Maps\\Human\\hMiss09.krm", (const char*)nullptr}) {
+        BeginGame(map);
         if (gameMode == GAMEMODE_RUNNING)
             EndRunningGame();
         ASSERT_EQ(gameMode, GAMEMODE_MAINMENU);
         Idle_MainMenu(1);
-        EXPECT_EQ(gameMode, GAMEMODE_SHUTDOWN) << (c.map ? c.map : "first mission");
-        EXPECT_EQ(programExitStatus, c.exitStatus) << (c.map ? c.map : "first mission");
+        EXPECT_EQ(gameMode, GAMEMODE_MAINMENU) << (map ? map : "first mission");
+        EXPECT_EQ(menuPage, MENU_MAIN);
+        EXPECT_EQ(menuFrame, 1);
     }
     ShutDown();
 }
@@ -456,8 +451,7 @@ TEST_F(GameplayTest, OnlyTheFirstRunningFrameSinceStartDrawsNoView)
 TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
 {
     StartUp();
-    gameMode = GAMEMODE_MAINMENU;
-    Idle_MainMenu(1);
+    StartCampaignFromMenu();
     players[1].armourLevel = players[2].firepowerLevel = 2;
     players[1].upgradeProgress[1] = 40;
     debriefStats[3].unitsLost = 9;

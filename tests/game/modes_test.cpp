@@ -7,6 +7,7 @@
 #include "game/record.h"
 #include "game/modes_game.h"
 #include "gameflow_fixture.h"
+#include "support/menudrive.h"
 #include "host/messages.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
@@ -225,8 +226,7 @@ TEST_F(ModesTest, LeavingTheMainMenuForAGameSetsThePageForTheReturnAndTheMap)
     CopyString(languageName, "english", sizeof(languageName));
     gameSave.currLevel = 9;
     ResetPlayers();
-    gameMode = GAMEMODE_MAINMENU;
-    EXPECT_EQ(Idle_MainMenu(1), 0u);
+    EXPECT_EQ(StartCampaignFromMenu(), 0u);
     EXPECT_EQ(gameMode, GAMEMODE_BEGINGAME);
     EXPECT_EQ(menuPage, MENU_BACKGROUND);
     EXPECT_EQ(menuFrame, 0);
@@ -279,6 +279,7 @@ TEST_F(ModesTest, APlayedBackRecordingOfTheMachineSidePlaysThatSide)
         std::strcpy(recordFileName, "side.rec");
         const u8 file[] = {c.header[0], c.header[1], RECORD_TAG_END};
         root.Write("side.rec", std::string((const char*)file, sizeof(file)));
+        InitModeHandlers();
         recordMode = RECORD_PLAYBACK;
         gameMode = GAMEMODE_MAINMENU;
         Idle_MainMenu(1);

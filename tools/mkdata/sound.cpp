@@ -8,15 +8,17 @@
 #include <string>
 
 // The tones of the samples heard most: the main menu's welcome (j04), the
-// chat line's chime (g02), a noise (e01).
+// side page's greeting (j06) and campaign start (j05), the chat line's
+// chime (g02), a noise (e01).
 struct DemoToneType {
     const char* name;
     i32 hertz;
     double seconds;
 };
 static const DemoToneType shapedTones[] = {
-    {"a01a01.wav", 660, 0.25}, {"a01a02.wav", 880, 0.25}, {"d01.wav", 440, 0.15},   {"e01.wav", 0, 0.4},
-    {"g02.wav", 990, 0.1},     {"j04.wav", 392, 0.8},     {"m01a01.wav", 520, 0.6}, {"ohmygod.wav", 330, 0.5},
+    {"a01a01.wav", 660, 0.25}, {"a01a02.wav", 880, 0.25}, {"d01.wav", 440, 0.15}, {"e01.wav", 0, 0.4},
+    {"g02.wav", 990, 0.1},     {"j04.wav", 392, 0.8},     {"j05.wav", 523, 0.5},  {"j06.wav", 440, 0.6},
+    {"m01a01.wav", 520, 0.6},  {"ohmygod.wav", 330, 0.5},
 };
 
 static DemoToneType DemoTone(const SampleNameType& sample)
