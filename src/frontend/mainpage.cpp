@@ -112,8 +112,7 @@ void DrawCredits()
     i32 namesShown = std::min(entry.namesLength, t - entry.headingLength + 2);
     entry.names[namesShown] = 0;
     if (namesShown && menuSmallFont)
-        DrawMenuText(menuSmallFont, NAMES_RIGHT - PFontStringWidth(menuSmallFont, entry.names), NAMES_TOP,
-                     entry.names);
+        DrawMenuText(menuSmallFont, NAMES_RIGHT - PFontStringWidth(menuSmallFont, entry.names), NAMES_TOP, entry.names);
 }
 
 void DrawMainPage()

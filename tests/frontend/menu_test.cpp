@@ -32,12 +32,12 @@ TEST(PointInEllipseTest, AMainButtonIsTheInsideOfItsEllipse)
         i32 x, y;
         int inside;
     } cases[] = {
-        {80, 140, 1},                                             // centre
-        {149, 140, 1},  {11, 140, 1},   {80, 99, 1},  {80, 181, 1}, // a pixel inside each end
-        {150, 140, 0},  {10, 140, 0},   {80, 98, 0},  {80, 182, 0}, // the ends themselves
-        {81, 181, 0},                                             // on the truncated edge
-        {120, 180, 1},  {121, 181, 0},                            // either side of it at 45 degrees
-        {140, 175, 0},                                            // inside the box, outside the ellipse
+        {80, 140, 1},                                            // centre
+        {149, 140, 1}, {11, 140, 1},  {80, 99, 1}, {80, 181, 1}, // a pixel inside each end
+        {150, 140, 0}, {10, 140, 0},  {80, 98, 0}, {80, 182, 0}, // the ends themselves
+        {81, 181, 0},                                            // on the truncated edge
+        {120, 180, 1}, {121, 181, 0},                            // either side of it at 45 degrees
+        {140, 175, 0},                                           // inside the box, outside the ellipse
     };
     for (const auto& c : cases)
         EXPECT_EQ(PointInEllipse(c.x, c.y, 80, 140, 70, 42), c.inside) << c.x << ", " << c.y;
@@ -382,8 +382,8 @@ TEST_F(CreditsTest, SeveralNameLinesEndAtTheRightEdgeByTheWidest)
 // lets the sanitizer see any read past them.
 TEST_F(CreditsTest, ATextWithoutItsEndOrItsBarsStaysWithinItsBytes)
 {
-    for (const char* broken : {"", "Heading only", "Head\nnames without a bar", "Head\nnames|", "A\nb|\nB\nc|",
-                               "\n|\n\n|", "END"}) {
+    for (const char* broken :
+         {"", "Heading only", "Head\nnames without a bar", "Head\nnames|", "A\nb|\nB\nc|", "\n|\n\n|", "END"}) {
         SCOPED_TRACE(broken);
         std::vector<char> bytes(broken, broken + std::strlen(broken) + 1);
         gameText[TEXTSTR_CREDITS] = bytes.data();

@@ -16,6 +16,7 @@
 #include "demo_root.h"
 #include "support/menudrive.h"
 #include "platform/mem.h"
+#include "platform/utils.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
@@ -29,6 +30,7 @@
 #include "world/units.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -286,6 +288,75 @@ TEST_F(GameplayTest, TheSecondGameOfARunPlaysExactlyAsTheFirst)
     ExpectInOrder({"Loading level 'Maps\\Human\\hMiss01.krm'\n", "In ENDGAME...\n",
                    "Loading level 'Maps\\Human\\hMiss01.krm'\n", "In ENDGAME...\n", "ShutdownMem...\n"});
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
+}
+
+// A run that records a mission started from the menu, and a run that plays
+// it back: the states of the units' display copies as the window saw them
+// change, in order.
+struct RecordedRunType {
+    int menuEntries;
+    std::vector<u32> states;
+} recordedRun;
+
+u32 MenuOnceThenQuitOnTheMachineSide(u32 entered)
+{
+    recordedRun.menuEntries += entered;
+    HostSetManualClock(0);
+    if (recordedRun.menuEntries > 1) {
+        gameMode = GAMEMODE_SHUTDOWN;
+        return 1;
+    }
+    if (recordMode == RECORD_PLAYBACK)
+        return Idle_MainMenu(entered);
+    return StartCampaignFromMenu(SIDE_MACHINE);
+}
+
+// Notes each published frame's units; the recording run leaves after 40
+// frames, the played-back one when its recording does.
+u32 NoteFramesThenLeave(u32 entered)
+{
+    u32 result = Idle_Running(entered);
+    InitCrcTable();
+    u32 crc = 0;
+    for (i32 i = 0; i < displayUnitCount; i++) {
+        const i32 place[] = {(i32)displayUnits[i].guid, displayUnits[i].x, displayUnits[i].y, displayUnits[i].z};
+        crc = UpdateCrc(crc, (const u8*)place, sizeof(place));
+    }
+    if (displayUnitCount && (recordedRun.states.empty() || recordedRun.states.back() != crc))
+        recordedRun.states.push_back(crc);
+    if (recordMode == RECORD_RECORD && gframecount >= 40)
+        quitRequest = 1;
+    return result;
+}
+
+TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
+{
+    std::vector<u32> recorded;
+    for (const char* flag : {" record menu.rec", " playback menu.rec"}) {
+        SCOPED_TRACE(flag);
+        recordedRun = {};
+        gameModeHandlers[GAMEMODE_MAINMENU] = MenuOnceThenQuitOnTheMachineSide;
+        gameModeHandlers[GAMEMODE_RUNNING] = NoteFramesThenLeave;
+        EXPECT_EQ(WinMain(nullptr, nullptr, (commandLine + flag).c_str(), 1), 0);
+        EXPECT_NE(Log().find("Loading level 'Maps\\QORN\\qMiss01.krm'\n"), std::string::npos);
+        if (recorded.empty())
+            recorded = recordedRun.states;
+    }
+    EXPECT_GE(recorded.size(), 10u);
+    // The played-back states come in the recorded order; the window may
+    // have missed a state now and then in either run.
+    size_t at = 0, matched = 0, unknown = 0;
+    for (u32 state : recordedRun.states) {
+        auto found = std::find(recorded.begin() + (std::ptrdiff_t)at, recorded.end(), state);
+        if (found == recorded.end()) {
+            unknown++;
+            continue;
+        }
+        at = (size_t)(found - recorded.begin()) + 1;
+        matched++;
+    }
+    EXPECT_LE(unknown, 2u);
+    EXPECT_GE(matched, recorded.size() * 3 / 4);
 }
 
 TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
