@@ -205,6 +205,7 @@ void ShutdownGameSystems()
 
 void ShutdownGameModules()
 {
+    CloseMenu();
     ShutdownRendDevs();
     ShutdownGameSystems();
 }
@@ -255,7 +256,6 @@ u32 Idle_Shutdown(u32 entered)
     DebugPrintf("Closing down game...\n");
     EndRecordingMode();
     ShowClosingPictures();
-    CloseMenu();
     ShutdownGameModules();
     ShutdownGame();
     ShutdownNetwork();

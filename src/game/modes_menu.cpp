@@ -18,6 +18,8 @@
 #include <cstdio>
 
 enum : i32 { MENU_PICTURE_COUNT = 3 + MENU_BACKDROP_FRAMES, MENU_WELCOME_SAMPLE = 149 };
+// The fog table's rows: the human side's missions first, then the machine's.
+enum : i32 { MACHINE_MISSION_INDEX_OFFSET = 14 };
 
 static HostSurfaceType** const menuPictures[MENU_PICTURE_COUNT] = {
     &mainMenuSurface, &mainButtonsSurface, &mainOverlaySurface, &menuBackdrop[0],
@@ -61,6 +63,7 @@ static void StartPlaybackGame()
     }
     SetupComputerGamePlayers("Demo", "Demo", side);
     FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), side, mission);
+    missionIndex = side == SIDE_HUMAN ? mission - 1 : mission + MACHINE_MISSION_INDEX_OFFSET;
     mapName = campaignMapName;
     gameSave.currLevel = mission;
     gameMode = GAMEMODE_BEGINGAME;
