@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CreditsEntryType entry;
     while (ReadCreditsEntry(cursor, &entry) && !IsCreditsEnd(&entry)) {
         if (entry.next <= cursor || entry.next > end || entry.headingLength >= CREDITS_HEADING_SIZE ||
-            entry.namesLength >= CREDITS_NAMES_SIZE || entry.heading[entry.headingLength] || entry.names[entry.namesLength])
+            entry.namesLength >= CREDITS_NAMES_SIZE || entry.heading[entry.headingLength] ||
+            entry.names[entry.namesLength])
             __builtin_trap();
         cursor = entry.next;
     }

@@ -269,10 +269,11 @@ TEST_F(ModesTest, APlayedBackRecordingOfTheMachineSidePlaysThatSide)
         u8 header[2];
         const char* map;
         u8 side;
+        i32 missionIndex;
     } cases[] = {
-        {{3, SIDE_MACHINE}, "Maps\\QORN\\qMiss03.krm", SIDE_MACHINE},
-        {{2, SIDE_HUMAN}, "Maps\\Human\\hMiss02.krm", SIDE_HUMAN},
-        {{4, 7}, "Maps\\Human\\hMiss04.krm", SIDE_HUMAN}, // no such side
+        {{3, SIDE_MACHINE}, "Maps\\QORN\\qMiss03.krm", SIDE_MACHINE, 17},
+        {{2, SIDE_HUMAN}, "Maps\\Human\\hMiss02.krm", SIDE_HUMAN, 1},
+        {{4, 7}, "Maps\\Human\\hMiss04.krm", SIDE_HUMAN, 3}, // no such side
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
@@ -284,6 +285,7 @@ TEST_F(ModesTest, APlayedBackRecordingOfTheMachineSidePlaysThatSide)
         gameMode = GAMEMODE_MAINMENU;
         Idle_MainMenu(1);
         EXPECT_STREQ(mapName, c.map);
+        EXPECT_EQ(missionIndex, c.missionIndex);
         EXPECT_EQ(players[1].hardwareType, c.side);
         EXPECT_EQ(players[2].hardwareType, c.side == SIDE_HUMAN ? SIDE_MACHINE : SIDE_HUMAN);
         EXPECT_EQ(players[2].aiControlled, 1);
