@@ -357,6 +357,7 @@ TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
     }
     EXPECT_LE(unknown, 2u);
     EXPECT_GE(matched, recorded.size() * 3 / 4);
+    recordMode = RECORD_OFF;
 }
 
 TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
