@@ -7,12 +7,22 @@
 #include "game/modes_game.h"
 #include "game/players.h"
 #include "game/startup.h"
+#include "frontend/allegiance.h"
+#include "frontend/mainpage.h"
 #include "frontend/options.h"
+#include "host/clock.h"
+#include "host/messages.h"
+#include "platform/dx_draw.h"
+#include "platform/dx_sound.h"
+#include "staging/staging.h"
+#include "ui/cursor.h"
+#include "ui/keys.h"
 #include "platform/pfont.h"
 #include "platform/qmt/qmtfont.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -49,6 +59,17 @@ enum : i32 {
     TITLE_SECOND_TOP = 43,
     TITLE_RIGHT_LIMIT = 630,
     TITLE_SIZE = 256,
+    OVERLAY_LEFT = 140,
+    OVERLAY_TOP = 6,
+    OVERLAY_WIDTH = 29,
+    OVERLAY_HEIGHT = 466,
+    SCREEN_WIDTH = 640,
+    SCREEN_HEIGHT = 480,
+    MENU_FRAME_MS = 30,
+    BUTTON_CENTRE_X = 80,
+    BUTTON_RADIUS_X = 70,
+    BUTTON_RADIUS_Y = 42,
+    MENU_SIDE_SAMPLE = 151,
 };
 
 static void DrawOptionsPageInMenu()
@@ -59,8 +80,8 @@ static void DrawOptionsPageInMenu()
 // The new-game, load, mission and network pages come with their own modules.
 const MenuPageType menuPages[MENU_PAGE_COUNT] = {
     {},
-    {nullptr, nullptr, nullptr, 1, -1, 0},
-    {nullptr, nullptr, nullptr, 1, 0, 0},
+    {DrawMainPage, nullptr, ExitMainPage, 1, -1, 0},
+    {DrawAllegiancePage, ClickAllegiancePage, ExitAllegiancePage, 1, 0, 0},
     {},
     {},
     {},
@@ -168,9 +189,6 @@ void DrawPageTitle(const char* text)
     DrawMenuText(menuLargeFont, TITLE_LEFT, TITLE_SECOND_TOP, blank + 1);
 }
 
-// Whether the stand-in has started its game in this run.
-static u8 menuGameStarted;
-
 void ClearMenuState()
 {
     menuFrame = menuPage = menuButtonFrame = 0;
@@ -179,8 +197,13 @@ void ClearMenuState()
 
 int InitMainGame()
 {
-    menuGameStarted = 0;
     return 1;
+}
+
+void CloseMenu()
+{
+    LeaveMenuPage();
+    UnloadMenuObjects();
 }
 
 void ShutdownMainGame()
@@ -191,32 +214,6 @@ void ShutdownMainGame()
     mainMenuSurface = nullptr;
 }
 
-// Stand-in until the menu is built: its first page starts a new campaign
-// on the human side at once, as its first button would, once in a run.
-// Back from that game it has no page to offer, so the program ends, with
-// exit status 1 when the game could not be started.
-void MenuFrame()
-{
-    if (menuGameStarted) {
-        programExitStatus = gameStartFailed;
-        menuNextMode = GAMEMODE_SHUTDOWN;
-    } else if (menuPage == MENU_MAIN) {
-        SetupComputerGamePlayers(gameSave.name, gameSave.fullName, SIDE_HUMAN);
-        networkGame = 0;
-        FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), SIDE_HUMAN, 1);
-        missionIndex = 0;
-        gameSave.currLevel = 1;
-        menuNextMode = GAMEMODE_BEGINGAME;
-        menuGameStarted = 1;
-    }
-    menuFrame++;
-    gameMode = menuNextMode;
-}
-
-void UnloadMenuObjects()
-{
-}
-
 void LeaveMenuPage()
 {
     if (menuPage >= 0 && menuPage < MENU_PAGE_COUNT && menuPages[menuPage].exit)
@@ -224,9 +221,184 @@ void LeaveMenuPage()
     menuPage = MENU_NONE;
 }
 
-// Stand-in until the menu is built: its pages have no buttons to click.
+static const MenuPageType* CurrentPage()
+{
+    if (menuPage < 0 || menuPage >= MENU_PAGE_COUNT)
+        return nullptr;
+    return &menuPages[menuPage];
+}
+
+// Escape quits from the main page and goes back to it from the others; an
+// open save or load panel of the options page only closes.
+static void HandleEscape()
+{
+    if (!keyState[VKEY_ESCAPE])
+        return;
+    keyState[VKEY_ESCAPE] = KEY_UP;
+    if (savePanel) {
+        releaseSurface(savePanel);
+        savePanel = nullptr;
+    } else if (menuPage == MENU_MAIN) {
+        LeaveMenuPage();
+        menuNextMode = GAMEMODE_SHUTDOWN;
+    } else {
+        LeaveMenuPage();
+        menuFrame = 0;
+        menuPage = MENU_MAIN;
+    }
+}
+
+static void DrawHighlight(const MenuPageType* page)
+{
+    if (!mainButtonsSurface || page->highlightRow < 0)
+        return;
+    i32 left = menuButtonFrame * MENU_BUTTON_CELL_WIDTH, top = page->highlightRow * MENU_BUTTON_CELL_HEIGHT;
+    i32 x = menuButtonX[page->highlightButton], y = menuButtonY[page->highlightButton];
+    BltOrCopy(mainButtonsSurface, backBuffer, left, top, left + MENU_BUTTON_CELL_WIDTH, top + MENU_BUTTON_CELL_HEIGHT,
+              x, y, x + MENU_BUTTON_CELL_WIDTH, y + MENU_BUTTON_CELL_HEIGHT, 1);
+}
+
+static void DrawPage()
+{
+    const MenuPageType* page = CurrentPage();
+    if (!page)
+        return;
+    if (page->draw)
+        page->draw();
+    if (page->overlay && mainOverlaySurface)
+        BltOrCopy(mainOverlaySurface, backBuffer, 0, 0, OVERLAY_WIDTH, OVERLAY_HEIGHT, OVERLAY_LEFT, OVERLAY_TOP,
+                  OVERLAY_LEFT + OVERLAY_WIDTH, OVERLAY_TOP + OVERLAY_HEIGHT, 1);
+    DrawHighlight(page);
+}
+
+static void WaitForFrameTime(u32 start)
+{
+    while (HostGetTicks() - start < MENU_FRAME_MS)
+        HostSleep(1);
+}
+
+void MenuFrame()
+{
+    if (menuPage == MENU_STAGING) {
+        StagingFrame();
+        return;
+    }
+    if (menuPage != MENU_OPTIONS && !menuObjects && !menuTexturesRefused)
+        LoadMenuTextures();
+    u32 start = HostGetTicks();
+    HandleEscape();
+    gameMode = menuNextMode;
+    if (gameMode != GAMEMODE_MAINMENU)
+        return;
+    if (menuFrame < 2 && mainMenuSurface)
+        BltOrCopy(mainMenuSurface, backBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0);
+    if (menuFrame > 1)
+        RestoreCursor(&mouse, 0, oddFrame + 1);
+    DrawPage();
+    ReadMouse(&mouse);
+    if (menuPage != MENU_BACKGROUND)
+        AnimCursor(&mouse, 0, oddFrame + 1);
+    WaitForFrameTime(start);
+    FlipScreen();
+    menuFrame++;
+    if ((menuFrame & 1) && menuButtonFrame < 2)
+        menuButtonFrame++;
+    gameMode = menuNextMode;
+}
+
+int PointInEllipse(i32 x, i32 y, i32 centreX, i32 centreY, i32 radiusX, i32 radiusY)
+{
+    if (!(centreX - radiusX < x && x < centreX + radiusX && centreY - radiusY < y && y < centreY + radiusY))
+        return 0;
+    i32 dx = x - centreX, dy = y - centreY;
+    double angle = std::atan2((double)dy, (double)dx);
+    i64 ex = (i64)(std::cos(angle) * radiusX), ey = (i64)(std::sin(angle) * radiusY);
+    return (i64)dx * dx + (i64)dy * dy < ex * ex + ey * ey;
+}
+
+static void PlayClick()
+{
+    PlaySoundEffect(MENU_CLICK_SAMPLE, 0, 100, SOUND_UNPLACED, SOUND_UNPLACED, 0);
+}
+
+static void OpenPage(i32 page)
+{
+    PlayClick();
+    LeaveMenuPage();
+    menuFrame = 0;
+    menuPage = page;
+}
+
+static void OpenAllegiancePage()
+{
+    OpenPage(MENU_ALLEGIANCE);
+    if (languageIndex == LANGUAGE_ENGLISH)
+        PlaySoundEffect(MENU_SIDE_SAMPLE, 0, 100, SOUND_UNPLACED, SOUND_UNPLACED, 0);
+}
+
+static void OpenLoadPage()
+{
+    OpenPage(MENU_LOAD);
+}
+
+static void OpenOptionsPage()
+{
+    OpenPage(MENU_OPTIONS);
+}
+
+// The staging area takes the whole screen: the menu's pictures go until it
+// comes back.
+static void OpenStagingArea()
+{
+    keyState[VKEY_SHIFT] = KEY_UP;
+    OpenPage(MENU_STAGING);
+    ReleaseMenuPictures();
+    InitStagingArea();
+}
+
+static void Quit()
+{
+    LeaveMenuPage();
+    menuNextMode = GAMEMODE_SHUTDOWN;
+}
+
+static const struct {
+    i32 centreY;
+    i32 ignoredOnPage;
+    void (*press)();
+} mainButtons[MENU_MAIN_BUTTONS] = {
+    {50, MENU_ALLEGIANCE, OpenAllegiancePage},
+    {140, MENU_LOAD, OpenLoadPage},
+    {232, MENU_STAGING, OpenStagingArea},
+    {326, MENU_OPTIONS, OpenOptionsPage},
+    {430, -1, Quit},
+};
+
+static void PressMainButton(i32 x, i32 y)
+{
+    for (const auto& button : mainButtons) {
+        if (!PointInEllipse(x, y, BUTTON_CENTRE_X, button.centreY, BUTTON_RADIUS_X, BUTTON_RADIUS_Y))
+            continue;
+        if (menuPage == button.ignoredOnPage)
+            continue;
+        button.press();
+        return;
+    }
+}
+
 int MenuClick(u32 message, u32 wParam, i32 lParam)
 {
-    (void)message, (void)wParam, (void)lParam;
+    if (menuPage == MENU_BACKGROUND)
+        return 1;
+    if (menuPage == MENU_STAGING) {
+        StagingMessage(message, wParam, (u32)lParam);
+        return 1;
+    }
+    const MenuPageType* page = CurrentPage();
+    if (page && page->click)
+        page->click(message, wParam, lParam);
+    if (gameMode == GAMEMODE_RUNNING || message != HMSG_LBUTTONDOWN)
+        return 1;
+    PressMainButton((i16)(lParam & 0xFFFF), (i16)((u32)lParam >> 16));
     return 1;
 }

@@ -99,6 +99,9 @@ void MenuFrame();
 int MenuClick(u32 message, u32 wParam, i32 lParam);
 // Runs the current page's exit operation and sets the page to none.
 void LeaveMenuPage();
+// For a program that ends while the menu shows (its window closed): the
+// page's fonts and pictures and the menu's icons are freed.
+void CloseMenu();
 
 // The backdrop frame of the current menu frame, drawn first by pages 1 to 8.
 void DrawMenuBackdrop();

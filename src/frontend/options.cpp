@@ -4,6 +4,7 @@
 
 u32 leavingGame;
 HostSurfaceType* optionsBitmap;
+HostSurfaceType* savePanel;
 i32 selectedOption;
 
 // Stand-ins until the options page is built: it draws nothing, takes no

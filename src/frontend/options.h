@@ -11,6 +11,8 @@ enum : i32 { OPTION_CLAIMVICTORY = 12 };
 
 // The page's background picture while it is open, and its chosen button.
 extern HostSurfaceType* optionsBitmap;
+// The save or load panel while one is open over the page.
+extern HostSurfaceType* savePanel;
 extern i32 selectedOption;
 
 // One frame of the page with its origin at (x, y), on the back buffer.

@@ -1,6 +1,7 @@
 #include "game/cmdline.h"
 
 #include "game/globals.h"
+#include "game/record.h"
 #include "host/files.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
@@ -83,6 +84,33 @@ static const char* TakeRootDirectory(const char* position, int* changed, int* re
     return position;
 }
 
+// Reads the file name after "record" or "playback" and sets the mode. A
+// missing name, or one that does not fit (a cut name names another file),
+// leaves the flag out.
+static const char* TakeRecordingFile(const char* position, const char* flag, u8 mode)
+{
+    while (position && *position == ' ')
+        position++;
+    const char* start = position;
+    char name[RECORD_FILE_NAME_SIZE];
+    position = position ? NextCommandLineToken(position, name, sizeof(name)) : nullptr;
+    if (!position) {
+        StartupPrintf("ProcessCommandLine: '%s' needs a file name\n", flag);
+        return position;
+    }
+    std::size_t length = (std::size_t)(position - start);
+    if (length >= sizeof(name)) {
+        int shown = length < SHOWN_ROOT_LIMIT ? (int)length : SHOWN_ROOT_LIMIT;
+        StartupPrintf("ProcessCommandLine: '%s' file '%.*s%s' is longer than %d characters\n", flag, shown, start,
+                      length > SHOWN_ROOT_LIMIT ? "..." : "", RECORD_FILE_NAME_SIZE - 1);
+        return position;
+    }
+    CopyString(recordFileName, name, sizeof(recordFileName));
+    recordMode = mode;
+    StartupPrintf("    -%s %s\n", flag, recordFileName);
+    return position;
+}
+
 int ProcessCommandLine(const char* commandLine)
 {
     StartupPrintf("Processing command line...\n");
@@ -95,6 +123,12 @@ int ProcessCommandLine(const char* commandLine)
             position = TakeRootDirectory(position, &rootChanged, &rootRefused);
             if (rootRefused)
                 return 0;
+            continue;
+        }
+        if (strcasecmp(flag, "record") == 0 || strcasecmp(flag, "playback") == 0) {
+            int record = strcasecmp(flag, "record") == 0;
+            position = TakeRecordingFile(position, record ? "record" : "playback",
+                                         record ? RECORD_RECORD : RECORD_PLAYBACK);
             continue;
         }
         if (strcasecmp(flag, "debug") == 0) {

@@ -1,5 +1,7 @@
 #include "game/gamestart.h"
 
+#include "frontend/menu.h"
+
 #include "frontend/options.h"
 #include "game/event.h"
 #include "game/gamemsg.h"
@@ -203,6 +205,7 @@ void ShutdownGameSystems()
 
 void ShutdownGameModules()
 {
+    CloseMenu();
     ShutdownRendDevs();
     ShutdownGameSystems();
 }

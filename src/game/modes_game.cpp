@@ -22,6 +22,7 @@ void InitModeHandlers()
     viewClearFrames = 0;
     skipViewOnce = 1;
     optionsViewFrames = 0;
+    ResetMenuMode();
 }
 
 void WaitForGameThreadEnd()

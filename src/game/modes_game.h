@@ -27,6 +27,9 @@ extern u8 gameStartFailed;
 // to restart or leave, no view frames pending, and the first running frame
 // still to draw no view.
 void InitModeHandlers();
+// The main-menu mode's part of it: a recording given for play-back is
+// still to be shown.
+void ResetMenuMode();
 
 // The main menu's eight pictures (the screen, the button cells, the
 // overlay strip and the backdrop frames), loaded and released together.

@@ -18,6 +18,8 @@
 #include <cstdio>
 
 enum : i32 { MENU_PICTURE_COUNT = 3 + MENU_BACKDROP_FRAMES, MENU_WELCOME_SAMPLE = 149 };
+// The fog table's rows: the human side's missions first, then the machine's.
+enum : i32 { MACHINE_MISSION_INDEX_OFFSET = 14 };
 
 static HostSurfaceType** const menuPictures[MENU_PICTURE_COUNT] = {
     &mainMenuSurface, &mainButtonsSurface, &mainOverlaySurface, &menuBackdrop[0],
@@ -61,9 +63,32 @@ static void StartPlaybackGame()
     }
     SetupComputerGamePlayers("Demo", "Demo", side);
     FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), side, mission);
+    missionIndex = side == SIDE_HUMAN ? mission - 1 : mission + MACHINE_MISSION_INDEX_OFFSET;
     mapName = campaignMapName;
     gameSave.currLevel = mission;
     gameMode = GAMEMODE_BEGINGAME;
+}
+
+// A recording plays once in a run; back in the menu the player plays.
+static u8 playbackStarted;
+
+void ResetMenuMode()
+{
+    playbackStarted = 0;
+}
+
+static int PlaybackFirst()
+{
+    if (recordMode != RECORD_PLAYBACK)
+        return 0;
+    if (!playbackStarted) {
+        playbackStarted = 1;
+        StartPlaybackGame();
+        return 1;
+    }
+    FreeRecordBuffer();
+    recordMode = RECORD_OFF;
+    return 0;
 }
 
 static void EnterMainMenu()
@@ -73,6 +98,7 @@ static void EnterMainMenu()
     menuPage = MENU_MAIN;
     menuNextMode = GAMEMODE_MAINMENU;
     LoadMenuPictures();
+    menuTexturesRefused = 0;
     displayPaused = 0;
     ResetPlayers();
     InitGameSave();
@@ -100,10 +126,8 @@ static void LeaveMainMenu()
 
 u32 Idle_MainMenu(u32 entered)
 {
-    if (recordMode == RECORD_PLAYBACK) {
-        StartPlaybackGame();
+    if (PlaybackFirst())
         return 0;
-    }
     if (entered)
         EnterMainMenu();
     displayPaused = 0;

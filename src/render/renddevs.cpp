@@ -115,12 +115,14 @@ static int SetupFailure(const char* call)
     return 0;
 }
 
-static int SetViewportToPlayArea()
+int SetDeviceViewport(i32 width, i32 height)
 {
+    if (!d3dViewport)
+        return 0;
     HostD3DViewportDataType data = {};
     data.size = sizeof(data);
-    data.width = (u32)playAreaWidth;
-    data.height = (u32)screenHeight;
+    data.width = (u32)width;
+    data.height = (u32)height;
     data.scaleX = (float)data.width / 2.0f;
     data.scaleY = (float)data.height / 2.0f;
     data.maxX = 1.0f;
@@ -175,7 +177,7 @@ int SetupD3DRenderingDevice(i32 index)
         return SetupFailure("CreateViewport");
     if ((vbkResult = HostAddViewport(d3dDevice, d3dViewport)) != HD3D_OK)
         return SetupFailure("AddViewport");
-    if (!SetViewportToPlayArea())
+    if (!SetDeviceViewport(playAreaWidth, screenHeight))
         return SetupFailure("SetViewport");
     HostD3DDeviceDescType hardware = {}, emulation = {};
     hardware.size = emulation.size = sizeof(HostD3DDeviceDescType);

@@ -55,3 +55,6 @@ int ShowTextureFormat(const HostSurfaceDescType* desc, void* context);
 // Draws the queued faces through the current device; 0 after a failure
 // of the device (logged).
 int RenderToDevice();
+// The 3D device's viewport from the screen's top left: the play area while
+// a game is drawn, the whole screen for the menu's icons. 0 without a device.
+int SetDeviceViewport(i32 width, i32 height);

@@ -32,11 +32,24 @@ int RunAndWait(const std::vector<std::string>& arguments)
 // Starts the program with the debug log on a fresh demo root, waits until
 // the log holds the text, then ends it as a window system would; returns
 // the whole log, or an empty one after a failed expectation.
-std::string RunDemoUntilLogged(const ScratchFolder& root, const std::string& text)
+// A recording of the first human mission with no input: the program plays
+// it at once, as if the menu had started it.
+const char firstMissionRecording[] = "first.rec";
+
+void WriteFirstMissionRecording(const ScratchFolder& root)
+{
+    const char file[] = {1, 0, 2};
+    root.Write(firstMissionRecording, std::string(file, sizeof(file)));
+}
+
+std::string RunDemoUntilLogged(const ScratchFolder& root, const std::string& text, int playFirstMission = 0)
 {
     EXPECT_EQ(RunAndWait({KESTRUNE_MKDATA, root.path}), 0);
+    WriteFirstMissionRecording(root);
     std::string root_arg = root.path;
-    const char* argv[] = {KESTRUNE_EXE, "whereami", root_arg.c_str(), "-debug", nullptr};
+    const char* argv[] = {
+        KESTRUNE_EXE,          "whereami", root_arg.c_str(), "-debug", playFirstMission ? "playback" : nullptr,
+        firstMissionRecording, nullptr};
     pid_t pid;
     if (posix_spawn(&pid, KESTRUNE_EXE, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
         ADD_FAILURE() << "could not start " << KESTRUNE_EXE;
@@ -102,7 +115,9 @@ int RunOnRoot(const ScratchFolder& root, const std::string& rootArgument, const 
     posix_spawn_file_actions_init(&actions);
     std::string errors = root.path + "/stderr.txt";
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const char* argv[] = {KESTRUNE_EXE, "whereami", rootArgument.c_str(), "-debug", nullptr};
+    WriteFirstMissionRecording(root);
+    const char* argv[] = {KESTRUNE_EXE,          "whereami", rootArgument.c_str(), "-debug", "playback",
+                          firstMissionRecording, nullptr};
     pid_t pid;
     int spawned = posix_spawn(&pid, KESTRUNE_EXE, &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -138,8 +153,8 @@ const DamagedRootType damagedRoots[] = {
     {"damaged first map",
      [](const ScratchFolder& root) { WriteMapFile(root, std::string(200, 'x')); },
      TheRoot,
-     nullptr,
-     1,
+     "Error loading map file",
+     0,
      {"Loading level 'Maps\\Human\\hMiss01.krm'", "LoadKRM: File is not a valid KRM format\n",
       "[CreateTestLevel()] Error loading map file\n"},
      {"Memory leak"}},
@@ -208,8 +223,10 @@ TEST(Program, StartsOnTheDemoRootAndShutsDownCleanlyWhenTerminated)
 TEST(Program, TheDemoRootHoldsThePicturesAndSamplesOfTheMenuAndTheFirstMission)
 {
     ScratchFolder root;
-    std::string log = RunDemoUntilLogged(root, "Loading level");
+    std::string menu = RunDemoUntilLogged(root, "Loading menu objects\n");
+    std::string log = menu + RunDemoUntilLogged(root, "Loading level", 1);
     EXPECT_NE(log.find("Loading level 'Maps\\Human\\hMiss01.krm'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LoadMenuTextures"), std::string::npos) << log;
     EXPECT_EQ(log.find("could not open file"), std::string::npos) << log;
     EXPECT_EQ(log.find("Invalid sample number"), std::string::npos) << log;
 }

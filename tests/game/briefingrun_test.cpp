@@ -13,6 +13,7 @@
 #include "host/messages.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
+#include "support/menudrive.h"
 #include "platform/vbk/vbksurface.h"
 #include "ui/cursor.h"
 #include "world/level.h"
@@ -40,8 +41,7 @@ struct BriefingRunTest : DemoRootTest {
         ASSERT_TRUE(InitGame());
         HostSetManualClock(0);
         InitMainGame();
-        gameMode = GAMEMODE_MAINMENU;
-        Idle_MainMenu(1);
+        StartCampaignFromMenu();
         ASSERT_EQ(gameMode, GAMEMODE_BEGINGAME);
     }
     void ShutDown()
@@ -135,6 +135,15 @@ TEST_F(BriefingRunTest, CancelLeadsThroughTheEndGameModeToTheMenu)
 // A close that comes while the briefing runs (here already waiting as its
 // picture slides in) ends the briefing and then the program, which takes
 // the level down once and leaves nothing behind.
+// The menu's first entry starts the campaign as a player would.
+u32 MenuStartsTheCampaignOnce(u32 entered)
+{
+    static int started;
+    if (entered && !started++)
+        return StartCampaignFromMenu();
+    return Idle_MainMenu(entered);
+}
+
 u32 BeginGameAndCloseTheWindow(u32 entered)
 {
     HostSetManualClock(0);
@@ -144,9 +153,11 @@ u32 BeginGameAndCloseTheWindow(u32 entered)
 
 TEST_F(BriefingRunTest, ACloseDuringTheBriefingEndsTheProgramCleanly)
 {
+    gameModeHandlers[GAMEMODE_MAINMENU] = MenuStartsTheCampaignOnce;
     gameModeHandlers[GAMEMODE_BEGINGAME] = BeginGameAndCloseTheWindow;
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
     gameModeHandlers[GAMEMODE_BEGINGAME] = Idle_BeginGame;
+    gameModeHandlers[GAMEMODE_MAINMENU] = Idle_MainMenu;
     EXPECT_EQ(gameMode, GAMEMODE_DEAD);
     EXPECT_EQ(mainWindow, nullptr);
     EXPECT_EQ(level.width, 0);

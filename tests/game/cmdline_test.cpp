@@ -1,5 +1,6 @@
 #include "game/cmdline.h"
 #include "game/globals.h"
+#include "game/record.h"
 #include "host/files.h"
 #include "host/process.h"
 #include "platform/datafile.h"
@@ -180,6 +181,43 @@ TEST_F(CommandLineTest, ANewRootIsSearchedForItsLanguageUnlessOneWasGiven)
     ProcessCommandLine(("dutch whereami " + root.path).c_str());
     EXPECT_STREQ(languageName, "Dutch");
     EXPECT_EQ(languageIndex, 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandLineTest, RecordAndPlaybackNameTheirFileOrAreRefused)
+{
+    const std::string longName(RECORD_FILE_NAME_SIZE, 'f');
+    const struct {
+        std::string line;
+        u8 mode;
+        const char* file;
+        std::string logged;
+    } cases[] = {
+        {"record game1.rec", RECORD_RECORD, "game1.rec", "    -record game1.rec\n"},
+        {"-PLAYBACK saves\\demo.rec -debug", RECORD_PLAYBACK, "saves\\demo.rec", "    -playback saves\\demo.rec\n"},
+        {"record", RECORD_OFF, "", "ProcessCommandLine: 'record' needs a file name\n"},
+        {"playback   ", RECORD_OFF, "", "ProcessCommandLine: 'playback' needs a file name\n"},
+        {"record " + longName, RECORD_OFF, "",
+         "ProcessCommandLine: 'record' file '" + longName + "' is longer than 255 characters\n"},
+        {"playback " + longName.substr(1), RECORD_PLAYBACK, nullptr, "    -playback f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        recordMode = RECORD_OFF;
+        recordFileName[0] = 0;
+        capture.reports.clear();
+        EXPECT_EQ(ProcessCommandLine(c.line.c_str()), 1);
+        EXPECT_EQ(recordMode, c.mode);
+        if (c.file)
+            EXPECT_STREQ(recordFileName, c.file);
+        else
+            EXPECT_EQ(std::string(recordFileName), longName.substr(1));
+        EXPECT_NE(capture.Joined().find(c.logged), std::string::npos) << capture.Joined();
+    }
+    recordMode = RECORD_OFF;
 }
 
 } // namespace

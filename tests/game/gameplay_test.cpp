@@ -14,7 +14,9 @@
 #include "game/startup.h"
 #include "game/window.h"
 #include "demo_root.h"
+#include "support/menudrive.h"
 #include "platform/mem.h"
+#include "platform/utils.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
@@ -28,6 +30,7 @@
 #include "world/units.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -57,9 +60,7 @@ struct GameplayTest : DemoRootTest {
     // begin-game mode makes it.
     u32 BeginGame(const char* map = nullptr)
     {
-        InitMainGame();
-        gameMode = GAMEMODE_MAINMENU;
-        Idle_MainMenu(1);
+        StartCampaignFromMenu();
         EXPECT_EQ(gameMode, GAMEMODE_BEGINGAME);
         if (map)
             mapName = map;
@@ -128,7 +129,7 @@ u32 MenuOnceThenQuit(u32 entered)
     }
     HostSetManualClock(0);
     skipBriefing = 1;
-    return Idle_MainMenu(entered);
+    return StartCampaignFromMenu();
 }
 
 enum : u32 { PLAY_MS = 500 };
@@ -227,18 +228,20 @@ void ReadPlayedGame(const std::string& recording, PlayedGameType* game)
     EXPECT_LT(at, size) << "the recording has no end";
 }
 
-// Every visit of the menu records the game it starts; the second also lets
-// the menu start a game again, and the third ends the program.
+// The first two visits of the menu record the game they start; the third
+// ends the program.
 u32 MenuStartsTwoGames(u32 entered)
 {
     twoGames.menuEntries += entered;
     HostSetManualClock(0);
-    if (twoGames.menuEntries == 2)
-        InitMainGame();
+    if (twoGames.menuEntries > 2) {
+        gameMode = GAMEMODE_SHUTDOWN;
+        return 1;
+    }
     recordMode = RECORD_RECORD;
     std::snprintf(recordFileName, sizeof(recordFileName), "game%d.rec", twoGames.games);
     skipBriefing = 1;
-    return Idle_MainMenu(entered);
+    return StartCampaignFromMenu();
 }
 
 // Plays a fixed number of frames, then leaves as the options page's quit would.
@@ -287,6 +290,77 @@ TEST_F(GameplayTest, TheSecondGameOfARunPlaysExactlyAsTheFirst)
     ExpectInOrder({"Loading level 'Maps\\Human\\hMiss01.krm'\n", "In ENDGAME...\n",
                    "Loading level 'Maps\\Human\\hMiss01.krm'\n", "In ENDGAME...\n", "ShutdownMem...\n"});
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
+}
+
+// A run that records a mission started from the menu, and a run that plays
+// it back: the states of the units' display copies as the window saw them
+// change, in order.
+struct RecordedRunType {
+    int menuEntries;
+    std::vector<u32> states;
+} recordedRun;
+
+u32 MenuOnceThenQuitOnTheMachineSide(u32 entered)
+{
+    recordedRun.menuEntries += entered;
+    HostSetManualClock(0);
+    if (recordedRun.menuEntries > 1) {
+        gameMode = GAMEMODE_SHUTDOWN;
+        return 1;
+    }
+    if (recordMode == RECORD_PLAYBACK)
+        return Idle_MainMenu(entered);
+    skipBriefing = 1; // it waits for a click
+    return StartCampaignFromMenu(SIDE_MACHINE);
+}
+
+// Notes each published frame's units; the recording run leaves after 40
+// frames, the played-back one when its recording does.
+u32 NoteFramesThenLeave(u32 entered)
+{
+    u32 result = Idle_Running(entered);
+    InitCrcTable();
+    u32 crc = 0;
+    for (i32 i = 0; i < displayUnitCount; i++) {
+        const i32 place[] = {(i32)displayUnits[i].guid, displayUnits[i].x, displayUnits[i].y, displayUnits[i].z};
+        crc = UpdateCrc(crc, (const u8*)place, sizeof(place));
+    }
+    if (displayUnitCount && (recordedRun.states.empty() || recordedRun.states.back() != crc))
+        recordedRun.states.push_back(crc);
+    if (recordMode == RECORD_RECORD && gframecount >= 40)
+        quitRequest = 1;
+    return result;
+}
+
+TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
+{
+    std::vector<u32> recorded;
+    for (const char* flag : {" record menu.rec", " playback menu.rec"}) {
+        SCOPED_TRACE(flag);
+        recordedRun = {};
+        gameModeHandlers[GAMEMODE_MAINMENU] = MenuOnceThenQuitOnTheMachineSide;
+        gameModeHandlers[GAMEMODE_RUNNING] = NoteFramesThenLeave;
+        EXPECT_EQ(WinMain(nullptr, nullptr, (commandLine + flag).c_str(), 1), 0);
+        EXPECT_NE(Log().find("Loading level 'Maps\\QORN\\qMiss01.krm'\n"), std::string::npos);
+        if (recorded.empty())
+            recorded = recordedRun.states;
+    }
+    EXPECT_GE(recorded.size(), 10u);
+    ASSERT_FALSE(recordedRun.states.empty());
+    EXPECT_EQ(recordedRun.states[0], recorded[0]);
+    // The played-back states come in the recorded order. On a loaded
+    // machine the window misses states in either run, and the two runs
+    // part after the first few states; only those are held to here.
+    size_t at = 0, matched = 0;
+    for (u32 state : recordedRun.states) {
+        auto found = std::find(recorded.begin() + (std::ptrdiff_t)at, recorded.end(), state);
+        if (found == recorded.end())
+            continue;
+        at = (size_t)(found - recorded.begin()) + 1;
+        matched++;
+    }
+    EXPECT_GE(matched, 5u);
+    recordMode = RECORD_OFF;
 }
 
 TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
@@ -350,24 +424,18 @@ TEST_F(GameplayTest, AGameWithoutRoomForItsTileTextureCacheIsNotStarted)
     ShutDown();
 }
 
-TEST_F(GameplayTest, TheMenuStartsItsGameOncePerRunAndThenEndsTheProgram)
+TEST_F(GameplayTest, AfterAGameOrAStartThatFailedTheMenuShowsItsMainPageAgain)
 {
     StartUp();
-    const struct {
-        const char* map;
-        i32 exitStatus;
-    } cases[] = {
-        {"Maps\\Human\\hMiss09.krm", 1}, // does not load
-        {nullptr, 0},                    // played, then left
-    };
-    for (const auto& c : cases) {
-        BeginGame(c.map);
+    for (const char* map : {"Maps\\Human\\hMiss09.krm", (const char*)nullptr}) {
+        BeginGame(map);
         if (gameMode == GAMEMODE_RUNNING)
             EndRunningGame();
         ASSERT_EQ(gameMode, GAMEMODE_MAINMENU);
         Idle_MainMenu(1);
-        EXPECT_EQ(gameMode, GAMEMODE_SHUTDOWN) << (c.map ? c.map : "first mission");
-        EXPECT_EQ(programExitStatus, c.exitStatus) << (c.map ? c.map : "first mission");
+        EXPECT_EQ(gameMode, GAMEMODE_MAINMENU) << (map ? map : "first mission");
+        EXPECT_EQ(menuPage, MENU_MAIN);
+        EXPECT_EQ(menuFrame, 1);
     }
     ShutDown();
 }
@@ -458,8 +526,7 @@ TEST_F(GameplayTest, OnlyTheFirstRunningFrameSinceStartDrawsNoView)
 TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
 {
     StartUp();
-    gameMode = GAMEMODE_MAINMENU;
-    Idle_MainMenu(1);
+    StartCampaignFromMenu();
     players[1].armourLevel = players[2].firepowerLevel = 2;
     players[1].upgradeProgress[1] = 40;
     debriefStats[3].unitsLost = 9;

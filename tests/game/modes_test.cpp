@@ -7,6 +7,7 @@
 #include "game/record.h"
 #include "game/modes_game.h"
 #include "gameflow_fixture.h"
+#include "support/menudrive.h"
 #include "host/messages.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
@@ -225,8 +226,7 @@ TEST_F(ModesTest, LeavingTheMainMenuForAGameSetsThePageForTheReturnAndTheMap)
     CopyString(languageName, "english", sizeof(languageName));
     gameSave.currLevel = 9;
     ResetPlayers();
-    gameMode = GAMEMODE_MAINMENU;
-    EXPECT_EQ(Idle_MainMenu(1), 0u);
+    EXPECT_EQ(StartCampaignFromMenu(), 0u);
     EXPECT_EQ(gameMode, GAMEMODE_BEGINGAME);
     EXPECT_EQ(menuPage, MENU_BACKGROUND);
     EXPECT_EQ(menuFrame, 0);
@@ -269,20 +269,23 @@ TEST_F(ModesTest, APlayedBackRecordingOfTheMachineSidePlaysThatSide)
         u8 header[2];
         const char* map;
         u8 side;
+        i32 missionIndex;
     } cases[] = {
-        {{3, SIDE_MACHINE}, "Maps\\QORN\\qMiss03.krm", SIDE_MACHINE},
-        {{2, SIDE_HUMAN}, "Maps\\Human\\hMiss02.krm", SIDE_HUMAN},
-        {{4, 7}, "Maps\\Human\\hMiss04.krm", SIDE_HUMAN}, // no such side
+        {{3, SIDE_MACHINE}, "Maps\\QORN\\qMiss03.krm", SIDE_MACHINE, 17},
+        {{2, SIDE_HUMAN}, "Maps\\Human\\hMiss02.krm", SIDE_HUMAN, 1},
+        {{4, 7}, "Maps\\Human\\hMiss04.krm", SIDE_HUMAN, 3}, // no such side
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
         std::strcpy(recordFileName, "side.rec");
         const u8 file[] = {c.header[0], c.header[1], RECORD_TAG_END};
         root.Write("side.rec", std::string((const char*)file, sizeof(file)));
+        InitModeHandlers();
         recordMode = RECORD_PLAYBACK;
         gameMode = GAMEMODE_MAINMENU;
         Idle_MainMenu(1);
         EXPECT_STREQ(mapName, c.map);
+        EXPECT_EQ(missionIndex, c.missionIndex);
         EXPECT_EQ(players[1].hardwareType, c.side);
         EXPECT_EQ(players[2].hardwareType, c.side == SIDE_HUMAN ? SIDE_MACHINE : SIDE_HUMAN);
         EXPECT_EQ(players[2].aiControlled, 1);

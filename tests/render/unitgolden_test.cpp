@@ -35,11 +35,11 @@ struct UnitShotType {
 // the river.
 const UnitShotType unitShots[] = {
     {"tank", 2, 150, 35.0f, 160, 0x9b748e10, 0xc8a1b9f7},
-    {"walker", 49, 150, 35.0f, 160, 0x9da12d39, 0x93fcb710},
+    {"walker", 49, 150, 35.0f, 160, 0x3c782470, 0x1ad2fe6f},
     {"troop", 25, 150, 35.0f, 160, 0xf18523c4, 0x369c94c1},
     {"factory", 33, 150, 40.0f, 1300, 0x945ad995, 0x660318dd},
     {"airfield", 35, 150, 50.0f, 100, 0x6ebbda05, 0x10595cfa},
-    {"machine-tank", 47, 150, 35.0f, 600, 0xc4d9d647, 0x3e0aa3e1},
+    {"machine-tank", 47, 150, 35.0f, 600, 0x5287ac3e, 0x4d3248cd},
     {"harbour", 36, 150, 35.0f, 900, 0x99148b9, 0xb4546d01},
     {"bridge", 169, 250, 55.0f, 200, 0xe6c41b47, 0x7b568490},
 };

@@ -4,6 +4,8 @@
 // Shared by the tests and the view benchmark.
 #pragma once
 
+#include "support/menudrive.h"
+
 #include "frontend/menu.h"
 #include "game/globals.h"
 #include "game/gamethread.h"
@@ -32,14 +34,18 @@
 
 struct DemoViewType {
     std::string root;
+    int inGame = 0;
+    // Set before starting: the debug log is kept in the root.
+    int debug = 0;
 
     static u32 ChooseHardware(HostDialogType* dialog)
     {
         HostSetListSelection(dialog, IDC_DEVICELIST, 1);
         return HID_OK;
     }
-    // 1 when the mission's first frame is ready to draw.
-    int Start(int hardware)
+    // 1 when the program has started on the demo root, on the device
+    // asked for, and stands before its main menu.
+    int StartUp(int hardware)
     {
         char folder[] = "/tmp/kestrune-view-XXXXXX";
         if (!mkdtemp(folder))
@@ -53,25 +59,34 @@ struct DemoViewType {
         HostSetDevice3DAvailable(hardware);
         HostSetDialogResponder(hardware ? ChooseHardware : nullptr);
         HostSetManualClock(1);
-        std::string commandLine = "whereami " + root;
+        std::string commandLine = "whereami " + root + (debug ? " -debug" : "");
         if (SetupGame(nullptr, 1, commandLine.c_str()) != 1 || !SetupRasterLib() || !InitGame())
             return 0;
         HostSetManualClock(0);
         InitMainGame();
+        return renderDevice == (hardware ? RENDER_DEVICE_HARDWARE : RENDER_DEVICE_SOFTWARE);
+    }
+    // 1 when the mission's first frame is ready to draw.
+    int Start(int hardware)
+    {
+        if (!StartUp(hardware))
+            return 0;
         skipBriefing = 1; // it waits for a click
-        gameMode = GAMEMODE_MAINMENU;
-        Idle_MainMenu(1);
+        StartCampaignFromMenu();
         Idle_BeginGame(1);
         if (gameMode != GAMEMODE_RUNNING)
             return 0;
+        inGame = 1;
         StopGameThread();
         WaitForGameThreadEnd();
-        return renderDevice == (hardware ? RENDER_DEVICE_HARDWARE : RENDER_DEVICE_SOFTWARE);
+        return 1;
     }
     void Stop()
     {
-        Idle_Running(0);
-        Idle_EndGame(1);
+        if (inGame) {
+            Idle_Running(0);
+            Idle_EndGame(1);
+        }
         gameMode = GAMEMODE_SHUTDOWN;
         IdleLoop();
         ShutdownDebug();

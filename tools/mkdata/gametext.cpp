@@ -67,6 +67,13 @@ static const struct {
     int number;
     const char* text;
 } demoTexts[] = {
+    {TEXTSTR_CREDITS, "Design\nThe Kestrune team|\n"
+                      "Programming\nEngine and battle\nFront end and staging|\n"
+                      "Pictures and sound\nThe demo data generator|\n"
+                      "END\n|"},
+    {TEXTSTR_NET_HUMAN, "TARVO"},
+    {TEXTSTR_NET_QORN, "QORN"},
+    {TEXTSTR_ALLEGIANCETITLE, "Choose your allegiance"},
     {TEXTSTR_EMSUB1, "From"},
     {TEXTSTR_EMSUB2, "To"},
     {TEXTSTR_EMSUB3, "Subject"},

@@ -1,6 +1,7 @@
 #include "mkdata.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 int WriteDemoBitmap24(const std::string& root, const std::string& relative, int width, int height,
@@ -64,8 +65,24 @@ static DemoColourType OverlayColour(int x, int y, int seed)
     return {110, 110, 130};
 }
 
+// The title logo's frames: a dark plate with bars of a wordmark and a
+// glint that sweeps across it frame by frame.
+static DemoColourType LogoColour(int x, int y, int seed)
+{
+    if (x < 3 || y < 3 || x >= 350 || y >= 63)
+        return {170, 150, 90};
+    int glint = std::abs(x - y - 40 - seed * 70) < 12;
+    int bar = y >= 18 && y < 48 && (x - 24) % 40 < 28 && x >= 24 && x < 330;
+    std::uint8_t level = (std::uint8_t)(bar ? 200 : 30);
+    return {(std::uint8_t)(glint ? 255 : level), (std::uint8_t)(glint ? 250 : level * 4 / 5),
+            (std::uint8_t)(glint ? 220 : level / 3 + 20)};
+}
+
 static int WriteDemoMenuPictures(const std::string& root)
 {
+    for (int frame = 0; frame < 5; frame++)
+        if (!WriteDemoBitmap24(root, "qdata/tubLogo" + std::to_string(frame + 1) + ".bmp", 353, 66, LogoColour, frame))
+            return 0;
     for (int frame = 0; frame < 5; frame++)
         if (!WriteDemoBitmap24(root, "qdata/tub000" + std::to_string(frame + 1) + ".bmp", 492, 480, BackdropColour,
                                frame))
