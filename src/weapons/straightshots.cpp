@@ -185,9 +185,10 @@ i32 WeaponFire_GUNTUR(UnitType* unit, WeaponSystemType* system)
 {
     if (system->slot != 1 && system->slot != 2)
         return 0;
-    i32 made = FireShell(unit, system, "GUNTUR", 0);
+    if (!FireShell(unit, system, "GUNTUR", 0))
+        return 0;
     unit->animCount = GUNTUR_FIRING_FRAME;
-    return made;
+    return 1;
 }
 
 static const ImpactRulesType shellImpact = {0,   {FX_SHELLHIT, 400, 400, 2}, {143, 14000, 0}, 0, 16, 256, 0,
