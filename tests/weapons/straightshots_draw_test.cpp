@@ -3,10 +3,12 @@
 #include "render/raster/pelvane.h"
 #include "support/demoview.h"
 #include "ui/camera.h"
+#include "weapons/animfx.h"
 #include "weapons/fxview.h"
 #include "weapons/kinds.h"
 #include "weapons/missiles.h"
 #include "weapons/weapons.h"
+#include "world/boundquery.h"
 #include "world/heights.h"
 #include "world/level.h"
 #include "world/units.h"
@@ -91,6 +93,47 @@ TEST(StraightShotsDrawTest, ABodysDepthFollowsItsTileOrItsPointAndADeck)
     shot.flags = 0;
     shot.x = shot.y = -5000;
     EXPECT_EQ(MissileBodyDepth(&shot), ViewPointDepth(shot.x, shot.y, shot.z) + 32768);
+    demo.Stop();
+}
+
+// On the river the shells and the outpost's rockets splash; the bolts,
+// which make no water test, burst as on land.
+TEST(StraightShotsDrawTest, OnTheRiverTheShellsAndRocketsSplashAndTheBoltsDoNot)
+{
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(0), 1);
+    const i32 x = 32 * 1024, y = 31 * 1024;
+    ASSERT_NE(GetWaterBits(x, y), 0) << "the middle of the demo mission's river";
+    struct {
+        MissileUpdateCallback update;
+        u8 effect;
+        i32 size;
+    } cases[] = {
+        {MissileUpdate_SPG, FX_SPLASH, 400},
+        {MissileUpdate_ROBOTURRET, FX_SPLASH, 400},
+        {MissileUpdate_STEALTHLASER, FX_LASERBLU, 400},
+        {MissileUpdate_LASERTURRET, FX_SMALLX, 600},
+    };
+    for (const auto& c : cases) {
+        while (animFXListHead->next)
+            RemoveAnimFX(animFXListHead->next);
+        WeaponSystemType system = {};
+        system.missileUpdateCallback = c.update;
+        MissileType* shot = CreateMissile(x, y, GetGroundHeight(&level, x, y) + 20, nullptr, nullptr, &system);
+        ASSERT_NE(shot, nullptr);
+        shot->vz = -100, shot->timer = 30, shot->flags = MISSILE_ON_DECK;
+        UpdateMissiles();
+        const char* name = WeaponCallbackName(c.update);
+        ASSERT_EQ(animFXCount, 1) << name;
+        const AnimFXType& effect = *animFXListHead->next;
+        EXPECT_EQ(effect.effect, c.effect) << name;
+        EXPECT_EQ(effect.width, c.size) << name;
+        if (c.effect == FX_SPLASH) {
+            EXPECT_EQ(effect.frameRate, 1) << name;
+            EXPECT_EQ(effect.flags & ~ANIMFX_MIRRORED, ANIMFX_STANDING) << name << ": a splash never carries the deck";
+        }
+    }
+    ResetMissileList();
     demo.Stop();
 }
 
