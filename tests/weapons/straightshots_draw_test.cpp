@@ -1,4 +1,6 @@
 #include "game/handover.h"
+#include "platform/dx_sound.h"
+#include "platform/sfxcache.h"
 #include "render/engine.h"
 #include "render/raster/pelvane.h"
 #include "support/demoview.h"
@@ -7,6 +9,7 @@
 #include "weapons/fxview.h"
 #include "weapons/kinds.h"
 #include "weapons/missiles.h"
+#include "weapons/straightshots.h"
 #include "weapons/weapons.h"
 #include "world/boundquery.h"
 #include "world/heights.h"
@@ -14,6 +17,8 @@
 #include "world/units.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -134,6 +139,48 @@ TEST(StraightShotsDrawTest, OnTheRiverTheShellsAndRocketsSplashAndTheBoltsDoNot)
         }
     }
     ResetMissileList();
+    demo.Stop();
+}
+
+// The demo mission's patrols fire their own weapons at each other: the
+// tracers and the laser walker make shots that fly and end, and the shots'
+// samples come from the demo sound library.
+TEST(StraightShotsDrawTest, TheDemoPatrolsFireTheirOwnWeaponsAndTheirShotsAreHeard)
+{
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(0), 1);
+    UnitType* jeep = FindUnitByGuid(0x8200);
+    UnitType* drone = FindUnitByGuid(0x8204);
+    UnitType* banshee = FindUnitByGuid(0x8206);
+    ASSERT_NE(jeep, nullptr);
+    ASSERT_NE(drone, nullptr);
+    ASSERT_NE(banshee, nullptr);
+    jeep->target = drone;
+    drone->target = banshee->target = jeep;
+    SetSoundListener(jeep->x, jeep->y, 0);
+    ResetWeaponKinds();
+    i32 most = 0;
+    for (i32 frame = 0; frame < 200; frame++) {
+        gframecount = gframecount + 1;
+        banshee->animCount = 58; // the walker's firing frames, which its attack steps to
+        for (UnitType* unit : {jeep, drone, banshee})
+            for (i32 slot = 0; slot < 2; slot++)
+                Fire(unit, slot);
+        UpdateMissiles();
+        PollAnimFX();
+        most = std::max(most, missileCount);
+    }
+    EXPECT_GT(most, 3);
+    std::vector<i32> cached;
+    for (SfxCacheSlotType* slot = sfxCacheHead->next; slot != sfxCacheHead; slot = slot->next)
+        cached.push_back(slot->sample);
+    EXPECT_TRUE(std::any_of(cached.begin(), cached.end(), [](i32 s) { return s >= 114 && s <= 117; }))
+        << "a tracer's sound";
+    EXPECT_NE(std::find(cached.begin(), cached.end(), 122), cached.end()) << "the laser walker's sound";
+    jeep->target = drone->target = banshee->target = nullptr;
+    for (i32 frame = 0; frame < 600; frame++)
+        UpdateMissiles();
+    EXPECT_EQ(missileCount, 0) << "every shot ends";
     demo.Stop();
 }
 
