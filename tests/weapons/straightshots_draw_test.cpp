@@ -9,8 +9,8 @@
 #include "weapons/fxview.h"
 #include "weapons/kinds.h"
 #include "weapons/missiles.h"
-#include "weapons/straightshots.h"
 #include "weapons/weapons.h"
+#include "weapons/weapons_fixture.h"
 #include "world/boundquery.h"
 #include "world/heights.h"
 #include "world/level.h"
@@ -158,7 +158,6 @@ TEST(StraightShotsDrawTest, TheDemoPatrolsFireTheirOwnWeaponsAndTheirShotsAreHea
     jeep->target = drone;
     drone->target = banshee->target = jeep;
     SetSoundListener(jeep->x, jeep->y, 0);
-    ResetWeaponKinds();
     i32 most = 0;
     for (i32 frame = 0; frame < 200; frame++) {
         gframecount = gframecount + 1;
@@ -181,6 +180,19 @@ TEST(StraightShotsDrawTest, TheDemoPatrolsFireTheirOwnWeaponsAndTheirShotsAreHea
     for (i32 frame = 0; frame < 600; frame++)
         UpdateMissiles();
     EXPECT_EQ(missileCount, 0) << "every shot ends";
+    demo.Stop();
+
+    // A new game: the tracers' sound timers start afresh, so the first
+    // shot is heard although it opens no salvo.
+    ASSERT_EQ(demo.Start(0), 1);
+    jeep = FindUnitByGuid(0x8200);
+    ASSERT_NE(jeep, nullptr);
+    jeep->target = FindUnitByGuid(0x8204);
+    gframecount = 5;
+    SalvoShotCount(jeep, 0) = 1;
+    u32 seed = randomSeed;
+    WeaponFire_JEEP(jeep, unitInfo[jeep->type].weaponSystems[0]);
+    EXPECT_EQ(DrawsSince(seed), 1);
     demo.Stop();
 }
 
