@@ -8,6 +8,8 @@
 #include "platform/gametext.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,7 +62,7 @@ TEST_F(DemoOrdersTest, TheMissionsUnitsTakeMoveOrdersAndPlanTheirRoutes)
     for (size_t i = 0; i < movers.size(); i++) {
         UnitType* unit = movers[i];
         SCOPED_TRACE(GetUnitName(unit));
-        i32 x = goals[i].first, y = goals[i].second;
+        auto [x, y] = goals[i];
         EXPECT_EQ(unit->action, KRMSG_MOVE);
         EXPECT_EQ(GetUnitParam(unit, 0), x);
         EXPECT_EQ(GetUnitParam(unit, 1), y);
