@@ -28,6 +28,7 @@ enum : i32 {
     TRACER_SOUND_GAP = 14,
     TRACER_TIMER_START = -100,
     TRACER_FLASH_EVERY = 4,
+    TRACER_FLASH_SCALE = 256,
     TRACER_GROUND_RADIUS = 100,
     UNUSED_DRAW = 20,
     SHELL_SPEED = 300,
@@ -82,7 +83,7 @@ static i32 FireTracer(UnitType* unit, WeaponSystemType* system, const char* name
     u8 salvoShot = SalvoShotCount(unit, system->slot);
     PlayTracerSound(unit, salvoShot, kind);
     if (flash && (salvoShot == 0 || (u32)gframecount % TRACER_FLASH_EVERY == 0))
-        StartMuzzleFlash(unit, system, 0, 256, 0);
+        StartMuzzleFlash(unit, system, 0, TRACER_FLASH_SCALE, 0);
     return 1;
 }
 
