@@ -31,14 +31,19 @@ enum : i32 {
     DECK_DEPTH_LIFT = 5000,
 };
 
-MissileType* LaunchMissile(UnitType* unit, WeaponSystemType* system, const char* kind, i32 rocking)
+MissileType* LaunchMissileAt(UnitType* unit, WeaponSystemType* system, i32 x, i32 y, i32 z, const char* kind)
 {
-    i32 x = 0, y = 0, z = 0;
-    CalcLaunchVector(unit, system, &x, &y, &z, rocking);
     MissileType* missile = CreateMissile(unit->x + x, unit->y + y, unit->z + z, unit, unit->target, system);
     if (!missile && kind)
         DebugPrintf("WeaponFire_%s: Could not create missile\n", kind);
     return missile;
+}
+
+MissileType* LaunchMissile(UnitType* unit, WeaponSystemType* system, const char* kind, i32 rocking)
+{
+    i32 x = 0, y = 0, z = 0;
+    CalcLaunchVector(unit, system, &x, &y, &z, rocking);
+    return LaunchMissileAt(unit, system, x, y, z, kind);
 }
 
 void PlayKindSound(const ImpactSoundType& sound, i32 x, i32 y)

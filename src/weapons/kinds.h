@@ -55,6 +55,9 @@ struct ImpactRulesType {
 // when the pool is full, logged as "WeaponFire_<kind>: Could not create
 // missile" unless the kind is null.
 MissileType* LaunchMissile(UnitType* unit, WeaponSystemType* system, const char* kind, i32 rocking);
+// The same from an offset of the kind's own choosing (a muzzle that
+// alternates is the kind's state, never written into the shared system).
+MissileType* LaunchMissileAt(UnitType* unit, WeaponSystemType* system, i32 x, i32 y, i32 z, const char* kind);
 
 // Plays the sample at a point at full volume; the random spread is drawn here.
 void PlayKindSound(const ImpactSoundType& sound, i32 x, i32 y);

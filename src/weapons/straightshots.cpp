@@ -28,6 +28,7 @@ enum : i32 {
     TRACER_SOUND_GAP = 14,
     TRACER_TIMER_START = -100,
     TRACER_FLASH_EVERY = 4,
+    TRACER_FLASH_SCALE = 256,
     TRACER_GROUND_RADIUS = 100,
     UNUSED_DRAW = 20,
     SHELL_SPEED = 300,
@@ -82,7 +83,7 @@ static i32 FireTracer(UnitType* unit, WeaponSystemType* system, const char* name
     u8 salvoShot = SalvoShotCount(unit, system->slot);
     PlayTracerSound(unit, salvoShot, kind);
     if (flash && (salvoShot == 0 || (u32)gframecount % TRACER_FLASH_EVERY == 0))
-        StartMuzzleFlash(unit, system, 0, 256, 0);
+        StartMuzzleFlash(unit, system, 0, TRACER_FLASH_SCALE, 0);
     return 1;
 }
 
@@ -185,9 +186,10 @@ i32 WeaponFire_GUNTUR(UnitType* unit, WeaponSystemType* system)
 {
     if (system->slot != 1 && system->slot != 2)
         return 0;
-    i32 made = FireShell(unit, system, "GUNTUR", 0);
+    if (!FireShell(unit, system, "GUNTUR", 0))
+        return 0;
     unit->animCount = GUNTUR_FIRING_FRAME;
-    return made;
+    return 1;
 }
 
 static const ImpactRulesType shellImpact = {0,   {FX_SHELLHIT, 400, 400, 2}, {143, 14000, 0}, 0, 16, 256, 0,

@@ -1,7 +1,6 @@
 #include "weapons/weapons_fixture.h"
 
 #include "weapons/kinds.h"
-#include "weapons/straightshots.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +11,6 @@
 namespace {
 
 enum : i32 { GROUND = 400, HIGH = 3000 };
-
-// The number of GameRandom draws that took the generator from the seed to
-// where it is now.
-i32 DrawsSince(u32 seed)
-{
-    u32 now = randomSeed;
-    randomSeed = seed;
-    i32 draws = 0;
-    while (randomSeed != now && draws < 100000) {
-        GameRandom(0);
-        draws++;
-    }
-    return draws;
-}
 
 i32 CountMissilesOf(const WeaponSystemType* system)
 {

@@ -17,6 +17,20 @@
 
 enum : u8 { GUNNER = 2, LANDED_TARGET = 64, TOWER = 38 };
 
+// The number of GameRandom draws that took the generator from the seed to
+// where it is now.
+inline i32 DrawsSince(u32 seed)
+{
+    u32 now = randomSeed;
+    randomSeed = seed;
+    i32 draws = 0;
+    while (randomSeed != now && draws < 100000) {
+        GameRandom(0);
+        draws++;
+    }
+    return draws;
+}
+
 struct WeaponsTest : WorldTest {
     static inline std::vector<i32> shotFrames;
     static inline i32 drawnMissiles = 0;
