@@ -3,7 +3,6 @@
 // stand-ins log what they stand in for; none does anything else, and each
 // succeeds. Each goes from here when its module lands.
 #include "frontend/menu.h"
-#include "frontend/options.h"
 #include "orders/hack.h"
 #include "orders/units.h"
 #include "ui/console.h"
@@ -85,11 +84,6 @@ void ShutdownHacking()
 i32 menuFrame;
 i32 menuPage;
 i8 menuNextMode;
-
-void ApplyOption(i32 option)
-{
-    (void)option;
-}
 
 // No global effect starts; the request is logged.
 GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
