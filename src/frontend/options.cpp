@@ -64,12 +64,6 @@ enum : i32 {
     LABEL_SECOND_Y = 103,
     LABEL_SPLIT_WIDTH = 175,
     TOOLTIP_REST_MS = 125,
-    BUTTON_SAMPLE = 134,
-    BACKDROP_LEFT = 141,
-    BACKDROP_TOP = 6,
-    BACKDROP_RIGHT = 633,
-    BACKDROP_BOTTOM = 472,
-    BACKDROP_SOURCE_WIDTH = 491,
     MOUSE_LEFT_DOWN = 0x201,
     MOUSE_LEFT_UP = 0x202,
 };
@@ -237,8 +231,7 @@ static void SetUpPage(i32 x, i32 y)
     optionsPageX = x;
     optionsPageY = y;
     optionPress = 0;
-    if (!menuSmallFont)
-        menuSmallFont = LoadPFont("qdata\\8x12.pfo");
+    LoadMenuSmallFont();
     menuButtonFrame = 0;
     selectedOption = victoryOffered && gameMode == GAMEMODE_RUNNING ? OPTION_CLAIMVICTORY : OPTION_SOUND;
 }
@@ -276,14 +269,6 @@ static void FollowArrows(i32 x, i32 y)
     ApplyOption(selectedOption);
 }
 
-static void DrawBackdrop()
-{
-    HostSurfaceType* frame = menuBackdrop[(menuFrame / 2) % MENU_BACKDROP_FRAMES];
-    if (frame)
-        BltOrCopy(frame, backBuffer, 0, BACKDROP_TOP, BACKDROP_SOURCE_WIDTH, BACKDROP_BOTTOM, BACKDROP_LEFT,
-                  BACKDROP_TOP, BACKDROP_RIGHT, BACKDROP_BOTTOM, 0);
-}
-
 static void PrintCentred(const char* text, i32 centreX, i32 y)
 {
     PFontPrintfSurface(menuSmallFont, backBuffer, centreX - PFontStringWidth(menuSmallFont, text) / 2, y, text, -1);
@@ -315,7 +300,7 @@ void DrawOptionsPage(i32 x, i32 y)
     FollowArrows(x, y);
     DrawBarArea();
     if (InFrontEnd())
-        DrawBackdrop();
+        DrawMenuBackdrop();
     if (optionsBitmap)
         BltOrCopy(optionsBitmap, backBuffer, 0, 0, PAGE_WIDTH, PAGE_HEIGHT, x, y, x + PAGE_WIDTH, y + PAGE_HEIGHT, 1);
     PlaceRing(x, y);
@@ -331,7 +316,7 @@ static void PressOptionButton(i32 x, i32 y)
     if (!option)
         return;
     selectedOption = option;
-    PlaySoundEffect(BUTTON_SAMPLE, 0, 100, SOUND_UNPLACED, 0, 0);
+    PlaySoundEffect(MENU_CLICK_SAMPLE, 0, 100, SOUND_UNPLACED, 0, 0);
     if (option == OPTION_SAVE || option == OPTION_LOAD)
         OpenSavePanel(option);
 }
@@ -368,9 +353,7 @@ void ExitOptionsPage()
 {
     ReleaseSavePanel();
     ReleaseOptionsBitmap();
-    if (menuSmallFont)
-        FreePFont(menuSmallFont);
-    menuSmallFont = nullptr;
+    FreeMenuSmallFont();
 }
 
 void ReleaseOptionsBitmap()

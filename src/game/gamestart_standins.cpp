@@ -81,10 +81,6 @@ void ShutdownHacking()
     LogStandIn("ShutdownHacking");
 }
 
-i32 menuFrame;
-i32 menuPage;
-i8 menuNextMode;
-
 // No global effect starts; the request is logged.
 GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
 {
