@@ -24,6 +24,7 @@ struct OptionValuesTest : SoundRoot {
         InitCDaudio();
         waveOutDevice = 0;
         gameMode = GAMEMODE_MAINMENU;
+        playAreaWidth = 486;
     }
     void TearDown() override
     {
