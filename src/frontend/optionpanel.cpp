@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+i32 savePanelOpen;
 HostSurfaceType* savePanel;
 i32 saveSlotSelected = -1;
 i32 saveNameEditing = -1;
@@ -79,6 +80,7 @@ void OpenSavePanel(i32 option)
     std::snprintf(name, sizeof(name), "qdata\\%s\\%s", languageName,
                   option == OPTION_SAVE ? "savepan.bmp" : "loadpan.bmp");
     savePanel = LoadSurface(name, 0, 0, nullptr, 0);
+    savePanelOpen = 1;
     saveNameEditing = -1;
     saveSlotSelected = 0;
     SetNameText(saveSlotNames[0]);
@@ -87,6 +89,7 @@ void OpenSavePanel(i32 option)
 
 void ReleaseSavePanel()
 {
+    savePanelOpen = 0;
     if (!savePanel)
         return;
     releaseSurface(savePanel);
@@ -100,7 +103,7 @@ static u16 Red()
 
 void DrawSaveSlotList()
 {
-    if (!savePanel)
+    if (!savePanelOpen || !savePanel)
         return;
     vbkFillSurface(savePanel, 0, LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM);
     i32 s = saveSlotSelected;
@@ -119,7 +122,7 @@ void DrawSaveSlotList()
 void DrawSaveNameEdit()
 {
     i32 s = saveSlotSelected;
-    if (!savePanel || s < 0 || s >= SAVE_SLOT_COUNT || saveNameEditing != 1)
+    if (!savePanelOpen || !backBuffer || s < 0 || s >= SAVE_SLOT_COUNT || saveNameEditing != 1)
         return;
     vbkFillSurface(backBuffer, rgb555 ? 0x0110 : 0x0210, EDIT_LEFT, EDIT_TOP + ROW_HEIGHT * s, EDIT_RIGHT,
                    EDIT_BOTTOM + ROW_HEIGHT * s);
@@ -132,7 +135,7 @@ void DrawSaveNameEdit()
 
 static void ShowPanel()
 {
-    if (savePanel)
+    if (savePanel && backBuffer)
         BltOrCopy(savePanel, backBuffer, 0, 0, PANEL_WIDTH, PANEL_HEIGHT, PANEL_LEFT, PANEL_TOP,
                   PANEL_LEFT + PANEL_WIDTH, PANEL_TOP + PANEL_HEIGHT, 0);
 }
@@ -183,14 +186,14 @@ void TypeSaveNameKey(char key)
 
 void DrawSavePanel()
 {
-    if (!savePanel)
+    if (!savePanelOpen)
         return;
     if (saveNameEditing == 1) {
         TypeSaveNameKey(PopKey());
         if (keyState[VKEY_RETURN] != KEY_UP && IsUsableSlotName(saveNameText))
             SaveChosenSlot();
     }
-    if (!savePanel)
+    if (!savePanelOpen)
         return;
     ShowPanel();
     mouse.restMillis = 0;

@@ -8,6 +8,8 @@
 
 enum : i32 { SAVE_NAME_MAX_CHARS = 63, SAVE_NAME_MAX_WIDTH = 288 };
 
+// Set while the save or load panel is open; its picture may be missing.
+extern i32 savePanelOpen;
 extern HostSurfaceType* savePanel;
 extern i32 saveSlotSelected;
 // 1 while the slot's name is being typed, -1 otherwise.

@@ -238,7 +238,7 @@ static void SetUpPage(i32 x, i32 y)
 
 static void ShowButtonTooltip()
 {
-    if (savePanel || mouse.restMillis <= TOOLTIP_REST_MS || mouse.tooltipWidth != 0)
+    if (savePanelOpen || mouse.restMillis <= TOOLTIP_REST_MS || mouse.tooltipWidth != 0)
         return;
     const char* text = OptionText(OptionButtonAt(mouse.x, mouse.y));
     if (!text)
@@ -338,7 +338,7 @@ int ClickOptionsPage(u32 message, u32 wParam, i32 lParam)
     optionMouseX = (i16)(lParam & 0xFFFF);
     optionMouseY = (i16)((u32)lParam >> 16);
     if (message == MOUSE_LEFT_DOWN) {
-        if (savePanel)
+        if (savePanelOpen)
             ClickSavePanel(optionMouseX, optionMouseY);
         else
             PressOptionButton(optionMouseX, optionMouseY);
