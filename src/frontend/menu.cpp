@@ -7,6 +7,8 @@
 #include "game/modes_game.h"
 #include "game/players.h"
 #include "game/startup.h"
+#include "frontend/loadpage.h"
+#include "frontend/missionpage.h"
 #include "frontend/options.h"
 #include "platform/pfont.h"
 #include "platform/qmt/qmtfont.h"
@@ -62,9 +64,9 @@ const MenuPageType menuPages[MENU_PAGE_COUNT] = {
     {nullptr, nullptr, nullptr, 1, -1, 0},
     {nullptr, nullptr, nullptr, 1, 0, 0},
     {},
-    {},
-    {},
-    {},
+    {DrawMainLoadPage, ClickLoadPage, ExitLoadPage, 1, 1, 1},
+    {DrawAlternativeLoadPage, ClickLoadPage, ExitLoadPage, 0, -1, 0},
+    {DrawMissionPage, ClickMissionPage, ExitMissionPage, 1, 1, 1},
     {DrawOptionsPageInMenu, ClickOptionsPage, ExitOptionsPage, 1, 3, 3},
     {},
     {DrawBackgroundPage, nullptr, nullptr, 1, -1, 0},
