@@ -53,8 +53,7 @@ static void PrintSlotNames()
     if (!menuSmallFont)
         return;
     for (i32 i = 0; i < SAVE_SLOT_COUNT; i++)
-        PFontPrintfSurface(menuSmallFont, loadPanelSurface, NAME_LEFT, NAME_TOP + ROW_HEIGHT * i, saveSlotNames[i],
-                           -1);
+        PFontPrintfSurface(menuSmallFont, loadPanelSurface, NAME_LEFT, NAME_TOP + ROW_HEIGHT * i, saveSlotNames[i], -1);
 }
 
 static void SetUpLoadPage()
@@ -78,7 +77,7 @@ static void DrawSelectedSlot()
     vbkFillSurface(backBuffer, rgb555 ? 0x7C00 : 0xF800, left + 7, top + 36, left + 313, top + 54);
     if (loadPanelSurface)
         BltOrCopy(loadPanelSurface, backBuffer, 9, 38 + ROW_HEIGHT * s, 311, 52 + ROW_HEIGHT * s, left + 9, top + 38,
-              left + 311, top + 52, 0);
+                  left + 311, top + 52, 0);
 }
 
 static int KeyDown(u32 key)

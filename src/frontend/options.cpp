@@ -178,8 +178,8 @@ static void DrawRing()
         i32 left = ICON_COLUMN * ((option - 1) % 2) + (option == selectedOption ? ICON_SIZE : 0);
         i32 top = ICON_SIZE * ((option - 1) / 2);
         i32 cx = optionButtonX[option - 1], cy = optionButtonY[option - 1];
-        BltOrCopy(optionIcons, backBuffer, left, top, left + ICON_SIZE, top + ICON_SIZE, cx - ICON_HALF,
-                  cy - ICON_HALF, cx + ICON_HALF, cy + ICON_HALF, 1);
+        BltOrCopy(optionIcons, backBuffer, left, top, left + ICON_SIZE, top + ICON_SIZE, cx - ICON_HALF, cy - ICON_HALF,
+                  cx + ICON_HALF, cy + ICON_HALF, 1);
     }
 }
 
@@ -187,13 +187,13 @@ void DrawOptionSlider(i32 percent)
 {
     if (!optionsBitmap || !optionIcons)
         return;
-    BltOrCopy(optionIcons, optionsBitmap, 0, EMPTY_BAR_TOP, BAR_WIDTH, EMPTY_BAR_TOP + (BAR_BOTTOM - BAR_TOP),
-              BAR_LEFT, BAR_TOP, BAR_RIGHT, BAR_BOTTOM, 0);
+    BltOrCopy(optionIcons, optionsBitmap, 0, EMPTY_BAR_TOP, BAR_WIDTH, EMPTY_BAR_TOP + (BAR_BOTTOM - BAR_TOP), BAR_LEFT,
+              BAR_TOP, BAR_RIGHT, BAR_BOTTOM, 0);
     if (percent <= 0)
         return;
     i32 width = percent * BAR_WIDTH / OPTION_PERCENT_MAX;
-    BltOrCopy(optionIcons, optionsBitmap, 0, FILLED_BAR_TOP, width, FILLED_BAR_TOP + (BAR_BOTTOM - BAR_TOP),
-              BAR_LEFT, BAR_TOP, BAR_LEFT + width, BAR_BOTTOM, 0);
+    BltOrCopy(optionIcons, optionsBitmap, 0, FILLED_BAR_TOP, width, FILLED_BAR_TOP + (BAR_BOTTOM - BAR_TOP), BAR_LEFT,
+              BAR_TOP, BAR_LEFT + width, BAR_BOTTOM, 0);
 }
 
 // The strip's 28 rows go into the bar's 26, one row at a time.

@@ -104,10 +104,7 @@ struct OptionsPageTest : ::testing::Test {
         menuFrame++;
     }
     static int Click(u32 message, i32 x, i32 y) { return ClickOptionsPage(message, 0, (i32)((u32)y << 16 | (u32)x)); }
-    static std::vector<int> Buttons()
-    {
-        return std::vector<int>(optionButtons, optionButtons + optionButtonCount);
-    }
+    static std::vector<int> Buttons() { return std::vector<int>(optionButtons, optionButtons + optionButtonCount); }
     int Logged(const std::string& text) const { return debugger.Joined().find(text) != std::string::npos; }
     // A game against the computer, on this machine player 1.
     static void ComputerGame()

@@ -81,8 +81,8 @@ TEST_F(OptionsPageTest, APressSelectsOnlyAShownButtonInsideItsCircle)
         i32 dx, dy;
         i32 selected;
     } cases[] = {
-        {0, 0, OPTION_MUSIC},   {22, 0, OPTION_MUSIC}, {23, 0, OPTION_SOUND}, {16, 16, OPTION_MUSIC},
-        {17, 17, OPTION_SOUND}, {0, -23, OPTION_SOUND},
+        {0, 0, OPTION_MUSIC},   {22, 0, OPTION_MUSIC},  {23, 0, OPTION_SOUND},
+        {16, 16, OPTION_MUSIC}, {17, 17, OPTION_SOUND}, {0, -23, OPTION_SOUND},
     };
     for (const auto& c : cases) {
         selectedOption = OPTION_SOUND;

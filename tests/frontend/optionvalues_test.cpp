@@ -97,8 +97,7 @@ TEST_F(OptionValuesTest, TheMouseRowIsSevenStepsOfTheValue)
         i32 percent;
         std::vector<i32> speed;
     } cases[] = {
-        {0, {0, 0, 0}},  {14, {0, 0, 0}},  {15, {10, 0, 1}}, {50, {4, 0, 1}},
-        {99, {4, 6, 2}}, {100, {4, 4, 2}},
+        {0, {0, 0, 0}}, {14, {0, 0, 0}}, {15, {10, 0, 1}}, {50, {4, 0, 1}}, {99, {4, 6, 2}}, {100, {4, 4, 2}},
     };
     for (const auto& c : cases) {
         optionValues[5] = c.percent;
