@@ -9,6 +9,7 @@
 #include "game/startup.h"
 #include "frontend/loadpage.h"
 #include "frontend/missionpage.h"
+#include "frontend/newgame.h"
 #include "frontend/options.h"
 #include "platform/pfont.h"
 #include "platform/qmt/qmtfont.h"
@@ -63,7 +64,7 @@ const MenuPageType menuPages[MENU_PAGE_COUNT] = {
     {},
     {nullptr, nullptr, nullptr, 1, -1, 0},
     {nullptr, nullptr, nullptr, 1, 0, 0},
-    {},
+    {DrawNewGamePage, ClickNewGamePage, ExitNewGamePage, 1, 0, 0},
     {DrawMainLoadPage, ClickLoadPage, ExitLoadPage, 1, 1, 1},
     {DrawAlternativeLoadPage, ClickLoadPage, ExitLoadPage, 0, -1, 0},
     {DrawMissionPage, ClickMissionPage, ExitMissionPage, 1, 1, 1},

@@ -306,7 +306,9 @@ int LoadGameSave(const char* name)
     return 1;
 }
 
-int WriteGameSave()
+// Campaign files are not written: the path is not used.
+int WriteGameSave(const char* path)
 {
+    (void)path;
     return 1;
 }

@@ -111,8 +111,8 @@ TEST_F(MissionPageTest, LinesHaveNoRightEdgeAndTheirBorderRowsBelongToNone)
     struct {
         i32 x, y, hover;
     } cases[] = {
-        {231, y0 + 1, 0}, {639, y0 + 15, 0}, {230, y0 + 8, -1}, {300, y0, -1}, {300, y0 + 16, -1},
-        {300, y0 + 17, 1}, {300, y0 + 32, -1},
+        {231, y0 + 1, 0},   {639, y0 + 15, 0}, {230, y0 + 8, -1},  {300, y0, -1},
+        {300, y0 + 16, -1}, {300, y0 + 17, 1}, {300, y0 + 32, -1},
     };
     for (const auto& c : cases) {
         Move(c.x, c.y);

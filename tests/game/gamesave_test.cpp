@@ -397,7 +397,7 @@ TEST_F(GameSaveFileTest, LoadGameSaveReadsTheWholeRecordOrReportsWhy)
     EXPECT_EQ(gameSave.hardwareType, 1);
     EXPECT_EQ(gameSave.currLevel, 4);
     EXPECT_EQ(gameSave.primaryObj[3], 1);
-    EXPECT_EQ(WriteGameSave(), 1);
+    EXPECT_EQ(WriteGameSave("Saves\\x.krs"), 1);
 }
 
 } // namespace
