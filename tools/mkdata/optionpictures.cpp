@@ -45,7 +45,8 @@ int WordPixel(const WordType& word, int x, int y)
     return 0;
 }
 
-// The page: a dark ellipse with the bar's two arrows, magenta around it.
+// The page: a dark ellipse with the bar's two arrows pointing outward,
+// magenta around it.
 DemoColourType PageColour(int x, int y, int seed)
 {
     (void)seed;
@@ -53,7 +54,7 @@ DemoColourType PageColour(int x, int y, int seed)
     if (dx * dx * 122 * 122 + dy * dy * 194 * 194 > 122L * 122 * 194 * 194)
         return magenta;
     if (y > 133 && y < 159) {
-        int middle = 146, reach = x > 94 && x < 105 ? 104 - x : x > 282 && x < 291 ? x - 283 : -1;
+        int middle = 146, reach = x > 94 && x < 105 ? x - 95 : x > 282 && x < 291 ? 290 - x : -1;
         if (reach >= 0 && (y - middle) * (y - middle) <= reach * reach)
             return {230, 200, 90};
     }
