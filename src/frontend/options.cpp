@@ -22,7 +22,7 @@
 #include <cstring>
 
 u32 leavingGame;
-i32 victoryClaimed;
+std::atomic<i32> victoryClaimed;
 HostSurfaceType* optionsBitmap;
 HostSurfaceType* optionIcons;
 i32 selectedOption;

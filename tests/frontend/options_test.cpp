@@ -242,7 +242,7 @@ TEST_F(OptionsPageTest, ClaimingVictoryEndsEachPresentOpponentAndAsksForTheirUni
     EXPECT_EQ(sent[0].data[0], SYSMSG_LEAVE);
     EXPECT_EQ(sent[0].data[1], 3u);
     EXPECT_EQ(sent[0].data[2], 43u);
-    EXPECT_EQ(victoryClaimed, 1);
+    EXPECT_EQ(victoryClaimed.load(), 1);
     EXPECT_EQ(opponentsDestroyRequested.load(), 1u) << "the game thread destroys them";
     EXPECT_EQ(menuPage, MENU_MAIN);
 }
@@ -255,7 +255,7 @@ TEST_F(OptionsPageTest, DecliningVictoryOnlyLeaves)
     selectedOption = OPTION_CLAIMVICTORY;
     PressStrip(*this, 0);
     EXPECT_TRUE(Outbox().empty());
-    EXPECT_EQ(victoryClaimed, 0);
+    EXPECT_EQ(victoryClaimed.load(), 0);
     EXPECT_EQ(opponentsDestroyRequested.load(), 0u);
     EXPECT_EQ(menuPage, MENU_MAIN);
 }

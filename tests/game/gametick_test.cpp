@@ -159,7 +159,7 @@ TEST_F(GameTickTest, ANewGameClearsTheClaimAndItsRequest)
     victoryClaimed = 1;
     opponentsDestroyRequested = 1;
     ResetGameThreadState();
-    EXPECT_EQ(victoryClaimed, 0);
+    EXPECT_EQ(victoryClaimed.load(), 0);
     EXPECT_EQ(opponentsDestroyRequested.load(), 0u);
 }
 
