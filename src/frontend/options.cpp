@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
-u32 leavingGame;
+std::atomic<u32> leavingGame;
 std::atomic<i32> victoryClaimed;
 HostSurfaceType* optionsBitmap;
 HostSurfaceType* optionIcons;

@@ -10,8 +10,9 @@
 
 enum : i32 { OPTION_SPOTS = 16 };
 
-// Set when the local player chooses to leave a network game.
-extern u32 leavingGame;
+// Set when the local player chooses to leave a network game; the game
+// thread reads it.
+extern std::atomic<u32> leavingGame;
 // The claim of victory was made in this game; the game thread reads it.
 extern std::atomic<i32> victoryClaimed;
 

@@ -193,7 +193,7 @@ TEST_F(OptionsPageTest, QuittingANetworkGameLeavesThirteenFramesAhead)
     EXPECT_EQ(sent[0].data[1], 1u);
     EXPECT_EQ(sent[0].data[2], 513u);
     EXPECT_EQ(sent[0].data[3], 0u);
-    EXPECT_EQ(leavingGame, 1u);
+    EXPECT_EQ(leavingGame.load(), 1u);
     EXPECT_EQ(menuPage, MENU_MAIN);
     EXPECT_EQ(viewClearFrames, 2);
 }
@@ -205,7 +205,7 @@ TEST_F(OptionsPageTest, ANetworkQuitAnsweredNoPostsNothingAndLeaves)
     selectedOption = OPTION_QUIT;
     PressStrip(*this, 0);
     EXPECT_TRUE(Outbox().empty());
-    EXPECT_EQ(leavingGame, 0u);
+    EXPECT_EQ(leavingGame.load(), 0u);
     EXPECT_EQ(menuPage, MENU_MAIN);
 }
 
