@@ -363,3 +363,11 @@ void ReleaseOptionsBitmap()
     releaseSurface(optionsBitmap);
     optionsBitmap = nullptr;
 }
+
+void ReleaseOptionIcons()
+{
+    if (!optionIcons)
+        return;
+    releaseSurface(optionIcons);
+    optionIcons = nullptr;
+}

@@ -41,6 +41,8 @@ int ClickOptionsPage(u32 message, u32 wParam, i32 lParam);
 void ExitOptionsPage();
 // Releases the background picture when it is loaded.
 void ReleaseOptionsBitmap();
+// Releases the icon sheet, at the end of the run.
+void ReleaseOptionIcons();
 
 // The buttons of the kind of game being played, into optionButtons.
 void BuildOptionButtons();

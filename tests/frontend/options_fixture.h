@@ -89,9 +89,7 @@ struct OptionsPageTest : ::testing::Test {
     void TearDown() override
     {
         ExitOptionsPage();
-        if (optionIcons)
-            releaseSurface(optionIcons);
-        optionIcons = nullptr;
+        ReleaseOptionIcons();
         HostSetManualClock(0);
         vbkShutdown();
         HostSetSurfacePitchPadding(0);
