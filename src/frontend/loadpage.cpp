@@ -43,7 +43,7 @@ enum : i32 {
     CHEAT_LEVEL = 15,
     MOUSE_LEFT_DOWN = 0x201,
 };
-enum : u32 { DOUBLE_CLICK_MS = 600 };
+enum : u32 { DOUBLE_CLICK_MS = 600, KEY_H = 'H', KEY_Q = 'Q' };
 
 static void PrintSlotNames()
 {
@@ -88,7 +88,7 @@ static int KeyDown(u32 key)
 // A made-up campaign record on the chosen side, straight onto the mission page.
 static void OpenMissionPageForDeveloper(i32 side)
 {
-    keyState['H'] = keyState[VKEY_CONTROL] = KEY_UP;
+    keyState[KEY_H] = keyState[VKEY_CONTROL] = KEY_UP;
     LeaveMenuPage();
     menuFrame = 0;
     menuPage = MENU_MISSION;
@@ -107,9 +107,9 @@ static void FollowDeveloperKeys()
 {
     if (!cheatKeys || !KeyDown(VKEY_CONTROL))
         return;
-    if (KeyDown('H'))
+    if (KeyDown(KEY_H))
         OpenMissionPageForDeveloper(MENU_SIDE_HUMAN);
-    else if (KeyDown('Q'))
+    else if (KeyDown(KEY_Q))
         OpenMissionPageForDeveloper(MENU_SIDE_MACHINE);
 }
 
@@ -121,7 +121,7 @@ void DrawLoadPage(i32 flag)
     DrawMenuBackdrop();
     if (loadPanelSurface)
         BltOrCopy(loadPanelSurface, backBuffer, 0, 0, PANEL_WIDTH, PANEL_HEIGHT, LOAD_PANEL_LEFT, LOAD_PANEL_TOP,
-                  LOAD_PANEL_LEFT + PANEL_WIDTH, LOAD_PANEL_TOP + PANEL_HEIGHT, 0);
+                  LOAD_PANEL_LEFT + (i32)PANEL_WIDTH, LOAD_PANEL_TOP + (i32)PANEL_HEIGHT, 0);
     DrawSelectedSlot();
     FollowDeveloperKeys();
 }

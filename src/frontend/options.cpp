@@ -164,8 +164,8 @@ static void PlaceRing(i32 x, i32 y)
     for (i32 k = 0; k < optionButtonCount; k++) {
         double angle = (double)RING_PI + k * (double)RING_TWO_PI / optionButtonCount;
         i32 option = optionButtons[k];
-        optionButtonX[option - 1] = x + RING_CENTRE_X + (i32)(RING_RADIUS_X * std::sin(angle));
-        optionButtonY[option - 1] = y + RING_CENTRE_Y + (i32)(RING_RADIUS_Y * std::cos(angle));
+        optionButtonX[option - 1] = x + RING_CENTRE_X + (i32)((double)RING_RADIUS_X * std::sin(angle));
+        optionButtonY[option - 1] = y + RING_CENTRE_Y + (i32)((double)RING_RADIUS_Y * std::cos(angle));
     }
 }
 

@@ -133,7 +133,7 @@ TEST_F(LoadPageTest, TheChosenSlotIsFramedInRed)
 
 TEST_F(LoadPageTest, TheDeveloperKeysOpenTheMissionPageWithAMadeUpRecord)
 {
-    keyState[VKEY_CONTROL] = keyState['Q'] = KEY_HELD;
+    keyState[VKEY_CONTROL] = keyState[(u8)'Q'] = KEY_HELD;
     DrawLoadPage(1);
     EXPECT_EQ(menuPage, MENU_LOAD) << "only with the developer switch";
     cheatKeys = 1;
