@@ -9,6 +9,10 @@
 #include "game/startup.h"
 #include "frontend/allegiance.h"
 #include "frontend/mainpage.h"
+#include "frontend/loadpage.h"
+#include "frontend/missionpage.h"
+#include "frontend/newgame.h"
+#include "frontend/optionpanel.h"
 #include "frontend/options.h"
 #include "host/clock.h"
 #include "host/messages.h"
@@ -82,10 +86,10 @@ const MenuPageType menuPages[MENU_PAGE_COUNT] = {
     {},
     {DrawMainPage, nullptr, ExitMainPage, 1, -1, 0},
     {DrawAllegiancePage, ClickAllegiancePage, ExitAllegiancePage, 1, 0, 0},
-    {},
-    {},
-    {},
-    {},
+    {DrawNewGamePage, ClickNewGamePage, ExitNewGamePage, 1, 0, 0},
+    {DrawMainLoadPage, ClickLoadPage, ExitLoadPage, 1, 1, 1},
+    {DrawAlternativeLoadPage, ClickLoadPage, ExitLoadPage, 0, -1, 0},
+    {DrawMissionPage, ClickMissionPage, ExitMissionPage, 1, 1, 1},
     {DrawOptionsPageInMenu, ClickOptionsPage, ExitOptionsPage, 1, 3, 3},
     {},
     {DrawBackgroundPage, nullptr, nullptr, 1, -1, 0},
@@ -235,9 +239,8 @@ static void HandleEscape()
     if (!keyState[VKEY_ESCAPE])
         return;
     keyState[VKEY_ESCAPE] = KEY_UP;
-    if (savePanel) {
-        releaseSurface(savePanel);
-        savePanel = nullptr;
+    if (savePanelOpen) {
+        ReleaseSavePanel();
     } else if (menuPage == MENU_MAIN) {
         LeaveMenuPage();
         menuNextMode = GAMEMODE_SHUTDOWN;

@@ -94,13 +94,14 @@ int DeleteSaveSlot(i32 slot)
     return HostFileRemove(path) ? 0 : -1;
 }
 
-// Centred in the box with the front end's large font, while it is loaded.
+// Centred in the box with the menu's small font, which the options page
+// holds while it is open.
 static void DrawNoticeText(const char* text)
 {
-    if (!menuLargeFont || !backBuffer || !text)
+    if (!menuSmallFont || !backBuffer || !text)
         return;
-    i32 x = NOTICE_TEXT_LEFT + (NOTICE_TEXT_WIDTH - PFontStringWidth(menuLargeFont, text)) / 2;
-    PFontPrintfSurface(menuLargeFont, backBuffer, x, NOTICE_TEXT_TOP, text, -1);
+    i32 x = NOTICE_TEXT_LEFT + (NOTICE_TEXT_WIDTH - PFontStringWidth(menuSmallFont, text)) / 2;
+    PFontPrintfSurface(menuSmallFont, backBuffer, x, NOTICE_TEXT_TOP, text, -1);
 }
 
 // The notice box with its text on both buffers.
@@ -305,7 +306,9 @@ int LoadGameSave(const char* name)
     return 1;
 }
 
-int WriteGameSave()
+// Campaign files are not written: the path is not used.
+int WriteGameSave(const char* path)
 {
+    (void)path;
     return 1;
 }

@@ -57,7 +57,7 @@ int LoadMidGamePosition(i32 slot, i32 quiet);
 // (mapName, missionIndex).
 void CopyMidGameSave();
 int LoadGameSave(const char* name);
-int WriteGameSave();
+int WriteGameSave(const char* path);
 
 // The whole slot file as written by SaveMidGamePosition, for the tests.
 void BuildSaveImage(const char* description, struct SaveWriterType* file);

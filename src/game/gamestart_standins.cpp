@@ -3,7 +3,6 @@
 // stand-ins log what they stand in for; none does anything else, and each
 // succeeds. Each goes from here when its module lands.
 #include "frontend/menu.h"
-#include "frontend/options.h"
 #include "orders/hack.h"
 #include "orders/units.h"
 #include "ui/console.h"
@@ -80,11 +79,6 @@ int InitHacking()
 void ShutdownHacking()
 {
     LogStandIn("ShutdownHacking");
-}
-
-void ApplyOption(i32 option)
-{
-    (void)option;
 }
 
 // No global effect starts; the request is logged.

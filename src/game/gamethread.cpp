@@ -37,6 +37,8 @@ void ResetGameThreadState()
 {
     leavingGame = 0;
     victoryOffered = 0;
+    victoryClaimed = 0;
+    opponentsDestroyRequested = 0;
     aiSubmarineTarget = aiGunshipTarget = 0;
     pauseRequest = paused = 0;
     modalPanel = 0;
@@ -122,6 +124,7 @@ int RunGameFrame()
     u32 start = HostGetTicks();
     if (recordMode == RECORD_RECORD)
         RecordFrameStart();
+    DestroyRequestedOpponents();
     if (!modalPanel) {
         DispatchFrameMessages(GatherFrameMessages());
         if (!IsComputerGame() && !RemoveLeavingPlayers())

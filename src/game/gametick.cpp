@@ -40,6 +40,17 @@ void DestroyPlayerUnits(i32 player)
             DestroyUnit(unit);
 }
 
+std::atomic<u32> opponentsDestroyRequested;
+
+void DestroyRequestedOpponents()
+{
+    if (!opponentsDestroyRequested.exchange(0))
+        return;
+    for (i32 i = 1; i < playerCount; i++)
+        if (i != localPlayer)
+            DestroyPlayerUnits(i);
+}
+
 static void PollSimulation()
 {
     PollAI();
@@ -113,7 +124,7 @@ static void JudgeFailure(i32 p)
         return;
     DebugPrintf("Failure triggered : %d, %d:%d\n", failed, p, player->noofunitsiown);
     if (!IsComputerGame() && !player->failed) {
-        if (!leavingGame && !player->eliminated)
+        if (!leavingGame && !victoryClaimed && !player->eliminated)
             ShowPlayerNotice(player, TEXTSTR_PLAYERELIMINATED);
         if (!player->eliminated && player->inGame)
             player->lost = 1;

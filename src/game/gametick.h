@@ -4,8 +4,15 @@
 #include "game/players.h"
 #include "platform/textstr.h"
 
+#include <atomic>
+
 void GameTick();
 // Destroys the player's units and the mines it laid.
 void DestroyPlayerUnits(i32 player);
+// Set by any thread to have the game thread destroy every other player's
+// units before its next tick.
+extern std::atomic<u32> opponentsDestroyRequested;
+// Carries out that request; game thread only.
+void DestroyRequestedOpponents();
 // Shows "<full name> <game text>" on screen.
 void ShowPlayerNotice(const PlayerType* player, i32 textNumber);

@@ -27,7 +27,7 @@ u8 deviceProfile;
 u8 hardware3D;
 u8 wideZoom;
 
-u8 modalPanel;
+std::atomic<u8> modalPanel;
 u8 loadSlotPending;
 u8 skipBriefing;
 u8 interfaceShown;

@@ -3,6 +3,8 @@
 
 #include "platform/types.h"
 
+#include <atomic>
+
 enum : int { LANGUAGE_NAME_SIZE = 16, OPTION_COUNT = 7 };
 
 enum LanguageIndex : u8 {
@@ -38,7 +40,9 @@ extern u8 deviceProfile;
 extern u8 hardware3D;
 extern u8 wideZoom;
 
-extern u8 modalPanel;
+// Set by the window thread while a panel holds the game thread; the game
+// thread reads it every frame.
+extern std::atomic<u8> modalPanel;
 extern u8 loadSlotPending;
 extern u8 skipBriefing;
 extern u8 interfaceShown;

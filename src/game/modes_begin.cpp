@@ -4,6 +4,7 @@
 #include "frontend/briefing.h"
 #include "frontend/debrief.h"
 #include "frontend/menu.h"
+#include "frontend/options.h"
 #include "game/campaign.h"
 #include "game/gamemsg.h"
 #include "game/gamesave.h"
@@ -147,6 +148,7 @@ static void ResetGameInterface()
     alliancePanelOpen = 0;
     debriefFrame = 0;
     victoryOffered = 0;
+    victoryClaimed = 0;
 }
 
 static void EmptySpeechChannels()

@@ -2,6 +2,7 @@
 
 #include "frontend/debrief.h"
 #include "frontend/menu.h"
+#include "frontend/optionpanel.h"
 #include "frontend/options.h"
 #include "game/event.h"
 #include "game/gamemsg.h"
@@ -109,6 +110,7 @@ static void OfferVictory()
         return;
     if (OptionsPageOpen() || displayPaused || chatOpen)
         return;
+    ReleaseSavePanel();
     ReleaseOptionsBitmap();
     victoryOffered = 1;
     menuFrame = 0;
@@ -194,9 +196,14 @@ static void PostQuit()
     PostGameMessage(KRMSG_QUIT, 0);
 }
 
+// No page holds the large font in a game: the screen loads it for its
+// two frames when it is not loaded.
 static void ShowLeavingScreen()
 {
     const char* text = gameText[TEXTSTR_DEBRIEF_LOAD2];
+    int loaded = restartRequest && !menuLargeFont;
+    if (loaded)
+        LoadMenuLargeFont();
     for (int i = 0; i < LEAVING_FRAMES; i++) {
         vbkFillSurface(backBuffer, 0, -1, 0, 0, 0);
         if (restartRequest && text && menuLargeFont) {
@@ -205,6 +212,8 @@ static void ShowLeavingScreen()
         }
         FlipScreen();
     }
+    if (loaded)
+        FreeMenuLargeFont();
 }
 
 // The options page asked to restart or leave: every machine stops its

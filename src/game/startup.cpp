@@ -1,6 +1,7 @@
 #include "game/startup.h"
 
 #include "frontend/menu.h"
+#include "frontend/options.h"
 #include "game/cmdline.h"
 #include "game/dx_play.h"
 #include "game/gamesave.h"
@@ -183,6 +184,7 @@ void ShutdownGame()
     FreeMapList(&humanMapFiles);
     FreeMapList(&qornMapFiles);
     FreeMapList(&networkMapFiles);
+    ReleaseOptionIcons();
     for (const ShutdownStepType& step : shutdownSteps) {
         DebugPrintf("%s", step.line);
         step.shutdown();

@@ -98,6 +98,9 @@ int InitLevel(LevelType* record);
 // Loads a map file (its packed form when there is one); 1 when the level
 // is ready to play. It reports its own failures.
 int LoadKRM(const char* mapName);
+// Builds the tile and object shade tables again from the brightness option
+// and the level's fog colour; nothing while no level is loaded.
+void ShadeLevelPalettes();
 // Allocates the height, lighting, tile and area grids for the record's
 // size, cleared; 0 when out of memory (logged).
 int AllocLevelGrids(LevelType* record);

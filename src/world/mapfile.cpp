@@ -557,8 +557,15 @@ static void SetFogColour()
             colour[i] = fogColourTable[row][i];
     }
     std::memcpy(fogColourRGB, colour, sizeof(fogColourRGB));
+    ShadeLevelPalettes();
+}
+
+void ShadeLevelPalettes()
+{
+    if (!tileShadeTable)
+        return;
     i32 valueScale = optionValues[GAMMA_OPTION] * 32 / 100;
-    u8 red = (u8)(colour[0] * 8 - 8), green = (u8)(colour[1] * 8 - 8), blue = (u8)(colour[2] * 8 - 8);
+    u8 red = (u8)(fogColourRGB[0] * 8 - 8), green = (u8)(fogColourRGB[1] * 8 - 8), blue = (u8)(fogColourRGB[2] * 8 - 8);
     AdjustPaletteHSV(levelPalette, 16, 16, valueScale, tileShadeTable, red, green, blue);
     fogColour = tileShadeTable[FULL_FOG_LEVEL * 256 + 255];
     AdjustObjectPalettes(valueScale, red, green, blue);

@@ -1,5 +1,6 @@
 #include "frontend/allegiance.h"
 #include "frontend/mainpage.h"
+#include "frontend/optionpanel.h"
 #include "frontend/options.h"
 #include "game/campaign.h"
 #include "game/gamesave.h"
@@ -68,9 +69,11 @@ TEST_F(MenuTest, EscapeWithASavePanelOpenOnlyClosesIt)
     menuFrame = 4;
     savePanel = LoadPicture("qdata\\tub0001.bmp");
     ASSERT_NE(savePanel, nullptr);
+    savePanelOpen = 1;
     keyState[VKEY_ESCAPE] = KEY_PRESSED;
     Idle_MainMenu(0);
     EXPECT_EQ(savePanel, nullptr);
+    EXPECT_EQ(savePanelOpen, 0);
     EXPECT_EQ(menuPage, MENU_OPTIONS);
     EXPECT_EQ(menuFrame, 5);
     EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);

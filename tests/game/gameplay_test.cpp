@@ -1,5 +1,6 @@
 #include "frontend/debrief.h"
 #include "frontend/menu.h"
+#include "frontend/options.h"
 #include "game/gamesave.h"
 #include "host/clock.h"
 #include "game/gamestart.h"
@@ -24,6 +25,7 @@
 #include "ui/chat.h"
 #include "unitinfo/unitinfo.h"
 #include "platform/random.h"
+#include "support/testsurface.h"
 #include "world/level.h"
 #include "world/mapunits.h"
 #include "world/units.h"
@@ -641,6 +643,61 @@ TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
     }
     EXPECT_EQ(undrawn, "");
     EndRunningGame();
+    ShutDown();
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of the rows of the screen that are neither black nor the mark.
+i32 LitPixels(HostSurfaceType* surface, i32 top, i32 bottom, i32 left = 0, i32 right = 640)
+{
+    i32 count = 0;
+    for (i32 y = top; y < bottom; y++)
+        for (i32 x = left; x < right; x++) {
+            u16 pixel = Pixel16(surface, x, y);
+            count += pixel != 0 && pixel != BUFFER_MARK;
+        }
+    return count;
+}
+
+TEST_F(GameplayTest, TheOptionsPageInAGameRestartsTheMissionWithItsText)
+{
+    ASSERT_EQ(WriteDemoOptionPictures(root.path), 1);
+    StartUp();
+    ASSERT_EQ(BeginGame(), 0u);
+    ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
+    menuFrame = 0;
+    menuPage = MENU_OPTIONS;
+    modalPanel = 1;
+    Idle_Running(1);
+    ASSERT_NE(optionsBitmap, nullptr);
+    ASSERT_NE(menuSmallFont, nullptr);
+    EXPECT_EQ(std::vector<int>(optionButtons, optionButtons + optionButtonCount),
+              (std::vector<int>{1, 2, 3, 7, 8, 4, 6, 5, 9, 10}));
+    EXPECT_EQ(optionButtonX[OPTION_SOUND - 1], 50 + 194);
+    EXPECT_EQ(optionButtonY[OPTION_SOUND - 1], 100 + 35);
+    MarkBuffers();
+    Idle_Running(0);
+    EXPECT_GT(LitPixels(frontBuffer, 100, 345, 50, 439), 20000) << "the page over the frozen view";
+    selectedOption = OPTION_RESTART;
+    ClickOptionsPage(0x201, 0, (100 + 146) << 16 | (50 + 120));
+    EXPECT_EQ(restartRequest, 1);
+    EXPECT_EQ(modalPanel, 0);
+    MarkBuffers();
+    Idle_Running(0);
+    EXPECT_GT(LitPixels(frontBuffer, 234, 254), 100) << "the restart text in the large font";
+    EXPECT_EQ(LitPixels(frontBuffer, 0, 230), 0);
+    EXPECT_EQ(menuLargeFont, nullptr) << "freed after its two frames";
+    EXPECT_EQ(menuSmallFont, nullptr);
+    EXPECT_EQ(optionsBitmap, nullptr);
+    EXPECT_EQ(menuPage, MENU_MAIN);
+    WaitForGameThreadEnd();
+    EXPECT_EQ(Idle_Running(0), 1u);
+    EXPECT_EQ(gameMode, GAMEMODE_ENDGAME);
+    Idle_EndGame(1);
+    restartRequest = 0;
     ShutDown();
 }
 

@@ -3,6 +3,7 @@
 #include "frontend/menu.h"
 #include "game/modes_game.h"
 #include "host/clock.h"
+#include "mkdata/mkdata.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "support/testsurface.h"
 #include "ui/message.h"
@@ -312,6 +313,39 @@ TEST_P(SaveNoticeTest, TheNoticeIsADarkRedBoxOnBothBuffers)
     frontBuffer = backBuffer = nullptr;
 }
 
+// The options page holds the small font while a game is saved from it.
+TEST_P(SaveNoticeTest, TheNoticeTextIsPrintedInTheSmallFontThePageHolds)
+{
+    HostSetManualClock(1);
+    HostSetPixelFormat555(GetParam());
+    rgb555 = GetParam();
+    TestDisplay display;
+    display.MakePrimaryPair(64);
+    ASSERT_EQ(WriteDemoFonts(root.path), 1);
+    ASSERT_EQ(WriteDemoGameText(root.path), 1);
+    CopyString(languageName, "English", sizeof(languageName));
+    ASSERT_EQ(LoadGameText(), 1);
+    ASSERT_STREQ(gameText[TEXTSTR_SAVINGGAME], "Saving the game...");
+    BuildGame();
+    const u16 red = GetParam() ? 0x2000 : 0x4000;
+    auto textPixels = [&](HostSurfaceType* surface) {
+        int count = 0;
+        for (int y = 230; y < 250; y++)
+            for (int x = 89; x < 397; x++)
+                count += Pixel16(surface, x, y) != red;
+        return count;
+    };
+    SaveMidGamePosition(1, "x");
+    EXPECT_EQ(textPixels(frontBuffer), 0) << "no font, no text";
+    LoadMenuSmallFont();
+    ASSERT_NE(menuSmallFont, nullptr);
+    SaveMidGamePosition(1, "x");
+    for (HostSurfaceType* surface : {frontBuffer, backBuffer})
+        EXPECT_GT(textPixels(surface), 50);
+    FreeMenuSmallFont();
+    frontBuffer = backBuffer = nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLayouts, SaveNoticeTest, ::testing::Values(0, 1));
 
 TEST_F(GameSaveFileTest, APreLoadReadsThePlayersAndTheCampaignAndMarksTheSlot)
@@ -397,7 +431,7 @@ TEST_F(GameSaveFileTest, LoadGameSaveReadsTheWholeRecordOrReportsWhy)
     EXPECT_EQ(gameSave.hardwareType, 1);
     EXPECT_EQ(gameSave.currLevel, 4);
     EXPECT_EQ(gameSave.primaryObj[3], 1);
-    EXPECT_EQ(WriteGameSave(), 1);
+    EXPECT_EQ(WriteGameSave("Saves\\x.krs"), 1);
 }
 
 } // namespace

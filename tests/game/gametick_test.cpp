@@ -113,18 +113,54 @@ TEST_F(GameTickTest, APlayerWithoutUnitsFailsAndComputerFailureIsPlayerOnesWin)
     EXPECT_EQ(std::string(messageText), "Player 2's fail condition has been met\n");
 }
 
-TEST_F(GameTickTest, NoEliminationNoticeWhileLeavingOrForAnEliminatedPlayer)
+TEST_F(GameTickTest, NoEliminationNoticeWhileLeavingAfterAClaimOrForAnEliminatedPlayer)
 {
-    for (int leaving : {0, 1}) {
+    struct {
+        u32 leaving;
+        i32 claimed;
+        u8 eliminated;
+    } cases[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto& c : cases) {
         SetupNetworkPlayers(3, 3);
-        leavingGame = (u32)leaving;
-        players[2].eliminated = 1 - leaving;
+        leavingGame = c.leaving;
+        victoryClaimed = c.claimed;
+        players[2].eliminated = c.eliminated;
         messageText[0] = 0;
         TickAt(16 + 4 * 1); // (20 >> 4) % 2 + 1 = 2
         EXPECT_TRUE(Logged("Failure triggered : 0, 2:0\n"));
-        EXPECT_STREQ(messageText, "");
-        EXPECT_EQ(players[2].lost, leaving);
+        EXPECT_STREQ(messageText, "") << c.leaving << c.claimed;
+        EXPECT_EQ(players[2].lost, !c.eliminated);
     }
+    SetupNetworkPlayers(3, 3);
+    leavingGame = 0;
+    victoryClaimed = 0;
+    TickAt(20);
+    EXPECT_STRNE(messageText, "") << "the notice of a player beaten in play";
+}
+
+TEST_F(GameTickTest, AClaimedVictoryDestroysTheOpponentsUnitsAtTheNextFrame)
+{
+    SetupNetworkPlayers(3, 2);
+    UnitType* mine = AddUnit(1, 3, 2, 0, 0, 0, 0, 0, 0);
+    UnitType* first = AddUnit(2, 3, 1, 0, 0, 0, 0, 0, 0);
+    UnitType* third = AddUnit(3, 3, 3, 0, 0, 0, 0, 0, 0);
+    DestroyRequestedOpponents();
+    EXPECT_FALSE(first->flags & UNIT_DESTROYED) << "nothing asked yet";
+    opponentsDestroyRequested = 1;
+    DestroyRequestedOpponents();
+    EXPECT_TRUE(first->flags & UNIT_DESTROYED);
+    EXPECT_TRUE(third->flags & UNIT_DESTROYED);
+    EXPECT_FALSE(mine->flags & UNIT_DESTROYED);
+    EXPECT_EQ(opponentsDestroyRequested.load(), 0u) << "carried out once";
+}
+
+TEST_F(GameTickTest, ANewGameClearsTheClaimAndItsRequest)
+{
+    victoryClaimed = 1;
+    opponentsDestroyRequested = 1;
+    ResetGameThreadState();
+    EXPECT_EQ(victoryClaimed.load(), 0);
+    EXPECT_EQ(opponentsDestroyRequested.load(), 0u);
 }
 
 TEST_F(GameTickTest, JammingCountsDownAndUnitlessPlayersLosePresence)

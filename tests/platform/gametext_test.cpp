@@ -136,7 +136,7 @@ TEST_F(GameTextTest, TheDemoRootCarriesEveryKeysText)
     EXPECT_STREQ(gameText[TEXTSTR_OK], "Ok");
     EXPECT_STREQ(gameText[TEXTSTR_BUTTON_NEW], "Button New");
     EXPECT_STREQ(gameText[TEXSTR_BRIEFING_Q15_8], "Briefing Q15 8");
-    EXPECT_STREQ(gameText[TEXTSTR_OPTION_CLAIMVICTORY], "Option Claimvictory");
+    EXPECT_STREQ(gameText[TEXTSTR_OPTION_CLAIMVICTORY], "Claim victory");
     EXPECT_STREQ(gameText[TEXTSTR_KEY_COUNT], "");
     EXPECT_EQ(Logged().find("LoadGameText"), std::string::npos) << Logged();
 }

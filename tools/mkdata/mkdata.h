@@ -74,6 +74,8 @@ int WriteDemoBitmap24(const std::string& root, const std::string& relative, int 
 // The start-up, loading and closing pictures, and the briefing's.
 int WriteDemoPictures(const std::string& root);
 int WriteDemoBriefingPictures(const std::string& root);
+// The options page, its icon sheet and the save and load panels.
+int WriteDemoOptionPictures(const std::string& root);
 // A sight mask of the radius in tiles: (2r + 1) squared 8-bit pixels, below
 // 16 in sight, 16 on the explored rim, 255 beyond.
 std::vector<u8> MakeSightMask(i32 radius);

@@ -8,6 +8,7 @@
 const DemoWriterType demoWriters[] = {
     {"folders", WriteDemoFolders},
     {"pictures", WriteDemoPictures},
+    {"options pictures", WriteDemoOptionPictures},
     {"sight masks", WriteDemoSightMasks},
     {"fonts", WriteDemoFonts},
     {"maps", WriteDemoMaps},
