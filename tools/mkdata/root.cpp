@@ -22,5 +22,6 @@ const DemoWriterType demoWriters[] = {
     {"weapon effects", WriteDemoEffects},
     {"movies", WriteDemoMovies},
     {"cursors", WriteDemoCursors},
+    {"staging", WriteDemoStaging},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);
