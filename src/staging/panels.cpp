@@ -142,7 +142,8 @@ static void BuildBorderCorner(const PanelBuildType* build, i32 column, i32 row, 
 {
     for (i32 r = 0; r < PANEL_BORDER; r++)
         for (i32 c = 0; c < PANEL_BORDER; c++)
-            BuildPut(build, column + c, row + r, (u8)(PieceAt(build, pieceColumn + c, PANEL_CUT_SIZE + r) + build->base));
+            BuildPut(build, column + c, row + r,
+                     (u8)(PieceAt(build, pieceColumn + c, PANEL_CUT_SIZE + r) + build->base));
 }
 
 static void BuildCutCorner(const PanelBuildType* build, i32 corner)
@@ -244,8 +245,8 @@ void DrawStagingPanel(i32 x, i32 y, i32 width, i32 height, i32 openSide, i32 cor
     ShowBuiltPanel(&build, x, y, std::clamp(shade, 0, STAGING_SHADES - 1), toBackCopy);
 }
 
-void AddStagingPanel(i32 index, i32 delay, i32 x, i32 y, i32 width, i32 height, i32 openSide, i32 corner,
-                     i32 colour, StagingPanelCallbackType callback, i32 cached)
+void AddStagingPanel(i32 index, i32 delay, i32 x, i32 y, i32 width, i32 height, i32 openSide, i32 corner, i32 colour,
+                     StagingPanelCallbackType callback, i32 cached)
 {
     if (index < 0 || index >= STAGING_PANEL_LIMIT)
         return;

@@ -36,8 +36,8 @@ void FadeStagingBackground(i32 fadeIn);
 
 void DrawStagingPanel(i32 x, i32 y, i32 width, i32 height, i32 openSide, i32 corner, i32 shade, i32 colour,
                       i32 toBackCopy);
-void AddStagingPanel(i32 index, i32 delay, i32 x, i32 y, i32 width, i32 height, i32 openSide, i32 corner,
-                     i32 colour, StagingPanelCallbackType callback, i32 cached);
+void AddStagingPanel(i32 index, i32 delay, i32 x, i32 y, i32 width, i32 height, i32 openSide, i32 corner, i32 colour,
+                     StagingPanelCallbackType callback, i32 cached);
 void UpdateStagingPanel(i32 index);
 void UpdateStagingPanels();
 i32 HitStagingPanel(i32 index, i32 x, i32 y);

@@ -124,8 +124,8 @@ void RosterPanel_List(i32 age)
     StagingAreaType* area = stagingArea;
     const StagingPanelType* panel = &area->panels[PANEL_LIST];
     DrawScrollBar(LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM, FlashLevel(age), area->phase == PHASE_FADEIN,
-                  ROSTER_LIST_ROWS, rosterCount, area->rosterTop, panel->upHeld ? 255 : -1,
-                  panel->downHeld ? 255 : -1, panel->thumbHeld ? 255 : -1);
+                  ROSTER_LIST_ROWS, rosterCount, area->rosterTop, panel->upHeld ? 255 : -1, panel->downHeld ? 255 : -1,
+                  panel->thumbHeld ? 255 : -1);
     if (area->phase == PHASE_FADEOUT)
         return;
     for (i32 r = 0; r < ROSTER_LIST_ROWS && area->rosterTop + r < rosterCount; r++) {
@@ -324,8 +324,8 @@ static void RestoreUnderDialog()
                      DIALOG_BOTTOM);
 }
 
-static void DrawDialogButton(const RosterBoxType& frame, i32 f, i32 levelOffset, i32 labelFrom, i32 labelX,
-                             i32 labelW, i32 text)
+static void DrawDialogButton(const RosterBoxType& frame, i32 f, i32 levelOffset, i32 labelFrom, i32 labelX, i32 labelW,
+                             i32 text)
 {
     DrawGlowFrame(frame.left, frame.top, frame.right, frame.bottom, FadingLevel(f, levelOffset), 1);
     if (f >= labelFrom)
@@ -378,8 +378,8 @@ void StagingRun_Roster()
 {
     StagingAreaType* area = stagingArea;
     HoverStagingPanels(mouse.x, mouse.y);
-    ScrollBarInput(SCROLL_REPEAT_TICK, mouse.x, mouse.y, LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM,
-                   ROSTER_LIST_ROWS, rosterCount, &area->rosterTop, &area->panels[PANEL_LIST]);
+    ScrollBarInput(SCROLL_REPEAT_TICK, mouse.x, mouse.y, LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM, ROSTER_LIST_ROWS,
+                   rosterCount, &area->rosterTop, &area->panels[PANEL_LIST]);
     if (area->dialog && area->dialogPhase == DIALOG_CLOSING) {
         RestoreUnderDialog();
         if (area->dialogFrames >= 2)

@@ -32,8 +32,7 @@ static void DrawThumb(const StagingCanvasType* canvas, i32 left, i32 right, i32 
 }
 
 // An arrow whose point is at row tip, widening by a pixel a row in the direction given.
-static void DrawArrow(const StagingCanvasType* canvas, i32 left, i32 right, i32 tip, i32 direction, u16 bright,
-                      u16 dim)
+static void DrawArrow(const StagingCanvasType* canvas, i32 left, i32 right, i32 tip, i32 direction, u16 bright, u16 dim)
 {
     i32 m = left + ((right - left + 1) >> 1);
     for (i32 r = 0; r < SCROLL_ARROW_SIZE; r++) {
@@ -148,8 +147,8 @@ static void DragThumb(i32 y, i32 top, i32 bottom, i32 visible, i32 total, i32* f
     *first = (i32)std::max<i64>(std::min<i64>(moved, total - visible), 0);
 }
 
-i32 ScrollBarInput(i32 msg, i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom, i32 visible, i32 total,
-                   i32* first, StagingPanelType* panel)
+i32 ScrollBarInput(i32 msg, i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom, i32 visible, i32 total, i32* first,
+                   StagingPanelType* panel)
 {
     switch (panel->scrollMode) {
     case SCROLL_IDLE:

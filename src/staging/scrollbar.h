@@ -17,5 +17,5 @@ void ScrollThumb(i32 top, i32 bottom, i32 visible, i32 total, i32 first, i32* th
 void DrawScrollBar(i32 left, i32 top, i32 right, i32 bottom, i32 level, i32 tint, i32 visible, i32 total, i32 first,
                    i32 upLevel, i32 downLevel, i32 thumbLevel);
 // 1 when the message (or the repeat tick) was taken.
-i32 ScrollBarInput(i32 msg, i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom, i32 visible, i32 total,
-                   i32* first, StagingPanelType* panel);
+i32 ScrollBarInput(i32 msg, i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom, i32 visible, i32 total, i32* first,
+                   StagingPanelType* panel);

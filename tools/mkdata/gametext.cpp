@@ -105,7 +105,7 @@ static const struct {
     {TEXTSTR_RANK_MAJOR, "Major"},
     {TEXTSTR_RANK_COLONEL, "Colonel"},
     {TEXTSTR_RANK_GENERAL, "General"},
-    {TEXTSTR_DELETEPLAYER, "Delete this player?"},
+    {TEXTSTR_DELETEPLAYER, "Do you really want to delete this player?"},
     {TEXTSTR_ROSTERFULL, "The roster is full."},
     {TEXTSTR_ADDPLAYER, "Add player"},
     {TEXTSTR_PLAYERNAME, "Player name"},
