@@ -153,7 +153,7 @@ static int AnyScrollBarHeld()
 // Escape goes back a screen, or closes an open dialog; it waits for a fade.
 static void TakeEscape()
 {
-    if (!keyState[VKEY_ESCAPE] || stagingArea->phase != PHASE_RUN)
+    if (!keyState[VKEY_ESCAPE] || stagingArea->phase != PHASE_RUN || stagingArea->screen == STAGING_NONE)
         return;
     keyState[VKEY_ESCAPE] = KEY_UP;
     if (AnyScrollBarHeld())

@@ -18,8 +18,8 @@ TEST_F(PanelsTest, ShadeEntriesMixThePanelColourIntoTheBackground)
         const u8* background;
         u16 pixel565, pixel555;
     } cases[] = {
-        {8, 4, grey, 0x4428, 0x2208},  // (64, 134, 64): half and half
-        {0, 0, grey, 0x7BCF, 0x3DEF},  // (120, 123, 120): almost all background
+        {8, 4, grey, 0x4428, 0x2208},   // (64, 134, 64): half and half
+        {0, 0, grey, 0x7BCF, 0x3DEF},   // (120, 123, 120): almost all background
         {15, 5, black, 0xE71C, 0x739C}, // (226, 226, 226): lightened to white
         {9, 9, black, 0x68A2, 0x3442},  // (110, 20, 20): lightened a seventh
         {8, 2, black, 0x0180, 0x00C0},  // (0, 50, 0)
@@ -47,9 +47,9 @@ TEST_F(PanelsTest, TheCutCornerIsOutsideThePanel)
     const struct {
         i32 corner, x, y, inside;
     } cases[] = {
-        {9, 290, 85, 0}, {9, 270, 85, 1}, {9, 299, 111, 0}, {9, 299, 113, 1}, {9, 267, 80, 1}, {9, 268, 80, 0},
-        {1, 0, 419, 0},  {1, 40, 419, 1}, {1, 9, 397, 0},   {1, 10, 397, 1},  {7, 0, 80, 0},   {7, 33, 80, 1},
-        {7, 10, 101, 0}, {7, 12, 101, 1}, {3, 299, 419, 0}, {3, 258, 419, 1}, {3, 291, 397, 0}, {3, 290, 397, 1},
+        {9, 290, 85, 0}, {9, 270, 85, 1},   {9, 299, 111, 0},  {9, 299, 113, 1}, {9, 267, 80, 1},  {9, 268, 80, 0},
+        {1, 0, 419, 0},  {1, 40, 419, 1},   {1, 9, 397, 0},    {1, 10, 397, 1},  {7, 0, 80, 0},    {7, 33, 80, 1},
+        {7, 10, 101, 0}, {7, 12, 101, 1},   {3, 299, 419, 0},  {3, 258, 419, 1}, {3, 291, 397, 0}, {3, 290, 397, 1},
         {-1, 0, 80, 1},  {-1, 299, 419, 1}, {-1, 300, 100, 0}, {-1, 10, 420, 0}, {-1, -1, 100, 0}, {-1, 10, 79, 0},
     };
     for (const auto& c : cases) {
@@ -100,7 +100,8 @@ TEST_F(PanelsTest, ADelayedPanelBuildsAndClearsFrameByFrame)
     for (area->phaseFrames = 0; area->phaseFrames < 21; area->phaseFrames++) {
         UpdateStagingPanels();
         shades.push_back(area->panels[0].shade);
-        backgroundFrames.push_back(Pixel16(backBuffer, 130, 130) == area->backPalette16[area->backPixels[130 * 640 + 130]]);
+        backgroundFrames.push_back(Pixel16(backBuffer, 130, 130) ==
+                                   area->backPalette16[area->backPixels[130 * 640 + 130]]);
     }
     EXPECT_EQ(shades, (std::vector<i32>{8, 8, 8, 8, 8, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -4, -4}));
     EXPECT_EQ(backgroundFrames[15], 1);
@@ -118,7 +119,8 @@ TEST_F(PanelsTest, APanelThatIsNotCachedIsComposedEveryRunningFrame)
     BlitBackCopy();
     UpdateStagingPanels();
     EXPECT_EQ(Pixel16(backBuffer, 230, 230), stagingArea->shadeTable[8][6][stagingArea->backPixels[230 * 640 + 230]]);
-    EXPECT_EQ(stagingArea->backCopy[230 * 640 + 230], stagingArea->backPalette16[stagingArea->backPixels[230 * 640 + 230]]);
+    EXPECT_EQ(stagingArea->backCopy[230 * 640 + 230],
+              stagingArea->backPalette16[stagingArea->backPixels[230 * 640 + 230]]);
 }
 
 // Open side 8: no top border and no top corners; the side borders run the whole height.
@@ -271,7 +273,7 @@ TEST_F(PanelsTest, TheThumbStandsInProportion)
     const struct {
         i32 visible, total, first, top, len;
     } cases[] = {
-        {17, 17, 0, 126, 268}, {17, 5, 0, 126, 268},     {17, 34, 0, 126, 134}, {17, 34, 17, 260, 134},
+        {17, 17, 0, 126, 268},   {17, 5, 0, 126, 268},        {17, 34, 0, 126, 134}, {17, 34, 17, 260, 134},
         {17, 100000, 0, 126, 2}, {17, 100000, 99983, 392, 2}, {0, 0, 0, 126, 268},
     };
     for (const auto& c : cases) {
@@ -392,8 +394,7 @@ TEST_F(PanelsTest, TheConfinedRectangleScalesWithTheWindow)
         int width, height;
         HostRectType expected;
     } cases[] = {
-        {640, 480, {272, 114, 289, 122}},
-        {1280, 960, {544, 228, 578, 244}},
+        {640, 480, {272, 114, 289, 122}},   {1280, 960, {544, 228, 578, 244}},
         {1600, 1000, {704, 248, 738, 264}}, // twice, centred across
         {800, 500, {352, 124, 369, 132}},   // once, centred both ways
         {320, 240, {136, 57, 144, 61}},     // halved

@@ -318,9 +318,16 @@ TEST_F(RosterTest, PercentagesAndRanksAtTheirBoundaries)
     const struct {
         i32 won, played, percent, rank;
     } cases[] = {
-        {7, 9, 77, 1},      {0, 0, 0, 0},     {4, 4, 100, 0},           {5, 10, 50, 1},
-        {79, 100, 79, 6},   {80, 80, 100, 7}, {INT_MAX, 1, INT_MAX, 7}, {INT_MAX, -1, INT_MIN, 7},
-        {INT_MIN, -1, INT_MAX, 0}, {-3, 7, -42, 0},
+        {7, 9, 77, 1},
+        {0, 0, 0, 0},
+        {4, 4, 100, 0},
+        {5, 10, 50, 1},
+        {79, 100, 79, 6},
+        {80, 80, 100, 7},
+        {INT_MAX, 1, INT_MAX, 7},
+        {INT_MAX, -1, INT_MIN, 7},
+        {INT_MIN, -1, INT_MAX, 0},
+        {-3, 7, -42, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RosterWonPercent(c.won, c.played), c.percent) << c.won << " of " << c.played;

@@ -46,8 +46,8 @@ TEST_F(StagingDataTest, SavesTheTablesAtTheirOffsetsAndReadsThemBack)
     tcpipCount = 2;
     SaveStagingArea();
 
-    std::vector<u8> expected =
-        MakeStagingData(threeProfiles, {{"Automatic search", "Search for existing games"}, {"10.0.0.7", "Upstairs"}});
+    std::vector<u8> expected = MakeStagingData(
+        threeProfiles, {{"Automatic search", "Search for existing games"}, {"10.0.0.7", "Upstairs"}});
     EXPECT_EQ(root.Read("saves/staging.dat"), AsText(expected));
     EXPECT_FALSE(root.Exists("saves/staging.tmp"));
 
@@ -85,8 +85,8 @@ TEST_F(StagingDataTest, AFileCutShortKeepsTheFieldsItDoesNotHold)
         std::size_t length;
         i32 rosterCount, profilesNamed, tcpipCount;
     } cases[] = {
-        {0, 0, 0, 1},    {3, 0, 0, 1},       {6, 0, 0, 1},    {8, 2, 0, 1},    {40, 2, 1, 1},
-        {100, 2, 1, 1},  {104, 2, 1, 1},     {136, 2, 2, 1},  {4808, 2, 2, 1}, {4810, 2, 2, 1},
+        {0, 0, 0, 1},    {3, 0, 0, 1},         {6, 0, 0, 1},    {8, 2, 0, 1},    {40, 2, 1, 1},
+        {100, 2, 1, 1},  {104, 2, 1, 1},       {136, 2, 2, 1},  {4808, 2, 2, 1}, {4810, 2, 2, 1},
         {4812, 2, 2, 2}, {4812 + 64, 2, 2, 2}, {8011, 2, 2, 2}, {8012, 2, 2, 2},
     };
     for (const auto& c : cases) {
@@ -113,8 +113,12 @@ TEST_F(StagingDataTest, CountsOutOfRangeAreBroughtIntoTheTables)
         u32 rosterCount, tcpipCount;
         i32 rosterKept, tcpipKept;
     } cases[] = {
-        {2, 2, 2, 2},   {50, 50, 50, 50},           {51, 51, 50, 50},
-        {0, 0, 0, 1},   {0xFFFFFFFF, 0xFFFFFFFF, 0, 1}, {0x80000000, 0x7FFFFFFF, 0, 50},
+        {2, 2, 2, 2},
+        {50, 50, 50, 50},
+        {51, 51, 50, 50},
+        {0, 0, 0, 1},
+        {0xFFFFFFFF, 0xFFFFFFFF, 0, 1},
+        {0x80000000, 0x7FFFFFFF, 0, 50},
     };
     for (const auto& c : cases) {
         std::vector<u8> file = MakeStagingData(demoProfiles, demoAddresses);
