@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "platform/utils.h"
+#include "platform/vbk/vbksurface.h"
 #include "staging/scrollbar.h"
 
 #include <climits>
@@ -135,13 +136,21 @@ TEST_F(ShellTest, TheCursorBackgroundIsRestoredFromTheThirdFrame)
 {
     InitStagingArea();
     ASSERT_NE(stagingArea, nullptr);
-    // A saved background that no frame has made: restoring it would paint it.
-    for (int frame = 1; frame <= 3; frame++) {
-        mouse.cursorSavedAt[0] = mouse.cursorSavedAt[1] = {0, 0, 0, 0};
-        StagingFrame();
-        EXPECT_EQ(stagingArea->stagingFrames, frame);
+    // A saved background of a colour no frame draws: restoring it paints it.
+    HostSurfaceType* saved = display->Make(16, 16);
+    vbkFillSurface(saved, 0x1234, -1, 0, 0, 0);
+    for (int page = 0; page < 2; page++) {
+        mouse.cursorBackground[page] = saved;
+        mouse.cursorSavedAt[page] = {0, 0, 16, 16};
+        mouse.cursorSavedFrom[page] = {0, 0, 16, 16};
     }
-    SUCCEED();
+    std::vector<int> restored;
+    for (int frame = 1; frame <= 4; frame++) {
+        StagingFrame();
+        restored.push_back(Pixel16(frontBuffer, 5, 5) == 0x1234);
+    }
+    EXPECT_EQ(restored, (std::vector<int>{0, 0, 1, 1}));
+    mouse.cursorBackground[0] = mouse.cursorBackground[1] = nullptr;
 }
 
 TEST_F(ShellTest, NextLeadsToTheConnectionScreenAndEscapeComesBack)
