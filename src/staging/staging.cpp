@@ -4,6 +4,7 @@
 #include "game/dx_play.h"
 #include "game/gamemsg.h"
 #include "game/mode.h"
+#include "game/modes_game.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "host/net.h"
@@ -276,4 +277,7 @@ void LeaveStagingArea(i32 toMenu)
     if (directPlay)
         HostNetRelease(directPlay);
     directPlay = nullptr;
+    // One copy of the menu's pictures, whether or not the menu let go of them.
+    ReleaseMenuPictures();
+    LoadMenuPictures();
 }
