@@ -295,7 +295,8 @@ static void TypeName()
     std::size_t length = std::strlen(area->editText);
     if (c == '\b' && length > 0)
         area->editText[length - 1] = 0;
-    if (keyState[VKEY_RETURN] && length > 0) {
+    // A tap of Enter shorter than a frame leaves only its typed character.
+    if ((keyState[VKEY_RETURN] || c == '\r') && length > 0) {
         if (AddRosterProfile())
             PlayStagingClick();
         return;

@@ -224,6 +224,16 @@ TEST_F(RosterTest, EnterAddsTheProfileAndChoosesIt)
     EXPECT_EQ(stagingArea->editFocus, 0);
 }
 
+TEST_F(RosterTest, ATypedEnterAddsTheProfileToo)
+{
+    EnterRoster();
+    Click(400, 100);
+    Type("Quick\r");
+    Frames(8);
+    ASSERT_EQ(rosterCount, 3);
+    EXPECT_STREQ(roster[2].name, "Quick");
+}
+
 TEST_F(RosterTest, TheFiftiethProfileIsTheLast)
 {
     FillRoster(49);
