@@ -17,7 +17,6 @@
 #include "staging/panels.h"
 #include "staging/roster.h"
 #include "staging/screens.h"
-#include "staging/scrollbar.h"
 #include "ui/cursor.h"
 #include "ui/keys.h"
 
