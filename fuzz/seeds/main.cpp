@@ -94,7 +94,8 @@ bool SeedContainers(const std::string& root)
            Seed("fla_fuzz", "picture", PackFla(ReadFile(std::filesystem::path(root) / "qdata/loadgraph.bmp"))) &&
            SeedFromRoot(root, "fla_fuzz", "maps/qorn/qmiss01.krm.fla") &&
            SeedFromRoot(root, "encfile_fuzz", "qdata/english/gametext.txt.enc") &&
-           SeedFromRoot(root, "encfile_fuzz", "neutral.ref.enc");
+           SeedFromRoot(root, "encfile_fuzz", "neutral.ref.enc") &&
+           SeedFromRoot(root, "stagingdata_fuzz", "saves/staging.dat");
 }
 
 // Section 7 in every version, and with trees that pass the readers'

@@ -7,6 +7,7 @@
 #include "game/modes_game.h"
 #include "host/clock.h"
 #include "host/files.h"
+#include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
 #include "platform/gametext.h"
@@ -159,18 +160,9 @@ static int WriteSaveImage(i32 slot, const SaveWriterType* image)
     char path[SAVE_PATH_SIZE], temp[SAVE_PATH_SIZE];
     SaveSlotFileName(slot, path, sizeof(path));
     SaveSlotTempName(slot, temp, sizeof(temp));
-    std::FILE* file = HostFileOpen(temp, "wb");
-    if (!file) {
-        DebugPrintf("SaveMidGamePosition: Could not write file '%s'\n", temp);
-        return 0;
-    }
-    int written = std::fwrite(image->bytes.data(), 1, image->bytes.size(), file) == image->bytes.size();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (written && HostFileRename(temp, path))
+    if (WriteFileReplacing(path, temp, image->bytes.data(), (u32)image->bytes.size()))
         return 1;
     DebugPrintf("SaveMidGamePosition: Could not write file '%s'\n", path);
-    HostFileRemove(temp);
     return 0;
 }
 

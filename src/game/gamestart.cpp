@@ -35,7 +35,7 @@
 #include "ui/fsmap.h"
 #include "ui/routetst.h"
 #include "unitinfo/unitinfo.h"
-#include "staging/staging.h"
+#include "staging/stagingdata.h"
 #include "weapons/weapons.h"
 #include "world/sounds.h"
 

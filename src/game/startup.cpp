@@ -23,7 +23,7 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkmalloc.h"
 #include "render/renddevs.h"
-#include "staging/staging.h"
+#include "staging/stagingdata.h"
 
 #include <cstdio>
 

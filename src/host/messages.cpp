@@ -3,6 +3,7 @@
 #include "host/clock.h"
 #include "host/codepage.h"
 #include "host/debugout.h"
+#include "host/display.h"
 #include "host/messages_sdl.h"
 #include "host/present.h"
 
@@ -28,6 +29,9 @@ static int sdlVideoUp;
 static std::atomic<u8> keysHeld[256];
 // The pointer in logical screen coordinates, as the mouse messages posted say.
 static std::atomic<i32> pointerX, pointerY;
+// The rectangle the pointer is confined to, in screen coordinates.
+static HostRectType cursorClip;
+static int cursorClipped;
 
 static bool IsLiveWindow(HostWindowType* window)
 {
@@ -58,6 +62,7 @@ static void ForgetInput()
     for (std::atomic<u8>& held : keysHeld)
         held = 0;
     pointerX = pointerY = 0;
+    cursorClipped = 0;
 }
 
 int HostInitMessages()
@@ -526,6 +531,47 @@ void HostSetCursorPos(i32 x, i32 y)
     int windowX = x, windowY = y;
     HostLogicalToWindow(x, y, &windowX, &windowY);
     SDL_WarpMouseInWindow(windows.front()->sdl, windowX, windowY);
+}
+
+void HostScreenRectInWindow(const HostRectType* rect, int windowWidth, int windowHeight, HostRectType* out)
+{
+    constexpr double SCREEN_WIDTH = 640, SCREEN_HEIGHT = 480;
+    double scale = std::min((double)windowWidth / SCREEN_WIDTH, (double)windowHeight / SCREEN_HEIGHT);
+    if (scale >= 1)
+        scale = (int)scale;
+    int offsetX = (int)((windowWidth - SCREEN_WIDTH * scale) / 2);
+    int offsetY = (int)((windowHeight - SCREEN_HEIGHT * scale) / 2);
+    out->left = offsetX + (i32)(rect->left * scale);
+    out->top = offsetY + (i32)(rect->top * scale);
+    out->right = offsetX + (i32)(rect->right * scale);
+    out->bottom = offsetY + (i32)(rect->bottom * scale);
+}
+
+void HostClipCursor(const HostRectType* rect)
+{
+    cursorClipped = rect != nullptr;
+    if (rect)
+        cursorClip = *rect;
+    if (!sdlVideoUp || windows.empty())
+        return;
+    SDL_Window* sdl = windows.front()->sdl;
+    if (!rect) {
+        SDL_SetWindowMouseRect(sdl, nullptr);
+        return;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    HostRectType inWindow;
+    HostScreenRectInWindow(rect, width, height, &inWindow);
+    SDL_Rect area = {inWindow.left, inWindow.top, inWindow.right - inWindow.left, inWindow.bottom - inWindow.top};
+    SDL_SetWindowMouseRect(sdl, &area);
+}
+
+int HostGetCursorClip(HostRectType* rect)
+{
+    if (cursorClipped)
+        *rect = cursorClip;
+    return cursorClipped;
 }
 
 static i32 mouseSpeed[3] = {6, 10, 1};

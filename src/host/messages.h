@@ -164,6 +164,18 @@ i16 HostGetAsyncKeyState(u32 virtualKey);
 void HostGetCursorPos(i32* x, i32* y);
 void HostSetCursorPos(i32 x, i32 y);
 
+struct HostRectType;
+// Confines the pointer to the part of the window that shows the rectangle
+// of the 640 x 480 screen (right and bottom exclusive), scaled as the
+// picture is; null frees it. Without a window the rectangle is only noted.
+void HostClipCursor(const HostRectType* rect);
+// The rectangle the pointer is confined to; 0 when it is free.
+int HostGetCursorClip(HostRectType* rect);
+// Where a rectangle of the screen lies in a window of that size that shows
+// the picture scaled to fit (whole multiples where it fits, aspect kept,
+// centred).
+void HostScreenRectInWindow(const HostRectType* rect, int windowWidth, int windowHeight, HostRectType* out);
+
 // The system's mouse thresholds and acceleration; the host keeps them
 // for the whole run, starting from the usual defaults.
 void HostGetMouseSpeed(i32 speed[3]);

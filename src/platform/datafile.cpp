@@ -109,6 +109,20 @@ std::FILE* FileFOpen(const char* name, const char* mode)
     return path ? HostFileOpen(path, mode) : nullptr;
 }
 
+int WriteFileReplacing(const char* path, const char* tempPath, const void* bytes, u32 size)
+{
+    std::FILE* file = HostFileOpen(tempPath, "wb");
+    if (!file)
+        return 0;
+    int written = std::fwrite(bytes, 1, size, file) == size;
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (written && HostFileRename(tempPath, path))
+        return 1;
+    HostFileRemove(tempPath);
+    return 0;
+}
+
 static std::FILE* OpenPackedOrPlain(const char* name)
 {
     char packedName[MEMFILE_NAME_SIZE + 8];

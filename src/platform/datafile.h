@@ -37,6 +37,10 @@ void SetRootDirectory(const char* root);
 // calling thread's own and lasts until its next FileOpen.
 const char* FileOpen(const char* name);
 std::FILE* FileFOpen(const char* name, const char* mode);
+// Writes the bytes to the temporary file, which then replaces the file at
+// path once every write, the flush and the close succeeded; otherwise the
+// temporary file is removed and the old file stays. 1 on success.
+int WriteFileReplacing(const char* path, const char* tempPath, const void* bytes, u32 size);
 
 // The mode, when given, is not used: memory files are always binary.
 MemFileType* FileOpenX(const char* name, const char* mode = nullptr);

@@ -1,28 +1,282 @@
 #include "staging/staging.h"
 
+#include "frontend/menu.h"
 #include "game/dx_play.h"
+#include "game/gamemsg.h"
+#include "game/mode.h"
+#include "game/modes_game.h"
+#include "host/clock.h"
+#include "host/messages.h"
+#include "host/net.h"
+#include "platform/debug.h"
+#include "platform/dx_sound.h"
+#include "platform/mem.h"
+#include "platform/pfont.h"
+#include "platform/utils_surface.h"
+#include "staging/canvas.h"
+#include "staging/panels.h"
+#include "staging/roster.h"
+#include "staging/screens.h"
+#include "ui/cursor.h"
+#include "ui/keys.h"
+
+#include <cstring>
 
 u8 networkMapFog[3];
 u8 networkPlayerCount;
 u8 mapRecommendedPlayers;
 u8 allowAlliances;
 
-// Stand-ins until staging is built: there is no staging data to set up,
-// load or save.
-void InitStagingData()
+StagingAreaType* stagingArea;
+
+const StagingScreenType stagingScreens[STAGING_SCREEN_COUNT] = {
+    {},
+    {StagingEnter_Roster, StagingExit_Roster, StagingFadeIn_Roster, StagingFadeOut_Roster, StagingRun_Roster,
+     StagingMessage_Roster},
+    {StagingEnter_Unbuilt, StagingExit_Unbuilt, StagingFadeIn_Unbuilt, StagingFadeOut_Unbuilt, StagingRun_Unbuilt,
+     StagingMessage_Unbuilt},
+    {StagingEnter_Unbuilt, StagingExit_Unbuilt, StagingFadeIn_Unbuilt, StagingFadeOut_Unbuilt, StagingRun_Unbuilt,
+     StagingMessage_Unbuilt},
+    {StagingEnter_Unbuilt, StagingExit_Unbuilt, StagingFadeIn_Unbuilt, StagingFadeOut_Unbuilt, StagingRun_Unbuilt,
+     StagingMessage_Unbuilt},
+};
+
+enum : u32 { BUILD_BUFFER_SIZE = 180000, BACK_COPY_SIZE = STAGING_SCREEN_WIDTH * STAGING_SCREEN_HEIGHT * 2 };
+
+// The staging fonts, in the order they are loaded.
+static const struct {
+    const char* name;
+    PFontType* StagingAreaType::*font;
+} stagingFonts[STAGING_FONT_COUNT] = {
+    {"data\\net13lo.pfo", &StagingAreaType::font13Lo},   {"data\\net13hi.pfo", &StagingAreaType::font13Hi},
+    {"data\\net17red.pfo", &StagingAreaType::font17Red}, {"data\\net9grn.pfo", &StagingAreaType::font9Grn},
+    {"data\\net9hi.pfo", &StagingAreaType::font9Hi},     {"data\\net9red.pfo", &StagingAreaType::font9Red},
+    {"data\\net9yel.pfo", &StagingAreaType::font9Yel},   {"data\\net9cyan.pfo", &StagingAreaType::font9Cyan},
+};
+
+void PlayStagingClick()
 {
+    PlaySoundEffect(STAGING_CLICK_SAMPLE, 0, 100, SOUND_UNPLACED, SOUND_UNPLACED, 0);
 }
 
-void LoadStagingArea()
+void FadeOutTowards(i32 screen)
 {
+    stagingArea->phase = PHASE_FADEOUT;
+    stagingArea->phaseFrames = 0;
+    stagingArea->nextScreen = screen;
 }
 
-void SaveStagingArea()
+void OpenStagingDialog(i32 dialog)
 {
+    stagingArea->dialog = dialog;
+    stagingArea->dialogPhase = DIALOG_OPENING;
+    stagingArea->dialogFrames = 0;
 }
 
-// Stand-in until staging is built: forgets the session's transport.
-void CloseSession()
+void CloseStagingDialog()
 {
-    netTransport = nullptr;
+    stagingArea->dialogPhase = DIALOG_CLOSING;
+    stagingArea->dialogFrames = 0;
+}
+
+// An 8-bit picture of the size given, or null after its log line.
+static u8* LoadStagingPicture(const char* name, i32 width, i32 minHeight, u16* palette16, u8* paletteRGB)
+{
+    i32 w = 0, h = 0;
+    u8* pixels = Load8bppBuffer(name, palette16, paletteRGB, &w, &h);
+    if (pixels && w == width && h >= minHeight)
+        return pixels;
+    DebugPrintf("InitStagingArea: '%s' is missing or not %d pixels wide and %d high\n", name, width, minHeight);
+    if (pixels)
+        FreeMem(pixels);
+    return nullptr;
+}
+
+// Everything the screens draw with; 0 after a log line when something is missing.
+static int LoadStagingResources(StagingAreaType* area)
+{
+    area->backPixels = LoadStagingPicture("data\\netback8.bmp", STAGING_SCREEN_WIDTH, STAGING_SCREEN_HEIGHT,
+                                          area->backPalette16, &area->backPaletteRGB[0][0]);
+    area->panelBits = LoadStagingPicture("data\\netbits.bmp", PANEL_BITS_WIDTH, PANEL_BITS_HEIGHT, nullptr, nullptr);
+    area->buildBuffer = (u8*)AllocMem(BUILD_BUFFER_SIZE, "BuildPanel", __FILE__, __LINE__);
+    area->backCopy = (u16*)AllocMem(BACK_COPY_SIZE, "BackCopy", __FILE__, __LINE__);
+    if (!area->buildBuffer || !area->backCopy)
+        DebugPrintf("InitStagingArea: Out of memory for the panel buffers\n");
+    int fontsLoaded = 1;
+    for (const auto& font : stagingFonts) {
+        area->*font.font = LoadPFont(font.name);
+        if (!(area->*font.font)) {
+            DebugPrintf("InitStagingArea: Could not load font '%s'\n", font.name);
+            fontsLoaded = 0;
+        }
+    }
+    return area->backPixels && area->panelBits && area->buildBuffer && area->backCopy && fontsLoaded;
+}
+
+static void ClearBothBuffers()
+{
+    ClearStagingScreen();
+    FlipStagingScreen();
+    ClearStagingScreen();
+}
+
+void InitStagingArea()
+{
+    stagingArea = (StagingAreaType*)AllocMem(sizeof(StagingAreaType), "StagingArea", __FILE__, __LINE__);
+    if (!stagingArea) {
+        DebugPrintf("InitStagingArea: Out of memory (%d bytes)\n", (int)sizeof(StagingAreaType));
+        LeaveStagingArea(1);
+        return;
+    }
+    std::memset(stagingArea, 0, sizeof(StagingAreaType));
+    if (!LoadStagingResources(stagingArea)) {
+        LeaveStagingArea(1);
+        return;
+    }
+    ClearBothBuffers();
+    FadeStagingBackground(1);
+    stagingArea->screen = STAGING_NONE;
+    stagingArea->stagingFrames = 0;
+    SetStagingScreen(STAGING_ROSTER);
+    BuildShadeTable();
+    InitNetwork();
+}
+
+static int AnyScrollBarHeld()
+{
+    for (const StagingPanelType& panel : stagingArea->panels)
+        if (panel.scrollMode || panel.upHeld || panel.downHeld || panel.thumbHeld)
+            return 1;
+    return 0;
+}
+
+// Escape goes back a screen, or closes an open dialog; it waits for a fade.
+static void TakeEscape()
+{
+    if (!keyState[VKEY_ESCAPE] || stagingArea->phase != PHASE_RUN || stagingArea->screen == STAGING_NONE)
+        return;
+    keyState[VKEY_ESCAPE] = KEY_UP;
+    if (AnyScrollBarHeld())
+        return;
+    if (!stagingArea->dialog)
+        FadeOutTowards(stagingArea->screen - 1);
+    else if (stagingArea->dialogPhase == DIALOG_OPEN)
+        CloseStagingDialog();
+}
+
+// The current screen's step for its phase.
+static void RunScreen()
+{
+    const StagingScreenType* screen = &stagingScreens[stagingArea->screen];
+    switch (stagingArea->phase) {
+    case PHASE_FADEOUT:
+        if (screen->fadeOut()) {
+            SetStagingScreen(stagingArea->nextScreen);
+            if (stagingArea->screen == STAGING_NONE)
+                LeaveStagingArea(1);
+        }
+        break;
+    case PHASE_FADEIN:
+        if (screen->fadeIn())
+            stagingArea->phase = PHASE_RUN;
+        break;
+    default:
+        screen->run();
+        break;
+    }
+}
+
+void StagingFrame()
+{
+    if (!stagingArea)
+        return;
+    u32 start = HostGetTicks();
+    stagingArea->stagingFrames++;
+    stagingArea->screenFrames++;
+    if (stagingArea->stagingFrames > 2)
+        RestoreCursor(&mouse, 0, 1 + oddFrame);
+    TakeEscape();
+    if (stagingArea->phase == PHASE_RUN && stagingArea->refreshBack)
+        BlitBackCopy();
+    if (stagingArea->screen != STAGING_NONE) {
+        i32 running = stagingArea->phase == PHASE_RUN;
+        RunScreen();
+        // The lobby has handed over to the game.
+        if (running && !stagingArea)
+            return;
+    }
+    ReadMouse(&mouse);
+    AnimCursor(&mouse, 0, 1 + oddFrame);
+    while (HostGetTicks() - start < STAGING_FRAME_MS)
+        HostSleep(1);
+    FlipStagingScreen();
+}
+
+i32 StagingMessage(u32 message, u32 wParam, u32 lParam)
+{
+    if (!stagingArea || stagingArea->screen == STAGING_NONE || stagingArea->phase != PHASE_RUN)
+        return 1;
+    return stagingScreens[stagingArea->screen].message(message, wParam, lParam);
+}
+
+void SetStagingScreen(i32 screen)
+{
+    if (screen < STAGING_NONE || screen >= STAGING_SCREEN_COUNT) {
+        DebugPrintf("SetStagingScreen: No screen %d\n", screen);
+        screen = STAGING_NONE;
+    }
+    if (stagingArea->screen != STAGING_NONE)
+        stagingScreens[stagingArea->screen].exit();
+    stagingArea->screen = screen;
+    stagingArea->nextScreen = STAGING_NONE;
+    stagingArea->screenFrames = 0;
+    stagingArea->phase = PHASE_FADEIN;
+    stagingArea->phaseFrames = 0;
+    stagingArea->panelCount = 0;
+    if (screen == STAGING_NONE)
+        stagingArea->phase = PHASE_RUN;
+    else
+        stagingScreens[screen].enter();
+}
+
+static void FreeIfThere(void* block)
+{
+    if (block)
+        FreeMem(block);
+}
+
+static void FreeStagingArea()
+{
+    if (stagingArea->backPixels) {
+        FadeStagingBackground(0);
+        FreeMem(stagingArea->backPixels);
+    }
+    for (const auto& font : stagingFonts)
+        if (stagingArea->*font.font)
+            FreePFont(stagingArea->*font.font);
+    FreeIfThere(stagingArea->panelBits);
+    FreeIfThere(stagingArea->buildBuffer);
+    FreeIfThere(stagingArea->backCopy);
+    FreeMem(stagingArea);
+    stagingArea = nullptr;
+}
+
+void LeaveStagingArea(i32 toMenu)
+{
+    menuFrame = 0;
+    menuPage = MENU_MAIN;
+    ShutdownNetwork();
+    HostClipCursor(nullptr);
+    if (stagingArea)
+        FreeStagingArea();
+    ClearBothBuffers();
+    FlipStagingScreen();
+    if (!toMenu)
+        return;
+    if (directPlay)
+        HostNetRelease(directPlay);
+    directPlay = nullptr;
+    // One copy of the menu's pictures, whether or not the menu let go of them.
+    ReleaseMenuPictures();
+    LoadMenuPictures();
 }

@@ -1,4 +1,5 @@
-// Multiplayer staging.
+// Multiplayer staging: the shell that runs the staging screens inside the
+// front-end menu, and the one record they share.
 #pragma once
 
 #include "platform/types.h"
@@ -12,12 +13,119 @@ extern u8 mapRecommendedPlayers;
 // Nonzero when the players may change their alliances during the game.
 extern u8 allowAlliances;
 
-void InitStagingData();
-void LoadStagingArea();
-void SaveStagingArea();
-
 // Closes the network session; the transport is gone with it.
 void CloseSession();
+
+// The screens, in the order the player goes through them; "back" is the
+// number below.
+enum : i32 {
+    STAGING_NONE = 0,
+    STAGING_ROSTER = 1,
+    STAGING_CONNECTION = 2,
+    STAGING_SESSIONS = 3,
+    STAGING_LOBBY = 4,
+    STAGING_SCREEN_COUNT = 5
+};
+enum : i32 { PHASE_FADEIN = 0, PHASE_RUN = 1, PHASE_FADEOUT = 2 };
+// A dialog's phases.
+enum : i32 { DIALOG_OPENING = 0, DIALOG_OPEN = 1, DIALOG_CLOSING = 2 };
+
+enum : i32 {
+    STAGING_SCREEN_WIDTH = 640,
+    STAGING_SCREEN_HEIGHT = 480,
+    STAGING_PANEL_LIMIT = 10,
+    STAGING_SHADES = 16,
+    STAGING_PANEL_COLOURS = 10,
+    BUILD_BUFFER_WIDTH = 500,
+    BUILD_BUFFER_HEIGHT = 360,
+    STAGING_FONT_COUNT = 8,
+    STAGING_EDIT_SIZE = 64,
+    STAGING_EDIT2_SIZE = 192,
+    STAGING_FRAME_MS = 32,
+    STAGING_CLICK_SAMPLE = 134,
+};
+
+// Draws a panel's contents; age is the frames since its build completed.
+typedef void (*StagingPanelCallbackType)(i32 age);
+
+struct StagingPanelType {
+    i32 x, y;
+    i32 width, height;
+    // Sides and corners as on a numeric keypad: 8 top, 2 bottom, 4 left,
+    // 6 right; corners 1, 3, 7, 9; -1 none.
+    i32 openSide;
+    i32 corner;
+    i32 colour; // 0 green, 1 red
+    i32 delay;
+    i32 shade;
+    StagingPanelCallbackType callback;
+    i32 cached;
+    i32 builtFrame;
+    i32 hover;
+    // The scroll bar the panel owns: 0 idle, 1 up arrow, 2 down arrow, 3 thumb.
+    u8 scrollMode;
+    u8 upHeld, downHeld, thumbHeld;
+};
+
+struct PFontType;
+
+struct StagingAreaType {
+    i32 screen;
+    u8* backPixels;
+    u16 backPalette16[256];
+    u8 backPaletteRGB[256][3];
+    u16 shadeTable[STAGING_SHADES][STAGING_PANEL_COLOURS][256];
+    u8* panelBits;
+    u8* buildBuffer;
+    PFontType* font13Lo;
+    PFontType* font13Hi;
+    PFontType* font17Red;
+    PFontType* font9Grn;
+    PFontType* font9Hi;
+    PFontType* font9Red;
+    PFontType* font9Yel;
+    PFontType* font9Cyan;
+    i32 screenFrames;
+    i32 phase;
+    i32 nextScreen;
+    i32 phaseFrames;
+    StagingPanelType panels[STAGING_PANEL_LIMIT];
+    i32 panelCount;
+    u16* backCopy;
+    i32 refreshBack;
+    i32 stagingFrames;
+    u32 scrollRepeatTick;
+    i32 scrollDragY;
+    i32 scrollDragFirst;
+    i32 dialog;
+    i32 dialogPhase;
+    i32 dialogFrames;
+    char editText[STAGING_EDIT_SIZE];
+    char editText2[STAGING_EDIT2_SIZE];
+    i32 editFocus;
+    // The roster screen.
+    i32 rosterTop;
+    i32 rosterSelected;
+    i32 addButton[4];
+    i32 rosterDeleteBox[3];
+    // The connection screen's address list.
+    i32 tcpipScroll;
+};
+
+// Non-null exactly while the staging area runs.
+extern StagingAreaType* stagingArea;
+
+// One staging screen's operations, called only by the shell.
+struct StagingScreenType {
+    void (*enter)();
+    void (*exit)();
+    i32 (*fadeIn)();
+    i32 (*fadeOut)();
+    void (*run)();
+    i32 (*message)(u32 message, u32 wParam, u32 lParam);
+};
+// Indexed by screen; row 0 (no screen) is empty.
+extern const StagingScreenType stagingScreens[STAGING_SCREEN_COUNT];
 
 // The staging area, run by the front-end menu: entered on its first
 // screen, one frame per display frame, every mouse message of the front
@@ -25,4 +133,13 @@ void CloseSession();
 void InitStagingArea();
 void StagingFrame();
 i32 StagingMessage(u32 message, u32 wParam, u32 lParam);
+void SetStagingScreen(i32 screen);
 void LeaveStagingArea(i32 toMenu);
+
+// Starts the current screen's fade-out towards the screen given.
+void FadeOutTowards(i32 screen);
+// Opens a dialog of the current screen, and starts closing the one shown.
+void OpenStagingDialog(i32 dialog);
+void CloseStagingDialog();
+// The staging buttons' click.
+void PlayStagingClick();

@@ -218,6 +218,10 @@ TEST(Program, StartsOnTheDemoRootAndShutsDownCleanlyWhenTerminated)
     EXPECT_NE(log.find("ShutdownGlobals...\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Debug output/heap closing...\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Memory leak"), std::string::npos) << log;
+    // The roster read at start-up is written back unchanged at shutdown.
+    EXPECT_NE(log.find("Roster has 2 entries\n"), std::string::npos) << log;
+    std::vector<u8> demoFile = MakeStagingData(demoProfiles, demoAddresses);
+    EXPECT_EQ(root.Read("saves/staging.dat"), std::string(demoFile.begin(), demoFile.end()));
 }
 
 TEST(Program, TheDemoRootHoldsThePicturesAndSamplesOfTheMenuAndTheFirstMission)

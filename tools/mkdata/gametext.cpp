@@ -112,6 +112,32 @@ static const struct {
     {TEXTSTR_EMAILQ2_2, "QORN Core:Unit Prime:Silent Foundry\n"
                         "Erase the human headquarters beyond the lake within five minutes."},
 
+    // The staging screens; the statistics lines are formats of the
+    // profile's figures.
+    {TEXTSTR_AUTOMATICSEARCH, "Automatic search"},
+    {TEXTSTR_SEARCHFOREXISTINGGAMES, "Search for existing games"},
+    {TEXTSTR_PLAYERROSTER, "Player Roster"},
+    {TEXTSTR_BATTLESWON, "Battles won: %d of %d (%d%%)"},
+    {TEXTSTR_BATTLESSURRENDERED, "Battles surrendered: %d"},
+    {TEXTSTR_UNITSDESTROYED, "Enemy units destroyed: %d"},
+    {TEXTSTR_UNITSLOST, "Units lost: %d"},
+    {TEXTSTR_CASHEARNED, "Cash earned: %d"},
+    {TEXTSTR_CASHSPENT, "Cash spent: %d"},
+    {TEXTSTR_TIMEINBATTLE, "Time in battle: %d h %02d min"},
+    {TEXTSTR_RANK, "Rank: %s (%d)"},
+    {TEXTSTR_RANK_PRIVATE, "Private"},
+    {TEXTSTR_RANK_CORPORAL, "Corporal"},
+    {TEXTSTR_RANK_SARGENT, "Sergeant"},
+    {TEXTSTR_RANK_LIEUTENANT, "Lieutenant"},
+    {TEXTSTR_RANK_CAPTAIN, "Captain"},
+    {TEXTSTR_RANK_MAJOR, "Major"},
+    {TEXTSTR_RANK_COLONEL, "Colonel"},
+    {TEXTSTR_RANK_GENERAL, "General"},
+    {TEXTSTR_DELETEPLAYER, "Do you really want to delete this player?"},
+    {TEXTSTR_ROSTERFULL, "The roster is full."},
+    {TEXTSTR_ADDPLAYER, "Add player"},
+    {TEXTSTR_PLAYERNAME, "Player name"},
+
     // The briefings of both sides' first missions: the captions in script
     // order (the first one spoken by the sample it names) and the labels of
     // the map's icons. A backslash breaks a caption's line.

@@ -124,3 +124,24 @@ int WriteDemoFlics(const std::string& root);
 int WriteDemoCursors(const std::string& root);
 // The logo movies "video/ovk.dat" and "video/pvx.dat".
 int WriteDemoMovies(const std::string& root);
+
+// The staging screens' background "data/netback8.bmp" (640 x 480, 8-bit)
+// and panel pieces "data/netbits.bmp" (128 x 40, 8-bit colour offsets).
+std::vector<u8> MakeStagingBackground();
+std::vector<u8> MakeStagingPanelBits();
+// A "saves/staging.dat" of the profiles and addresses, the rest zero; the
+// counts are those of the lists.
+struct DemoProfileType {
+    std::string name;
+    // Played, won, surrendered, units destroyed and lost, cash earned and spent, minutes.
+    i32 statistics[8];
+};
+struct DemoAddressType {
+    std::string address, name;
+};
+std::vector<u8> MakeStagingData(const std::vector<DemoProfileType>& profiles,
+                                const std::vector<DemoAddressType>& addresses);
+// The demo root's two profiles and its address book (entry 0 and this machine).
+extern const std::vector<DemoProfileType> demoProfiles;
+extern const std::vector<DemoAddressType> demoAddresses;
+int WriteDemoStaging(const std::string& root);

@@ -24,6 +24,7 @@ const DemoWriterType demoWriters[] = {
     {"weapon effects", WriteDemoEffects},
     {"movies", WriteDemoMovies},
     {"cursors", WriteDemoCursors},
+    {"staging", WriteDemoStaging},
     {"briefing scripts", WriteDemoBriefings},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);

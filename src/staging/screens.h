@@ -1,0 +1,12 @@
+// Stand-ins for the staging screens still to be built: connection,
+// sessions and lobby show the bare background until Escape goes back.
+#pragma once
+
+#include "platform/types.h"
+
+void StagingEnter_Unbuilt();
+void StagingExit_Unbuilt();
+i32 StagingFadeIn_Unbuilt();
+i32 StagingFadeOut_Unbuilt();
+void StagingRun_Unbuilt();
+i32 StagingMessage_Unbuilt(u32 msg, u32 wParam, u32 lParam);
