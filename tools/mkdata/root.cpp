@@ -1,6 +1,7 @@
 #include "airulefiles.h"
 #include "briscripts.h"
 #include "demomodels.h"
+#include "demoworld.h"
 #include "effectfiles.h"
 #include "mkdata.h"
 #include "texlibfiles.h"
@@ -24,5 +25,6 @@ const DemoWriterType demoWriters[] = {
     {"movies", WriteDemoMovies},
     {"cursors", WriteDemoCursors},
     {"briefing scripts", WriteDemoBriefings},
+    {"briefing globe", WriteDemoWorld},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);
