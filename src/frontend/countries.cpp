@@ -245,8 +245,9 @@ static char* ReadCountryFile()
     }
     long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
     std::rewind(file);
-    char* text =
-        length >= 0 && length < (long)INT_MAX ? (char*)AllocMem((u32)length + 1, "file buf", __FILE__, __LINE__) : nullptr;
+    char* text = length >= 0 && length < (long)INT_MAX
+                     ? (char*)AllocMem((u32)length + 1, "file buf", __FILE__, __LINE__)
+                     : nullptr;
     if (!text) {
         std::fclose(file);
         DebugPrintf("LoadCountryDatabase: Out of memory\n");

@@ -16,6 +16,25 @@
 #include <string>
 #include <vector>
 
+// A picture of the surface to look at when a frame differs.
+inline void WriteSurfacePicture(const HostSurfaceType* surface, const std::string& name, bool is555)
+{
+    std::string path = ::testing::TempDir() + name + (is555 ? "-555" : "-565") + ".ppm";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "P6 %d %d 255\n", surface->width, surface->height);
+    for (int y = 0; y < surface->height; y++)
+        for (int x = 0; x < surface->width; x++) {
+            u16 p = Pixel16(surface, x, y);
+            u8 rgb[3] = {(u8)(is555 ? (p >> 7 & 0xF8) : (p >> 8 & 0xF8)),
+                         (u8)(is555 ? (p >> 2 & 0xF8) : (p >> 3 & 0xFC)), (u8)(p << 3)};
+            std::fwrite(rgb, 1, 3, file);
+        }
+    std::fclose(file);
+    std::printf("picture written to %s\n", path.c_str());
+}
+
 struct GlobeSurfaceTest : ::testing::Test {
     TestDisplay display;
     HostSurfaceType* surface = nullptr;
@@ -61,30 +80,12 @@ struct GlobeSurfaceTest : ::testing::Test {
             crc = UpdateCrc(crc, surface->pixels + (std::size_t)y * surface->pitch, 640 * 2);
         return crc;
     }
-    // A picture of the frame to look at when it differs.
-    void WritePicture(const std::string& name) const
-    {
-        std::string path = ::testing::TempDir() + name + (layout555 ? "-555" : "-565") + ".ppm";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file)
-            return;
-        std::fprintf(file, "P6 640 480 255\n");
-        for (int y = 0; y < 480; y++)
-            for (int x = 0; x < 640; x++) {
-                u16 p = Pixel16(surface, x, y);
-                u8 rgb[3] = {(u8)(layout555 ? (p >> 7 & 0xF8) : (p >> 8 & 0xF8)),
-                             (u8)(layout555 ? (p >> 2 & 0xF8) : (p >> 3 & 0xFC)), (u8)(p << 3)};
-                std::fwrite(rgb, 1, 3, file);
-            }
-        std::fclose(file);
-        std::printf("frame written to %s\n", path.c_str());
-    }
     void ExpectFrame(const std::string& name, u32 crc565, u32 crc555) const
     {
         u32 crc = FrameCrc();
         u32 expected = layout555 ? crc555 : crc565;
         EXPECT_EQ(crc, expected) << name << std::hex << " 0x" << crc;
         if (crc != expected)
-            WritePicture(name);
+            WriteSurfacePicture(surface, name, layout555);
     }
 };

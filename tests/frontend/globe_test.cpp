@@ -13,10 +13,7 @@ namespace {
 struct GlobeTest : GlobeSurfaceTest {
     DebugCapture capture;
     int Read(const std::vector<u8>& file) { return ReadGlobe(file.data(), (u32)file.size()); }
-    static DemoOutlineType Line(std::vector<float> points)
-    {
-        return DemoOutlineType{255, 255, 255, std::move(points)};
-    }
+    static DemoOutlineType Line(std::vector<float> points) { return DemoOutlineType{255, 255, 255, std::move(points)}; }
     // The file coordinate of the middle of a flat-map pixel, for columns and
     // rows in the right and lower halves of the map.
     static float FileU(int px) { return (float)((px + 0.5) / 612.0 * GLOBE_FILE_RANGE); }

@@ -7,8 +7,8 @@
 
 namespace {
 
-const double cellWidth = (double)DEMO_WORLD_WIDTH / DEMO_WORLD_COLUMNS;
-const double cellHeight = (double)DEMO_WORLD_HEIGHT / DEMO_WORLD_ROWS;
+const double cellWidth = (double)DEMO_WORLD_WIDTH / (double)DEMO_WORLD_COLUMNS;
+const double cellHeight = (double)DEMO_WORLD_HEIGHT / (double)DEMO_WORLD_ROWS;
 
 // Border j runs down the map at this x for row y (j from 1 to columns - 1).
 double ColumnBorder(int j, double y)
@@ -38,7 +38,8 @@ int CellRow(double x, double y)
     return row;
 }
 
-const char* const nameStarts[] = {"Var", "Os", "Kel", "Tor", "Mir", "Dal", "Bre", "Sun", "Ash", "Lor", "Fen", "Quel", "Ro"};
+const char* const nameStarts[] = {"Var", "Os",  "Kel", "Tor", "Mir",  "Dal", "Bre",
+                                  "Sun", "Ash", "Lor", "Fen", "Quel", "Ro"};
 const char* const nameEnds[] = {"esk", "ania", "mark", "via", "land", "ora", "istan", "ney", "ovia", "eth", "una"};
 const char* const capitals[] = {"Port", "Fort", "Saint", "New", "Old", "High", "Lake"};
 
