@@ -278,8 +278,8 @@ float GlobeZoomScale(i32 frame)
 
 static void CopyViewport(HostSurfaceType* from, HostSurfaceType* to)
 {
-    BlitBriefRegion(from, to, BRIEF_VIEW_LEFT, BRIEF_VIEW_TOP, BRIEF_VIEW_RIGHT, BRIEF_VIEW_BOTTOM, BRIEF_VIEW_LEFT, BRIEF_VIEW_TOP,
-                    BRIEF_VIEW_RIGHT, BRIEF_VIEW_BOTTOM, 0);
+    BlitBriefRegion(from, to, BRIEF_VIEW_LEFT, BRIEF_VIEW_TOP, BRIEF_VIEW_RIGHT, BRIEF_VIEW_BOTTOM, BRIEF_VIEW_LEFT,
+                    BRIEF_VIEW_TOP, BRIEF_VIEW_RIGHT, BRIEF_VIEW_BOTTOM, 0);
 }
 
 int ZoomToCountry(i32 queryPass)

@@ -11,7 +11,18 @@
 namespace {
 
 struct GlobeTest : GlobeSurfaceTest {
+    ScratchFolder root;
     DebugCapture capture;
+    void SetUp() override
+    {
+        UseLoggedRoot(root);
+        GlobeSurfaceTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GlobeSurfaceTest::TearDown();
+        ShutdownDebug();
+    }
     int Read(const std::vector<u8>& file) { return ReadGlobe(file.data(), (u32)file.size()); }
     static DemoOutlineType Line(std::vector<float> points) { return DemoOutlineType{255, 255, 255, std::move(points)}; }
     // The file coordinate of the middle of a flat-map pixel, for columns and
@@ -156,8 +167,6 @@ TEST_F(GlobeTest, AnOutlineOfFiveThousandVerticesDrawsEveryLine)
 
 TEST_F(GlobeTest, TheDemoFileLoadsFromTheDataFolder)
 {
-    ScratchFolder root;
-    UseDataRoot(root);
     LoadGlobe();
     EXPECT_NE(capture.Joined().find("Could not open globe bound file\n"), std::string::npos);
     ASSERT_EQ(WriteDemoWorld(root.path), 1);
@@ -167,7 +176,11 @@ TEST_F(GlobeTest, TheDemoFileLoadsFromTheDataFolder)
 }
 
 struct GlobeFrameTest : GlobeTest, ::testing::WithParamInterface<bool> {
-    void SetUp() override { SetUpSurface(GetParam()); }
+    void SetUp() override
+    {
+        UseLoggedRoot(root);
+        SetUpSurface(GetParam());
+    }
 };
 
 TEST_P(GlobeFrameTest, TheDemoWorldOnTheSphereAndUnrolled)
