@@ -6,7 +6,6 @@
 #include "platform/mem.h"
 #include "platform/tokenise.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -243,19 +242,9 @@ static char* ReadCountryFile()
         DebugPrintf("Could not load countries file\n");
         return nullptr;
     }
-    long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-    std::rewind(file);
-    char* text = length >= 0 && length < (long)INT_MAX
-                     ? (char*)AllocMem((u32)length + 1, "file buf", __FILE__, __LINE__)
-                     : nullptr;
-    if (!text) {
-        std::fclose(file);
+    char* text = ReadTextFile(file, "file buf");
+    if (!text)
         DebugPrintf("LoadCountryDatabase: Out of memory\n");
-        return nullptr;
-    }
-    std::size_t got = std::fread(text, 1, (std::size_t)length, file);
-    std::fclose(file);
-    text[got] = 0;
     return text;
 }
 
