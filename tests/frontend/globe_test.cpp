@@ -74,8 +74,11 @@ TEST_F(GlobeTest, TheMapsCentreFacesTheViewerOnBothSets)
     EXPECT_EQ(BlendGlobeVerts(0), globeFlatVerts);
     EXPECT_EQ(BlendGlobeVerts(100), globe3DVerts);
     // Drawn at the window's middle, flat and on the sphere.
-    DrawGlobe(surface, nullptr, 100);
-    EXPECT_EQ(Pixel16(surface, 312, 242), White());
+    for (i32 percent : {100, 0}) {
+        Fill(0);
+        DrawGlobe(surface, nullptr, percent);
+        EXPECT_EQ(Pixel16(surface, 312, 242), White()) << percent;
+    }
 }
 
 TEST_F(GlobeTest, OutlinesOfNoneOneAndTwoVertices)
