@@ -322,6 +322,16 @@ bool SeedBriefingScripts(const std::string& root)
     return seeded;
 }
 
+// The globe's outlines and country database from the demo root.
+bool SeedGlobe(const std::string& root)
+{
+    return SeedFromRoot(root, "globe_fuzz", "data/globe.dat") &&
+           SeedFromRoot(root, "countries_fuzz", "data/countries2.dat") &&
+           SeedText("countries_fuzz", "edges",
+                    "grid 1 2 country\n\"a\" grid 3 4 grid 5\nTEXTPOS 1 2 3 4 /* x */ text \"" + std::string(300, 'q') +
+                        "\" " + std::string(40, 'k') + " graphy");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -340,7 +350,7 @@ int main(int argc, char** argv)
         }
     }
     bool seeded = SeedPictures(root) && SeedContainers(root) && SeedMaps(root) && SeedBoundaries(root) &&
-                  SeedSound(root) && SeedObjects(root) && SeedAIRules() && SeedBriefingScripts(root);
+                  SeedSound(root) && SeedObjects(root) && SeedAIRules() && SeedBriefingScripts(root) && SeedGlobe(root);
     std::error_code error;
     std::filesystem::remove_all(root, error);
     if (!seeded) {

@@ -802,19 +802,9 @@ static char* LoadScriptText(const char* path)
         DebugPrintf("LoadBriefingScript: Could not open file '%s'\n", path);
         return nullptr;
     }
-    long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-    std::rewind(file);
-    char* text = length >= 0 && length < (long)INT_MAX
-                     ? (char*)AllocMem((u32)length + 1, "LoadBriefingScript", __FILE__, __LINE__)
-                     : nullptr;
-    if (!text) {
-        std::fclose(file);
+    char* text = ReadTextFile(file, "LoadBriefingScript");
+    if (!text)
         DebugPrintf("LoadBriefingScript: Out of memory\n");
-        return nullptr;
-    }
-    std::size_t got = std::fread(text, 1, (std::size_t)length, file);
-    std::fclose(file);
-    text[got] = 0;
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/lzss.h"
 #include "platform/mem.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -302,4 +303,16 @@ i32 FileGetcX(MemFileType* file)
         return -1;
     file->remaining--;
     return *file->pos++;
+}
+
+char* ReadTextFile(std::FILE* file, const char* tag)
+{
+    long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    std::rewind(file);
+    char* text = length >= 0 && length < (long)INT_MAX ? (char*)AllocMem((u32)length + 1, tag, __FILE__, __LINE__)
+                                                       : nullptr;
+    if (text)
+        text[std::fread(text, 1, (std::size_t)length, file)] = 0;
+    std::fclose(file);
+    return text;
 }

@@ -42,6 +42,10 @@ std::FILE* FileFOpen(const char* name, const char* mode);
 // temporary file is removed and the old file stays. 1 on success.
 int WriteFileReplacing(const char* path, const char* tempPath, const void* bytes, u32 size);
 
+// The whole of an open file as a text ended by a 0 byte, in a pool block
+// of that tag; the file is closed. Null when the block cannot be had.
+char* ReadTextFile(std::FILE* file, const char* tag);
+
 // The mode, when given, is not used: memory files are always binary.
 MemFileType* FileOpenX(const char* name, const char* mode = nullptr);
 u32 FileReadX(void* dest, u32 elementSize, u32 count, MemFileType* file);

@@ -1,4 +1,5 @@
 // Game-text files: each text, then a "//" line that closes it.
+#include "demoworld.h"
 #include "mkdata.h"
 
 #include "platform/textstr.h"
@@ -140,7 +141,9 @@ static const struct {
 
     // The briefings of both sides' first missions: the captions in script
     // order (the first one spoken by the sample it names) and the labels of
-    // the map's icons. A backslash breaks a caption's line.
+    // the map's icons. A backslash breaks a caption's line. Before them the
+    // title of the globe page.
+    {TEXSTR_BRIEF2, "The world at war: the fronts of the campaign"},
     {TEXSTR_BRIEFING_H1_1, "[hbrief01.wav]Commander, the QORN have taken the north bank at Vesk."},
     {TEXSTR_BRIEFING_H1_2, "Their headquarters stands beyond the river.\\Cross at the marked point and destroy it."},
     {TEXSTR_BRIEFING_H1_3, "You have five minutes before their reinforcements arrive. Good luck."},
@@ -204,6 +207,8 @@ int WriteDemoGameText(const std::string& root)
         texts.push_back(key ? PlaceholderText(key) : "Reserved");
     for (const auto& demo : demoTexts)
         texts[(std::size_t)demo.number] = demo.text;
+    for (int country = 0; country < DEMO_COUNTRY_COUNT; country++)
+        texts[(std::size_t)TEXTSTR_COUNTRY_1 + (std::size_t)country] = DemoCountryName(country);
     std::string file;
     return FormatGameText(texts, file) && WriteDemoEncFile(root, "qdata/english/gametext.txt", file);
 }

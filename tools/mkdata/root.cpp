@@ -1,6 +1,7 @@
 #include "airulefiles.h"
 #include "briscripts.h"
 #include "demomodels.h"
+#include "demoworld.h"
 #include "effectfiles.h"
 #include "mkdata.h"
 #include "texlibfiles.h"
@@ -26,5 +27,6 @@ const DemoWriterType demoWriters[] = {
     {"cursors", WriteDemoCursors},
     {"staging", WriteDemoStaging},
     {"briefing scripts", WriteDemoBriefings},
+    {"briefing globe", WriteDemoWorld},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);
