@@ -135,8 +135,10 @@ static void MouseMoved()
     menuCaption = nullptr;
     if (unitMenuOpen && InMenuArea(clickX, clickY)) {
         i32 button = MenuButtonAt(clickX, clickY);
-        if (button >= 0)
+        if (button >= 0) {
             menuHoverItem = button;
+            menuCaption = MenuItemCaption(button);
+        }
         return;
     }
     if (unitMenuOpen || !leftPressed)

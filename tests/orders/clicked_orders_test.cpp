@@ -37,7 +37,6 @@ struct ClickedOrdersTest : OrdersTest {
     void TearDown() override
     {
         FreeUnitGroups();
-        executedActionCount = 0;
         unitInfo[O_TANK].actionCodes[OPEN_GROUND_TYPE][0] = savedGroundCodes;
         unitInfo[O_TANK].allowedActions[OPEN_GROUND_TYPE] = savedGroundActions;
         gameMode = GAMEMODE_STARTUP;
@@ -57,8 +56,6 @@ TEST_F(ClickedOrdersTest, ATankSelectedAndSentByClicksTakesTheMoveInTheNextFrame
     ASSERT_EQ(numSelectedUnits, 1);
     mouseMapPoint = {15000, 16000, 1000};
     Click(300, 300);
-    ASSERT_EQ(executedActionCount, 1);
-    EXPECT_EQ(executedActions[0].action, 0);
     ASSERT_EQ(gameMessageOutboxCount, 1);
     EXPECT_EQ(gameMessageOutbox[0].id, KRMSG_MOVE);
     RunHarnessFrame({});

@@ -22,5 +22,6 @@ const DemoWriterType demoWriters[] = {
     {"weapon effects", WriteDemoEffects},
     {"movies", WriteDemoMovies},
     {"cursors", WriteDemoCursors},
+    {"icon sheets", WriteDemoIconSheets},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);
