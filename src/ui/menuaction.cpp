@@ -125,8 +125,8 @@ static int OrderGround(ActionCallType* call)
 {
     if (call->unit) {
         u8 type = call->unit->type;
-        OpenOrderMenu(call, type == UTYPE_TROOP_HELPAD || type == UTYPE_QORN_LANPAD ? MENU_GROUND
-                                                                                      : MENU_ADVANCED_GROUND);
+        OpenOrderMenu(call,
+                      type == UTYPE_TROOP_HELPAD || type == UTYPE_QORN_LANPAD ? MENU_GROUND : MENU_ADVANCED_GROUND);
     }
     return 0;
 }
@@ -326,9 +326,9 @@ static int Cancel(ActionCallType* call)
 }
 
 static const ActionStepType actionSteps[MENU_CODE_COUNT] = {
-    Move,   MoveSlowly, Stop,    Attack,   OrderGround, OrderTroops, OrderAircraft, OrderShips, Repair,
-    Build,  Patrol,     Protect, Occupy,   Leave,       Evacuate,    LayMine,       PlaceBomb,  PickUp,
-    Return, Hack,       Nothing, BuildAdvanced, ClearMine, Capture,  Sell,          Cancel,
+    Move,   MoveSlowly, Stop,    Attack,        OrderGround, OrderTroops, OrderAircraft, OrderShips, Repair,
+    Build,  Patrol,     Protect, Occupy,        Leave,       Evacuate,    LayMine,       PlaceBomb,  PickUp,
+    Return, Hack,       Nothing, BuildAdvanced, ClearMine,   Capture,     Sell,          Cancel,
 };
 
 void ExecuteAction(u32 unitGuid, i32 action, i32 x, i32 y, i32 screenX, i32 screenY)

@@ -90,8 +90,8 @@ static void OrderToMiniMapPoint(i32 sx, i32 sy)
     for (i32 i = 0; i < numSelectedUnits; i++) {
         const UnitType* unit = FindDisplayUnit(selectedUnits[i]);
         if (unit)
-            ExecuteAction(unit->guid, (i32)GetDefaultAction(unit, unit->type, 0, OPEN_GROUND_TYPE, nullptr, 0), x, y,
-                          0, 0);
+            ExecuteAction(unit->guid, (i32)GetDefaultAction(unit, unit->type, 0, OPEN_GROUND_TYPE, nullptr, 0), x, y, 0,
+                          0);
     }
 }
 

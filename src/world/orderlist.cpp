@@ -44,7 +44,8 @@ void RetireOrderList(u8* orderList)
 {
     if (!orderList)
         return;
-    auto* node = (RetiredOrderListType*)AllocMem(sizeof(RetiredOrderListType), "Retired order list", __FILE__, __LINE__);
+    auto* node = (RetiredOrderListType*)AllocMem(sizeof(RetiredOrderListType), "Retired order list", __FILE__,
+                                                 __LINE__);
     if (!node) {
         // Without room to keep it the list is lost rather than freed.
         DebugPrintf("RetireOrderList: Out of memory, an order list is kept unlisted\n");

@@ -55,7 +55,7 @@ DemoColourType CellColour(int number, int side)
 {
     int hue = number * 67 % 360, level = 110 + number * 37 % 90;
     int rising = level * (hue % 120) / 120, falling = level - rising;
-    DemoColourType colour = hue < 120 ? DemoColourType{(std::uint8_t)falling, (std::uint8_t)rising, 40}
+    DemoColourType colour = hue < 120   ? DemoColourType{(std::uint8_t)falling, (std::uint8_t)rising, 40}
                             : hue < 240 ? DemoColourType{40, (std::uint8_t)falling, (std::uint8_t)rising}
                                         : DemoColourType{(std::uint8_t)rising, 40, (std::uint8_t)falling};
     // The sides' icons lean to blue (human), red (machine) or grey (neutral).
