@@ -99,7 +99,7 @@ TEST_F(MenusTest, TheActionMenuOffersOnlyCodesThatAClickOnItsButtonCarriesOut)
         {0x00880909u, {}}, // move, attack, repair, protect, hack and capture: given by clicks on the map
         {0x0088090Fu, {1, 2}},
         {0x0208001Du, {2, 4, 25}},
-        {0x0C000004u, {2}}, // bits past the last code are not codes
+        {0x0C000004u, {2}},                                                   // bits past the last code are not codes
         {0x03FFFFFFu, {1, 2, 4, 5, 6, 7, 9, 10, 12, 13, 14, 15, 16, 17, 18}}, // full after 15
     };
     for (const auto& c : cases) {
@@ -143,9 +143,9 @@ TEST_F(MenusTest, TheOrderListTakesTheLocalSidesAllowedTypesOfTheKindAndLevel)
 {
     OnlyOrderable(TANK, MENU_GROUND);
     unitInfo[TROOPER].ordercategory = MENU_GROUND;
-    unitInfo[4].ordercategory = MENU_GROUND;    // needs level 2
-    unitInfo[10].ordercategory = MENU_GROUND;   // needs level 3
-    unitInfo[ENEMY_TANK].ordercategory = MENU_GROUND;    // the other side's
+    unitInfo[4].ordercategory = MENU_GROUND;              // needs level 2
+    unitInfo[10].ordercategory = MENU_GROUND;             // needs level 3
+    unitInfo[ENEMY_TANK].ordercategory = MENU_GROUND;     // the other side's
     unitInfo[NEUTRAL_CENTRE].ordercategory = MENU_GROUND; // past the orderable types
     unitInfo[5].ordercategory = MENU_AIR;
     missionPlayers[1].buildable[TROOPER] = 0;
@@ -241,8 +241,8 @@ TEST_F(MenusTest, CodesWithoutTheirTargetOrTestPostNothingAndOnlyAnUnarmedBuildK
         i32 screen; // where the pointer is: on the own tank or on nothing
         int staysArmed;
     } cases[] = {
-        {(i32)ActionCode::ACTION_ATTACK, 210, 0},     // an own target
-        {(i32)ActionCode::ACTION_REPAIR, 0, 0},       // no target
+        {(i32)ActionCode::ACTION_ATTACK, 210, 0}, // an own target
+        {(i32)ActionCode::ACTION_REPAIR, 0, 0},   // no target
         {(i32)ActionCode::ACTION_PROTECT, 0, 0},
         {(i32)ActionCode::ACTION_OCCUPY, 0, 0},
         {(i32)ActionCode::ACTION_OCCUPY, 210, 0},     // a tank carries nobody
@@ -280,14 +280,10 @@ TEST_F(MenusTest, AMenuCodeOpensItsOrderMenuOfTheFactorysKindAndAFullPadKeepsItS
         ActionCode code;
         i32 kind;
     } cases[] = {
-        {1, ActionCode::ACTION_ORDERGROUND, MENU_GROUND},
-        {2, ActionCode::ACTION_ORDERGROUND, MENU_ADVANCED_GROUND},
-        {1, ActionCode::ACTION_ORDERTROOP, MENU_TROOPS},
-        {1, ActionCode::ACTION_ORDERSEA, MENU_SEA},
-        {1, ActionCode::ACTION_ORDERAIR, MENU_AIR},
-        {3, ActionCode::ACTION_ORDERAIR, 0}, // its pads are taken
-        {1, ActionCode::ACTION_BUILD, MENU_BUILDINGS},
-        {1, ActionCode::ACTION_BUILDADV, MENU_ADVANCED_BUILDINGS},
+        {1, ActionCode::ACTION_ORDERGROUND, MENU_GROUND}, {2, ActionCode::ACTION_ORDERGROUND, MENU_ADVANCED_GROUND},
+        {1, ActionCode::ACTION_ORDERTROOP, MENU_TROOPS},  {1, ActionCode::ACTION_ORDERSEA, MENU_SEA},
+        {1, ActionCode::ACTION_ORDERAIR, MENU_AIR},       {3, ActionCode::ACTION_ORDERAIR, 0}, // its pads are taken
+        {1, ActionCode::ACTION_BUILD, MENU_BUILDINGS},    {1, ActionCode::ACTION_BUILDADV, MENU_ADVANCED_BUILDINGS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.guid * 100 + (u32)c.code);
@@ -382,9 +378,7 @@ TEST_F(MenusTest, TheLastQueuedUnitOfTheTypeInProductionIsKeptNearItsEndAndElseC
         i8 countAfter;
         std::vector<i32> posted;
     } cases[] = {
-        {1, 2, 1, {}},
-        {1, 3, 0, {KRMSG_CANCELORDER}},
-        {0, 2, 0, {}}, // not among the producing factories this frame
+        {1, 2, 1, {}}, {1, 3, 0, {KRMSG_CANCELORDER}}, {0, 2, 0, {}}, // not among the producing factories this frame
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stepsLeft * 10 + c.recorded);
