@@ -1,4 +1,5 @@
 #include "airulefiles.h"
+#include "briscripts.h"
 #include "demomodels.h"
 #include "effectfiles.h"
 #include "mkdata.h"
@@ -23,5 +24,6 @@ const DemoWriterType demoWriters[] = {
     {"movies", WriteDemoMovies},
     {"cursors", WriteDemoCursors},
     {"icon sheets", WriteDemoIconSheets},
+    {"briefing scripts", WriteDemoBriefings},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);
