@@ -18,8 +18,6 @@
 #include "unitinfo/unitinfo.h"
 #include "world/orderlist.h"
 
-#include <cstring>
-
 enum : i32 {
     ORDER_SAMPLE = 356,
     HACK_ORDER_WORD = 5407,
@@ -32,19 +30,6 @@ static void PlayOrderSample()
     PlaySoundEffect(ORDER_SAMPLE, 0, 100, -1, -1, 0);
 }
 
-// The selection as the click finds it, so that the calls walk a list
-// that does not change under them.
-struct ClickSelectionType {
-    i32 count;
-    u32 guids[MAX_SELECTED_UNITS];
-};
-
-static void CopyClickSelection(ClickSelectionType* copy)
-{
-    copy->count = numSelectedUnits;
-    std::memcpy(copy->guids, selectedUnits, (std::size_t)numSelectedUnits * sizeof(u32));
-}
-
 static u32 FirstSelected()
 {
     return numSelectedUnits ? selectedUnits[0] : 0;
@@ -53,8 +38,8 @@ static u32 FirstSelected()
 static void ExecuteNow(i32 code)
 {
     if (selectedPassenger == 0) {
-        static ClickSelectionType copy;
-        CopyClickSelection(&copy);
+        static SelectionCopyType copy;
+        CopySelection(&copy);
         for (i32 i = 0; i < copy.count; i++)
             ExecuteAction(copy.guids[i], code, 0, 0, 0, 0);
         return;

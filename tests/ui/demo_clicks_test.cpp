@@ -145,7 +145,8 @@ TEST_F(DemoClicksTest, ABuilderIsSelectedMovedAndSentToBuildByClicks)
     const UnitType* builder = FreeBuilder();
     ASSERT_NE(builder, nullptr);
     u32 builderGuid = builder->guid;
-    i32 bx = (builder->screenBox[0] + builder->screenBox[2]) / 2, by = (builder->screenBox[1] + builder->screenBox[3]) / 2;
+    i32 bx = (builder->screenBox[0] + builder->screenBox[2]) / 2,
+        by = (builder->screenBox[1] + builder->screenBox[3]) / 2;
     ASSERT_GT(bx, 0);
     ASSERT_LT(bx, playAreaWidth);
 
