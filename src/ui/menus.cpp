@@ -2,6 +2,7 @@
 
 #include "game/globals.h"
 #include "game/players.h"
+#include "orders/hack.h"
 #include "platform/gametext.h"
 #include "platform/textstr.h"
 #include "ui/menucodes.h"
@@ -46,12 +47,6 @@ const MenuCodeType menuCodes[MENU_CODE_COUNT] = {
 enum : i32 {
     LAST_ORDERABLE_TYPE = 91,
     UTYPE_NEUTRAL_CENTRE = 92,
-    HACK_MONEY = 0,
-    HACK_STEAL = 1,
-    HACK_EMJAM = 2,
-    HACK_INTELLIGENCE = 3,
-    HACK_TECHNOLOGY = 6,
-    HACK_BERSERKER = 8,
     HACK_LIST_LIMIT = 8,
 };
 
@@ -130,7 +125,10 @@ struct HackListType {
 };
 
 static const HackListType moneyHacks = {1, {HACK_MONEY}};
-static const HackListType ownCentreHacks = {8, {HACK_INTELLIGENCE, 9, 10, 11, 12, 13, 14, HACK_TECHNOLOGY}};
+static const HackListType ownCentreHacks = {8,
+                                            {HACK_INTELLIGENCE, HACK_UPGRADEARMOUR, HACK_UPGRADESPEED,
+                                             HACK_UPGRADEFIREPOWER, HACK_DEGRADEARMOUR, HACK_DEGRADESPEED,
+                                             HACK_DEGRADEFIREPOWER, HACK_TECHNOLOGY}};
 static const HackListType computerGameHacks = {2, {HACK_BERSERKER, HACK_STEAL}};
 static const HackListType networkGameHacks = {3, {HACK_BERSERKER, HACK_STEAL, HACK_EMJAM}};
 
