@@ -28,6 +28,8 @@ enum : i32 {
     HINT_MAP_BUTTON = 633,
     HINT_INFO_BUTTON = 634,
     HINT_EMAIL_BUTTON = 635,
+    KEY_ZOOM_IN = 'Z',
+    KEY_ZOOM_OUT = 'A',
 };
 
 // An area of the sidebar, its edges excluded.
@@ -146,9 +148,9 @@ static void ClickCargo(i32 sx, i32 sy)
 static void LeftDown(i32 sx, i32 sy)
 {
     if (Inside(zoomInButton, sx, sy))
-        keyState['Z']++;
+        keyState[KEY_ZOOM_IN]++;
     else if (Inside(zoomOutButton, sx, sy))
-        keyState['A']++;
+        keyState[KEY_ZOOM_OUT]++;
     else if (Inside(minimapWindow, sx, sy) && !leftHeld)
         OrderToMiniMapPoint(sx, sy);
     else if (!PressPanelButton(sx, sy))
@@ -159,9 +161,9 @@ static void LeftDown(i32 sx, i32 sy)
 static void LeftUp(i32 sx, i32 sy)
 {
     if (Inside(zoomInButton, sx, sy))
-        keyState['Z'] = 0;
+        keyState[KEY_ZOOM_IN] = 0;
     if (Inside(zoomOutButton, sx, sy))
-        keyState['A'] = 0;
+        keyState[KEY_ZOOM_OUT] = 0;
     leftHeld = 0;
     pressConsumed = 0;
 }

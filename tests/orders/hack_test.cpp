@@ -190,8 +190,8 @@ TEST_F(HackTest, TheFrameRandomFollowsItsShiftedFrameCounter)
     const struct {
         i32 frame, n, value;
     } cases[] = {
-        {0, 9, 1},                  // 0 becomes 1
-        {5, 100, (5 ^ 10) + 1},     // a clear top bit adds 1
+        {0, 9, 1},                             // 0 becomes 1
+        {5, 100, (5 ^ 10) + 1},                // a clear top bit adds 1
         {0x40000000, 9, (i32)0xC0000000 % 10}, // a negative value stays negative
     };
     for (const auto& c : cases) {
