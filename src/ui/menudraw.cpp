@@ -4,7 +4,6 @@
 
 #include "game/globals.h"
 #include "game/handover.h"
-#include "game/modes_game.h"
 #include "platform/pfont.h"
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbkdisplay.h"
@@ -31,14 +30,6 @@ enum : i32 {
     CAPTION_CENTRE = 243,
     CAPTION_MARGIN = 8,
 };
-
-static void CopyCell(HostSurfaceType* sheet, i32 cell, i32 perRow, i32 size, i32 x, i32 y)
-{
-    if (!sheet || !backBuffer)
-        return;
-    i32 left = cell % perRow * size, top = cell / perRow * size;
-    BltOrCopy(sheet, backBuffer, left, top, left + size, top + size, x, y, x + size, y + size, 1);
-}
 
 static void DrawCaption()
 {
@@ -67,8 +58,8 @@ static i32 ShownOrderCount(i32 type)
 static void DrawOrderButton(i32 type, i32 x)
 {
     i32 count = ShownOrderCount(type);
-    CopyCell(timeIconSheet, count, FRAMES_PER_ROW, FRAME_SIZE, x - FRAME_OFFSET, BUTTON_TOP - FRAME_OFFSET);
-    CopyCell(unitIconSheet, type, UNIT_ICONS_PER_ROW, MENU_BUTTON_SIZE, x, BUTTON_TOP);
+    DrawIconCell(timeIconSheet, count, FRAMES_PER_ROW, FRAME_SIZE, x - FRAME_OFFSET, BUTTON_TOP - FRAME_OFFSET);
+    DrawIconCell(unitIconSheet, type, UNIT_ICONS_PER_ROW, MENU_BUTTON_SIZE, x, BUTTON_TOP);
     if (count > 0 && sidebarSmallFont && backBuffer) {
         char text[8];
         std::snprintf(text, sizeof(text), "%d", count);
@@ -78,8 +69,8 @@ static void DrawOrderButton(i32 type, i32 x)
 
 static void DrawIconButton(i32 icon, i32 x)
 {
-    CopyCell(timeIconSheet, 0, FRAMES_PER_ROW, FRAME_SIZE, x - FRAME_OFFSET, BUTTON_TOP - FRAME_OFFSET);
-    CopyCell(actionIconSheet, icon, ACTION_ICONS_PER_ROW, MENU_BUTTON_SIZE, x, BUTTON_TOP);
+    DrawIconCell(timeIconSheet, 0, FRAMES_PER_ROW, FRAME_SIZE, x - FRAME_OFFSET, BUTTON_TOP - FRAME_OFFSET);
+    DrawIconCell(actionIconSheet, icon, ACTION_ICONS_PER_ROW, MENU_BUTTON_SIZE, x, BUTTON_TOP);
 }
 
 static void DrawButton(i32 index, i32 x)

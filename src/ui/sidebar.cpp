@@ -99,7 +99,7 @@ void SlideInSidebar(i32 flag)
     (void)flag;
 }
 
-static void CopyIconCell(HostSurfaceType* sheet, i32 cell, i32 perRow, i32 size, i32 x, i32 y)
+void DrawIconCell(HostSurfaceType* sheet, i32 cell, i32 perRow, i32 size, i32 x, i32 y)
 {
     if (!sheet || !backBuffer)
         return;
@@ -128,9 +128,9 @@ void ShowProductionIcons()
         i32 type = GetUnitParam(factory, 0);
         if (factory->owner != localPlayer || factory->action != ACTION_ORDER || type < 0 || type >= UNIT_TYPE_COUNT)
             continue;
-        CopyIconCell(timeIconSheet, ProductionClockCell(factory, type), CLOCKS_PER_ROW, CLOCK_SIZE, x - CLOCK_OFFSET,
+        DrawIconCell(timeIconSheet, ProductionClockCell(factory, type), CLOCKS_PER_ROW, CLOCK_SIZE, x - CLOCK_OFFSET,
                      PRODUCTION_ICON_TOP - CLOCK_OFFSET);
-        CopyIconCell(unitIconSheet, type, UNIT_ICONS_PER_ROW, UNIT_ICON_SIZE, x, PRODUCTION_ICON_TOP);
+        DrawIconCell(unitIconSheet, type, UNIT_ICONS_PER_ROW, UNIT_ICON_SIZE, x, PRODUCTION_ICON_TOP);
         producingFactories[producingCount++] = factory->guid;
         x -= PRODUCTION_SPACING;
     }

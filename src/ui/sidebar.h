@@ -24,6 +24,9 @@ extern PFontType* sidebarSmallFont;
 extern HostSurfaceType* timeIconSheet;
 extern HostSurfaceType* unitIconSheet;
 extern HostSurfaceType* actionIconSheet;
+// Copies cell n of a sheet of square cells, perRow a row, keyed onto the
+// back buffer at (x, y).
+void DrawIconCell(HostSurfaceType* sheet, i32 cell, i32 perRow, i32 size, i32 x, i32 y);
 
 // The animated buttons: map, info, e-mail and the five DEFCON lights.
 enum : int { TAB_MAP = 0, TAB_INFO = 1, TAB_EMAIL = 2 };

@@ -5,6 +5,8 @@
 #include "platform/gametext.h"
 #include "platform/pfont.h"
 #include "platform/textstr.h"
+#include "orders/unitactions.h"
+#include "orders/unitparams.h"
 #include "platform/vbk/vbksurface.h"
 #include "support/testsurface.h"
 #include "ui/email.h"
@@ -207,6 +209,36 @@ TEST_F(SidebarTest, APanelButtonIsPressedAndItsPressTakesNoFurtherPart)
     Mouse(HMSG_LBUTTONDOWN, 486 + 120, 190, HMK_LBUTTON);
     EXPECT_EQ(tabPressed[TAB_INFO], 0) << "not in a network game";
     networkGame = 0;
+}
+
+TEST_F(SidebarTest, EachProducingFactoryShowsItsClockAndTheTypeItMakes)
+{
+    const struct {
+        u8 factory;
+        i32 type, remaining, total;
+        i32 cell;
+    } cases[] = {
+        {GROUND_FACTORY, TANK, 30, 40, 4},  // a quarter done
+        {TROOP_FACTORY, TROOPER, 40, 0, 0}, // no steps in all: just begun
+        {36, 14, 0, 0, 0},                  // a harbour: by the ship's hit points
+    };
+    for (const auto& c : cases) {
+        UnitType& factory = Show(displayUnitCount + 1, c.factory, 1, 0, 0, 0, 0);
+        factory.action = ACTION_ORDER;
+        SetUnitParam(&factory, 0, c.type);
+        SetUnitParam(&factory, 1, c.remaining);
+        SetUnitParam(&factory, 2, c.total);
+    }
+    Show(9, GROUND_FACTORY, 2, 0, 0, 0, 0).action = ACTION_ORDER; // not the local player's
+    UpdateSidebar();
+    ASSERT_EQ(producingCount, 3);
+    for (i32 i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(producingFactories[i], (u32)(i + 1));
+        i32 x = 486 - 50 - 55 * i;
+        EXPECT_EQ(Drawn(x - 3 + 1, 7 + 1), ClockCell(cases[i].cell));
+        EXPECT_EQ(Drawn(x + 3, 13), SheetPixel(unitIconSheet, cases[i].type, 16, ICON, 3, 3));
+    }
 }
 
 } // namespace
