@@ -39,6 +39,7 @@
 #include "ui/selection.h"
 #include "ui/sidebar.h"
 #include "weapons/animfx.h"
+#include "weapons/kinds.h"
 #include "weapons/particles.h"
 #include "world/level.h"
 #include "world/sounds.h"
@@ -131,16 +132,11 @@ static void SetUpPlay()
     quitRequest = restartRequest = 0;
 }
 
-// The briefing path is the level's map path without its extension.
 static void RunBriefing(int savedGame)
 {
     if (skipBriefing || savedGame || networkGame || recordMode == RECORD_PLAYBACK)
         return;
-    char path[LEVEL_MAP_PATH_SIZE];
-    CopyString(path, level.mapPath, sizeof(path));
-    if (char* dot = std::strrchr(path, '.'))
-        *dot = 0;
-    BriefingSequence(path);
+    BriefingSequence();
 }
 
 static void ResetGameInterface()
@@ -224,6 +220,7 @@ u32 Idle_BeginGame(u32 entered)
                          0);
     DebugPrintf("Loading level '%s'\n", mapName);
     ResetGameRandom();
+    ResetWeaponKinds();
     InitLevel(&level);
     fogOfWar = 1;
     if (!LoadKRM(mapName))

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 // Each campaign map puts the player's base and the enemy's across water;
 // the enemy's computer centre is named for the mission to use.
@@ -428,18 +429,19 @@ static void AddDemoFixtures(const DemoMapType& map, const std::vector<u16>& heig
         AddDemoObstacles(map, heights, units);
 }
 
-// On the demo mission's river, a ship of each side under way mid-stream
-// and a jet of player 1 over the far bank, away from the bases.
-static void AddDemoTraffic(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+// A unit placed on a vertex of the demo mission, at a height above the ground.
+struct PlacedUnitType {
+    u8 type, player;
+    i32 vx, vy, heading, above;
+};
+
+static void PlaceDemoUnits(const DemoMapType& map, const std::vector<u16>& heights, const PlacedUnitType* placed,
+                           std::size_t count, u32 guid, std::vector<KrmUnitType>& units)
 {
     if (std::strcmp(map.file, demoMaps[0].file) != 0)
         return;
-    const struct {
-        u8 type, player;
-        i32 vx, vy, heading, above;
-    } traffic[] = {{15, 1, 28, 29, 272, 0}, {60, 2, 36, 33, 992, 0}, {22, 1, 40, 40, 272, 3000}};
-    u32 guid = DEMO_TRAFFIC_GUID;
-    for (const auto& t : traffic) {
+    for (std::size_t i = 0; i < count; i++) {
+        const PlacedUnitType& t = placed[i];
         KrmUnitType unit = {};
         unit.guid = guid++;
         unit.type = t.type;
@@ -452,6 +454,17 @@ static void AddDemoTraffic(const DemoMapType& map, const std::vector<u16>& heigh
         units.push_back(unit);
     }
 }
+
+// On the demo mission's river, a ship of each side under way mid-stream
+// and a jet of player 1 over the far bank, away from the bases.
+static const PlacedUnitType demoTraffic[] = {
+    {15, 1, 28, 29, 272, 0}, {60, 2, 36, 33, 992, 0}, {22, 1, 40, 40, 272, 3000}};
+
+// On the demo mission's near bank, two JEEPs and two riflemen of player 1
+// meet two tracer machines and a laser walker of player 2, two tiles apart.
+static const PlacedUnitType demoSkirmish[] = {
+    {1, 1, 27, 43, 360, 0},   {1, 1, 27, 45, 360, 0},   {25, 1, 26, 43, 360, 0}, {25, 1, 26, 45, 360, 0},
+    {48, 2, 29, 43, 1080, 0}, {70, 2, 29, 45, 1080, 0}, {56, 2, 30, 44, 1080, 0}};
 
 void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained)
 {
@@ -483,7 +496,8 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
         }
     }
     AddDemoFixtures(map, heights, units);
-    AddDemoTraffic(map, heights, units);
+    PlaceDemoUnits(map, heights, demoTraffic, std::size(demoTraffic), DEMO_TRAFFIC_GUID, units);
+    PlaceDemoUnits(map, heights, demoSkirmish, std::size(demoSkirmish), DEMO_SKIRMISH_GUID, units);
 }
 
 u32 DemoMapNamedGuid(const DemoMapType& map, const char* name)

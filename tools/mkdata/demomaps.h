@@ -105,6 +105,9 @@ enum : u8 { DEMO_OBSTACLE_TYPE = 97 };
 enum : u32 { DEMO_FIXTURE_GUID = 0x8000 };
 // The demo mission's ships and jet under way take GUIDs from this one up.
 enum : u32 { DEMO_TRAFFIC_GUID = 0x8100 };
+// The demo mission's skirmish, two patrols within gun range of each other
+// on dry land between the bases, takes GUIDs from this one up.
+enum : u32 { DEMO_SKIRMISH_GUID = 0x8200 };
 
 // The whole map file, unpacked.
 std::vector<u8> MakeDemoMap(const DemoMapType& map);

@@ -8,7 +8,10 @@
 #include <string>
 
 // The tones of the samples heard most: the main menu's welcome (j04), the
-// chat line's chime (g02), a noise (e01).
+// chat line's chime (g02), a noise (e01); the shots of the tracers (f01a
+// to f01d), guns (f02a), lasers (f05) and plasma (f10) and their hits
+// (g09a, g09b, x09a), short noises for the bullets and shells and tones
+// for the bolts.
 struct DemoToneType {
     const char* name;
     i32 hertz;
@@ -17,6 +20,9 @@ struct DemoToneType {
 static const DemoToneType shapedTones[] = {
     {"a01a01.wav", 660, 0.25}, {"a01a02.wav", 880, 0.25}, {"d01.wav", 440, 0.15},   {"e01.wav", 0, 0.4},
     {"g02.wav", 990, 0.1},     {"j04.wav", 392, 0.8},     {"m01a01.wav", 520, 0.6}, {"ohmygod.wav", 330, 0.5},
+    {"f01a.wav", 0, 0.05},     {"f01b.wav", 0, 0.06},     {"f01c.wav", 0, 0.05},    {"f01d.wav", 0, 0.07},
+    {"f02a.wav", 0, 0.2},      {"f05.wav", 1400, 0.18},   {"f10.wav", 760, 0.25},   {"g09a.wav", 0, 0.15},
+    {"g09b.wav", 0, 0.3},      {"x09a.wav", 0, 0.35},
 };
 
 static DemoToneType DemoTone(const SampleNameType& sample)
@@ -80,6 +86,17 @@ static int WriteVoiceMail(const std::string& root)
     return 1;
 }
 
+// The briefing's looped tune: four notes rising, two seconds.
+static std::vector<u8> BriefingTune(const HostWaveFormatType& format)
+{
+    std::vector<u8> tune;
+    for (i32 hertz : {196, 247, 294, 392}) {
+        std::vector<u8> note = MakeTone(format, hertz, 0.5, 0.25);
+        tune.insert(tune.end(), note.begin(), note.end());
+    }
+    return tune;
+}
+
 // The briefing speech and the front end's music.
 static int WriteBriefingAndMusic(const std::string& root)
 {
@@ -87,7 +104,9 @@ static int WriteBriefingAndMusic(const std::string& root)
     return WriteLibrary(root, "data/english/briefing.sfx",
                         {{"brief01.wav", speech, MakeTone(speech, 350, 1.0, 0.4), 0},
                          {"hbrief01.wav", speech, MakeTone(speech, 290, 2.5, 0.4), 0}}) &&
-           WriteLibrary(root, "qdata/music.sfx", {{"music01.wav", music, MakeTone(music, 262, 2.0, 0.3), 0}});
+           WriteLibrary(root, "qdata/music.sfx",
+                        {{"music01.wav", music, MakeTone(music, 262, 2.0, 0.3), 0},
+                         {"briefing.wav", music, BriefingTune(music), 0}});
 }
 
 int WriteDemoSound(const std::string& root)
