@@ -206,13 +206,13 @@ static void TakeStagedCopies()
 
 // The copies' links and unit pointers lead into the game thread's records:
 // cleared, so that display code cannot follow them. A host becomes the
-// host's display copy.
+// host's display copy. A factory's order list stays: the menus change its
+// counts, and a removed factory's list outlives it (world/orderlist.h).
 static void DetachUnitCopy(UnitType* unit, u32 hostGuid)
 {
     unit->prev = unit->next = nullptr;
     unit->target = unit->savedTarget = unit->attacker = nullptr;
     unit->waypoints = nullptr;
-    unit->orderList = nullptr;
     unit->host = hostGuid ? FindDisplayUnit(hostGuid) : nullptr;
 }
 

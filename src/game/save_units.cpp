@@ -7,6 +7,7 @@
 #include "platform/ringlist.h"
 #include "unitinfo/unitinfo.h"
 #include "world/destroyed.h"
+#include "world/orderlist.h"
 #include "world/units.h"
 
 #include <vector>
@@ -138,8 +139,11 @@ void Save_Unit(SaveWriterType* file, const UnitType* unit)
     WriteSaveU32(file, (u32)unit->aiStackTop);
     WriteSaveU32(file, (u32)unit->aiStackDepth);
     WriteSaveU8(file, unit->orderList ? 1 : 0);
-    if (unit->orderList)
-        WriteSaveBytes(file, unit->orderList, UNIT_ORDER_LIST_SIZE);
+    if (unit->orderList) {
+        u8 orders[UNIT_ORDER_LIST_SIZE];
+        CopyOrderList(orders, unit->orderList);
+        WriteSaveBytes(file, orders, UNIT_ORDER_LIST_SIZE);
+    }
     EndSaveSection(position, file);
 }
 
@@ -256,7 +260,7 @@ static int LoadOrderList(SaveReaderType* file, UnitType* unit)
     u8 orders[UNIT_ORDER_LIST_SIZE];
     ReadSaveBytes(file, orders, UNIT_ORDER_LIST_SIZE);
     if (unit->orderList)
-        std::memcpy(unit->orderList, orders, UNIT_ORDER_LIST_SIZE);
+        CopyOrderList(unit->orderList, orders);
     return !file->failed;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/textstr.h"
 #include "unitinfo/unitinfo.h"
 #include "world/hosting.h"
+#include "world/orderlist.h"
 #include "world/sites.h"
 
 #include <cstdlib>
@@ -129,7 +130,7 @@ u32 MessageExHandler_Order(GameMessageType* message, i32* result, u32 isLocal)
     }
     if (!IsComputerPlayer(factory->owner) && players[factory->owner].resources < unitInfo[type].cost) {
         RefuseForLocalPlayer(factory, (u8)type);
-        std::memset(factory->orderList, 0, UNIT_ORDER_LIST_SIZE);
+        ClearOrderList(factory->orderList);
         return 0;
     }
     if (HasFullPads(factory)) {

@@ -10,12 +10,31 @@ void ShutdownHacking();
 // The game frame of the last reinforcement delivery; cleared when a map loads.
 extern i32 lastDeliveryFrame;
 
-// Ends the hacker's running hack. Least form: the hacker only stops; the
-// hacked building and player are not released.
-void StopHackAction(UnitType* hacker);
+enum HackType : i32 {
+    HACK_MONEY = 0,
+    HACK_STEAL = 1,
+    HACK_EMJAM = 2,
+    HACK_INTELLIGENCE = 3,
+    HACK_TECHNOLOGY = 6,
+    HACK_BERSERKER = 8,
+    HACK_UPGRADEARMOUR = 9,
+    HACK_UPGRADESPEED = 10,
+    HACK_UPGRADEFIREPOWER = 11,
+    HACK_DEGRADEARMOUR = 12,
+    HACK_DEGRADESPEED = 13,
+    HACK_DEGRADEFIREPOWER = 14,
+};
 
-// Starts a hack of the type by a hacker inside its building. Stand-in:
-// the hacker is only marked as hacking.
+// A hacker inside its building: the hack's type, its frame counter, the
+// frames of a timed hack's round (a steal's total) and its percent are the
+// hacker's four special words; the hacked building's hold its money, the
+// hackers at work on it and its money at the start.
+
+// Starts a hack of the type; a repeating hack starts its next round so.
 void InitHackAction(UnitType* hacker, i32 hackType);
-// One frame of the hacker's hack. Stand-in: nothing happens.
+// One frame of the hacker's hack; a step every 32 frames.
 void PollHackAction(UnitType* hacker);
+// Ends the hacker's hack: it stays inside, idle.
+void StopHackAction(UnitType* hacker);
+// A value from the game frame, -n..n, for the intelligence hack's spot.
+i32 HackRandom(i32 n);

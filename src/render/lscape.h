@@ -84,6 +84,8 @@ void ResetMousePick(i32 x0, i32 y0, i32 x1, i32 y1);
 int PickInTile(u8* mask, const LandVertType* vert, i32 stride, i32 c, i32 r, i32 mouseX, i32 mouseY);
 int PickInTriangle(i32 px, i32 py, const i32* sx, const i32* sy, const i32* wx, const i32* wy, const i32* wz);
 void ComputeEyePoint();
+// The eye of the current view, in world units.
+void GetEyePoint(float eye[3]);
 // The ground point on the line of sight through the view centre; 0 when
 // the line leaves the map first.
 int ProjectMapPoint(i32* x, i32* y, i32* height);

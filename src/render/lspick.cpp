@@ -132,6 +132,11 @@ void ComputeEyePoint()
     eyePoint = {(float)cameraX - eyeOffset.x, (float)cameraY + eyeOffset.y, (float)cameraZ - eyeOffset.z};
 }
 
+void GetEyePoint(float eye[3])
+{
+    eye[0] = eyePoint.x, eye[1] = eyePoint.y, eye[2] = eyePoint.z;
+}
+
 // The point of the ray where one coordinate (0 x, 1 y) takes the value.
 static RayPointType RayPointAt(int axis, float value)
 {

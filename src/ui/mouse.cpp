@@ -31,7 +31,6 @@
 #include "world/buildbound.h"
 
 #include <cstdlib>
-#include <cstring>
 
 enum : i32 {
     HINT_SELECT = 626,
@@ -85,19 +84,6 @@ static int MapPointValid()
     return mouseMapPoint.x != -1;
 }
 
-// The selection as it stands when a click starts, so that the orders it
-// gives walk a list that does not change under them.
-struct SelectionCopyType {
-    i32 count;
-    u32 guids[MAX_SELECTED_UNITS];
-};
-
-static void CopySelection(SelectionCopyType* copy)
-{
-    copy->count = numSelectedUnits;
-    std::memcpy(copy->guids, selectedUnits, (std::size_t)numSelectedUnits * sizeof(u32));
-}
-
 static void OrderSelection(i32 action)
 {
     static SelectionCopyType copy;
@@ -135,8 +121,10 @@ static void MouseMoved()
     menuCaption = nullptr;
     if (unitMenuOpen && InMenuArea(clickX, clickY)) {
         i32 button = MenuButtonAt(clickX, clickY);
-        if (button >= 0)
+        if (button >= 0) {
             menuHoverItem = button;
+            menuCaption = MenuItemCaption(button);
+        }
         return;
     }
     if (unitMenuOpen || !leftPressed)

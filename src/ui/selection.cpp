@@ -186,3 +186,9 @@ void ProcessNewDisplayState()
     if (!numSelectedUnits)
         CloseSidebarMenus();
 }
+
+void CopySelection(SelectionCopyType* copy)
+{
+    copy->count = numSelectedUnits;
+    std::memcpy(copy->guids, selectedUnits, (std::size_t)numSelectedUnits * sizeof(u32));
+}

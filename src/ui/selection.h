@@ -24,6 +24,14 @@ int AppendSelectedUnit(u32 guid);
 // last display unit first.
 void RebuildSelectionFromDisplay();
 
+// The selection as it stands when a click starts, so that the orders it
+// gives walk a list that does not change under them.
+struct SelectionCopyType {
+    i32 count;
+    u32 guids[MAX_SELECTED_UNITS];
+};
+void CopySelection(SelectionCopyType* copy);
+
 // The rubber band being dragged: left, top, right, bottom.
 extern i16 bandRect[4];
 // Set while the rubber band is dragged.

@@ -37,7 +37,6 @@ enum : u8 {
     UTYPE_DOCKS = 81,
     UTYPE_ADVLPAD = 82,
     UTYPE_QVERDE = 90,
-    NO_FREE_PAD = 255,
 };
 
 // The units a search walks: the live list or the display copies.
@@ -261,17 +260,27 @@ static i32 PadCount(const UnitType* host)
     return host->type == UTYPE_AIRFIELD ? HUMAN_AIRFIELD_PADS : OTHER_PADS;
 }
 
-u8 FindFreePadSlot(const UnitType* host)
+static u8 FindFreePadSlotIn(const UnitSourceType& source, const UnitType* host)
 {
     i32 slots = PadCount(host);
     u8 taken[HUMAN_AIRFIELD_PADS] = {};
-    FOR_EACH_UNIT(liveUnits, v)
+    FOR_EACH_UNIT(source, v)
     if (v->host == host && v->padSlot >= 0 && v->padSlot < slots)
         taken[v->padSlot] = 1;
     for (i32 slot = 0; slot < slots; slot++)
         if (!taken[slot])
             return (u8)slot;
     return NO_FREE_PAD;
+}
+
+u8 FindFreePadSlot(const UnitType* host)
+{
+    return FindFreePadSlotIn(liveUnits, host);
+}
+
+u8 FindFreeDisplayPadSlot(const UnitType* host)
+{
+    return FindFreePadSlotIn(displayCopies, host);
 }
 
 static int IsOnItsPad(const UnitType* aircraft, const UnitType* host)

@@ -18,8 +18,11 @@ UnitType* FindReturnBase(const UnitType* unit);
 UnitType* FindDisplayReturnBase(const UnitType* unit);
 // The number of units whose host is this unit.
 i32 CountHostedUnits(const UnitType* host);
-// The first free landing-pad slot of the host, or 255 when all are taken.
+enum : u8 { NO_FREE_PAD = 255 };
+// The first free landing-pad slot of the host, or NO_FREE_PAD when all are taken.
 u8 FindFreePadSlot(const UnitType* host);
+// Window thread: the same for a display copy of the host.
+u8 FindFreeDisplayPadSlot(const UnitType* host);
 // Destroys the host owner's aircraft that stand landed on the host's pads.
 void DestroyParkedAircraft(const UnitType* host);
 // Hands the host's aircraft to the owner of newOwner and sends them home.

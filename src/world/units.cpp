@@ -10,6 +10,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "world/destroyed.h"
+#include "world/orderlist.h"
 
 UnitType* unitListRoot;
 i32 unitCount;
@@ -233,7 +234,7 @@ void RemoveUnit(UnitType* unit)
     players[unit->owner].noofunitsiown--;
     players[unit->owner].firepower -= TypeFirepower(unit->info);
     FreeMem(unit->waypoints);
-    FreeMem(unit->orderList);
+    RetireOrderList(unit->orderList);
     unit->waypoints = nullptr;
     unit->orderList = nullptr;
     FreeMem(unit);
@@ -263,6 +264,7 @@ void FreeUnitList()
     if (namedUnitRoot)
         FreeNamedUnits();
     FreeDestroyedUnitList();
+    FreeRetiredOrderLists();
 }
 
 UnitType* FindUnitByGuid(u32 guid)

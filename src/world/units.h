@@ -166,8 +166,8 @@ extern NamedUnitType* namedUnitRoot;
 // The roots of the unit list and the named units, and the destroyed-unit
 // list; 0 when out of memory.
 int InitUnitList();
-// Removes every unit and named unit, and frees the roots and the
-// destroyed-unit list.
+// Removes every unit and named unit, and frees the roots, the
+// destroyed-unit list and the retired order lists.
 void FreeUnitList();
 // A unit made during play, with the next GUID of the counter; null when
 // refused or out of memory.
@@ -179,7 +179,8 @@ UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i
 // to the owner's sum; the type and owner must be in range. 0 when a
 // factory's order list cannot be allocated.
 int InitUnit(UnitType* unit, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading);
-// Unlinks and frees a record, with its route and order list.
+// Unlinks and frees a record and its route; its order list is retired
+// until the list is freed.
 void RemoveUnit(UnitType* unit);
 // Destroyed units still in the list are found too.
 UnitType* FindUnitByGuid(u32 guid);

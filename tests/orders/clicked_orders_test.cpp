@@ -3,12 +3,15 @@
 
 #include "game/handover.h"
 #include "game/mode.h"
+#include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "render/lscape.h"
 #include "ui/input.h"
 #include "ui/menus.h"
 #include "ui/mouse.h"
 #include "ui/selection.h"
+#include "world/mission.h"
+#include "world/orderlist.h"
 
 namespace {
 
@@ -37,7 +40,6 @@ struct ClickedOrdersTest : OrdersTest {
     void TearDown() override
     {
         FreeUnitGroups();
-        executedActionCount = 0;
         unitInfo[O_TANK].actionCodes[OPEN_GROUND_TYPE][0] = savedGroundCodes;
         unitInfo[O_TANK].allowedActions[OPEN_GROUND_TYPE] = savedGroundActions;
         gameMode = GAMEMODE_STARTUP;
@@ -57,8 +59,6 @@ TEST_F(ClickedOrdersTest, ATankSelectedAndSentByClicksTakesTheMoveInTheNextFrame
     ASSERT_EQ(numSelectedUnits, 1);
     mouseMapPoint = {15000, 16000, 1000};
     Click(300, 300);
-    ASSERT_EQ(executedActionCount, 1);
-    EXPECT_EQ(executedActions[0].action, 0);
     ASSERT_EQ(gameMessageOutboxCount, 1);
     EXPECT_EQ(gameMessageOutbox[0].id, KRMSG_MOVE);
     RunHarnessFrame({});
@@ -67,6 +67,61 @@ TEST_F(ClickedOrdersTest, ATankSelectedAndSentByClicksTakesTheMoveInTheNextFrame
     EXPECT_EQ(GetUnitParam(tank, 0), 15000);
     EXPECT_EQ(GetUnitParam(tank, 1), 16000);
     EXPECT_EQ(U(G_TROOPER)->action, 0) << "only the selected unit was ordered";
+}
+
+// A factory's order menu opened as a right click on it opens it.
+struct FactoryMenuTest : ClickedOrdersTest {
+    void SetUp() override
+    {
+        ClickedOrdersTest::SetUp();
+        std::memset(missionPlayers[1].buildable, 1, sizeof(missionPlayers[1].buildable));
+        players[1].techLevel = 3;
+        players[1].resources = 20000;
+        for (UnitInfoType& row : unitInfo)
+            if (row.ordercategory == MENU_GROUND)
+                row.ordercategory = 0;
+        unitInfo[O_TANK].ordercategory = MENU_GROUND;
+        numSelectedUnits = 1;
+        selectedUnits[0] = G_FACTORY;
+        unitMenuOpen = 1;
+        ExecuteAction(G_FACTORY, (i32)ActionCode::ACTION_ORDERGROUND, 0, 0, 0, 0);
+        ASSERT_EQ(sidebarMenuKind, MENU_GROUND);
+        ASSERT_EQ(orderMenuTypes[0], O_TANK);
+    }
+    void TearDown() override
+    {
+        missionPlayers[1] = MissionPlayerType{};
+        numSelectedUnits = 0;
+        ResetSidebarMenus();
+        ClickedOrdersTest::TearDown();
+    }
+};
+
+TEST_F(FactoryMenuTest, AnOrderFromTheMenuStartsTheFactorysProductionInTheNextFrame)
+{
+    OrderMenuClick(0);
+    ASSERT_EQ(gameMessageOutboxCount, 1);
+    EXPECT_EQ(gameMessageOutbox[0].id, KRMSG_ORDER);
+    EXPECT_EQ(GetOrderCount(U(G_FACTORY)->orderList, O_TANK), 1) << "the factory's own queue";
+    RunHarnessFrame({});
+    EXPECT_EQ(U(G_FACTORY)->action, ACTION_ORDER);
+    EXPECT_EQ(GetUnitParam(U(G_FACTORY), 0), O_TANK);
+}
+
+TEST_F(FactoryMenuTest, AFactoryRemovedWhileItsMenuIsOpenLeavesItsListToTheClick)
+{
+    RemoveUnit(U(G_FACTORY));
+    OrderMenuClick(0);
+    OrderMenuClick(0);
+    const UnitType* copy = FindDisplayUnit(G_FACTORY);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GetOrderCount(copy->orderList, O_TANK), 2);
+    RunHarnessFrame({});
+    SnapshotDisplayState();
+    PublishDisplayState();
+    EXPECT_EQ(FindDisplayUnit(G_FACTORY), nullptr);
+    OrderMenuClick(0);
+    EXPECT_EQ(unitMenuOpen, 0) << "the factory is gone: the menu closes";
 }
 
 } // namespace

@@ -248,6 +248,7 @@ TEST_F(OrderPollTest, AHackerGetsIntoTheBuildingItStandsBy)
     UnitType* hacker = AtGoal(HACKER, 8000, 9500, KRMSG_HACK);
     Target(hacker, building);
     hacker->savedAction = KRMSG_MOVE;
+    SetUnitParam(hacker, 0, 1); // a steal: it runs until the hacker leaves
     Frame(hacker, PollAction_Hack);
     EXPECT_EQ(building->cargo[0], hacker->guid);
     EXPECT_EQ(building->owner, 1);

@@ -1,6 +1,7 @@
 #include "support/testsurface.h"
 
 #include "platform/vbk/vbkdisplay.h"
+#include "platform/vbk/vbksurface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,10 @@ TestDisplay::TestDisplay()
 
 TestDisplay::~TestDisplay()
 {
+    if (listing) {
+        freeSurfaceList();
+        directDraw = nullptr;
+    }
     if (frontBuffer && std::find(made.begin(), made.end(), frontBuffer) != made.end())
         frontBuffer = backBuffer = nullptr;
     for (HostSurfaceType* surface : made)
@@ -38,6 +43,13 @@ HostSurfaceType* TestDisplay::Make(i32 width, i32 height, i32 pitchPadding, i32 
     if (surface)
         made.push_back(surface);
     return surface;
+}
+
+void TestDisplay::ListSurfaces()
+{
+    directDraw = object;
+    initSurfaceList();
+    listing = true;
 }
 
 u16 Pixel16(const HostSurfaceType* surface, int x, int y)

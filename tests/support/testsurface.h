@@ -15,8 +15,12 @@ struct TestDisplay {
     HostSurfaceType* Make(i32 width, i32 height, i32 pitchPadding = 0, i32 bpp = 16);
     // The 640x480 16-bit flipping pair as frontBuffer and backBuffer.
     void MakePrimaryPair(i32 pitchPadding);
+    // Makes this the display object of the game's surface list, so that
+    // pictures load into listed surfaces; the list goes with the display.
+    void ListSurfaces();
     HostDirectDrawType* object = nullptr;
     std::vector<HostSurfaceType*> made;
+    bool listing = false;
 };
 
 // The 16-bit pixel at (x, y).

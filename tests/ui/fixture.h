@@ -72,7 +72,6 @@ struct InterfaceTest : ::testing::Test {
         displayUnitCount = 0;
         displayPaused = 0;
         gameMessageOutboxCount = 0;
-        executedActionCount = 0;
         for (CursorInfoType& slot : mouse.slots)
             slot.loaded = 1;
         mouse.cursorType = CURSOR_POINTER;
@@ -86,14 +85,12 @@ struct InterfaceTest : ::testing::Test {
         mouse = MouseType{};
         displayUnitCount = 0;
         gameMessageOutboxCount = 0;
-        executedActionCount = 0;
         menuPage = 0;
         alliancePanelOpen = 0;
         hintActive = 0;
         modalPanel = 0;
         producingCount = 0;
-        CloseSidebarMenus();
-        menuButtonCount = 0;
+        ResetSidebarMenus();
         players[1] = players[2] = PlayerType{};
         localPlayerRecord = nullptr;
         FreeUnitInfo();
@@ -147,9 +144,5 @@ struct InterfaceTest : ::testing::Test {
         for (SelectedUnitType* node = unitGroups[n]; node; node = node->next)
             guids.push_back(node->guid);
         return guids;
-    }
-    static std::vector<ExecutedActionType> Executed()
-    {
-        return std::vector<ExecutedActionType>(executedActions, executedActions + executedActionCount);
     }
 };

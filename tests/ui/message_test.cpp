@@ -19,7 +19,7 @@
 
 namespace {
 
-// The sidebar set up on the demo root's fonts, drawing into a test display.
+// The sidebar set up on the demo root's fonts and icons, drawing into a test display.
 struct MessageTest : ::testing::Test {
     ScratchFolder root;
     TestDisplay display;
@@ -30,7 +30,9 @@ struct MessageTest : ::testing::Test {
         discSearchCount = DISC_SEARCH_LIMIT;
         ASSERT_EQ(InitMem(0x400000), 1);
         ASSERT_EQ(WriteDemoFonts(root.path), 1);
+        ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
         display.MakePrimaryPair(6);
+        display.ListSurfaces();
         ASSERT_NE(backBuffer, nullptr);
         ASSERT_EQ(SetupSidebar(), 1);
         ASSERT_NE(sidebarSmallFont, nullptr);

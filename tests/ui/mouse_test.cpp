@@ -161,10 +161,6 @@ TEST_F(MouseTest, AGroundClickSpreadsTheSelectionOverUsableSpiralPoints)
         sent.push_back({(i32)outbox[i].data[1], (i32)outbox[i].data[2]});
     }
     EXPECT_EQ(sent, expected);
-    for (const ExecutedActionType& action : Executed()) {
-        EXPECT_EQ(action.action, (i32)ActionCode::ACTION_MOVE);
-        EXPECT_EQ(action.screenX, 240);
-    }
 }
 
 TEST_F(MouseTest, AUnitWhoseSpiralIsBlockedToTheFiftiethPointGoesToTheClickedPoint)
@@ -173,9 +169,10 @@ TEST_F(MouseTest, AUnitWhoseSpiralIsBlockedToTheFiftiethPointGoesToTheClickedPoi
     PushSelectedUnit(1);
     FreeBoundaryPolygons(level.boundaries[unitInfo[TANK].movementClass]); // no usable ground anywhere
     Click(240, 240);
-    ASSERT_EQ(executedActionCount, 1);
-    EXPECT_EQ(executedActions[0].x, mouseMapPoint.x);
-    EXPECT_EQ(executedActions[0].y, mouseMapPoint.y);
+    std::vector<GameMessageType> outbox = Outbox();
+    ASSERT_EQ(outbox.size(), 1u);
+    EXPECT_EQ(outbox[0].data[1], (u32)mouseMapPoint.x);
+    EXPECT_EQ(outbox[0].data[2], (u32)mouseMapPoint.y);
 }
 
 TEST_F(MouseTest, NothingIsOrderedWhileThePointerIsOffTheTerrain)
@@ -184,7 +181,6 @@ TEST_F(MouseTest, NothingIsOrderedWhileThePointerIsOffTheTerrain)
     PushSelectedUnit(1);
     mouseMapPoint.x = -1;
     Click(240, 240);
-    EXPECT_EQ(executedActionCount, 0);
     EXPECT_EQ(gameMessageOutboxCount, 0);
 }
 
@@ -198,12 +194,9 @@ TEST_F(MouseTest, AMixedSelectionShowsTheAttackCursorAndAttacksWithEveryUnit)
     EXPECT_EQ(hoverAction, (i32)ActionCode::ACTION_ATTACK);
     EXPECT_EQ(mouse.cursorType, CURSOR_ATTACK);
     Click(315, 315);
-    std::vector<ExecutedActionType> executed = Executed();
-    ASSERT_EQ(executed.size(), 2u);
-    for (const ExecutedActionType& action : executed)
-        EXPECT_EQ(action.action, (i32)ActionCode::ACTION_ATTACK);
     std::vector<GameMessageType> outbox = Outbox();
-    ASSERT_EQ(outbox.size(), 2u) << "the stand-in posts each attack";
+    ASSERT_EQ(outbox.size(), 2u) << "each unit's attack leaves; the handlers judge the factory's";
+    EXPECT_EQ(outbox[0].id, KRMSG_ATTACK);
     EXPECT_EQ(outbox[1].id, KRMSG_ATTACK);
     EXPECT_EQ(outbox[1].data[0], 1u);
     EXPECT_EQ(outbox[1].data[1], 3u);
@@ -231,14 +224,13 @@ TEST_F(MouseTest, ARightClickOnAnOwnFactoryOpensItsOrderMenuOnceForAQuickPair)
     RightClick(130, 130);
     EXPECT_EQ(unitMenuOpen, 1);
     EXPECT_EQ(Selection(), std::vector<u32>{1});
-    ASSERT_EQ(executedActionCount, 1);
-    EXPECT_EQ(executedActions[0].action, (i32)ActionCode::ACTION_ORDERTROOP);
-    EXPECT_EQ(executedActions[0].x, 0);
+    EXPECT_EQ(sidebarMenuKind, (i32)MENU_TROOPS);
+    EXPECT_EQ(menuFactory, 1u);
     CloseSidebarMenus();
     HostAdvanceClock(100);
     RightClick(130, 130);
     EXPECT_EQ(unitMenuOpen, 1);
-    EXPECT_EQ(executedActionCount, 1) << "the double click leaves the action menu";
+    EXPECT_EQ(sidebarMenuKind, 0) << "the double click leaves the action menu";
 }
 
 TEST_F(MouseTest, ARightClickOffOwnUnitsDeselectsAndATurningDragIsNoClick)
@@ -261,11 +253,14 @@ TEST_F(MouseTest, AnArmedActionGoesToTheSelectionAndOnlyABuildStaysArmed)
     Show(1, TANK, 1, 0, 0, 0, 0);
     PushSelectedUnit(1);
     for (ActionCode code : {ActionCode::ACTION_PATROL, ActionCode::ACTION_BUILD}) {
-        executedActionCount = 0;
+        gameMessageOutboxCount = 0;
         actionArmed = 1, armedAction = (i32)code;
         Click(240, 240);
-        ASSERT_EQ(executedActionCount, 1);
-        EXPECT_EQ(executedActions[0].action, (i32)code);
+        // The build finds no room for a building of no model and stays armed.
+        std::vector<i32> ids;
+        for (const GameMessageType& message : Outbox())
+            ids.push_back(message.id);
+        EXPECT_EQ(ids, code == ActionCode::ACTION_BUILD ? std::vector<i32>{} : std::vector<i32>{KRMSG_PATROL});
         EXPECT_EQ(actionArmed, code == ActionCode::ACTION_BUILD ? 1 : 0);
     }
     actionArmed = 1, armedAction = (i32)ActionCode::ACTION_PATROL;
@@ -390,7 +385,7 @@ TEST_F(MouseTest, AClickOnAProducingFactorysIconTakesTheCameraThere)
     Click(486 - 50 - 55 + 20, 30); // the second icon from the right
     EXPECT_EQ(cameraX, displayUnits[1].x);
     EXPECT_EQ(leftPressed, 0);
-    EXPECT_EQ(executedActionCount, 0) << "the click ends there";
+    EXPECT_EQ(gameMessageOutboxCount, 0) << "the click ends there";
     producingFactories[1] = 99; // that factory is gone
     cameraX = 0;
     Click(486 - 50 - 55 + 20, 30);

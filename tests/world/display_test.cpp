@@ -6,7 +6,7 @@ namespace {
 
 using DisplayCopyTest = WorldTest;
 
-TEST_F(DisplayCopyTest, ACopysHostIsTheHostsCopyAndNoCopyKeepsALivePointer)
+TEST_F(DisplayCopyTest, ACopysHostIsTheHostsCopyAndOnlyAnOrderListLeadsToTheLiveRecords)
 {
     UnitType* carrier = Add(1, HUMAN_SHIP);
     UnitType* factory = Add(2, CLONING);
@@ -25,16 +25,17 @@ TEST_F(DisplayCopyTest, ACopysHostIsTheHostsCopyAndNoCopyKeepsALivePointer)
     for (i32 i = 0; i < displayUnitCount; i++) {
         const UnitType& unit = displayUnits[i];
         SCOPED_TRACE(unit.guid);
-        for (const void* pointer :
-             {(const void*)unit.target, (const void*)unit.savedTarget, (const void*)unit.attacker,
-              (const void*)unit.waypoints, (const void*)unit.orderList, (const void*)unit.prev, (const void*)unit.next})
+        for (const void* pointer : {(const void*)unit.target, (const void*)unit.savedTarget, (const void*)unit.attacker,
+                                    (const void*)unit.waypoints, (const void*)unit.prev, (const void*)unit.next})
             EXPECT_EQ(pointer, nullptr);
         if (unit.host) {
             EXPECT_GE(unit.host, &displayUnits[0]);
             EXPECT_LT(unit.host, &displayUnits[displayUnitCount]);
         }
     }
-    EXPECT_NE(factory->orderList, nullptr);
+    ASSERT_NE(factory->orderList, nullptr);
+    EXPECT_EQ(FindDisplayUnit(2)->orderList, factory->orderList) << "the menus change the factory's own counts";
+    EXPECT_EQ(FindDisplayUnit(3)->orderList, nullptr);
     // A host that is not among the copies leaves the copy without one.
     trooper->host = nullptr;
     RemoveUnit(carrier);

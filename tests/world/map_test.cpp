@@ -284,7 +284,8 @@ TEST_F(MapTest, EveryDemoMapLoadsWithItsUnitsAndNames)
                 parked += (unit->flags & UNIT_LANDED) && unit->host && unit->padSlot == 2;
                 carried += unit->inCarrier;
             }
-            EXPECT_EQ(owned, base.side == 2 ? 1 : 12) << map.title << " base " << b;
+            // The human side's base also has a builder on foot.
+            EXPECT_EQ(owned, base.side == 2 ? 1 : base.side == 0 ? 13 : 12) << map.title << " base " << b;
             if (base.side != 2) {
                 EXPECT_EQ(parked, 1) << map.title << " base " << b;
                 EXPECT_EQ(carried, 2) << map.title << " base " << b;

@@ -2,7 +2,12 @@
 
 #include "game/campaign.h"
 #include "game/gamesave.h"
+#include "game/gamemsg.h"
 #include "game/globals.h"
+#include "game/players.h"
+#include "ui/input.h"
+#include "ui/menus.h"
+#include "ui/selection.h"
 #include "world/heights.h"
 #include "world/sites.h"
 
@@ -294,6 +299,71 @@ TEST_F(SiteTest, APickOnADeckFollowsTheViewRayToTheDeckTop)
     x = 9000, y = 8192;
     EXPECT_EQ(PickPointOnDeck(deck, above, &x, &y, tank->guid), 0) << "the deck under the ground";
     EXPECT_TRUE(Logged("Failed surf -100.00 vs ht 0.00\n"));
+}
+
+// The interface places an armed building for the selection's first unit.
+struct BuildPlacementTest : SiteTest {
+    void SetUp() override
+    {
+        SiteTest::SetUp();
+        localPlayer = 1;
+        gameMessageOutboxCount = 0;
+        ResetSidebarMenus();
+    }
+    void TearDown() override
+    {
+        numSelectedUnits = 0;
+        gameMessageOutboxCount = 0;
+        ResetSidebarMenus();
+        SiteTest::TearDown();
+    }
+    static void SelectAndArm(std::vector<const UnitType*> units, i32 type)
+    {
+        CopyToDisplay();
+        numSelectedUnits = 0;
+        for (const UnitType* unit : units)
+            selectedUnits[numSelectedUnits++] = unit->guid;
+        actionArmed = 1, armedAction = (i32)ActionCode::ACTION_BUILD, buildType = type;
+    }
+    // A map click as the mouse handler gives it to each selected unit.
+    static void ClickMap(i32 x, i32 y)
+    {
+        std::vector<u32> selection(selectedUnits, selectedUnits + numSelectedUnits);
+        for (u32 guid : selection)
+            ExecuteAction(guid, armedAction, x, y, -100, -100);
+    }
+};
+
+TEST_F(BuildPlacementTest, TwoBuildersWithABuildingArmedPostOneBuildAndTheSecondOpensItsMenu)
+{
+    UnitType* first = Place(SPOT_TROOP, 3000, 3000);
+    UnitType* second = Place(SPOT_TROOP, 3200, 3000);
+    SelectAndArm({first, second}, TEST_BUILDING_ROW);
+    ClickMap(8000, 8000);
+    ASSERT_EQ(gameMessageOutboxCount, 1);
+    const GameMessageType& build = gameMessageOutbox[0];
+    EXPECT_EQ(build.id, KRMSG_BUILD);
+    EXPECT_EQ(std::vector<u32>(build.data, build.data + 4),
+              (std::vector<u32>{first->guid, TEST_BUILDING_ROW, 8000, 8000}));
+    EXPECT_EQ(actionArmed, 0);
+    EXPECT_EQ(sidebarMenuKind, 6);
+    EXPECT_EQ(menuFactory, second->guid);
+}
+
+TEST_F(BuildPlacementTest, AHarbourSnapsToAHarbourPointWithin2000AndElseIsJudgedWhereClicked)
+{
+    unitInfo[UNITTYPE_HARBOUR].category = CATEGORY_BUILDING;
+    unitInfo[UNITTYPE_HARBOUR].object = &tankModel;
+    AddHarbourPoint(6000, 6000, 360);
+    UnitType* builder = Place(SPOT_TROOP, 3000, 3000);
+    SelectAndArm({builder}, UNITTYPE_HARBOUR);
+    ClickMap(6000 + 2001, 6000);
+    EXPECT_EQ(gameMessageOutboxCount, 0) << "no harbour stands off its point";
+    EXPECT_EQ(actionArmed, 1);
+    ClickMap(7200, 7600); // 2000 away
+    ASSERT_EQ(gameMessageOutboxCount, 1);
+    EXPECT_EQ(gameMessageOutbox[0].data[2], 6000u);
+    EXPECT_EQ(gameMessageOutbox[0].data[3], 6000u);
 }
 
 } // namespace

@@ -128,8 +128,9 @@ struct BaseUnitType {
 };
 
 // Per side a factory, an airfield with a parked aircraft, a tower, the
-// computer centre, vehicles (one carrying two troops) and troops.
-const BaseUnitType baseTemplates[SIDE_COUNT][TEMPLATE_UNITS + 3] = {
+// computer centre, vehicles (one carrying two troops) and troops; the
+// human side also a builder on foot.
+const BaseUnitType baseTemplates[SIDE_COUNT][TEMPLATE_UNITS + 4] = {
     {{33, 0, 0, NO_CARRIER, 0},
      {35, 4, 0, NO_CARRIER, 0},
      {38, -4, 3, NO_CARRIER, 0},
@@ -141,7 +142,8 @@ const BaseUnitType baseTemplates[SIDE_COUNT][TEMPLATE_UNITS + 3] = {
      {26, -5, -2, NO_CARRIER, 0},
      {20, 4, 0, 1, 2},
      {25, 5, 4, 5, 0},
-     {30, 5, 4, 5, 1}},
+     {30, 5, 4, 5, 1},
+     {30, 2, -6, NO_CARRIER, 0}},
     {{78, 0, 0, NO_CARRIER, 0},
      {80, 4, 0, NO_CARRIER, 0},
      {83, -4, 3, NO_CARRIER, 0},
@@ -156,7 +158,7 @@ const BaseUnitType baseTemplates[SIDE_COUNT][TEMPLATE_UNITS + 3] = {
      {75, 5, 4, 5, 1}},
     {{92, 0, 0, NO_CARRIER, 0}},
 };
-const int templateSizes[SIDE_COUNT] = {TEMPLATE_UNITS + 3, TEMPLATE_UNITS + 3, 1};
+const int templateSizes[SIDE_COUNT] = {TEMPLATE_UNITS + 4, TEMPLATE_UNITS + 3, 1};
 
 u32 Hash(u32 seed, i32 x, i32 y)
 {

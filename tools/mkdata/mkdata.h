@@ -122,6 +122,8 @@ int WriteDemoUnitRefs(const std::string& root);
 int WriteDemoFlics(const std::string& root);
 // The cursor index "cursors/index.txt" and a FLIC for each cursor slot.
 int WriteDemoCursors(const std::string& root);
+// The sidebar's icon sheets: the progress clock, the unit and the action icons.
+int WriteDemoIconSheets(const std::string& root);
 // The logo movies "video/ovk.dat" and "video/pvx.dat".
 int WriteDemoMovies(const std::string& root);
 

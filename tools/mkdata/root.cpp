@@ -26,6 +26,7 @@ const DemoWriterType demoWriters[] = {
     {"movies", WriteDemoMovies},
     {"cursors", WriteDemoCursors},
     {"staging", WriteDemoStaging},
+    {"icon sheets", WriteDemoIconSheets},
     {"briefing scripts", WriteDemoBriefings},
     {"briefing globe", WriteDemoWorld},
 };
