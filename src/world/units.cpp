@@ -164,7 +164,7 @@ int InitUnit(UnitType* unit, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, 
     unit->speed = 0, unit->cloak = 0;
     unit->hitPoints = info->maxhealth ? (i16)info->maxhealth : 1;
     unit->waypointIndex = -1, unit->waypoints = nullptr, unit->waypointCount = 0;
-    unit->attacker = nullptr;
+    unit->attackerGuid = 0;
     unit->fuel = type == UNITTYPE_CRUISE_MISSILE ? 0 : info->maxfuel;
     players[owner].firepower += TypeFirepower(info);
     unit->animCount = 0, unit->animNext = 1, unit->animDelay = 0;
