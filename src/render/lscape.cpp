@@ -129,11 +129,18 @@ static i32 DepthOf(float vy)
     return depth ? depth : 1;
 }
 
+// The centre moved by the offset, held inside the i32 range.
+static i32 OffsetFromCentre(i32 centre, i64 offset)
+{
+    i64 value = centre + offset;
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : (i32)value;
+}
+
 static void ScreenPoint(float vx, float vy, float vz, i32* sx, i32* sy)
 {
     float s = (1.0f / (vy + cameraDistance)) * focalScale;
-    *sx = viewCentreX + Truncate(vx * s);
-    *sy = viewCentreY - Truncate(vz * s);
+    *sx = OffsetFromCentre(viewCentreX, Truncate(vx * s));
+    *sy = OffsetFromCentre(viewCentreY, -(i64)Truncate(vz * s));
 }
 
 void ProjectPoint(float x, float y, float z, const float* matrix, i32* sx, i32* sy, i32* depth)

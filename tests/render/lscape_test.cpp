@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -38,6 +39,7 @@ TEST_F(LandscapeTest, KnownPointsProjectWhereTheFormulasPutThem)
         {"a quarter turn brings north to the left", 60, 360, 0, -1000, 0, -99, 239, 1},
         {"a quarter turn takes east away", 60, 360, 1000, 0, 0, 242, 239, -1000},
         {"beyond the near limit: depth 0, still placed", 200, 0, 1000, 16000, 0, 754, 239, 0},
+        {"at the eye: held inside the integer range", 60, 0, 1000, 6000, -600, INT_MAX, INT_MAX, 6000},
     };
     for (const auto& c : cases) {
         cameraZoom = c.zoom, cameraYaw = c.yaw, cameraPitch = 0;
