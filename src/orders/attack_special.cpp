@@ -113,8 +113,8 @@ static void Discharge(UnitType* unit, UnitType* target, u8 state)
         SetUnitParamByte(unit, 0, 0, (u8)(state + 1));
         Hit(target, nullptr, DISCHARGE_DAMAGE, FULL_HIT, nullptr, nullptr);
         if (GameRandom(5) == 1) {
-            AddAnimFXGenerator(EMBER_GENERATOR, target->x, target->y, target->z, 0, 0, 0, 1, 1, 10, 250, 250, 7, 7, 1, 1,
-                               ANIMFX_BLENDED, 20, 1, 1, 1, 0);
+            AddAnimFXGenerator(EMBER_GENERATOR, target->x, target->y, target->z, 0, 0, 0, 1, 1, 10, 250, 250, 7, 7, 1,
+                               1, ANIMFX_BLENDED, 20, 1, 1, 1, 0);
             StartAnimFX(ANIMFX_SMALL_EXPLOSION, target->x, target->y, target->z, 0, 0, 0, 1500, 1500, 0, 0, 1, 1, 0);
             PlaySoundEffect(BLAST_SAMPLE, 0, 100, target->x, target->y, 9000);
         }
@@ -191,7 +191,7 @@ static void BreakUpMole(UnitType* mole)
 static i32 MoleDamage()
 {
     return players[1].hardwareType == SIDE_HUMAN && gameSave.currLevel == MOLE_SOFT_MISSION ? MOLE_SOFT_DAMAGE
-                                                                                               : MOLE_DAMAGE;
+                                                                                            : MOLE_DAMAGE;
 }
 
 static void Blast(UnitType* mole, i32 x, i32 y)
@@ -241,8 +241,7 @@ static void Follow(UnitType* mole, const UnitType* target, i32 arrived)
         return;
     }
     i64 dx = (i64)target->x - mole->x, dy = (i64)target->y - mole->y;
-    if (std::llabs(dx) > MOLE_REACH || std::llabs(dy) > MOLE_REACH ||
-        dx * dx + dy * dy > (i64)MOLE_REACH * MOLE_REACH)
+    if (std::llabs(dx) > MOLE_REACH || std::llabs(dy) > MOLE_REACH || dx * dx + dy * dy > (i64)MOLE_REACH * MOLE_REACH)
         return;
     ClearUnitRoute(mole);
     mole->animCount = 255;

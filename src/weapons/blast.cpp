@@ -62,8 +62,7 @@ static void DamageAround(const BlastType& blast, i32 radius, i32 centreFraction,
     if (radius < 1 || !unitListRoot)
         return;
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
-        if (submarinesOnly ? !IsSubmarine(unit)
-                           : unitInfo[unit->type].category == CATEGORY_AIR || unit->inCarrier)
+        if (submarinesOnly ? !IsSubmarine(unit) : unitInfo[unit->type].category == CATEGORY_AIR || unit->inCarrier)
             continue;
         if (!IsSpared(unit, blast.launcher, hitOwnSide))
             HitIfWithin(unit, blast, radius, centreFraction, edgeFraction);

@@ -383,8 +383,8 @@ static void React(UnitType* target, const UnitType* launcher)
     int computer = IsAIControlled(target->owner);
     if (computer && IsSubmarineType(launcher->type))
         aiSubmarineTarget = launcher->guid;
-    if (target->type == TYPE_POWER && gameSave.currLevel == POWER_MISSION &&
-        players[1].hardwareType == SIDE_MACHINE && target->hitPoints < Row(target).maxhealth / 4)
+    if (target->type == TYPE_POWER && gameSave.currLevel == POWER_MISSION && players[1].hardwareType == SIDE_MACHINE &&
+        target->hitPoints < Row(target).maxhealth / 4)
         SetMissionFlagByte(POWER_MISSION_FLAG, 1);
     if (target->owner == 0 || computer)
         return;
@@ -406,9 +406,9 @@ static int IsMine(const UnitType* unit)
 
 static void LogHit(const UnitType* target, const WeaponSystemType* weapon, i32 fraction, const UnitType* launcher)
 {
-    DebugPrintf("Hit: 0x%x %s (%d,%d), sys %d, frac %d, launcher 0x%x %s\n", target->guid, ModelName(target),
-                target->x, target->y, weapon ? weapon->slot : 0, fraction,
-                launcher ? launcher->guid : NO_LAUNCHER_GUID, launcher ? ModelName(launcher) : "<NULL>");
+    DebugPrintf("Hit: 0x%x %s (%d,%d), sys %d, frac %d, launcher 0x%x %s\n", target->guid, ModelName(target), target->x,
+                target->y, weapon ? weapon->slot : 0, fraction, launcher ? launcher->guid : NO_LAUNCHER_GUID,
+                launcher ? ModelName(launcher) : "<NULL>");
 }
 
 void Hit(UnitType* target, WeaponSystemType* weapon, i32 plainDamage, i32 fraction, UnitType* launcher,

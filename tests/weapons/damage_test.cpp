@@ -59,7 +59,7 @@ struct ScalingCase {
 TEST_F(DamageTest, DamageIsScaledByTheFractionAndBothPlayersUpgrades)
 {
     const ScalingCase cases[] = {
-        {100, 256, 0, 0, 100}, {100, 128, 0, 0, 50}, {100, 1, 0, 0, 1},   {2, 1, 0, 0, 1},  {100, 256, 2, 2, 84},
+        {100, 256, 0, 0, 100}, {100, 128, 0, 0, 50}, {100, 1, 0, 0, 1},     {2, 1, 0, 0, 1},   {100, 256, 2, 2, 84},
         {100, 256, 2, 0, 140}, {100, 256, 0, 2, 60}, {100, 256, -2, 0, 60}, {1, 256, 0, 4, 1}, {7, 64, 0, 0, 1},
     };
     for (const ScalingCase& c : cases) {
