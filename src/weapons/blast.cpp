@@ -161,6 +161,13 @@ static int PassesThroughBox(const UnitType* unit, const QmtObjectType* model, co
     return a.y <= model->maxY || b.y <= model->maxY;
 }
 
+// Both offsets of the current point beyond four times the model's half-size.
+static int IsFarFrom(const UnitType* unit, const QmtObjectType* model, const MissileType* missile)
+{
+    i64 reach = (i64)QUICK_REJECT_FACTOR * model->planRadius;
+    return std::llabs((i64)missile->x - unit->x) > reach && std::llabs((i64)missile->y - unit->y) > reach;
+}
+
 static int IsStepThrough(const UnitType* unit, const QmtObjectType* model, const MissileType* missile, i32 margin)
 {
     i32 from[3] = {missile->x - missile->vx, missile->y - missile->vy, missile->z - missile->vz};
@@ -169,23 +176,22 @@ static int IsStepThrough(const UnitType* unit, const QmtObjectType* model, const
     if ((from[2] > top && to[2] > top) || (from[2] < bottom && to[2] < bottom))
         return 0;
     i64 dx = std::llabs((i64)to[0] - unit->x), dy = std::llabs((i64)to[1] - unit->y);
-    i64 reach = (i64)QUICK_REJECT_FACTOR * model->planRadius;
-    if (dx > reach && dy > reach)
-        return 0;
     if (dx < margin && dy < margin)
         return 1;
     return PassesThroughBox(unit, model, from, to);
 }
 
+// The tests only skip units, so the cheap one by distance goes first.
 UnitType* FindMissileHitUnit(MissileType* missile, i32 margin)
 {
     if (!unitListRoot)
         return nullptr;
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
-        if (IsSkippedByLauncher(unit, missile->launcher) || IsOutOfReach(unit))
-            continue;
         const QmtObjectType* model = ContactModel(unit);
-        if (model && IsStepThrough(unit, model, missile, margin))
+        if (!model || IsFarFrom(unit, model, missile))
+            continue;
+        if (!IsSkippedByLauncher(unit, missile->launcher) && !IsOutOfReach(unit) &&
+            IsStepThrough(unit, model, missile, margin))
             return unit;
     }
     return nullptr;

@@ -10,6 +10,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "world/destroyed.h"
+#include "world/guidindex.h"
 
 UnitType* unitListRoot;
 i32 unitCount;
@@ -28,6 +29,8 @@ enum : u8 {
 
 int InitUnitList()
 {
+    // A new list starts a new index; the old one went with its list.
+    unitGuidIndex = {};
     unitListRoot = NewRingRoot<UnitType>("Unit list dummy root");
     namedUnitRoot = NewRingRoot<NamedUnitType>("Named unit root");
     unitCount = 0;
@@ -215,6 +218,7 @@ UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i
         FreeMem(unit);
         return nullptr;
     }
+    IndexUnitGuid(unit);
     players[owner].noofunitsiown++;
     unitListChanges++;
     if (unitCount++ > UNIT_LIST_WARNING)
@@ -229,6 +233,7 @@ UnitType* AddNewUnit(u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll
 
 void RemoveUnit(UnitType* unit)
 {
+    ForgetIndexedUnit(unit);
     UnlinkFromRing(unit);
     players[unit->owner].noofunitsiown--;
     players[unit->owner].firepower -= TypeFirepower(unit->info);
@@ -260,18 +265,28 @@ void FreeUnitList()
         FreeMem(unitListRoot);
         unitListRoot = nullptr;
     }
+    FreeUnitGuidIndex();
     if (namedUnitRoot)
         FreeNamedUnits();
     FreeDestroyedUnitList();
 }
 
+// The index holds the first unit of each GUID; a unit whose GUID was
+// changed after it joined the list is found by the walk and indexed anew.
 UnitType* FindUnitByGuid(u32 guid)
 {
     if (!unitListRoot)
         return nullptr;
+    UnitType* indexed = LookUpIndexedGuid(guid);
+    if (indexed && indexed->guid == guid)
+        return indexed;
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        if (unit->guid == guid)
+        if (unit->guid == guid) {
+            ReplaceIndexedGuid(guid, unit);
             return unit;
+        }
+    if (indexed)
+        ForgetIndexedGuid(guid, indexed);
     return nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/message.h"
 #include "weapons/weapons.h"
 #include "world/destroyed.h"
+#include "world/guidindex.h"
 
 #include <condition_variable>
 #include <map>
@@ -34,6 +35,7 @@ struct MachineState {
     i32 inboxSenders[INBOX_SIZE];
     i32 outboxCount, inboxCount, inboxRead;
     UnitType* unitListRoot;
+    UnitGuidIndexType guidIndex;
     NamedUnitType* namedUnitRoot;
     DestroyedUnitType* destroyedUnitRoot;
     i32 unitCount;
@@ -59,6 +61,7 @@ struct MachineState {
         std::memcpy(inbox, gameMessageInbox, sizeof(inbox));
         std::memcpy(inboxSenders, gameMessageInboxSenders, sizeof(inboxSenders));
         unitListRoot = ::unitListRoot, namedUnitRoot = ::namedUnitRoot, destroyedUnitRoot = ::destroyedUnitRoot;
+        guidIndex = unitGuidIndex;
         unitCount = ::unitCount, unitListChanges = ::unitListChanges, unitGuidCounter = GetUnitGuidCounter();
         aiSubmarineTarget = ::aiSubmarineTarget, aiGunshipTarget = ::aiGunshipTarget;
         std::memcpy(debriefStats, ::debriefStats, sizeof(debriefStats));
@@ -84,6 +87,7 @@ struct MachineState {
         std::memcpy(gameMessageInbox, inbox, sizeof(inbox));
         std::memcpy(gameMessageInboxSenders, inboxSenders, sizeof(inboxSenders));
         ::unitListRoot = unitListRoot, ::namedUnitRoot = namedUnitRoot, ::destroyedUnitRoot = destroyedUnitRoot;
+        unitGuidIndex = guidIndex;
         ::unitCount = unitCount, ::unitListChanges = unitListChanges;
         SetUnitGuidCounter(unitGuidCounter);
         ::aiSubmarineTarget = aiSubmarineTarget, ::aiGunshipTarget = aiGunshipTarget;

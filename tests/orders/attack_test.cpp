@@ -117,7 +117,10 @@ struct ReachCase {
 TEST_F(AttackTest, AnIdleSoldiersReachDependsOnWhoOwnsTheEnemy)
 {
     const ReachCase cases[] = {
-        {9200, 1, 1}, {9300, 1, 0}, {5100, 0, 1}, {5200, 0, 0},
+        {9200, 1, 1},
+        {9300, 1, 0},
+        {5100, 0, 1},
+        {5200, 0, 0},
     };
     for (const ReachCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.distance << (c.computer ? " computer" : " other"));

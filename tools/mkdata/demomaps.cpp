@@ -3,6 +3,7 @@
 #include "world/conditions.h"
 #include "world/mission.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -451,6 +452,60 @@ static void AddDemoTraffic(const DemoMapType& map, const std::vector<u16>& heigh
     }
 }
 
+// The fighters of each side: JEEPs and infantry, or the tracer androids
+// and the laser droids.
+struct DemoFighterType {
+    u8 type;
+    i8 dx, dy;
+};
+static const DemoFighterType strikeGroups[2][6] = {
+    {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {25, -1, 0}, {25, 0, -1}, {25, -1, -1}},
+    {{70, 0, 0}, {70, 1, 0}, {70, 0, 1}, {72, -1, 0}, {72, 0, -1}, {70, -1, -1}},
+};
+static const DemoFighterType defenders[2][3] = {
+    {{1, 0, 0}, {25, 1, 0}, {25, 0, 1}},
+    {{70, 0, 0}, {70, 1, 0}, {72, 0, 1}},
+};
+
+template <size_t N>
+static void PlaceFighters(const DemoFighterType (&group)[N], u8 player, i32 vx, i32 vy, u32 guid,
+                          const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+{
+    for (const DemoFighterType& f : group) {
+        KrmUnitType unit = {};
+        unit.guid = guid++;
+        unit.type = f.type;
+        unit.player = player;
+        unit.formerOwner = (i8)player;
+        unit.health = 100;
+        unit.x = UnitCoordinate(vx, f.dx), unit.y = UnitCoordinate(vy, f.dy);
+        unit.z = heights[(std::size_t)((vy + f.dy) * vertexRow + vx + f.dx)];
+        units.push_back(unit);
+    }
+}
+
+// Where the two sides meet in a campaign mission: the point on land the
+// strike distance from the enemy's base toward player 1's, the defenders
+// two tiles nearer the base.
+static void AddDemoBattle(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+{
+    if (map.mission != DEMO_CAMPAIGN || map.baseCount < 2)
+        return;
+    const DemoBaseType &own = map.bases[0], &enemy = map.bases[1];
+    double dx = own.x - enemy.x, dy = own.y - enemy.y, length = std::sqrt(dx * dx + dy * dy);
+    double strike = DEMO_STRIKE_DISTANCE;
+    i32 sx = enemy.x + (i32)(dx * strike / length);
+    i32 sy = enemy.y + (i32)(dy * strike / length);
+    i32 gx = enemy.x + (i32)(dx * (strike - 2) / length);
+    i32 gy = enemy.y + (i32)(dy * (strike - 2) / length);
+    for (i32 y = -1; y <= 1; y++)
+        for (i32 x = -1; x <= 1; x++)
+            if (DemoMapIsWater(map, sx + x, sy + y) || DemoMapIsWater(map, gx + x, gy + y))
+                return;
+    PlaceFighters(strikeGroups[own.side], own.player, sx, sy, DEMO_STRIKE_GUID, heights, units);
+    PlaceFighters(defenders[enemy.side], enemy.player, gx, gy, DEMO_DEFENDER_GUID, heights, units);
+}
+
 void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained)
 {
     std::vector<u16> heights = DemoMapHeights(map);
@@ -482,6 +537,7 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
     }
     AddDemoFixtures(map, heights, units);
     AddDemoTraffic(map, heights, units);
+    AddDemoBattle(map, heights, units);
 }
 
 u32 DemoMapNamedGuid(const DemoMapType& map, const char* name)
