@@ -135,7 +135,8 @@ static double CornerReach(double minX, double minY, double maxX, double maxY)
 // rounding.
 static int IsOutOfBoxReach(const MoverBoxType& mover, const UnitType* other, const QmtObjectType* model, float pad)
 {
-    double reach = mover.reach + CornerReach(model->minX - pad, model->minY - pad, model->maxX + pad, model->maxY + pad) +
+    double reach = mover.reach +
+                   CornerReach(model->minX - pad, model->minY - pad, model->maxX + pad, model->maxY + pad) +
                    BOX_REACH_SLACK;
     double dx = (double)other->x - mover.unit->x, dy = (double)other->y - mover.unit->y;
     return dx * dx + dy * dy > reach * reach;

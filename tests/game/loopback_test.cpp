@@ -15,6 +15,7 @@
 #include "platform/random.h"
 #include "support/harness.h"
 #include "ui/message.h"
+#include "weapons/damage.h"
 #include "weapons/weapons.h"
 #include "world/destroyed.h"
 #include "world/guidindex.h"
@@ -294,6 +295,7 @@ struct ScriptType {
     int leaveAt;
     int spoofer; // 0 = nobody speaks for others
     int victor;  // 0 = nobody claims victory
+    int battle;  // 1: the tanks and troopers fight each other's
 };
 
 // Orders for other players' units, a surrender, an alliance and a chat
@@ -320,9 +322,24 @@ void PostSpoofedOrders(int frame, u32 me)
 }
 
 // The orders each machine's player gives before a frame.
+// A battle's orders: each side's tank goes for the other's trooper and its
+// trooper for the other's tank, again every ten frames.
+void PostBattleOrders(int frame, u32 me)
+{
+    u32 enemy = me == 1 ? 2 : 1;
+    if (frame % 10 != (int)me)
+        return;
+    PostGameMessage(KRMSG_ATTACK, UnitOf((i32)me, 0), UnitOf((i32)enemy, 1), 1u, 0u);
+    PostGameMessage(KRMSG_ATTACK, UnitOf((i32)me, 1), UnitOf((i32)enemy, 0), 1u, 0u);
+}
+
 void PostScriptedOrders(const ScriptType& script, int frame)
 {
     u32 me = (u32)localPlayer;
+    if (script.battle) {
+        PostBattleOrders(frame, me);
+        return;
+    }
     for (int i = 0; i < (frame + (int)me) % 4; i++)
         PostGameMessage(KRMSG_MOVE, UnitOf((i32)me, i % 2), (u32)(2000 + frame * 300), (u32)(1000 * me + 500 * i),
                         0xFFFFFFFFu);
@@ -471,6 +488,44 @@ TEST_F(LoopbackTest, TwoMachinesExecuteTheSameStream)
     for (const MachineState& state : Baton::states)
         for (i32 p = 1; p <= 2; p++)
             EXPECT_EQ(state.players[p].unitsOrdered, 1) << p;
+}
+
+// The battle's guns hit at once: a point a shot, and a deadly shot at
+// player 1's units on game frame 55, on which a dying trooper's scream is
+// chosen.
+struct BattleGun {
+    static i32 Damage(WeaponSystemType*, UnitType* target, MissileType*)
+    {
+        return target->owner == 1 && gframecount % 100 == 55 ? 1000 : 1;
+    }
+    static i32 Fire(UnitType* unit, WeaponSystemType* system)
+    {
+        if (unit->target)
+            Hit(unit->target, system, 0, FULL_HIT, unit, nullptr);
+        return 1;
+    }
+};
+
+// Two machines fight one scripted battle with a lossy wire: they agree
+// frame by frame. The English player's own trooper dying on frame 55 drew
+// the scream's number on its own machine alone before the draw was made
+// on every machine.
+TEST_F(LoopbackTest, TwoMachinesFightingOneBattleKeepEqualHashes)
+{
+    languageIndex = LANGUAGE_ENGLISH;
+    gun.range = 16, gun.reloadTime = 1, gun.salvoSize = 250, gun.salvoSpacing = 0; // a shot every frame
+    gun.damageCallback = BattleGun::Damage, gun.fireCallback = BattleGun::Fire;
+    unitInfo[25].weaponSystems[0] = &gun;
+    ScriptType script = {2, 70, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1};
+    Play(script);
+    unitInfo[25].weaponSystems[0] = nullptr;
+    ExpectSameStreams(script);
+    EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
+    for (const MachineState& state : Baton::states) {
+        EXPECT_EQ(state.debriefStats[1].unitsLost, 2) << "player 1's tank and trooper fell on frame 55";
+        EXPECT_EQ(state.debriefStats[2].unitsDestroyed, 2);
+    }
+    languageIndex = 0;
 }
 
 TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
