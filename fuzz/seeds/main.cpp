@@ -3,6 +3,7 @@
 // root's writers: files of a demo root made for the purpose, and smaller
 // or packed forms made by the same writers.
 #include "mkdata/airulefiles.h"
+#include "mkdata/briscripts.h"
 #include "mkdata/demobounds.h"
 #include "mkdata/demomaps.h"
 #include "mkdata/demomodels.h"
@@ -311,6 +312,15 @@ bool SeedAIRules()
            SeedText("airules_fuzz", "edges", edges);
 }
 
+// The demo missions' briefing scripts from the demo root.
+bool SeedBriefingScripts(const std::string& root)
+{
+    bool seeded = true;
+    for (const DemoBriefingType& briefing : DemoBriefings())
+        seeded = seeded && SeedFromRoot(root, "briefscript_fuzz", briefing.file);
+    return seeded;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -329,7 +339,7 @@ int main(int argc, char** argv)
         }
     }
     bool seeded = SeedPictures(root) && SeedContainers(root) && SeedMaps(root) && SeedBoundaries(root) &&
-                  SeedSound(root) && SeedObjects(root) && SeedAIRules();
+                  SeedSound(root) && SeedObjects(root) && SeedAIRules() && SeedBriefingScripts(root);
     std::error_code error;
     std::filesystem::remove_all(root, error);
     if (!seeded) {

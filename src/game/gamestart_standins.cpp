@@ -82,10 +82,6 @@ void ShutdownHacking()
     LogStandIn("ShutdownHacking");
 }
 
-i32 menuFrame;
-i32 menuPage;
-i8 menuNextMode;
-
 void ApplyOption(i32 option)
 {
     (void)option;

@@ -28,6 +28,11 @@ extern u8 gameStartFailed;
 // still to draw no view.
 void InitModeHandlers();
 
+// The main menu's eight pictures (the screen, the button cells, the
+// overlay strip and the backdrop frames), loaded and released together.
+void LoadMenuPictures();
+void ReleaseMenuPictures();
+
 u32 Idle_Running(u32 entered);
 u32 Idle_FSInfo(u32 entered);
 u32 Idle_MainMenu(u32 entered);

@@ -24,7 +24,7 @@ static HostSurfaceType** const menuPictures[MENU_PICTURE_COUNT] = {
     &menuBackdrop[1], &menuBackdrop[2],    &menuBackdrop[3],    &menuBackdrop[4],
 };
 
-static void LoadMenuPictures()
+void LoadMenuPictures()
 {
     static const char* const languagePictures[] = {"mainmenu", "mainbtns", "mainover"};
     char name[64];
@@ -38,7 +38,7 @@ static void LoadMenuPictures()
     }
 }
 
-static void ReleaseMenuPictures()
+void ReleaseMenuPictures()
 {
     for (HostSurfaceType** picture : menuPictures) {
         if (!*picture)
@@ -85,7 +85,7 @@ static void LeaveMainMenu()
 {
     if (gameMode == GAMEMODE_BEGINGAME) {
         menuFrame = 0;
-        menuPage = MENU_AFTER_GAME;
+        menuPage = MENU_BACKGROUND;
         menuNextMode = GAMEMODE_MAINMENU;
     }
     UnloadMenuObjects();

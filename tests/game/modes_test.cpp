@@ -228,7 +228,7 @@ TEST_F(ModesTest, LeavingTheMainMenuForAGameSetsThePageForTheReturnAndTheMap)
     gameMode = GAMEMODE_MAINMENU;
     EXPECT_EQ(Idle_MainMenu(1), 0u);
     EXPECT_EQ(gameMode, GAMEMODE_BEGINGAME);
-    EXPECT_EQ(menuPage, MENU_AFTER_GAME);
+    EXPECT_EQ(menuPage, MENU_BACKGROUND);
     EXPECT_EQ(menuFrame, 0);
     EXPECT_EQ(menuNextMode, GAMEMODE_MAINMENU);
     EXPECT_STREQ(mapName, "Maps\\Human\\hMiss01.krm");

@@ -84,6 +84,19 @@ static const struct {
     {TEXTSTR_EMAILQ2_2, "QORN Core:Unit Prime:Silent Foundry\n"
                         "Erase the human headquarters beyond the lake within five minutes."},
 
+    // The briefings of both sides' first missions: the captions in script
+    // order (the first one spoken by the sample it names) and the labels of
+    // the map's icons. A backslash breaks a caption's line.
+    {TEXSTR_BRIEFING_H1_1, "[hbrief01.wav]Commander, the QORN have taken the north bank at Vesk."},
+    {TEXSTR_BRIEFING_H1_2, "Their headquarters stands beyond the river.\\Cross at the marked point and destroy it."},
+    {TEXSTR_BRIEFING_H1_3, "You have five minutes before their reinforcements arrive. Good luck."},
+    {TEXSTR_BRIEFING_Q1_1, "Unit Prime, awaken. A human outpost has risen across the river."},
+    {TEXSTR_BRIEFING_Q1_2, "Erase it before the humans can call for help."},
+    {TEXTSTR_HICON_1, "TARVO landing zone"},
+    {TEXTSTR_HICON_2, "Waypoint"},
+    {TEXTSTR_HICON_3, "Headquarters"},
+    {TEXTSTR_QICON_1, "Human outpost"},
+
     // What the orders and hacks tell the player. A text used as a format
     // takes the arguments its callers give, in this order: ERROR10 and
     // ERROR12 the player and the unit's name, ERROR13 the player, CASH the

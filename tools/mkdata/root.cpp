@@ -1,4 +1,5 @@
 #include "airulefiles.h"
+#include "briscripts.h"
 #include "demomodels.h"
 #include "effectfiles.h"
 #include "mkdata.h"
@@ -22,5 +23,6 @@ const DemoWriterType demoWriters[] = {
     {"weapon effects", WriteDemoEffects},
     {"movies", WriteDemoMovies},
     {"cursors", WriteDemoCursors},
+    {"briefing scripts", WriteDemoBriefings},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);

@@ -89,7 +89,8 @@ static int WriteBriefingAndMusic(const std::string& root)
 {
     HostWaveFormatType speech = PcmFormat(11025, 1, 8), music = PcmFormat(22050, 1, 8);
     return WriteLibrary(root, "data/english/briefing.sfx",
-                        {{"brief01.wav", speech, MakeTone(speech, 350, 1.0, 0.4), 0}}) &&
+                        {{"brief01.wav", speech, MakeTone(speech, 350, 1.0, 0.4), 0},
+                         {"hbrief01.wav", speech, MakeTone(speech, 290, 2.5, 0.4), 0}}) &&
            WriteLibrary(root, "qdata/music.sfx", {{"music01.wav", music, MakeTone(music, 262, 2.0, 0.3), 0}});
 }
 

@@ -1,0 +1,3 @@
+#include "frontend/briefinfo.h"
+
+BriefInfo* briefInfo;
