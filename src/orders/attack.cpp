@@ -107,7 +107,7 @@ static i32 CircleY(i32 r, i32 degrees)
     return (i32)(((i64)r * Sine4096(4 * degrees)) >> 12);
 }
 
-static void ForgetComputerTarget(u32 guid)
+void ForgetComputerTarget(u32 guid)
 {
     if (aiSubmarineTarget == guid)
         aiSubmarineTarget = 0;

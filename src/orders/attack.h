@@ -28,6 +28,8 @@ i32 TurnTurretToPoint(UnitType* unit, i32 slot, i32 x, i32 y);
 // A launcher's elevation moves one step toward the target's; 1 when it
 // is there.
 i32 MatchElevationToTarget(UnitType* launcher, const UnitType* target);
+// The computer's submarine and gunship targets forget the GUID.
+void ForgetComputerTarget(u32 guid);
 // The protector attacks the first standing enemy that attacks the
 // protected unit.
 void RetaliateForProtected(UnitType* protector, UnitType* guarded);

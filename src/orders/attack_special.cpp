@@ -57,19 +57,6 @@ static i32 Frame()
     return gframecount.load();
 }
 
-static void ForgetComputerTarget(u32 guid)
-{
-    if (aiSubmarineTarget == guid)
-        aiSubmarineTarget = 0;
-    if (aiGunshipTarget == guid)
-        aiGunshipTarget = 0;
-}
-
-static u8 TeamColour(const UnitType* unit)
-{
-    return unit->owner < MAX_PLAYERS ? players[unit->owner].colourIndex : 0;
-}
-
 // The devastator -------------------------------------------------------
 
 static void ReturnToBase(UnitType* unit)
@@ -184,7 +171,7 @@ static void BreakUpMole(UnitType* mole)
 {
     mole->flags |= UNIT_DESTROYED;
     if (const QmtObjectType* model = unitInfo[mole->type].object)
-        SpawnObjectFragments(model, 10, 256, mole->x, mole->y, mole->z, 0, 0, 0, 0, TeamColour(mole));
+        SpawnObjectFragments(model, 10, 256, mole->x, mole->y, mole->z, 0, 0, 0, 0, FragmentColour(mole));
     DestroyUnit(mole);
 }
 

@@ -158,7 +158,7 @@ static void StartWreckFlash(const UnitType* unit, const QmtObjectType* model)
     PlaySoundEffect(DEATH_SAMPLE, 0, 100, unit->x, unit->y, EXPLOSION_SAMPLE_FREQUENCY);
 }
 
-static u8 TeamColour(const UnitType* unit)
+u8 FragmentColour(const UnitType* unit)
 {
     return unit->owner < MAX_PLAYERS ? players[unit->owner].colourIndex : 0;
 }
@@ -172,7 +172,7 @@ static void ExplodeAircraft(UnitType* unit, const QmtObjectType* model)
     unit->flags |= UNIT_DESTROYED;
     int thrown = !(unit->flags & UNIT_AUTOCONTROL);
     SpawnObjectFragments(model, 5, 256, unit->x, unit->y, unit->z, thrown ? vx : 0, thrown ? vy : 0, thrown ? vz : 0,
-                         thrown, TeamColour(unit));
+                         thrown, FragmentColour(unit));
     DestroyUnit(unit);
 }
 
@@ -185,7 +185,7 @@ static void ExplodeGroundUnit(UnitType* unit, const QmtObjectType* model)
                 ANIMFX_STANDING);
     unit->flags |= UNIT_DESTROYED;
     if (unit->type != UTYPE_DUMMY)
-        SpawnObjectFragments(model, 10, 256, unit->x, unit->y, unit->z, 0, 0, 0, 0, TeamColour(unit));
+        SpawnObjectFragments(model, 10, 256, unit->x, unit->y, unit->z, 0, 0, 0, 0, FragmentColour(unit));
     i32 pieces = (unit->guid & 1) && (unit->x & 64) ? 5 : 4;
     for (i32 i = 0; i < pieces; i++)
         SpawnDebris(unit->x, unit->y, unit->z, 21, 1, (i32)GameRandom(320) + 260);
