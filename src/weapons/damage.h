@@ -8,9 +8,8 @@ struct UnitType;
 struct WeaponSystemType;
 struct MissileType;
 
-// A plain damage figure of 0 or more and below this is taken as damage
-// points by the hits that read a figure for a weapon.
-enum : i32 { PLAIN_DAMAGE_LIMIT = 3000, FULL_HIT = 256 };
+// The fraction of a full hit.
+enum : i32 { FULL_HIT = 256 };
 
 // One hit on the target: from the weapon system, or without one the plain
 // damage, at the fraction (256 = full), from the launcher and missile

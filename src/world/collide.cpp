@@ -137,7 +137,7 @@ static int IsOutOfBoxReach(const MoverBoxType& mover, const UnitType* other, con
 {
     double reach = mover.reach +
                    CornerReach(model->minX - pad, model->minY - pad, model->maxX + pad, model->maxY + pad) +
-                   BOX_REACH_SLACK;
+                   (double)BOX_REACH_SLACK;
     double dx = (double)other->x - mover.unit->x, dy = (double)other->y - mover.unit->y;
     return dx * dx + dy * dy > reach * reach;
 }

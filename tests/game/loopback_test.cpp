@@ -477,7 +477,7 @@ struct LoopbackTest : MapTest {
 
 TEST_F(LoopbackTest, TwoMachinesExecuteTheSameStream)
 {
-    ScriptType script = {2, 60, {0, 0, 0}, 0, 0, 0, 0};
+    ScriptType script = {2, 60, {0, 0, 0}, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
@@ -530,7 +530,7 @@ TEST_F(LoopbackTest, TwoMachinesFightingOneBattleKeepEqualHashes)
 
 TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
 {
-    ScriptType script = {4, 80, {0.2, 0.2, 0.3}, 0, 0, 0, 0};
+    ScriptType script = {4, 80, {0.2, 0.2, 0.3}, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     for (int p = 2; p <= 4; p++)
@@ -543,7 +543,7 @@ TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
 
 TEST_F(LoopbackTest, ALeavingMachineStopsAndTheOthersGoOn)
 {
-    ScriptType script = {3, 70, {0.1, 0.1, 0.1}, 3, 30, 0, 0};
+    ScriptType script = {3, 70, {0.1, 0.1, 0.1}, 3, 30, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     // Player 3 posted its leave at frame 26 (four were paused): it leaves at 39.
@@ -559,7 +559,7 @@ TEST_F(LoopbackTest, ALeavingMachineStopsAndTheOthersGoOn)
 
 TEST_F(LoopbackTest, ThreeMachinesWithHeavyLoss)
 {
-    ScriptType script = {3, 40, {0.5, 0.1, 0.5}, 0, 0, 0, 0};
+    ScriptType script = {3, 40, {0.5, 0.1, 0.5}, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[3], Executed::hashes[1]);
@@ -569,7 +569,7 @@ TEST_F(LoopbackTest, ThreeMachinesWithHeavyLoss)
 // name or chats as it changes nothing on any machine.
 TEST_F(LoopbackTest, AMachineSpeakingForAnotherPlayerChangesNothing)
 {
-    ScriptType clean = {3, 40, {0.1, 0.1, 0.1}, 0, 0, 0, 0};
+    ScriptType clean = {3, 40, {0.1, 0.1, 0.1}, 0, 0, 0, 0, 0};
     Play(clean);
     ExpectSameStreams(clean);
     std::map<i32, u64> expected = Executed::hashes[1];
@@ -594,7 +594,7 @@ TEST_F(LoopbackTest, AMachineSpeakingForAnotherPlayerChangesNothing)
 // machine accepts it from the claimant.
 TEST_F(LoopbackTest, AClaimOfVictoryTakesTheOtherPlayersOut)
 {
-    ScriptType script = {3, 48, {0, 0, 0}, 0, 0, 0, 1};
+    ScriptType script = {3, 48, {0, 0, 0}, 0, 0, 0, 1, 0};
     Play(script);
     ExpectSameStreams(script);
     // Posted at frame 16, played at game frame 12 (four were paused): out at 25.
