@@ -6,6 +6,7 @@
 #include "platform/dx_sound.h"
 #include "weapons/damage.h"
 #include "orders/unitactions.h"
+#include "render/engine.h"
 #include "render/qmt3d.h"
 #include "weapons/geometry.h"
 #include "world/sites.h"
@@ -276,6 +277,73 @@ TEST_F(DamageTest, AMissileFindsTheUnitItsStepPassedThrough)
     missile->y = 5000;
     EXPECT_EQ(FindMissileHitUnit(missile, 10), nullptr) << "the launcher's own side";
     unitInfo[TANK].object = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+struct WreckTest : DamageTest {
+    QmtObjectType model{};
+    QmtVertexType vertex{0, 0, 250};
+    void SetUp() override
+    {
+        DamageTest::SetUp();
+        model.minX = model.minY = -200, model.maxX = model.maxY = 200;
+        model.minZ = 0, model.maxZ = 300, model.radius = 300, model.planRadius = 200;
+        model.vertexCount = model.polygonCount = 1;
+        model.vertices = &vertex;
+        for (u8 type : {TANK, HUMAN_SHIP, HARBOUR})
+            unitInfo[type].object = &model;
+        unitInfo[HARBOUR].maxhealth = 1000;
+        level.minHeight = 400;
+    }
+    void TearDown() override
+    {
+        for (u8 type : {TANK, HUMAN_SHIP, HARBOUR})
+            unitInfo[type].object = nullptr;
+        screenShake = 0;
+        DamageTest::TearDown();
+    }
+};
+
+// Each kind of wreck goes its own way on the frames after its death.
+TEST_F(WreckTest, ShipsSinkBuildingsCollapseAndVehiclesExplode)
+{
+    UnitType* ship = Add(0x101, HUMAN_SHIP, 1, 5000, 5000);
+    UnitType* harbour = Add(0x102, HARBOUR, 1, 9000, 9000);
+    UnitType* tank = Add(0x103, TANK, 1, 13000, 13000);
+    for (UnitType* unit : {ship, harbour, tank})
+        Hit(unit, nullptr, 2000, 256, nullptr, nullptr);
+    ship->z = harbour->z = tank->z = 1000;
+    for (UnitType* unit : {ship, harbour, tank})
+        PollUnitDamageEffects(unit);
+    EXPECT_NE(ship->flags & UNIT_SINKING, 0u);
+    EXPECT_EQ(ship->z, 1000 - 19);
+    EXPECT_NE(harbour->flags & UNIT_EXPLODINGBUILDING, 0u);
+    EXPECT_GE(screenShake, 16);
+    EXPECT_NE(tank->flags & UNIT_DESTROYED, 0u) << "a vehicle explodes at once";
+    i32 z = harbour->z;
+    PollUnitDamageEffects(harbour);
+    EXPECT_LT(harbour->z, z) << "the collapse has begun";
+    for (i32 frame = 0; frame < 200 && !(ship->flags & UNIT_DESTROYED); frame++)
+        PollUnitDamageEffects(ship);
+    EXPECT_NE(ship->flags & UNIT_DESTROYED, 0u) << "the ship went under the water level";
+}
+
+TEST_F(WreckTest, ADamagedUnitSmokesUntilLongAfterItsLastHit)
+{
+    UnitType* tank = Add(0x101, TANK, 1, 5000, 5000);
+    tank->z = 5000;
+    Hit(tank, nullptr, 250, 256, nullptr, nullptr);
+    i32 before = animFXCount;
+    for (i32 frame = 0; frame < 4; frame++, gframecount++)
+        PollUnitDamageEffects(tank);
+    EXPECT_EQ(animFXCount - before, 6) << "three smoke points below a quarter of its health, on each even frame";
+    tank->framesSinceHit = 161;
+    before = animFXCount;
+    PollUnitDamageEffects(tank);
+    EXPECT_EQ(animFXCount, before);
 }
 
 } // namespace
