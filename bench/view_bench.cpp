@@ -6,9 +6,10 @@
 // shadows and brackets) and 60 scenery items among them, seen through the
 // fog of war; the fog passes and the scenery pass of that scene on their
 // own; the mission's start at the widest view with the full pools: 256
-// missiles (bolts, muzzle flashes and debris) and 256 effect animations in
-// sight; and the busy effects scene: the busy scene with 1024 particles,
-// four fragment bursts and 200 snow flakes. Aim: the whole view within 4 ms.
+// missiles (the shots of the straight-flying kinds, muzzle flashes and
+// debris) and 256 effect animations in sight; and the busy effects scene:
+// the busy scene with 1024 particles, four fragment bursts and 200 snow
+// flakes. Aim: the whole view within 4 ms.
 #include "game/handover.h"
 #include "game/mode.h"
 #include "render/engine.h"
@@ -36,6 +37,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -177,13 +179,6 @@ BENCHMARK(BM_LevelViewBusy)->Unit(benchmark::kMillisecond);
 
 static const i32 POOL_COLUMNS = 16, POOL_SPACING = 260;
 
-void DrawBenchBolt(MissileType* bolt)
-{
-    DrawObject(weaponFX[WEAPONFX_BOLT].object, bolt->x, bolt->y, bolt->z, bolt->pitch, bolt->roll, bolt->heading,
-               ViewPointDepth(bolt->x, bolt->y, bolt->z) + 34768, nullptr, 0, 256, 256, 256, nullptr, 0, nullptr,
-               nullptr, 0);
-}
-
 // A point of a 16 x 16 grid round the camera's focus, a little above the ground.
 void PoolPoint(i32 i, i32* x, i32* y, i32* z)
 {
@@ -192,17 +187,17 @@ void PoolPoint(i32 i, i32* x, i32* y, i32* z)
     *z = GetTerrainHeight(&level, *x, *y) + 300;
 }
 
-// Bolts, both muzzle flashes and debris, and every effect animation, rotated
-// or plain, at every stage of their play.
-void FillDisplayPools(WeaponSystemType* bolt)
+// The shots of every straight-flying kind, both muzzle flashes and debris,
+// and every effect animation, rotated or plain, at every stage of their play.
+void FillDisplayPools(WeaponSystemType* const* shots, i32 shotKinds)
 {
-    WeaponSystemType* kinds[] = {bolt, globalFXSystems[FX_MUZZLE_FLASH], globalFXSystems[FX_MUZZLE_FLASH2],
-                                 globalFXSystems[FX_DEBRIS]};
+    WeaponSystemType* effects[] = {globalFXSystems[FX_MUZZLE_FLASH], globalFXSystems[FX_MUZZLE_FLASH2],
+                                   globalFXSystems[FX_DEBRIS]};
     for (i32 i = 0; i < MAX_MISSILES; i++) {
         MissileType& missile = missileDisplayCopy[i];
         missile = MissileType{};
         PoolPoint(i, &missile.x, &missile.y, &missile.z);
-        missile.weaponSystem = kinds[i % 4];
+        missile.weaponSystem = i % 4 ? effects[i % 4 - 1] : shots[i / 4 % shotKinds];
         missile.heading = (i * 53) % 1440, missile.pitch = (i * 7) % 200;
         missile.timer = (i16)(1 + i % 8), missile.arcPhaseStep = 256, missile.arcHeight = 256;
     }
@@ -235,17 +230,24 @@ void BM_LevelViewFullPools(benchmark::State& state)
     // The mission's own units again, and their sight.
     SnapshotDisplayState();
     PublishDisplayState();
-    WeaponSystemType* bolt = CreateWeaponSystem(
-        0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0,
-        WeaponCallbacksType{nullptr, nullptr, nullptr, DrawBenchBolt, nullptr, nullptr});
-    FillDisplayPools(bolt);
+    MissileDrawCallback draws[] = {MissileDraw_JEEP,         MissileDraw_QORNTRACER, MissileDraw_SPG,
+                                   MissileDraw_STEALTHLASER, MissileDraw_BIRDOFPREY, MissileDraw_DREADNOUGHT,
+                                   MissileDraw_LASERTURRET,  MissileDraw_PHOENIX,    MissileDraw_BANSHEE,
+                                   MissileDraw_ROBOTURRET};
+    const i32 shotKinds = (i32)std::size(draws);
+    WeaponSystemType shots[std::size(draws)] = {};
+    WeaponSystemType* shotSystems[std::size(draws)];
+    for (i32 k = 0; k < shotKinds; k++) {
+        shots[k].missileDrawCallback = draws[k];
+        shotSystems[k] = &shots[k];
+    }
+    FillDisplayPools(shotSystems, shotKinds);
     for (auto _ : state) {
         framecount++;
         PlotLevelView();
     }
     state.counters["faces"] = totalFacesQueued;
     missileDisplayCount = animFXDisplayCount = 0;
-    FreeWeaponSystem(bolt);
 }
 BENCHMARK(BM_LevelViewFullPools)->Unit(benchmark::kMillisecond);
 

@@ -39,6 +39,7 @@
 #include "ui/selection.h"
 #include "ui/sidebar.h"
 #include "weapons/animfx.h"
+#include "weapons/kinds.h"
 #include "weapons/particles.h"
 #include "world/level.h"
 #include "world/sounds.h"
@@ -224,6 +225,7 @@ u32 Idle_BeginGame(u32 entered)
                          0);
     DebugPrintf("Loading level '%s'\n", mapName);
     ResetGameRandom();
+    ResetWeaponKinds();
     InitLevel(&level);
     fogOfWar = 1;
     if (!LoadKRM(mapName))

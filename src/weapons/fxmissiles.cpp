@@ -5,6 +5,7 @@
 #include "weapons/animfx.h"
 #include "weapons/fxview.h"
 #include "weapons/geometry.h"
+#include "weapons/kinds.h"
 #include "weapons/missiles.h"
 #include "weapons/weaponfx.h"
 #include "weapons/weapons.h"
@@ -21,9 +22,6 @@ enum : i32 {
     FLASH_SCALE = 32,
     FLASH_DEPTH_BIAS = 34768,
     FLASH2_LAST_FRAME = 4,
-    DEBRIS_DEPTH_BIAS = 32768,
-    DEBRIS_TILE_LIFT = 1025,
-    DECK_DEPTH_LIFT = 5000,
     SMOKE_EFFECT = 2,
     SMOKE_LIFT = 30,
     SMOKE_SPEED = 2,
@@ -190,10 +188,6 @@ void MissileDraw_DEBRIS(MissileType* missile)
 {
     if (flashLevel)
         return;
-    const LevelTileType* tile = TileDrawnThisFrame(missile->x, missile->y);
-    i32 key = tile ? tile->depthKey + DEBRIS_TILE_LIFT
-                   : ViewPointDepth(missile->x, missile->y, missile->z) + DEBRIS_DEPTH_BIAS;
-    if (missile->flags & MISSILE_ON_DECK)
-        key -= DECK_DEPTH_LIFT;
-    DrawFXObject(missile, WEAPONFX_DEBRIS, key, missile->arcHeight, missile->arcHeight, missile->arcHeight);
+    DrawFXObject(missile, WEAPONFX_DEBRIS, MissileBodyDepth(missile), missile->arcHeight, missile->arcHeight,
+                 missile->arcHeight);
 }

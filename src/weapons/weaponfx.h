@@ -10,8 +10,17 @@ struct TextureType;
 
 enum : int { WEAPON_FX_COUNT = 22, ANIM_FX_EFFECTS = 22 };
 
-// Weapon effects the missiles of the effect systems draw.
-enum : int { WEAPONFX_MFLASH = 6, WEAPONFX_MFLASH2 = 8, WEAPONFX_DEBRIS = 10, WEAPONFX_BOLT = 12 };
+// Weapon effects the missiles of the effect systems and the kinds draw.
+enum : int {
+    WEAPONFX_ROCKET = 1,
+    WEAPONFX_MFLASH = 6,
+    WEAPONFX_MFLASH2 = 8,
+    WEAPONFX_DEBRIS = 10,
+    WEAPONFX_BOLT = 12,
+    WEAPONFX_GREEN_BOLT = 15,
+    WEAPONFX_YELLOW_BOLT = 18,
+    WEAPONFX_RED_BOLT = 20,
+};
 
 struct WeaponFXType {
     TextureType* texture;  // a bitmap or an animation

@@ -51,8 +51,8 @@ void FreeWeaponSystem(WeaponSystemType* system)
     FreeMem(system);
 }
 
-// Stand-ins for the kinds' callbacks until the weapon kinds are written:
-// they do nothing, make no missile and do no damage.
+// Stand-ins for the callbacks of the kinds not built yet: they do nothing,
+// make no missile and do no damage.
 #define STANDIN_WEAPON_DAMAGE(K)                                                                                       \
     i32 WeaponDamage_##K(WeaponSystemType*, UnitType*, MissileType*)                                                   \
     {                                                                                                                  \
@@ -80,10 +80,10 @@ void FreeWeaponSystem(WeaponSystemType* system)
     {                                                                                                                  \
         return face;                                                                                                   \
     }
-WEAPON_DAMAGE_KINDS(STANDIN_WEAPON_DAMAGE)
-WEAPON_FIRE_KINDS(STANDIN_WEAPON_FIRE)
-MISSILE_UPDATE_KINDS(STANDIN_MISSILE_UPDATE)
-MISSILE_DRAW_KINDS(STANDIN_MISSILE_DRAW)
+STANDIN_DAMAGE_KINDS(STANDIN_WEAPON_DAMAGE)
+STANDIN_FIRE_KINDS(STANDIN_WEAPON_FIRE)
+STANDIN_UPDATE_KINDS(STANDIN_MISSILE_UPDATE)
+STANDIN_DRAW_KINDS(STANDIN_MISSILE_DRAW)
 LAUNCHER_DRAW_KINDS(STANDIN_LAUNCHER_DRAW)
 LAUNCHER_PANEL_DRAW_KINDS(STANDIN_LAUNCHER_PANEL_DRAW)
 

@@ -34,7 +34,7 @@ struct LevelViewTest : ::testing::TestWithParam<int> {};
 TEST_P(LevelViewTest, TheDemoMapsStartIsDrawnTheSameFromRunToRun)
 {
     int hardware = GetParam();
-    const u32 golden[2] = {0xFE91443Au, 0xF8207C53u};
+    const u32 golden[2] = {0xFE91443Au, 0xDABD0FE8u};
     DemoViewType demo;
     ASSERT_EQ(demo.Start(hardware), 1);
     // The units' display copies, which the fog of war follows.

@@ -11,6 +11,8 @@
 #include "world/mapunits.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,16 +55,17 @@ TEST_F(DemoOrdersTest, TheMissionsUnitsTakeMoveOrdersAndPlanTheirRoutes)
     std::vector<UnitType*> movers = Movers();
     ASSERT_FALSE(movers.empty());
     HarnessScriptType script;
+    std::vector<std::pair<i32, i32>> goals;
     for (size_t i = 0; i < movers.size(); i++) {
         UnitType* unit = movers[i];
-        u32 x = (u32)(unit->x + 1500 + 300 * (i32)i), y = (u32)(unit->y + 1200);
-        script[(i32)i % 3].push_back({KRMSG_MOVE, {unit->guid, x, y, ~0u}});
+        goals.push_back({unit->x + 1500 + 300 * (i32)i, unit->y + 1200});
+        script[(i32)i % 3].push_back({KRMSG_MOVE, {unit->guid, (u32)goals[i].first, (u32)goals[i].second, ~0u}});
     }
     PlayHarness(script, 4);
     for (size_t i = 0; i < movers.size(); i++) {
         UnitType* unit = movers[i];
         SCOPED_TRACE(GetUnitName(unit));
-        i32 x = unit->x + 1500 + 300 * (i32)i, y = unit->y + 1200;
+        auto [x, y] = goals[i];
         EXPECT_EQ(unit->action, KRMSG_MOVE);
         EXPECT_EQ(GetUnitParam(unit, 0), x);
         EXPECT_EQ(GetUnitParam(unit, 1), y);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 // Each campaign map puts the player's base and the enemy's across water;
 // the enemy's computer centre is named for the mission to use.
@@ -427,30 +428,48 @@ static void AddDemoFixtures(const DemoMapType& map, const std::vector<u16>& heig
         AddDemoObstacles(map, heights, units);
 }
 
-// On the demo mission's river, a ship of each side under way mid-stream
-// and a jet of player 1 over the far bank, away from the bases.
-static void AddDemoTraffic(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+// A unit placed on a vertex of the demo mission, at a height above the ground.
+struct PlacedUnitType {
+    u8 type, player;
+    i32 vx, vy, heading, above;
+};
+
+// A unit of the player at full health.
+static KrmUnitType DemoUnit(u32 guid, u8 type, u8 player, i32 x, i32 y, i32 z, i32 heading)
+{
+    KrmUnitType unit = {};
+    unit.guid = guid;
+    unit.type = type;
+    unit.player = player;
+    unit.formerOwner = (i8)player;
+    unit.health = 100;
+    unit.x = x, unit.y = y, unit.z = z;
+    unit.heading = heading;
+    return unit;
+}
+
+static void PlaceDemoUnits(const DemoMapType& map, const std::vector<u16>& heights, const PlacedUnitType* placed,
+                           std::size_t count, u32 guid, std::vector<KrmUnitType>& units)
 {
     if (std::strcmp(map.file, demoMaps[0].file) != 0)
         return;
-    const struct {
-        u8 type, player;
-        i32 vx, vy, heading, above;
-    } traffic[] = {{15, 1, 28, 29, 272, 0}, {60, 2, 36, 33, 992, 0}, {22, 1, 40, 40, 272, 3000}};
-    u32 guid = DEMO_TRAFFIC_GUID;
-    for (const auto& t : traffic) {
-        KrmUnitType unit = {};
-        unit.guid = guid++;
-        unit.type = t.type;
-        unit.player = t.player;
-        unit.formerOwner = (i8)t.player;
-        unit.health = 100;
-        unit.x = t.vx * 1024, unit.y = t.vy * 1024;
-        unit.z = heights[(std::size_t)(t.vy * vertexRow + t.vx)] + t.above;
-        unit.heading = t.heading;
-        units.push_back(unit);
+    for (std::size_t i = 0; i < count; i++) {
+        const PlacedUnitType& t = placed[i];
+        units.push_back(DemoUnit(guid++, t.type, t.player, t.vx * 1024, t.vy * 1024,
+                                 heights[(std::size_t)(t.vy * vertexRow + t.vx)] + t.above, t.heading));
     }
 }
+
+// On the demo mission's river, a ship of each side under way mid-stream
+// and a jet of player 1 over the far bank, away from the bases.
+static const PlacedUnitType demoTraffic[] = {
+    {15, 1, 28, 29, 272, 0}, {60, 2, 36, 33, 992, 0}, {22, 1, 40, 40, 272, 3000}};
+
+// On the demo mission's near bank, two JEEPs and two riflemen of player 1
+// meet two tracer machines and a laser walker of player 2, two tiles apart.
+static const PlacedUnitType demoSkirmish[] = {
+    {1, 1, 27, 43, 360, 0},   {1, 1, 27, 45, 360, 0},   {25, 1, 26, 43, 360, 0}, {25, 1, 26, 45, 360, 0},
+    {48, 2, 29, 43, 1080, 0}, {70, 2, 29, 45, 1080, 0}, {56, 2, 30, 44, 1080, 0}};
 
 // The fighters of each side: JEEPs and infantry, or the tracer androids
 // and the laser droids.
@@ -471,17 +490,9 @@ template <size_t N>
 static void PlaceFighters(const DemoFighterType (&group)[N], u8 player, i32 vx, i32 vy, u32 guid,
                           const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
 {
-    for (const DemoFighterType& f : group) {
-        KrmUnitType unit = {};
-        unit.guid = guid++;
-        unit.type = f.type;
-        unit.player = player;
-        unit.formerOwner = (i8)player;
-        unit.health = 100;
-        unit.x = UnitCoordinate(vx, f.dx), unit.y = UnitCoordinate(vy, f.dy);
-        unit.z = heights[(std::size_t)((vy + f.dy) * vertexRow + vx + f.dx)];
-        units.push_back(unit);
-    }
+    for (const DemoFighterType& f : group)
+        units.push_back(DemoUnit(guid++, f.type, player, UnitCoordinate(vx, f.dx), UnitCoordinate(vy, f.dy),
+                                 heights[(std::size_t)((vy + f.dy) * vertexRow + vx + f.dx)], 0));
 }
 
 // Where the two sides meet in a campaign mission: the point on land the
@@ -536,7 +547,8 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
         }
     }
     AddDemoFixtures(map, heights, units);
-    AddDemoTraffic(map, heights, units);
+    PlaceDemoUnits(map, heights, demoTraffic, std::size(demoTraffic), DEMO_TRAFFIC_GUID, units);
+    PlaceDemoUnits(map, heights, demoSkirmish, std::size(demoSkirmish), DEMO_SKIRMISH_GUID, units);
     AddDemoBattle(map, heights, units);
 }
 

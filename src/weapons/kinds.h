@@ -1,0 +1,88 @@
+// The steps that the weapon kinds share: the launch of a missile from the
+// firing unit's muzzle, the standard impact of a projectile (map edge, unit
+// hit, ground contact) and the drawing of a missile's body.
+#pragma once
+
+#include "platform/types.h"
+
+struct UnitType;
+struct MissileType;
+struct WeaponSystemType;
+
+// Effect animations the kinds start, by their place in the effect table.
+enum : u8 {
+    FX_SHELLHIT = 0,
+    FX_SMOKE_TRAIL = 2,
+    FX_SPLASH = 10,
+    FX_SMALLX = 15,
+    FX_TINYX = 16,
+    FX_PLASMA = 18,
+    FX_TINYXG = 19,
+    FX_LASERBLU = 21,
+    FX_NONE = 255,
+};
+
+enum : i32 { NO_SOUND = -1 };
+
+// An impact effect, started without velocity or growth and with one loop.
+struct ImpactEffectType {
+    u8 effect; // FX_NONE for none
+    i32 width, height;
+    i8 frameRate;
+};
+
+struct ImpactSoundType {
+    i32 sample; // NO_SOUND for none
+    u32 frequency;
+    u32 frequencySpread; // GameRandom (spread) added to the frequency when nonzero
+};
+
+// What a projectile does when it strikes a unit or the ground.
+struct ImpactRulesType {
+    i32 hitRadius;
+    ImpactEffectType hitEffect;
+    ImpactSoundType hitSound;
+    u8 hitBeforeEffect; // Hit before the effect and sound instead of after
+    i32 joltOnHit;      // strength of the unit hit's rocking along the flight; 0 for none
+    i32 groundRadius;   // area damage radius on the ground; 0 for none
+    u8 groundHitsOwnSide;
+    i32 splashSize; // a water splash of that size on water; 0: no water test
+    ImpactEffectType groundEffect;
+    ImpactSoundType groundSound;
+};
+
+// The missile at the unit's muzzle, from the unit toward its target; null
+// when the pool is full, logged as "WeaponFire_<kind>: Could not create
+// missile" unless the kind is null.
+MissileType* LaunchMissile(UnitType* unit, WeaponSystemType* system, const char* kind, i32 rocking);
+
+// Plays the sample at a point at full volume; the random spread is drawn here.
+void PlayKindSound(const ImpactSoundType& sound, i32 x, i32 y);
+// A smoke puff at the point, rising, with the deck flag of the missile's flags.
+void StartSmokePuff(u8 missileFlags, i32 x, i32 y, i32 z, i32 size, i8 growth, i8 frameRate);
+// The effect at the point, carrying the missile's deck flag.
+void StartImpactEffect(const MissileType* missile, i32 x, i32 y, i32 z, const ImpactEffectType& effect);
+
+// Removes the missile when it has left the map; 1 when it did.
+int RemoveIfOffMap(MissileType* missile);
+// 1 when the missile has gone below the ground, whose height is set.
+int BelowGround(const MissileType* missile, i32* ground);
+// The unit-hit and ground steps of the impact; 1 when the missile was removed.
+int RunImpact(MissileType* missile, const ImpactRulesType& rules);
+// The ground step alone; 1 when the missile was removed.
+int RunGroundImpact(MissileType* missile, const ImpactRulesType& rules);
+// Moves the missile along its flight and runs the impact; 1 when it was removed.
+int FlyStraight(MissileType* missile, const ImpactRulesType& rules);
+
+// A damage callback's view of the target: its category, 0 for none.
+i32 TargetCategory(const UnitType* target);
+
+// The depth of a missile's body or debris: the depth of its tile when that
+// was drawn this frame, else of its point, drawn nearer on a deck.
+i32 MissileBodyDepth(const MissileType* missile);
+// The body object of the weapon effect table at the missile's place and
+// angles, scaled (256 = 1); nothing when the object is not loaded.
+void DrawMissileBody(const MissileType* missile, i32 body, i32 scaleX, i32 scaleY, i32 scaleZ);
+
+// Puts the kinds' game state back to its start when a game begins.
+void ResetWeaponKinds();
