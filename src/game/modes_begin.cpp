@@ -132,16 +132,11 @@ static void SetUpPlay()
     quitRequest = restartRequest = 0;
 }
 
-// The briefing path is the level's map path without its extension.
 static void RunBriefing(int savedGame)
 {
     if (skipBriefing || savedGame || networkGame || recordMode == RECORD_PLAYBACK)
         return;
-    char path[LEVEL_MAP_PATH_SIZE];
-    CopyString(path, level.mapPath, sizeof(path));
-    if (char* dot = std::strrchr(path, '.'))
-        *dot = 0;
-    BriefingSequence(path);
+    BriefingSequence();
 }
 
 static void ResetGameInterface()

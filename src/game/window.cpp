@@ -97,11 +97,12 @@ void HandleMenuCommand(u32 command)
 }
 
 // Closing ends a game in progress first, whatever screen it shows, and
-// takes the game's own modules down before the window goes.
+// takes the game's own modules down before the window goes. A game that
+// ended before its battle (a cancelled briefing) still holds its level.
 static void CloseGame()
 {
     DebugPrintf("received WM_CLOSE\n");
-    int gameOn = gameThreadAlive || gameMode == GAMEMODE_RUNNING;
+    int gameOn = gameThreadAlive || gameMode == GAMEMODE_RUNNING || gameMode == GAMEMODE_ENDGAME;
     if (gameThreadAlive) {
         StopGameThread();
         WaitForGameThreadEnd();

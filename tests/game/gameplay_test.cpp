@@ -51,6 +51,7 @@ struct GameplayTest : DemoRootTest {
         ASSERT_EQ(SetupRasterLib(), 1);
         ASSERT_TRUE(InitGame());
         HostSetManualClock(0);
+        skipBriefing = 1; // it waits for a click
     }
     // The menu chooses the first human mission, as in a fresh run; the
     // begin-game mode makes it.
@@ -126,6 +127,7 @@ u32 MenuOnceThenQuit(u32 entered)
         return 1;
     }
     HostSetManualClock(0);
+    skipBriefing = 1;
     return Idle_MainMenu(entered);
 }
 
@@ -162,7 +164,6 @@ TEST_F(GameplayTest, AHeadlessRunPlaysAGameAtTwentyFramesASecondAndComesBackToTh
         "Loading level 'Maps\\Human\\hMiss01.krm'\n",
         "Initialising AI subsystem\n",
         "Initialising texture cache...\n",
-        "BriefingSequence: not built yet, no briefing for 'Human\\hMiss01'\n",
         "_ENDGAME from running 1\n",
         "In ENDGAME...\n",
         "Killing game thread...\n",
@@ -236,6 +237,7 @@ u32 MenuStartsTwoGames(u32 entered)
         InitMainGame();
     recordMode = RECORD_RECORD;
     std::snprintf(recordFileName, sizeof(recordFileName), "game%d.rec", twoGames.games);
+    skipBriefing = 1;
     return Idle_MainMenu(entered);
 }
 

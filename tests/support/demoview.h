@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frontend/menu.h"
+#include "game/globals.h"
 #include "game/gamethread.h"
 #include "game/gamestart.h"
 #include "game/mode.h"
@@ -57,6 +58,7 @@ struct DemoViewType {
             return 0;
         HostSetManualClock(0);
         InitMainGame();
+        skipBriefing = 1; // it waits for a click
         gameMode = GAMEMODE_MAINMENU;
         Idle_MainMenu(1);
         Idle_BeginGame(1);

@@ -71,8 +71,9 @@ struct DemoColourType {
 // A 24-bit bitmap whose pixels come from the function; 1 on success.
 int WriteDemoBitmap24(const std::string& root, const std::string& relative, int width, int height,
                       DemoColourType (*colourAt)(int x, int y, int seed), int seed);
-// The start-up, loading and closing pictures.
+// The start-up, loading and closing pictures, and the briefing's.
 int WriteDemoPictures(const std::string& root);
+int WriteDemoBriefingPictures(const std::string& root);
 // A sight mask of the radius in tiles: (2r + 1) squared 8-bit pixels, below
 // 16 in sight, 16 on the explored rim, 255 beyond.
 std::vector<u8> MakeSightMask(i32 radius);

@@ -89,7 +89,8 @@ int WriteDemoPictures(const std::string& root)
     for (const char* name : splashes)
         if (!WriteDemoBitmap24(root, name, 640, 480, SplashColour, seed++))
             return 0;
-    return WriteDemoBitmap24(root, "qdata/loadgraph.bmp", 198, 38, BarColour, 0) && WriteDemoMenuPictures(root);
+    return WriteDemoBitmap24(root, "qdata/loadgraph.bmp", 198, 38, BarColour, 0) && WriteDemoMenuPictures(root) &&
+           WriteDemoBriefingPictures(root);
 }
 
 std::vector<u8> MakeSightMask(i32 radius)

@@ -89,6 +89,17 @@ static int WriteVoiceMail(const std::string& root)
     return 1;
 }
 
+// The briefing's looped tune: four notes rising, two seconds.
+static std::vector<u8> BriefingTune(const HostWaveFormatType& format)
+{
+    std::vector<u8> tune;
+    for (i32 hertz : {196, 247, 294, 392}) {
+        std::vector<u8> note = MakeTone(format, hertz, 0.5, 0.25);
+        tune.insert(tune.end(), note.begin(), note.end());
+    }
+    return tune;
+}
+
 // The briefing speech and the front end's music.
 static int WriteBriefingAndMusic(const std::string& root)
 {
@@ -96,7 +107,9 @@ static int WriteBriefingAndMusic(const std::string& root)
     return WriteLibrary(root, "data/english/briefing.sfx",
                         {{"brief01.wav", speech, MakeTone(speech, 350, 1.0, 0.4), 0},
                          {"hbrief01.wav", speech, MakeTone(speech, 290, 2.5, 0.4), 0}}) &&
-           WriteLibrary(root, "qdata/music.sfx", {{"music01.wav", music, MakeTone(music, 262, 2.0, 0.3), 0}});
+           WriteLibrary(root, "qdata/music.sfx",
+                        {{"music01.wav", music, MakeTone(music, 262, 2.0, 0.3), 0},
+                         {"briefing.wav", music, BriefingTune(music), 0}});
 }
 
 int WriteDemoSound(const std::string& root)
