@@ -1,5 +1,4 @@
 // One game tick of a battle of 900 units spread over a 128 x 128 map, with
-// One game tick of a battle of 900 units spread over a 128 x 128 map, with
 // a few units destroyed and made again each tick, a frame's worth of orders
 // (moves, attacks, stops, factory orders) through the order handlers, and
 // for every unit the ground heights under it, its float on the waves and
@@ -9,7 +8,9 @@
 // the same battle with both pools full: 256 missiles homing on their
 // targets, 256 looping effect animations and a set of emitters kept topped
 // up; and the battle with the flame pool kept full, its jets over the
-// units. Aim: at most 2.5 ms a tick.
+// units; and the two sides fighting where they meet, every unit's shots
+// flying, hitting and blasting with the missile pool near full. Aim: at
+// most 2.5 ms a tick.
 //
 // And 900 units moving on a 128 x 128 map among buildings, for a tick's
 // worth of move steps and order steps: routes planned as orders end,
@@ -33,6 +34,8 @@
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
+#include "weapons/damage.h"
+#include "weapons/fragments.h"
 #include "weapons/missiles.h"
 #include "weapons/weaponfx.h"
 #include "weapons/weapons.h"
@@ -483,3 +486,115 @@ static void BM_GameTickFullPools(benchmark::State& state)
     ReportTickTimes(state, times);
 }
 BENCHMARK(BM_GameTickFullPools)->Unit(benchmark::kMillisecond);
+
+// The battle where the two sides meet: every unit of both armed with a gun
+// whose shots fly straight, hit the first unit in their way and blast round
+// it, the missile pool kept near full by the firing itself; the dead give
+// way to fresh units of their side on their side of the field.
+static const i32 FIELD_LOW = 40000, FIELD_SIZE = 24000, SHOT_SPEED = 400, SHOT_LIFE = 40, SHOT_DAMAGE = 20;
+
+static i32 ShotDamage(WeaponSystemType*, UnitType*, MissileType*)
+{
+    return SHOT_DAMAGE;
+}
+
+static i32 FireShot(UnitType* unit, WeaponSystemType* system)
+{
+    MissileType* shot = CreateMissile(unit->x, unit->y, unit->z + 200, unit, unit->target, system);
+    if (!shot || !SetupDirectShot(shot, unit->target, unit, 0, 0, 0, SHOT_SPEED, 0))
+        return 0;
+    shot->life = SHOT_LIFE;
+    return 1;
+}
+
+static void FlyShot(MissileType* shot)
+{
+    MoveMissileLinear(shot);
+    if (UnitType* hit = FindMissileHitUnit(shot, 64)) {
+        Hit(hit, shot->weaponSystem, 0, FULL_HIT, shot->launcher, shot);
+        AreaDamage(shot, 300, 128, 32, 0);
+        RemoveMissile(shot);
+    }
+}
+
+struct Fight {
+    Battle battle;
+    WeaponSystemType* gun = nullptr;
+    Fight()
+    {
+        InitMissilePool();
+        InitAnimFX();
+        InitFragments();
+        gun = CreateWeaponSystem(0, 6, TARGETCLASS_GROUND | TARGETCLASS_SEA | TARGETCLASS_AIR, 8, 0, 10, 1, 0, 0, 0, 0,
+                                 nullptr, 0, 0, 0, 0, 0, 0,
+                                 WeaponCallbacksType{ShotDamage, FireShot, FlyShot, nullptr, nullptr, nullptr});
+        battle.model.minZ = 0, battle.model.maxZ = 400, battle.model.radius = 500;
+        for (u8 type : battleTypes) {
+            unitInfo[type].weaponSystems[0] = gun;
+            unitInfo[type].maxRange = 4096;
+        }
+        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+            PlaceOnField(unit, (u8)(1 + (unit->guid & 1)));
+    }
+    ~Fight()
+    {
+        for (u8 type : battleTypes)
+            unitInfo[type].weaponSystems[0] = nullptr;
+        FreeWeaponSystem(gun);
+        FreeFragments();
+        FreeAnimFX();
+        FreeMissilePool();
+    }
+    // Side 1 holds the west half of the field, side 2 the east.
+    void PlaceOnField(UnitType* unit, u8 owner)
+    {
+        unit->owner = owner;
+        unit->x = FIELD_LOW + (owner - 1) * FIELD_SIZE / 2 + (i32)(battle.random() % (FIELD_SIZE / 2));
+        unit->y = FIELD_LOW + (i32)(battle.random() % FIELD_SIZE);
+        unit->host = nullptr;
+    }
+    // Idle units of both sides go for an enemy; the fallen are replaced.
+    void Muster()
+    {
+        while (unitCount < BATTLE_UNITS) {
+            u8 owner = (u8)(1 + unitCount % 2);
+            UnitType* unit = AddNewUnit(battleTypes[battle.random() % sizeof(battleTypes)], owner, 0, 0, 0, 0, 0, 0);
+            if (unit)
+                PlaceOnField(unit, owner);
+        }
+        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
+            if (unit->action != ACTION_NONE || unit->hitPoints < 1 || (unit->flags & UNIT_DESTROYED))
+                continue;
+            UnitType* enemy = battle.PickUnit();
+            if (enemy->owner != unit->owner && enemy->hitPoints > 0 && !(enemy->flags & UNIT_DESTROYED))
+                ExecuteLocalMessage(KRMSG_ATTACK, unit->guid, enemy->guid, 1, 0);
+        }
+    }
+};
+
+static void BM_GameTickFighting(benchmark::State& state)
+{
+    Fight fight;
+    for (i32 i = 0; i < 100; i++) {
+        fight.Muster();
+        GameTick();
+        gframecount++;
+    }
+    std::vector<double> times;
+    i64 missiles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fight.Muster();
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        GameTick();
+        benchmark::DoNotOptimize(TestCollisions());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        missiles += missileCount;
+        gframecount++;
+    }
+    state.counters["missiles"] = times.empty() ? 0.0 : (double)missiles / (double)times.size();
+    state.counters["units"] = unitCount;
+    ReportTickTimes(state, times);
+}
+BENCHMARK(BM_GameTickFighting)->Unit(benchmark::kMillisecond);

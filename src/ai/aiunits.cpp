@@ -85,9 +85,10 @@ i32 MaxWeaponRange(const UnitType* unit)
 
 UnitType* LastAttacker(const UnitType* unit)
 {
-    if (!(unit->flags & UNIT_BEINGATTACKED) || !unit->attacker || (unit->attacker->flags & UNIT_DESTROYED))
+    if (!(unit->flags & UNIT_BEINGATTACKED) || !unit->attackerGuid)
         return nullptr;
-    return unit->attacker;
+    UnitType* attacker = FindUnitByGuid(unit->attackerGuid);
+    return attacker && !(attacker->flags & UNIT_DESTROYED) ? attacker : nullptr;
 }
 
 static int CarriesGuid(const UnitType* carrier, u32 guid)

@@ -211,7 +211,7 @@ static void TakeStagedCopies()
 static void DetachUnitCopy(UnitType* unit, u32 hostGuid)
 {
     unit->prev = unit->next = nullptr;
-    unit->target = unit->savedTarget = unit->attacker = nullptr;
+    unit->target = unit->savedTarget = nullptr;
     unit->waypoints = nullptr;
     unit->host = hostGuid ? FindDisplayUnit(hostGuid) : nullptr;
 }

@@ -28,7 +28,6 @@ enum : u32 {
 struct PendingLinkType {
     UnitType* unit;
     u32 hostGuid;
-    u32 attackerGuid;
 };
 
 static std::vector<PendingLinkType> pendingLinks;
@@ -129,7 +128,7 @@ void Save_Unit(SaveWriterType* file, const UnitType* unit)
     WriteSaveU32(file, (u32)unit->aiDefence);
     WriteSaveU32(file, (u32)unit->aiThreat);
     WriteSaveU32(file, (u32)unit->aiBalance);
-    WriteSaveU32(file, GuidOf(unit->attacker));
+    WriteSaveU32(file, unit->attackerGuid);
     WriteSaveU32(file, unit->deckGuid);
     for (i32 word : unit->special)
         WriteSaveU32(file, (u32)word);
@@ -295,7 +294,7 @@ static void LoadUnitFields(SaveReaderType* file, UnitType* unit, PendingLinkType
     unit->aiDefence = ReadSaveI32(file);
     unit->aiThreat = ReadSaveI32(file);
     unit->aiBalance = ReadSaveI32(file);
-    links->attackerGuid = ReadSaveU32(file);
+    unit->attackerGuid = ReadSaveU32(file);
     unit->deckGuid = ReadSaveU32(file);
     for (i32& word : unit->special)
         word = ReadSaveI32(file);
@@ -327,7 +326,7 @@ int load_unit(SaveReaderType* file)
     unit->inCarrier = inCarrier;
     unit->flags = flags;
     unit->owner = owner;
-    PendingLinkType links = {unit, 0, 0};
+    PendingLinkType links = {unit, 0};
     LoadUnitFields(file, unit, &links);
     pendingLinks.push_back(links);
     if (!IsUnitActionCode(unit->action) || !IsUnitActionCode(unit->savedAction))
@@ -372,7 +371,6 @@ void RelinkLoadedUnits()
     }
     for (const PendingLinkType& links : pendingLinks) {
         links.unit->host = links.hostGuid ? FindUnitByGuid(links.hostGuid) : nullptr;
-        links.unit->attacker = links.attackerGuid ? FindUnitByGuid(links.attackerGuid) : nullptr;
     }
     pendingLinks.clear();
 }

@@ -124,14 +124,6 @@ static void PassAttackToGarrison(const UnitType* tower, const GameMessageType* m
     }
 }
 
-static void ForgetComputerTarget(u32 guid)
-{
-    if (aiSubmarineTarget == guid)
-        aiSubmarineTarget = 0;
-    if (aiGunshipTarget == guid)
-        aiGunshipTarget = 0;
-}
-
 // A target inside another unit is attacked through its carrier.
 static UnitType* CarrierOf(const UnitType* target)
 {

@@ -38,7 +38,3 @@ i32 CreateHarbourOrder(UnitType*, u8)
 void ClearHarbourOrderAt(UnitType*)
 {
 }
-
-void ReleaseHarbourOrder(UnitType*)
-{
-}

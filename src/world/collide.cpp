@@ -15,6 +15,8 @@
 #include "world/sites.h"
 #include "world/units.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,7 +24,7 @@
 enum : u8 { TYPE_PADBOUND_A = 22, TYPE_PADBOUND_B = 67, TYPE_SAPPER_A = 29, TYPE_SAPPER_B = 74 };
 enum : u8 { TYPE_MINESWEEPER_A = 17, TYPE_MINESWEEPER_B = 62, ACTION_LEAVING = 13 };
 enum : i64 { LAND_MINE_REACH_SQUARED = 490000, SEA_MINE_REACH_SQUARED = 5062500 };
-enum : i32 { DECK_STEP_DOWN = 128, MINE_DELAY_OFFSET = 4 };
+enum : i32 { DECK_STEP_DOWN = 128, MINE_DELAY_OFFSET = 4, BOX_REACH_SLACK = 4 };
 
 void ClearUnitRoute(UnitType* unit)
 {
@@ -118,7 +120,27 @@ struct MoverBoxType {
     float minX, minY, maxX, maxY;
     BoxTurnType inverse;
     i32 margin;
+    double reach; // the farthest corner of the grown box from the unit
 };
+
+// How far the farthest corner of the box lies from its origin.
+static double CornerReach(double minX, double minY, double maxX, double maxY)
+{
+    double x = std::max(std::fabs(minX), std::fabs(maxX)), y = std::max(std::fabs(minY), std::fabs(maxY));
+    return std::sqrt(x * x + y * y);
+}
+
+// 1 when the two boxes cannot meet whatever their turns: their centres lie
+// farther apart than their farthest corners reach, with room to spare for
+// rounding.
+static int IsOutOfBoxReach(const MoverBoxType& mover, const UnitType* other, const QmtObjectType* model, float pad)
+{
+    double reach = mover.reach +
+                   CornerReach(model->minX - pad, model->minY - pad, model->maxX + pad, model->maxY + pad) +
+                   (double)BOX_REACH_SLACK;
+    double dx = (double)other->x - mover.unit->x, dy = (double)other->y - mover.unit->y;
+    return dx * dx + dy * dy > reach * reach;
+}
 
 // |a - b| <= the unit window, in one unsigned comparison.
 static inline int WithinWindow(i32 a, i32 b)
@@ -151,6 +173,8 @@ static int BoxesMeet(const MoverBoxType& mover, const UnitType* other)
     if (!model)
         return 0;
     float pad = mover.margin && Category(other) == CATEGORY_BUILDING ? (float)BUILDING_BOX_PAD : 0.0f;
+    if (IsOutOfBoxReach(mover, other, model, pad))
+        return 0;
     BoxPointType corners[4], box[4];
     ModelCorners(model, pad, corners);
     BoxTurnType turn = HeadingTurn(other->heading);
@@ -185,7 +209,9 @@ static int MoverBox(const UnitType* unit, i32 margin, MoverBoxType* mover)
               (float)(model->maxX + margin),
               (float)(model->maxY + margin),
               HeadingTurn(-unit->heading),
-              margin};
+              margin,
+              CornerReach((double)model->minX - margin, (double)model->minY - margin, (double)model->maxX + margin,
+                          (double)model->maxY + margin)};
     return 1;
 }
 

@@ -12,12 +12,25 @@
 #include "world/level.h"
 #include "world/units.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 u8 sharedSightEnabled;
 
 namespace {
+
+// The window thread lays the fog while the game thread looks it up for the
+// wakes and trails it emits: each byte is stored and loaded whole.
+void SetFog(i32 vertex, u8 state)
+{
+    std::atomic_ref<u8>(fogState[vertex]).store(state, std::memory_order_relaxed);
+}
+
+u8 GridByte(const u8* grid, i32 index)
+{
+    return std::atomic_ref<u8>(const_cast<u8&>(grid[index])).load(std::memory_order_relaxed);
+}
 
 enum : u8 {
     TYPE_MOBILE_RADAR = 9,
@@ -75,7 +88,7 @@ void DecaySightTimers(u32 vertices)
         u8 timer = specialVisibility[i] >> SIGHT_TIMER_SHIFT;
         specialVisibility[i] = timer ? (u8)((timer - 1) << SIGHT_TIMER_SHIFT) : 0;
         if (timer == 1)
-            fogState[i] = FOG_EXPLORED;
+            SetFog((i32)i, FOG_EXPLORED);
     }
 }
 
@@ -144,10 +157,10 @@ void LaySight(const u8* mask, i32 radius, i32 cx, i32 cy)
 {
     LayMask(mask, radius, cx - radius, cy - radius, level.width - 1, level.height, [](i32 vertex, u8 pixel) {
         if (pixel < MASK_IN_SIGHT_BELOW) {
-            fogState[vertex] = FOG_VISIBLE;
+            SetFog(vertex, FOG_VISIBLE);
             specialVisibility[vertex] |= SIGHT_TIMER_FULL;
         } else if (pixel == MASK_EXPLORED && fogState[vertex] < FOG_EXPLORED) {
-            fogState[vertex] = FOG_EXPLORED;
+            SetFog(vertex, FOG_EXPLORED);
         }
     });
 }
@@ -200,7 +213,7 @@ void RevealFromEffects()
         LayMask(mask, REVEAL_RADIUS, ParamWord(effect.params, 0), ParamWord(effect.params, 1), level.width,
                 level.height, [](i32 vertex, u8 pixel) {
                     if (pixel < MASK_IN_SIGHT_BELOW)
-                        fogState[vertex] = FOG_VISIBLE;
+                        SetFog(vertex, FOG_VISIBLE);
                 });
     }
 }
@@ -209,9 +222,9 @@ void ClearBorder()
 {
     i32 w = level.width, h = level.height;
     for (i32 vx = 0; vx <= w; vx++)
-        fogState[VertexIndex(vx, 0)] = fogState[VertexIndex(vx, h)] = FOG_UNEXPLORED;
+        SetFog(VertexIndex(vx, 0), FOG_UNEXPLORED), SetFog(VertexIndex(vx, h), FOG_UNEXPLORED);
     for (i32 vy = 0; vy <= h; vy++)
-        fogState[VertexIndex(0, vy)] = fogState[VertexIndex(w, vy)] = FOG_UNEXPLORED;
+        SetFog(VertexIndex(0, vy), FOG_UNEXPLORED), SetFog(VertexIndex(w, vy), FOG_UNEXPLORED);
 }
 
 // The grid index of a tile corner, or -1 off the grid.
@@ -231,7 +244,7 @@ void VisitTileCorners(const u8* grid, i32 x, i32 y, Visit visit)
     for (i32 dy = 0; dy <= 1; dy++) {
         for (i32 dx = 0; dx <= 1; dx++) {
             i32 index = grid ? CornerIndex(column + dx, row + dy) : -1;
-            visit(index < 0 ? 0 : grid[index]);
+            visit(index < 0 ? 0 : GridByte(grid, index));
         }
     }
 }
@@ -347,7 +360,7 @@ void RevealMapArea(i32 x, i32 y, i32 radius)
             i64 dx = vx - cx, dy = vy - cy;
             if (dx * dx + dy * dy >= limit)
                 continue;
-            fogState[VertexIndex(vx, vy)] = FOG_VISIBLE;
+            SetFog(VertexIndex(vx, vy), FOG_VISIBLE);
             specialVisibility[VertexIndex(vx, vy)] |= SIGHT_TIMER_FULL;
         }
 }

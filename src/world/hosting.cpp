@@ -129,8 +129,8 @@ static void ForgetUnit(UnitType* v, const UnitType* gone)
     for (u32& guid : v->cargo)
         if (guid == gone->guid)
             guid = 0;
-    if (v->attacker == gone) {
-        v->attacker = nullptr;
+    if (v->attackerGuid == gone->guid) {
+        v->attackerGuid = 0;
         v->flags &= ~UNIT_BEINGATTACKED;
     }
     // The saved protection goes first, so that an attack on the same unit

@@ -11,6 +11,7 @@
 #include "weapons/weapons.h"
 #include "world/destroyed.h"
 #include "world/orderlist.h"
+#include "world/guidindex.h"
 
 UnitType* unitListRoot;
 i32 unitCount;
@@ -29,6 +30,8 @@ enum : u8 {
 
 int InitUnitList()
 {
+    // A new list starts a new index; the old one went with its list.
+    unitGuidIndex = {};
     unitListRoot = NewRingRoot<UnitType>("Unit list dummy root");
     namedUnitRoot = NewRingRoot<NamedUnitType>("Named unit root");
     unitCount = 0;
@@ -165,7 +168,7 @@ int InitUnit(UnitType* unit, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, 
     unit->speed = 0, unit->cloak = 0;
     unit->hitPoints = info->maxhealth ? (i16)info->maxhealth : 1;
     unit->waypointIndex = -1, unit->waypoints = nullptr, unit->waypointCount = 0;
-    unit->attacker = nullptr;
+    unit->attackerGuid = 0;
     unit->fuel = type == UNITTYPE_CRUISE_MISSILE ? 0 : info->maxfuel;
     players[owner].firepower += TypeFirepower(info);
     unit->animCount = 0, unit->animNext = 1, unit->animDelay = 0;
@@ -216,6 +219,7 @@ UnitType* AddUnit(u32 guid, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i
         FreeMem(unit);
         return nullptr;
     }
+    IndexUnitGuid(unit);
     players[owner].noofunitsiown++;
     unitListChanges++;
     if (unitCount++ > UNIT_LIST_WARNING)
@@ -230,6 +234,7 @@ UnitType* AddNewUnit(u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll
 
 void RemoveUnit(UnitType* unit)
 {
+    ForgetIndexedUnit(unit);
     UnlinkFromRing(unit);
     players[unit->owner].noofunitsiown--;
     players[unit->owner].firepower -= TypeFirepower(unit->info);
@@ -261,19 +266,29 @@ void FreeUnitList()
         FreeMem(unitListRoot);
         unitListRoot = nullptr;
     }
+    FreeUnitGuidIndex();
     if (namedUnitRoot)
         FreeNamedUnits();
     FreeDestroyedUnitList();
     FreeRetiredOrderLists();
 }
 
+// The index holds the first unit of each GUID; a unit whose GUID was
+// changed after it joined the list is found by the walk and indexed anew.
 UnitType* FindUnitByGuid(u32 guid)
 {
     if (!unitListRoot)
         return nullptr;
+    UnitType* indexed = LookUpIndexedGuid(guid);
+    if (indexed && indexed->guid == guid)
+        return indexed;
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        if (unit->guid == guid)
+        if (unit->guid == guid) {
+            ReplaceIndexedGuid(guid, unit);
             return unit;
+        }
+    if (indexed)
+        ForgetIndexedGuid(guid, indexed);
     return nullptr;
 }
 

@@ -11,7 +11,7 @@ struct UnitInfoType;
 enum : u32 {
     UNIT_BEINGREPAIRED = 0x1,
     UNIT_HIDDEN = 0x2,
-    UNIT_BEINGATTACKED = 0x4, // attacker is set
+    UNIT_BEINGATTACKED = 0x4, // attackerGuid is set
     UNIT_AUTOCONTROL = 0x8,
     UNIT_ONPAD = 0x10,
     UNIT_LANDED = 0x20,
@@ -135,7 +135,7 @@ struct UnitType {
     i16 detourCounter;
     u16 turretHeading[UNIT_SLOT_COUNT];
     i32 aiDefence, aiThreat, aiBalance;
-    UnitType* attacker;
+    u32 attackerGuid; // the last attacker, looked up when read
     AIStateEntryType aiStack[AI_STACK_ENTRIES];
     i32 aiStackTop;
     i32 aiStackDepth;

@@ -24,7 +24,7 @@ struct AIStateTest : AITest {
     static void HitBy(UnitType* unit, UnitType* attacker)
     {
         unit->flags |= UNIT_BEINGATTACKED;
-        unit->attacker = attacker;
+        unit->attackerGuid = attacker->guid;
     }
 };
 

@@ -104,7 +104,7 @@ TEST_F(LoadGameTest, LoadedUnitsAreRelinkedByTheirGuids)
     EXPECT_EQ(tank->target, FindUnitByGuid(0x102));
     EXPECT_EQ(tank->savedTarget, FindUnitByGuid(0x101));
     EXPECT_EQ(tank->host, FindUnitByGuid(0x101));
-    EXPECT_EQ(tank->attacker, nullptr);
+    EXPECT_EQ(FindUnitByGuid(tank->attackerGuid), nullptr);
     EXPECT_EQ(tank->blockerFrame, -100);
     EXPECT_EQ(tank->waypoints[2].flags, 1);
     EXPECT_EQ(FindUnitByGuid(0x101)->orderList[TANK_TYPE], 3);

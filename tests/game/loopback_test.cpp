@@ -15,8 +15,10 @@
 #include "platform/random.h"
 #include "support/harness.h"
 #include "ui/message.h"
+#include "weapons/damage.h"
 #include "weapons/weapons.h"
 #include "world/destroyed.h"
+#include "world/guidindex.h"
 
 #include <condition_variable>
 #include <map>
@@ -34,6 +36,7 @@ struct MachineState {
     i32 inboxSenders[INBOX_SIZE];
     i32 outboxCount, inboxCount, inboxRead;
     UnitType* unitListRoot;
+    UnitGuidIndexType guidIndex;
     NamedUnitType* namedUnitRoot;
     DestroyedUnitType* destroyedUnitRoot;
     i32 unitCount;
@@ -59,6 +62,7 @@ struct MachineState {
         std::memcpy(inbox, gameMessageInbox, sizeof(inbox));
         std::memcpy(inboxSenders, gameMessageInboxSenders, sizeof(inboxSenders));
         unitListRoot = ::unitListRoot, namedUnitRoot = ::namedUnitRoot, destroyedUnitRoot = ::destroyedUnitRoot;
+        guidIndex = unitGuidIndex;
         unitCount = ::unitCount, unitListChanges = ::unitListChanges, unitGuidCounter = GetUnitGuidCounter();
         aiSubmarineTarget = ::aiSubmarineTarget, aiGunshipTarget = ::aiGunshipTarget;
         std::memcpy(debriefStats, ::debriefStats, sizeof(debriefStats));
@@ -84,6 +88,7 @@ struct MachineState {
         std::memcpy(gameMessageInbox, inbox, sizeof(inbox));
         std::memcpy(gameMessageInboxSenders, inboxSenders, sizeof(inboxSenders));
         ::unitListRoot = unitListRoot, ::namedUnitRoot = namedUnitRoot, ::destroyedUnitRoot = destroyedUnitRoot;
+        unitGuidIndex = guidIndex;
         ::unitCount = unitCount, ::unitListChanges = unitListChanges;
         SetUnitGuidCounter(unitGuidCounter);
         ::aiSubmarineTarget = aiSubmarineTarget, ::aiGunshipTarget = aiGunshipTarget;
@@ -290,6 +295,7 @@ struct ScriptType {
     int leaveAt;
     int spoofer; // 0 = nobody speaks for others
     int victor;  // 0 = nobody claims victory
+    int battle;  // 1: the tanks and troopers fight each other's
 };
 
 // Orders for other players' units, a surrender, an alliance and a chat
@@ -316,9 +322,24 @@ void PostSpoofedOrders(int frame, u32 me)
 }
 
 // The orders each machine's player gives before a frame.
+// A battle's orders: each side's tank goes for the other's trooper and its
+// trooper for the other's tank, again every ten frames.
+void PostBattleOrders(int frame, u32 me)
+{
+    u32 enemy = me == 1 ? 2 : 1;
+    if (frame % 10 != (int)me)
+        return;
+    PostGameMessage(KRMSG_ATTACK, UnitOf((i32)me, 0), UnitOf((i32)enemy, 1), 1u, 0u);
+    PostGameMessage(KRMSG_ATTACK, UnitOf((i32)me, 1), UnitOf((i32)enemy, 0), 1u, 0u);
+}
+
 void PostScriptedOrders(const ScriptType& script, int frame)
 {
     u32 me = (u32)localPlayer;
+    if (script.battle) {
+        PostBattleOrders(frame, me);
+        return;
+    }
     for (int i = 0; i < (frame + (int)me) % 4; i++)
         PostGameMessage(KRMSG_MOVE, UnitOf((i32)me, i % 2), (u32)(2000 + frame * 300), (u32)(1000 * me + 500 * i),
                         0xFFFFFFFFu);
@@ -456,7 +477,7 @@ struct LoopbackTest : MapTest {
 
 TEST_F(LoopbackTest, TwoMachinesExecuteTheSameStream)
 {
-    ScriptType script = {2, 60, {0, 0, 0}, 0, 0, 0, 0};
+    ScriptType script = {2, 60, {0, 0, 0}, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
@@ -469,9 +490,47 @@ TEST_F(LoopbackTest, TwoMachinesExecuteTheSameStream)
             EXPECT_EQ(state.players[p].unitsOrdered, 1) << p;
 }
 
+// The battle's guns hit at once: a point a shot, and a deadly shot at
+// player 1's units on game frame 55, on which a dying trooper's scream is
+// chosen.
+struct BattleGun {
+    static i32 Damage(WeaponSystemType*, UnitType* target, MissileType*)
+    {
+        return target->owner == 1 && gframecount % 100 == 55 ? 1000 : 1;
+    }
+    static i32 Fire(UnitType* unit, WeaponSystemType* system)
+    {
+        if (unit->target)
+            Hit(unit->target, system, 0, FULL_HIT, unit, nullptr);
+        return 1;
+    }
+};
+
+// Two machines fight one scripted battle with a lossy wire: they agree
+// frame by frame. The English player's own trooper dying on frame 55 drew
+// the scream's number on its own machine alone before the draw was made
+// on every machine.
+TEST_F(LoopbackTest, TwoMachinesFightingOneBattleKeepEqualHashes)
+{
+    languageIndex = LANGUAGE_ENGLISH;
+    gun.range = 16, gun.reloadTime = 1, gun.salvoSize = 250, gun.salvoSpacing = 0; // a shot every frame
+    gun.damageCallback = BattleGun::Damage, gun.fireCallback = BattleGun::Fire;
+    unitInfo[25].weaponSystems[0] = &gun;
+    ScriptType script = {2, 70, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1};
+    Play(script);
+    unitInfo[25].weaponSystems[0] = nullptr;
+    ExpectSameStreams(script);
+    EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
+    for (const MachineState& state : Baton::states) {
+        EXPECT_EQ(state.debriefStats[1].unitsLost, 2) << "player 1's tank and trooper fell on frame 55";
+        EXPECT_EQ(state.debriefStats[2].unitsDestroyed, 2);
+    }
+    languageIndex = 0;
+}
+
 TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
 {
-    ScriptType script = {4, 80, {0.2, 0.2, 0.3}, 0, 0, 0, 0};
+    ScriptType script = {4, 80, {0.2, 0.2, 0.3}, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     for (int p = 2; p <= 4; p++)
@@ -484,7 +543,7 @@ TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
 
 TEST_F(LoopbackTest, ALeavingMachineStopsAndTheOthersGoOn)
 {
-    ScriptType script = {3, 70, {0.1, 0.1, 0.1}, 3, 30, 0, 0};
+    ScriptType script = {3, 70, {0.1, 0.1, 0.1}, 3, 30, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     // Player 3 posted its leave at frame 26 (four were paused): it leaves at 39.
@@ -500,7 +559,7 @@ TEST_F(LoopbackTest, ALeavingMachineStopsAndTheOthersGoOn)
 
 TEST_F(LoopbackTest, ThreeMachinesWithHeavyLoss)
 {
-    ScriptType script = {3, 40, {0.5, 0.1, 0.5}, 0, 0, 0, 0};
+    ScriptType script = {3, 40, {0.5, 0.1, 0.5}, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[3], Executed::hashes[1]);
@@ -510,7 +569,7 @@ TEST_F(LoopbackTest, ThreeMachinesWithHeavyLoss)
 // name or chats as it changes nothing on any machine.
 TEST_F(LoopbackTest, AMachineSpeakingForAnotherPlayerChangesNothing)
 {
-    ScriptType clean = {3, 40, {0.1, 0.1, 0.1}, 0, 0, 0, 0};
+    ScriptType clean = {3, 40, {0.1, 0.1, 0.1}, 0, 0, 0, 0, 0};
     Play(clean);
     ExpectSameStreams(clean);
     std::map<i32, u64> expected = Executed::hashes[1];
@@ -535,7 +594,7 @@ TEST_F(LoopbackTest, AMachineSpeakingForAnotherPlayerChangesNothing)
 // machine accepts it from the claimant.
 TEST_F(LoopbackTest, AClaimOfVictoryTakesTheOtherPlayersOut)
 {
-    ScriptType script = {3, 48, {0, 0, 0}, 0, 0, 0, 1};
+    ScriptType script = {3, 48, {0, 0, 0}, 0, 0, 0, 1, 0};
     Play(script);
     ExpectSameStreams(script);
     // Posted at frame 16, played at game frame 12 (four were paused): out at 25.

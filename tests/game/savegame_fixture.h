@@ -104,7 +104,7 @@ struct SaveGameTest : GameFlowTest {
         tank->targetGuid = ship->guid;
         tank->savedTargetGuid = factory->guid;
         tank->host = factory;
-        tank->attacker = ship;
+        tank->attackerGuid = ship->guid;
         tank->cargo[2] = 0x777;
         tank->params[3] = 9, tank->savedParams[15] = 4;
         tank->reload[1] = 17, tank->turretHeading[1] = 1200;

@@ -3,9 +3,12 @@
 // the unit's route.
 #include "orders_fixture.h"
 
+#include "mkdata/demomaps.h"
 #include "mkdata/mkdata.h"
 #include "orders/unitparams.h"
 #include "platform/gametext.h"
+#include "weapons/damage.h"
+#include "world/mapunits.h"
 
 #include <cstring>
 #include <utility>
@@ -90,6 +93,98 @@ TEST_F(DemoOrdersTest, AStoppedUnitIsHeldAndTheComputersUnitsStayItsOwn)
     EXPECT_EQ(unit->action, 0);
     EXPECT_EQ(unit->waypoints, nullptr);
     EXPECT_NE(unit->flags & UNIT_STOPPED, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The guns of the demo battle hit at once for 120 points, a shot every
+// frame, so that the battle is decided in a few hundred frames.
+struct DemoGun {
+    static i32 Damage(WeaponSystemType*, UnitType*, MissileType*) { return 120; }
+    static i32 Fire(UnitType* unit, WeaponSystemType* system)
+    {
+        if (unit->target)
+            Hit(unit->target, system, 0, FULL_HIT, unit, nullptr);
+        return 1;
+    }
+};
+
+struct DemoBattleTest : DemoOrdersTest {
+    WeaponSystemType demoGun{};
+    std::vector<u8> armed;
+    void SetUp() override
+    {
+        DemoOrdersTest::SetUp();
+        demoGun.targetClass = TARGETCLASS_GROUND | TARGETCLASS_SEA;
+        demoGun.range = 12, demoGun.reloadTime = 1, demoGun.salvoSize = 250;
+        demoGun.damageCallback = DemoGun::Damage, demoGun.fireCallback = DemoGun::Fire;
+    }
+    void TearDown() override
+    {
+        for (u8 type : armed)
+            unitInfo[type].weaponSystems[0] = nullptr;
+        DemoOrdersTest::TearDown();
+    }
+    void Arm(u8 type)
+    {
+        unitInfo[type].weaponSystems[0] = &demoGun;
+        armed.push_back(type);
+    }
+    static std::vector<UnitType*> Group(u32 firstGuid)
+    {
+        std::vector<UnitType*> group;
+        for (u32 guid = firstGuid; UnitType* unit = FindUnitByGuid(guid); guid++)
+            group.push_back(unit);
+        return group;
+    }
+    // Plays until the mission is decided for player 1, at most the frames given.
+    static void PlayUntilDecided(const HarnessScriptType& script, i32 frames)
+    {
+        for (i32 i = 0; i < frames && !players[1].complete && !players[1].failed; i++)
+            RunHarnessFrame(script);
+    }
+};
+
+TEST_F(DemoBattleTest, TheStrikeGroupDestroysTheEnemyHeadquartersAndWins)
+{
+    std::vector<UnitType*> strike = Group(DEMO_STRIKE_GUID);
+    ASSERT_EQ(strike.size(), 6u);
+    for (UnitType* unit : strike)
+        Arm(unit->type);
+    u32 headquarters = FindNamedUnitGuid("EnemyHQ");
+    ASSERT_NE(headquarters, 0u);
+    HarnessScriptType script;
+    for (UnitType* unit : strike)
+        script[1].push_back({KRMSG_ATTACK, {unit->guid, headquarters, 1, 0}});
+    PlayUntilDecided(script, 3000);
+    EXPECT_EQ(players[1].complete, 1);
+    EXPECT_EQ(players[1].failed, 0);
+    EXPECT_TRUE(Logged("Success triggered : 1:1\n"));
+}
+
+// Sent against the armed defenders with no gun of its own, the strike
+// group falls; the mission is then lost when its time runs out.
+TEST_F(DemoBattleTest, TheStrikeGroupSentToDieLosesTheMission)
+{
+    std::vector<UnitType*> strike = Group(DEMO_STRIKE_GUID), defenders = Group(DEMO_DEFENDER_GUID);
+    ASSERT_EQ(defenders.size(), 3u);
+    for (UnitType* unit : defenders)
+        Arm(unit->type);
+    HarnessScriptType script;
+    for (size_t i = 0; i < strike.size(); i++)
+        script[1].push_back({KRMSG_MOVE, {strike[i]->guid, (u32)defenders[i % 3]->x, (u32)defenders[i % 3]->y, ~0u}});
+    for (size_t k = 0; k <= strike.size(); k++)
+        for (UnitType* unit : defenders)
+            script[2 + 5 * (i32)k].push_back({KRMSG_ATTACK, {unit->guid, strike[k % strike.size()]->guid, 1, 0}});
+    PlayUntilDecided(script, DEMO_TIME_LIMIT + 100);
+    for (u32 guid = DEMO_STRIKE_GUID; guid < DEMO_STRIKE_GUID + 6; guid++) {
+        UnitType* unit = FindUnitByGuid(guid);
+        EXPECT_TRUE(!unit || unit->hitPoints < 1) << std::hex << guid << " " << std::dec << unit->hitPoints;
+    }
+    EXPECT_EQ(players[1].failed, 1);
+    EXPECT_EQ(players[1].complete, 0);
 }
 
 } // namespace

@@ -33,6 +33,7 @@ struct PlaybackTest : OrdersTest {
             HarnessUnit(0x700, 64, 2, 20000, 20000),
         };
         units[0].cargo[0] = G_TROOPER, units[0].cargo[1] = G_TROOPER2;
+        gun.range = 10; // the soldiers reach the enemy from the tower
         ASSERT_EQ(LoadHarnessLevel(root.path, 32, units), 1);
         for (u32 guid : {G_TROOPER, G_TROOPER2})
             U(guid)->inCarrier = 1;

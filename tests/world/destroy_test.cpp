@@ -84,11 +84,11 @@ TEST_F(DestroyTest, AUnitDestroyedEarlierIsDestroyedAgainWithItsCarrier)
     DestroyUnit(wreck);
     // Taken aboard again, and hit by it, after its destruction.
     carrier->cargo[0] = 2;
-    witness->attacker = wreck;
+    witness->attackerGuid = wreck->guid;
     witness->flags |= UNIT_BEINGATTACKED;
     DestroyUnit(carrier);
     EXPECT_EQ(carrier->cargo[0], 0u);
-    EXPECT_EQ(witness->attacker, nullptr);
+    EXPECT_EQ(witness->attackerGuid, 0u);
     EXPECT_FALSE(witness->flags & UNIT_BEINGATTACKED);
 }
 
@@ -181,7 +181,7 @@ TEST_F(ReferenceTest, HostsCargoAttackersAndSavedProtectionAreCleared)
     UnitType* carrier = Add(0x101, HUMAN_SHIP);
     carrier->cargo[0] = 0x50, carrier->cargo[4] = 0x50, carrier->cargo[2] = 0x100;
     UnitType* victim = Add(0x102, TANK);
-    victim->attacker = gone;
+    victim->attackerGuid = gone->guid;
     victim->flags = UNIT_BEINGATTACKED | UNIT_BEENATTACKED;
     UnitType* guard = Add(0x103, TANK);
     guard->savedAction = KRMSG_PROTECT, guard->savedTarget = gone, guard->savedTargetGuid = 0x50;
@@ -191,7 +191,7 @@ TEST_F(ReferenceTest, HostsCargoAttackersAndSavedProtectionAreCleared)
     EXPECT_EQ(passenger->host, nullptr);
     EXPECT_EQ(carrier->cargo[0] + carrier->cargo[4], 0u);
     EXPECT_EQ(carrier->cargo[2], 0x100u);
-    EXPECT_EQ(victim->attacker, nullptr);
+    EXPECT_EQ(victim->attackerGuid, 0u);
     EXPECT_EQ(victim->flags, (u32)UNIT_BEENATTACKED);
     EXPECT_EQ(guard->savedAction, 0);
     EXPECT_EQ(guard->savedTarget, nullptr);

@@ -13,7 +13,7 @@ TEST_F(DisplayCopyTest, ACopysHostIsTheHostsCopyAndOnlyAnOrderListLeadsToTheLive
     UnitType* trooper = Add(3, TROOPER);
     UnitType* orphan = Add(4, TANK);
     trooper->host = carrier;
-    trooper->target = trooper->savedTarget = trooper->attacker = factory;
+    trooper->target = trooper->savedTarget = factory;
     trooper->waypoints = (WaypointType*)AllocMem(sizeof(WaypointType), "Nav Route", __FILE__, __LINE__);
     trooper->waypointCount = 1;
     HandOver();
@@ -25,7 +25,7 @@ TEST_F(DisplayCopyTest, ACopysHostIsTheHostsCopyAndOnlyAnOrderListLeadsToTheLive
     for (i32 i = 0; i < displayUnitCount; i++) {
         const UnitType& unit = displayUnits[i];
         SCOPED_TRACE(unit.guid);
-        for (const void* pointer : {(const void*)unit.target, (const void*)unit.savedTarget, (const void*)unit.attacker,
+        for (const void* pointer : {(const void*)unit.target, (const void*)unit.savedTarget,
                                     (const void*)unit.waypoints, (const void*)unit.prev, (const void*)unit.next})
             EXPECT_EQ(pointer, nullptr);
         if (unit.host) {

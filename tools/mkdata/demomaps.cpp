@@ -3,6 +3,7 @@
 #include "world/conditions.h"
 #include "world/mission.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -435,6 +436,20 @@ struct PlacedUnitType {
     i32 vx, vy, heading, above;
 };
 
+// A unit of the player at full health.
+static KrmUnitType DemoUnit(u32 guid, u8 type, u8 player, i32 x, i32 y, i32 z, i32 heading)
+{
+    KrmUnitType unit = {};
+    unit.guid = guid;
+    unit.type = type;
+    unit.player = player;
+    unit.formerOwner = (i8)player;
+    unit.health = 100;
+    unit.x = x, unit.y = y, unit.z = z;
+    unit.heading = heading;
+    return unit;
+}
+
 static void PlaceDemoUnits(const DemoMapType& map, const std::vector<u16>& heights, const PlacedUnitType* placed,
                            std::size_t count, u32 guid, std::vector<KrmUnitType>& units)
 {
@@ -442,16 +457,8 @@ static void PlaceDemoUnits(const DemoMapType& map, const std::vector<u16>& heigh
         return;
     for (std::size_t i = 0; i < count; i++) {
         const PlacedUnitType& t = placed[i];
-        KrmUnitType unit = {};
-        unit.guid = guid++;
-        unit.type = t.type;
-        unit.player = t.player;
-        unit.formerOwner = (i8)t.player;
-        unit.health = 100;
-        unit.x = t.vx * 1024, unit.y = t.vy * 1024;
-        unit.z = heights[(std::size_t)(t.vy * vertexRow + t.vx)] + t.above;
-        unit.heading = t.heading;
-        units.push_back(unit);
+        units.push_back(DemoUnit(guid++, t.type, t.player, t.vx * 1024, t.vy * 1024,
+                                 heights[(std::size_t)(t.vy * vertexRow + t.vx)] + t.above, t.heading));
     }
 }
 
@@ -465,6 +472,52 @@ static const PlacedUnitType demoTraffic[] = {
 static const PlacedUnitType demoSkirmish[] = {
     {1, 1, 27, 43, 360, 0},   {1, 1, 27, 45, 360, 0},   {25, 1, 26, 43, 360, 0}, {25, 1, 26, 45, 360, 0},
     {48, 2, 29, 43, 1080, 0}, {70, 2, 29, 45, 1080, 0}, {56, 2, 30, 44, 1080, 0}};
+
+// The fighters of each side: JEEPs and infantry, or the tracer androids
+// and the laser droids.
+struct DemoFighterType {
+    u8 type;
+    i8 dx, dy;
+};
+static const DemoFighterType strikeGroups[2][6] = {
+    {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {25, -1, 0}, {25, 0, -1}, {25, -1, -1}},
+    {{70, 0, 0}, {70, 1, 0}, {70, 0, 1}, {72, -1, 0}, {72, 0, -1}, {70, -1, -1}},
+};
+static const DemoFighterType defenders[2][3] = {
+    {{1, 0, 0}, {25, 1, 0}, {25, 0, 1}},
+    {{70, 0, 0}, {70, 1, 0}, {72, 0, 1}},
+};
+
+template <size_t N>
+static void PlaceFighters(const DemoFighterType (&group)[N], u8 player, i32 vx, i32 vy, u32 guid,
+                          const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+{
+    for (const DemoFighterType& f : group)
+        units.push_back(DemoUnit(guid++, f.type, player, UnitCoordinate(vx, f.dx), UnitCoordinate(vy, f.dy),
+                                 heights[(std::size_t)((vy + f.dy) * vertexRow + vx + f.dx)], 0));
+}
+
+// Where the two sides meet in a campaign mission: the point on land the
+// strike distance from the enemy's base toward player 1's, the defenders
+// two tiles nearer the base.
+static void AddDemoBattle(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+{
+    if (map.mission != DEMO_CAMPAIGN || map.baseCount < 2)
+        return;
+    const DemoBaseType &own = map.bases[0], &enemy = map.bases[1];
+    double dx = own.x - enemy.x, dy = own.y - enemy.y, length = std::sqrt(dx * dx + dy * dy);
+    double strike = DEMO_STRIKE_DISTANCE;
+    i32 sx = enemy.x + (i32)(dx * strike / length);
+    i32 sy = enemy.y + (i32)(dy * strike / length);
+    i32 gx = enemy.x + (i32)(dx * (strike - 2) / length);
+    i32 gy = enemy.y + (i32)(dy * (strike - 2) / length);
+    for (i32 y = -1; y <= 1; y++)
+        for (i32 x = -1; x <= 1; x++)
+            if (DemoMapIsWater(map, sx + x, sy + y) || DemoMapIsWater(map, gx + x, gy + y))
+                return;
+    PlaceFighters(strikeGroups[own.side], own.player, sx, sy, DEMO_STRIKE_GUID, heights, units);
+    PlaceFighters(defenders[enemy.side], enemy.player, gx, gy, DEMO_DEFENDER_GUID, heights, units);
+}
 
 void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained)
 {
@@ -498,6 +551,7 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
     AddDemoFixtures(map, heights, units);
     PlaceDemoUnits(map, heights, demoTraffic, std::size(demoTraffic), DEMO_TRAFFIC_GUID, units);
     PlaceDemoUnits(map, heights, demoSkirmish, std::size(demoSkirmish), DEMO_SKIRMISH_GUID, units);
+    AddDemoBattle(map, heights, units);
 }
 
 u32 DemoMapNamedGuid(const DemoMapType& map, const char* name)

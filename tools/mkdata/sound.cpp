@@ -11,7 +11,9 @@
 // side page's greeting (j06) and campaign start (j05), the chat line's
 // chime (g02), a noise (e01); the shots of the tracers (f01a to f01d), guns
 // (f02a), lasers (f05) and plasma (f10) and their hits (g09a, g09b, x09a),
-// short noises for the bullets and shells and tones for the bolts.
+// short noises for the bullets and shells and tones for the bolts; the
+// explosions (g08a, g08b), the sinking ships (g11a, g11b) and the troops'
+// screams (x3a to x3e).
 struct DemoToneType {
     const char* name;
     i32 hertz;
@@ -23,6 +25,9 @@ static const DemoToneType shapedTones[] = {
     {"m01a01.wav", 520, 0.6},  {"ohmygod.wav", 330, 0.5}, {"f01a.wav", 0, 0.05},  {"f01b.wav", 0, 0.06},
     {"f01c.wav", 0, 0.05},     {"f01d.wav", 0, 0.07},     {"f02a.wav", 0, 0.2},   {"f05.wav", 1400, 0.18},
     {"f10.wav", 760, 0.25},    {"g09a.wav", 0, 0.15},     {"g09b.wav", 0, 0.3},   {"x09a.wav", 0, 0.35},
+    {"g08a.wav", 0, 0.5},      {"g08b.wav", 0, 0.7},      {"g11a.wav", 180, 1.0}, {"g11b.wav", 140, 1.2},
+    {"x3a.wav", 720, 0.3},     {"x3b.wav", 760, 0.3},     {"x3c.wav", 680, 0.3},  {"x3d.wav", 800, 0.3},
+    {"x3e.wav", 640, 0.3},
 };
 
 static DemoToneType DemoTone(const SampleNameType& sample)
