@@ -30,7 +30,7 @@ u8 wideZoom;
 std::atomic<u8> modalPanel;
 u8 loadSlotPending;
 u8 skipBriefing;
-u8 interfaceShown;
+std::atomic<u8> interfaceShown;
 u8 recordMode;
 u8 debugLog;
 u8 noCrt;

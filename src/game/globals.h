@@ -45,7 +45,9 @@ extern u8 wideZoom;
 extern std::atomic<u8> modalPanel;
 extern u8 loadSlotPending;
 extern u8 skipBriefing;
-extern u8 interfaceShown;
+// Whether the game's interface is shown; play-back sets it on the game
+// thread from the recording while the window thread draws by it.
+extern std::atomic<u8> interfaceShown;
 extern u8 recordMode;
 extern u8 debugLog;
 extern u8 noCrt;
