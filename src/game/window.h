@@ -34,3 +34,6 @@ void HandleMenuCommand(u32 command);
 // sixteenths (16 leaves a component as it is).
 void AdjustPaletteHSV(u8 palette[PALETTE_COLOURS * 3], i32 hueScale, i32 saturationScale, i32 valueScale,
                       u16* shadeTable, u8 red, u8 green, u8 blue);
+// The colour settings dialog of the G key: edits the fifteen colour
+// values and rebuilds the palettes from them; modal.
+void RunColourSettingsDialog();

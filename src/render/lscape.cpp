@@ -8,7 +8,7 @@
 #include "render/engine.h"
 #include "ui/camera.h"
 #include "ui/cursor.h"
-#include "ui/sidebar.h"
+#include "ui/minimap.h"
 #include "world/fog.h"
 #include "world/heights.h"
 #include "world/level.h"

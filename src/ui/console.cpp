@@ -102,8 +102,14 @@ void ConsolePrintf(const char* format, ...)
     WritePrompt();
 }
 
-// Stand-in until the console is built.
+// Stand-ins until the console and its commands are built.
 void RunConsole2()
 {
     DebugPrintf("RunConsole2: not built yet, nothing done\n");
+}
+
+i32 ExecuteConsoleCommand(const char* line)
+{
+    DebugPrintf("ExecuteConsoleCommand: not built yet, '%s' ignored\n", line);
+    return 0;
 }

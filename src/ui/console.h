@@ -60,3 +60,6 @@ void ScrollConsole();
 
 // Runs the modal console until it is closed.
 void RunConsole2();
+// Carries out the command a typed line names by its first word; unknown
+// words do nothing. 0.
+i32 ExecuteConsoleCommand(const char* line);

@@ -168,10 +168,6 @@ void ShutdownSidebar()
     ShutdownConsole();
 }
 
-void UpdateMiniMap()
-{
-}
-
 // The unit whose actions the panel offers: the one selected unit, or the
 // carried unit picked in its cargo slots.
 static const UnitType* PanelActor(const UnitType* unit)

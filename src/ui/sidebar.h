@@ -43,8 +43,6 @@ void SlideInSidebar(i32 flag);
 // Once per in-game frame; it may switch to a full-screen panel.
 void UpdateSidebar();
 void ShutdownSidebar();
-// Redraws the minimap from the level, once per drawn frame.
-void UpdateMiniMap();
 // The unit whose icon in the selected-unit panel is under the mouse; 0 for none.
 extern u32 sidebarHoverGuid;
 
