@@ -200,12 +200,13 @@ void SlideInBriefing()
     RunSlide(&briefSlides[BRIEF_SLIDE_PUSH]);
 }
 
-// One game frame into the back buffer, from the display state the
-// begin-game mode prepared.
+// One game frame into the back buffer, from the state the begin-game mode
+// prepared: the game thread has not run, so the display state is taken here.
 static void DrawFirstGameFrame()
 {
     framecount = 2;
     ProcessInput();
+    SnapshotDisplayState();
     PublishDisplayState();
     ProcessNewDisplayState();
     FollowSelectedUnit();

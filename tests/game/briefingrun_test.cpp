@@ -4,6 +4,7 @@
 #include "game/gamestart.h"
 #include "game/gamethread.h"
 #include "game/globals.h"
+#include "game/handover.h"
 #include "game/mode.h"
 #include "game/modes_game.h"
 #include "game/startup.h"
@@ -96,6 +97,8 @@ TEST_F(BriefingRunTest, StartSlidesTheFirstGameFrameInAndTheMissionRuns)
     EXPECT_EQ(oddFrame, 0);
     EXPECT_EQ(mouse.x, 243);
     EXPECT_EQ(mouse.y, 240);
+    // The first game frame showed the units the mission placed.
+    EXPECT_GT(displayUnitCount, 0);
     for (HostSurfaceType* surface : {briefBackground, briefEdgeStrip, briefScreenSave, briefButtons})
         EXPECT_EQ(surface, nullptr);
     // The music faded in to its level and out again.
