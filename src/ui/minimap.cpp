@@ -106,26 +106,44 @@ static i32 Scale()
     return minimapScale ? minimapScale : 1;
 }
 
+// Turns are rounded rather than cut towards zero, and offsets are floored
+// one way and raised the other, so that a point taken back and forth lands
+// within a pixel of where it started.
+static i64 FloorDiv(i64 a, i64 b)
+{
+    i64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 static void OffsetToWindow(const TurnType& turn, i64 u, i64 v, i32* sx, i32* sy)
 {
-    *sx = WINDOW_CENTRE_X + (i32)(u * turn.c + v * turn.s);
-    *sy = WINDOW_CENTRE_Y + (i32)(v * turn.c - u * turn.s);
+    *sx = WINDOW_CENTRE_X + (i32)std::lround(u * turn.c + v * turn.s);
+    *sy = WINDOW_CENTRE_Y + (i32)std::lround(v * turn.c - u * turn.s);
+}
+
+static i64 WorldToOffset(i32 world, i32 camera, i64 side)
+{
+    return FloorDiv(((i64)world - camera) * Scale(), side ? side : 1);
 }
 
 void MiniMapWorldToWindow(i32 worldX, i32 worldY, i32* sx, i32* sy)
 {
-    i64 width = MapWidth() ? MapWidth() : 1, height = MapHeight() ? MapHeight() : 1;
-    i64 u = ((i64)worldX - cameraX) * Scale() / width, v = ((i64)worldY - cameraY) * Scale() / height;
-    OffsetToWindow(CameraTurn(), u, v, sx, sy);
+    OffsetToWindow(CameraTurn(), WorldToOffset(worldX, cameraX, MapWidth()),
+                   WorldToOffset(worldY, cameraY, MapHeight()), sx, sy);
+}
+
+static i64 OffsetToWorld(i16 offset, i32 camera, i64 side)
+{
+    return camera - FloorDiv(-(i64)offset * side, Scale());
 }
 
 int MiniMapPointToWorld(i32 sx, i32 sy, i32* x, i32* y)
 {
     TurnType turn = CameraTurn();
     i32 dx = sx - WINDOW_CENTRE_X, dy = sy - WINDOW_CENTRE_Y;
-    i16 u = (i16)(i32)(dx * turn.c - dy * turn.s), v = (i16)(i32)(dy * turn.c + dx * turn.s);
+    i16 u = (i16)std::lround(dx * turn.c - dy * turn.s), v = (i16)std::lround(dy * turn.c + dx * turn.s);
     i64 width = MapWidth(), height = MapHeight();
-    i64 worldX = cameraX + u * width / Scale(), worldY = cameraY + v * height / Scale();
+    i64 worldX = OffsetToWorld(u, cameraX, width), worldY = OffsetToWorld(v, cameraY, height);
     *x = (i32)worldX, *y = (i32)worldY;
     return worldX > 0 && worldX < width && worldY > 0 && worldY < height;
 }
@@ -502,8 +520,7 @@ static void DrawMapSquare()
     static TextureType texture;
     if (!minimapSurface || !TakeMapTexture(&texture))
         return;
-    i64 width = MapWidth() ? MapWidth() : 1, height = MapHeight() ? MapHeight() : 1;
-    i64 side = Scale(), ox = -(i64)cameraX * side / width, oy = -(i64)cameraY * side / height;
+    i64 side = Scale(), ox = WorldToOffset(0, cameraX, MapWidth()), oy = WorldToOffset(0, cameraY, MapHeight());
     TurnType turn = CameraTurn();
     i32 corners[4][2];
     const i64 offsets[4][2] = {{ox, oy}, {ox + side, oy}, {ox + side, oy + side}, {ox, oy + side}};
@@ -584,8 +601,7 @@ static void DrawMarkers()
         DebugPrintf("Error locking backbuffer for minimap\n");
         return;
     }
-    WindowCanvasType window = {(u16*)((u8*)desc.surface + (i64)WINDOW_TOP * desc.pitch + ScreenLeft() * 2),
-                               desc.pitch};
+    WindowCanvasType window = {(u16*)((u8*)desc.surface + (i64)WINDOW_TOP * desc.pitch + ScreenLeft() * 2), desc.pitch};
     DrawCentreCross(window);
     DrawRadarPulses(window);
     DrawRangeRings(window);

@@ -21,8 +21,8 @@ struct QmtSbhTest : PictureTest {
     SbhReadType Load(const std::string& name, u64 capacity, u8* palette, int zeroMagenta = 0)
     {
         SbhReadType read = {0, -1, -1, std::vector<u8>(capacity + 1, 0xAB)};
-        read.result = qmtLoadCompressedSBBuffer(name.c_str(), read.buffer.data(), capacity, &read.width,
-                                                &read.height, palette, zeroMagenta);
+        read.result = qmtLoadCompressedSBBuffer(name.c_str(), read.buffer.data(), capacity, &read.width, &read.height,
+                                                palette, zeroMagenta);
         EXPECT_EQ(read.buffer.back(), 0xAB) << "written past the buffer";
         return read;
     }
@@ -42,8 +42,7 @@ TEST_F(QmtSbhTest, EightBitsWithZeroMagentaClearsEveryMagentaEntry)
         ASSERT_EQ(read.result, 1);
         EXPECT_EQ(read.width, 3);
         EXPECT_EQ(read.height, 2);
-        std::vector<u8> expected =
-            zeroMagenta ? std::vector<u8>{0, 7, 0, 9, 0, 0} : indices;
+        std::vector<u8> expected = zeroMagenta ? std::vector<u8>{0, 7, 0, 9, 0, 0} : indices;
         EXPECT_EQ(std::vector<u8>(read.buffer.begin(), read.buffer.begin() + 6), expected);
         EXPECT_EQ(readPalette, palette);
     }
@@ -62,8 +61,7 @@ TEST_F(QmtSbhTest, SixteenBitsComeInTheDisplaysFormat)
         ASSERT_EQ(read.result, 1);
         std::vector<u16> got(4);
         std::memcpy(got.data(), read.buffer.data(), 8);
-        std::vector<u16> expected =
-            format555 ? std::vector<u16>{0x7C00, 0x03E0, 0x001F, 0x4210} : pixels;
+        std::vector<u16> expected = format555 ? std::vector<u16>{0x7C00, 0x03E0, 0x001F, 0x4210} : pixels;
         EXPECT_EQ(got, expected);
     }
 }

@@ -49,6 +49,8 @@ struct PanelSlideTest : DisplayPictureTest {
     {
         DisplayPictureTest::SetUp();
         HostSetManualClock(1); // the slides' waits for the refresh pass at once
+        framecount = 0;
+        oddFrame = 0;
         panel = Plain(PANEL_WIDTH, PANEL_HEIGHT);
         for (i32 x = 0; x < PANEL_WIDTH; x++)
             vbkFillSurface(panel, PanelColumn(x), x, 0, x + 1, PANEL_HEIGHT);
@@ -110,7 +112,7 @@ TEST_P(PanelSlideTest, SlideOutAcceleratesAndRestoresTheSavedPicture)
     u8 parity = oddFrame;
     RemovePanel(panel, strip);
     std::vector<i32> widths = {489, 488, 487, 487, 486, 485, 483, 481, 479, 476, 472, 468, 462,
-                               455, 446, 435, 422, 404, 383, 356, 322, 280, 228, 162, 80, -1};
+                               455, 446, 435, 422, 404, 383, 356, 322, 280, 228, 162, 80,  -1};
     EXPECT_EQ(StripEdges(), widths);
     for (std::size_t i = 0; i + 1 < flipsSeen.size(); i++) {
         EXPECT_TRUE(flipsSeen[i].panelBeforeStrip) << i;
