@@ -2,6 +2,7 @@
 
 #include "game/globals.h"
 #include "game/mode.h"
+#include "platform/debug.h"
 #include "platform/matrix.h"
 #include "render/devtex.h"
 #include "render/objdraw.h"
@@ -111,11 +112,23 @@ void QueuePanelFace(const QmtPolyType* poly, TextureType* texture, i32* faceNumb
     queueFace(face, FACEQUEUE_SORTED);
 }
 
+// The object whose bad face was reported last, so that one drawn every
+// frame is reported once.
+const QmtObjectType* reportedObject;
+
 int VerticesInRange(const QmtObjectType* object, const QmtPolyType* poly)
 {
-    for (i32 i = 0; i < poly->vertexCount && i < QMT_POLY_VERTICES; i++)
-        if (poly->vertices[i].index >= object->vertexCount)
-            return 0;
+    for (i32 i = 0; i < poly->vertexCount && i < QMT_POLY_VERTICES; i++) {
+        i32 index = poly->vertices[i].index;
+        if (index < object->vertexCount)
+            continue;
+        if (reportedObject != object) {
+            reportedObject = object;
+            DebugPrintf("PlotObject: a face of '%.*s' names vertex %d of %d\n", (int)sizeof(object->name), object->name,
+                        index, object->vertexCount);
+        }
+        return 0;
+    }
     return 1;
 }
 
@@ -126,8 +139,9 @@ void ProjectPanelPoint(float x, float y, float z, const float* m, i32* screenX, 
     float cx = m[0] * x + m[1] * y + m[2] * z + m[3];
     float cy = m[4] * x + m[5] * y + m[6] * z + m[7];
     float cz = m[8] * x + m[9] * y + m[10] * z + m[11];
-    *screenX = panelCentreX + ToScreen(cx * PANEL_FOCAL_LENGTH / -cy);
-    *screenY = panelCentreY - ToScreen(cz * PANEL_FOCAL_LENGTH / -cy);
+    // A point in the eye's own plane has no projection: it stands at the centre.
+    *screenX = panelCentreX + (cy == 0.0f ? 0 : ToScreen(cx * PANEL_FOCAL_LENGTH / -cy));
+    *screenY = panelCentreY - (cy == 0.0f ? 0 : ToScreen(cz * PANEL_FOCAL_LENGTH / -cy));
     if (cy < (float)PANEL_FAR_LIMIT) {
         *depth = 0;
         return;

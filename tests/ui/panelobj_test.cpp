@@ -5,9 +5,12 @@
 #include "render/qmt3d.h"
 #include "render/raster/pelvane.h"
 #include "render/renddevs.h"
+#include "support/scratch.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -160,6 +163,72 @@ TEST_F(PanelObjectTest, APointBeyondTheFarLimitHasNoDepth)
     EXPECT_EQ(x, PANEL_CENTRE_X + 512);
     EXPECT_EQ(y, PANEL_CENTRE_Y - 256);
     EXPECT_EQ(depth, 1024);
+}
+
+TEST_F(PanelObjectTest, EachHeadingQuadrantPlotsItsOwnStoredOrder)
+{
+    QmtPolyType faces[4];
+    QmtPolyType* lists[4][1];
+    for (int i = 0; i < 4; i++) {
+        faces[i] = face;
+        faces[i].green = (u8)(40 * (i + 1));
+        lists[i][0] = &faces[i];
+        object.sortLists[i] = lists[i];
+    }
+    const struct {
+        i32 heading, list;
+    } cases[] = {{0, 1}, {360, 0}, {720, 3}, {1080, 2}};
+    for (const auto& c : cases) {
+        Plot(256, c.heading);
+        std::vector<RasterFaceType*> queued = Queued();
+        ASSERT_EQ(queued.size(), 1u) << c.heading;
+        EXPECT_EQ(queued[0]->vertices[0].v, PackColour(255, 40 * (c.list + 1), 0)) << c.heading;
+    }
+}
+
+TEST_F(PanelObjectTest, AnObjectOfTooManyVerticesDrawsNothing)
+{
+    std::vector<QmtVertexType> many(QMT_OBJECT_VERTEX_LIMIT + 1, QmtVertexType{0, 0, 0});
+    std::copy(vertices, vertices + 4, many.begin());
+    object.vertices = many.data();
+    object.vertexCount = QMT_OBJECT_VERTEX_LIMIT + 1;
+    EXPECT_EQ(Plot(), 3);
+    EXPECT_TRUE(Queued().empty());
+    object.vertexCount = QMT_OBJECT_VERTEX_LIMIT;
+    EXPECT_EQ(Plot(), 4);
+}
+
+TEST_F(PanelObjectTest, AFaceNamingAMissingVertexIsSkippedAndReportedOnce)
+{
+    ScratchFolder root;
+    UseLoggedRoot(root);
+    DebugCapture capture;
+    QmtPolyType bad = face;
+    bad.vertices[2].index = 4; // the object has vertices 0 to 3
+    QmtPolyType* faces[2] = {&bad, &face};
+    for (int i = 0; i < 4; i++) {
+        object.sortLists[i] = faces;
+        object.sortListCounts[i] = 2;
+    }
+    std::memcpy(object.name, "crate", 6);
+    for (int frame = 0; frame < 3; frame++) {
+        EXPECT_EQ(Plot(), 4);
+        EXPECT_EQ(Queued().size(), 1u);
+    }
+    std::string reports = capture.Joined();
+    std::string line = "PlotObject: a face of 'crate' names vertex 4 of 4\n";
+    ASSERT_NE(reports.find(line), std::string::npos) << reports;
+    EXPECT_EQ(reports.find(line, reports.find(line) + 1), std::string::npos) << reports;
+}
+
+TEST_F(PanelObjectTest, APointInTheEyesPlaneIsNotDividedBy)
+{
+    float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    i32 x = -1, y = -1, depth = -1;
+    ProjectPanelPoint(300, 0, -200, identity, &x, &y, &depth);
+    EXPECT_EQ(x, PANEL_CENTRE_X);
+    EXPECT_EQ(y, PANEL_CENTRE_Y);
+    EXPECT_EQ(depth, 1);
 }
 
 TEST_F(PanelObjectTest, AMirroredSpriteSwapsItsUCoordinates)
