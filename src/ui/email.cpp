@@ -4,6 +4,7 @@
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 
+std::mutex emailMutex;
 EMailType* emailList;
 i32 emailCount;
 i32 newMail;
@@ -11,6 +12,7 @@ i32 emailSelected;
 
 int InitEMail()
 {
+    std::lock_guard<std::mutex> lock(emailMutex);
     emailList = NewRingRoot<EMailType>("Dummy E-mail");
     emailCount = newMail = emailSelected = 0;
     return emailList != nullptr;
@@ -24,6 +26,7 @@ static void FreeText(char* text)
 
 int FreeEMail()
 {
+    std::lock_guard<std::mutex> lock(emailMutex);
     if (!emailList)
         return 1;
     while (emailList->next != emailList) {
@@ -41,7 +44,7 @@ int FreeEMail()
     return 1;
 }
 
-EMailType* AppendEMail()
+static EMailType* LinkNewEMail()
 {
     if (!emailList)
         return nullptr;
@@ -52,6 +55,12 @@ EMailType* AppendEMail()
     LinkAtTail(emailList, message);
     emailCount++;
     return message;
+}
+
+EMailType* AppendEMail()
+{
+    std::lock_guard<std::mutex> lock(emailMutex);
+    return LinkNewEMail();
 }
 
 static char* CopyText(const char* text, const char* description)
@@ -67,18 +76,16 @@ int AddEMail(const char* from, const char* to, const char* subject, const char* 
 {
     if (networkGame)
         return 0;
-    EMailType* message = AppendEMail();
-    if (!message)
+    char* copies[4] = {CopyText(from, "E-mail From:"), CopyText(to, "E-mail To:"), CopyText(subject, "E-mail Subject:"),
+                       CopyText(text, "E-mail text")};
+    std::lock_guard<std::mutex> lock(emailMutex);
+    EMailType* message = LinkNewEMail();
+    if (!message) {
+        for (char* copy : copies)
+            FreeText(copy);
         return 0;
-    message->from = CopyText(from, "E-mail From:");
-    message->to = CopyText(to, "E-mail To:");
-    message->subject = CopyText(subject, "E-mail Subject:");
-    message->text = CopyText(text, "E-mail text");
+    }
+    message->from = copies[0], message->to = copies[1], message->subject = copies[2], message->text = copies[3];
     newMail++;
-    return message->from && message->to && message->subject && message->text;
-}
-
-// Stand-in until the e-mail panel is built: it draws nothing.
-void RunEMailPanel()
-{
+    return copies[0] && copies[1] && copies[2] && copies[3];
 }

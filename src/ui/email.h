@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+#include <mutex>
+
 struct EMailType {
     char* from;
     char* to;
@@ -14,6 +16,9 @@ struct EMailType {
     EMailType* next;
 };
 
+// Held by whoever reads or changes the ring or its counts: AddEMail on the
+// game thread, the panel and the sidebar on the window thread.
+extern std::mutex emailMutex;
 // Null while no game holds messages.
 extern EMailType* emailList;
 extern i32 emailCount;
@@ -22,13 +27,16 @@ extern i32 emailSelected;
 
 int InitEMail();
 int FreeEMail();
-// One frame of the e-mail panel.
+// The e-mail panel: opened by the sidebar's button, one frame per display
+// frame while open, closed by its close button.
+void OpenEMailPanel();
 void RunEMailPanel();
+void CloseEMailPanel();
 // Appends a message with copies of the four texts; 0 in a network game or
 // when out of memory.
 int AddEMail(const char* from, const char* to, const char* subject, const char* text);
 // Links a new message without texts at the end of the ring and counts it;
-// null when out of memory or without a ring.
+// null when out of memory or without a ring. Takes the lock itself.
 EMailType* AppendEMail();
 // Mouse messages while the e-mail panel is open; 1.
 int EMailMouseHandler(u32 message, u32 wParam, i32 lParam);

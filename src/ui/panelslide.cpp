@@ -1,10 +1,13 @@
 #include "ui/panelslide.h"
 
+#include "game/globals.h"
 #include "game/mode.h"
+#include "game/modes_game.h"
 #include "platform/debug.h"
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
+#include "ui/cursor.h"
 
 enum : i32 {
     SLIDE_TARGET = 7856, // 491 pixels in sixteenths
@@ -127,4 +130,34 @@ void RemovePanel(HostSurfaceType* panel, HostSurfaceType* strip)
     RestoreBackground(0, twoBefore + PANEL_STRIP_WIDTH - width);
     HostFlip(frontBuffer, HDDFLIP_WAIT);
     ReleaseBackground();
+}
+
+void TakeCursorOffBuffers()
+{
+    RestoreCursor(&mouse, 0, oddFrame + 1);
+    RestoreCursor(&mouse, 1, 2 - oddFrame);
+}
+
+static void PutCursorOnBuffers()
+{
+    ReadMouse(&mouse);
+    AnimCursor(&mouse, 0, oddFrame + 1);
+    AnimCursor(&mouse, 1, 2 - oddFrame);
+}
+
+void SlidePanelIn(HostSurfaceType* panel, HostSurfaceType* strip)
+{
+    TakeCursorOffBuffers();
+    ShowPanel(panel, strip);
+    vbkBltSurface(backBuffer, frontBuffer, 0, 0);
+    PutCursorOnBuffers();
+}
+
+void SlidePanelOut(HostSurfaceType* panel, HostSurfaceType* strip)
+{
+    TakeCursorOffBuffers();
+    RemovePanel(panel, strip);
+    modalPanel = 0;
+    PutCursorOnBuffers();
+    viewClearFrames = 2;
 }

@@ -20,3 +20,11 @@ void BltRectKeyed(HostSurfaceType* src, HostSurfaceType* dst, i32 srcLeft, i32 s
 // The same blit with no fall-back; its result is ignored.
 void BltPanel(HostSurfaceType* src, HostSurfaceType* dst, i32 srcLeft, i32 srcTop, i32 srcRight, i32 srcBottom,
               i32 dstLeft, i32 dstTop, i32 dstRight, i32 dstBottom, int keyed);
+
+// What a full-screen panel does around its slides: the cursor taken off
+// both buffers, the slide, both buffers left holding the panel at rest and
+// the cursor drawn into both again. Closing also frees the game thread
+// (modalPanel) and has the play area cleared on the next two frames.
+void TakeCursorOffBuffers();
+void SlidePanelIn(HostSurfaceType* panel, HostSurfaceType* strip);
+void SlidePanelOut(HostSurfaceType* panel, HostSurfaceType* strip);

@@ -72,7 +72,7 @@ static DemoColourType ButtonColour(int x, int y, int)
     return rim ? DemoColourType{20, 20, 20} : DemoColourType{(u8)(level / 3), level, (u8)(level / 2)};
 }
 
-static int WritePanelPictures(const std::string& root)
+int WriteDemoPanelPictures(const std::string& root)
 {
     return WriteDemoBitmap24(root, "qdata/paninfo1.bmp", PANEL_WIDTH, PANEL_HEIGHT, PanelColour, 0) &&
            WriteDemoBitmap24(root, "qdata/panmap1.bmp", PANEL_WIDTH, PANEL_HEIGHT, PanelColour, 1) &&
@@ -135,10 +135,8 @@ static int WriteMapPanelPicture(const std::string& root, const DemoMapType& map)
     return WriteDemoFile(root, MapPictureName(map.file, ".sbh"), file.data(), file.size());
 }
 
-int WriteDemoPanelPictures(const std::string& root)
+int WriteDemoMapPictures(const std::string& root)
 {
-    if (!WritePanelPictures(root))
-        return 0;
     for (int i = 0; i < demoMapCount; i++)
         if (!WriteMinimapPicture(root, demoMaps[i]) || !WriteMapPanelPicture(root, demoMaps[i]))
             return 0;
