@@ -30,32 +30,10 @@ static void LogStandIn(const char* name)
 
 i32 sidebarRedrawFrames;
 
-int InitFSInfo()
-{
-    LogStandIn("InitFSInfo");
-    return 1;
-}
-
-int InitFSMap()
-{
-    LogStandIn("InitFSMap");
-    return 1;
-}
-
 int InitRouteTest()
 {
     LogStandIn("InitRouteTest");
     return 1;
-}
-
-void ShutdownFSInfo()
-{
-    LogStandIn("ShutdownFSInfo");
-}
-
-void ShutdownFSMap()
-{
-    LogStandIn("ShutdownFSMap");
 }
 
 void ShutdownRouteTest()

@@ -1,19 +1,5 @@
-// Stand-ins until the full-screen panels and the route tester are built:
-// their mouse messages do nothing.
-#include "ui/fsmap.h"
+// Stand-in until the route tester is built: its mouse messages do nothing.
 #include "ui/routetst.h"
-
-int FSInfoMouseHandler(u32 message, u32 wParam, i32 lParam)
-{
-    (void)message, (void)wParam, (void)lParam;
-    return 1;
-}
-
-int FSMapMouseHandler(u32 message, u32 wParam, i32 lParam)
-{
-    (void)message, (void)wParam, (void)lParam;
-    return 1;
-}
 
 int RouteTestMouse(u32 message, u32 wParam, i32 lParam)
 {

@@ -39,7 +39,7 @@ TEST_F(QmtSbhTest, EightBitsWithZeroMagentaClearsEveryMagentaEntry)
     for (int zeroMagenta : {0, 1}) {
         std::vector<u8> readPalette(PALETTE_SIZE, 0);
         SbhReadType read = Load("maps\\pic.sbh", 6, readPalette.data(), zeroMagenta);
-        ASSERT_EQ(read.result, 1);
+        ASSERT_EQ(read.result, 8);
         EXPECT_EQ(read.width, 3);
         EXPECT_EQ(read.height, 2);
         std::vector<u8> expected = zeroMagenta ? std::vector<u8>{0, 7, 0, 9, 0, 0} : indices;
@@ -47,7 +47,7 @@ TEST_F(QmtSbhTest, EightBitsWithZeroMagentaClearsEveryMagentaEntry)
         EXPECT_EQ(readPalette, palette);
     }
     // Without a palette the entries are read and dropped.
-    EXPECT_EQ(Load("maps\\pic.sbh", 6, nullptr, 1).result, 1);
+    EXPECT_EQ(Load("maps\\pic.sbh", 6, nullptr, 1).result, 8);
 }
 
 TEST_F(QmtSbhTest, SixteenBitsComeInTheDisplaysFormat)
@@ -58,7 +58,7 @@ TEST_F(QmtSbhTest, SixteenBitsComeInTheDisplaysFormat)
     for (int format555 : {0, 1}) {
         rgb555 = format555;
         SbhReadType read = Load("maps\\pic.sbh", 8, nullptr);
-        ASSERT_EQ(read.result, 1);
+        ASSERT_EQ(read.result, 16);
         std::vector<u16> got(4);
         std::memcpy(got.data(), read.buffer.data(), 8);
         std::vector<u16> expected = format555 ? std::vector<u16>{0x7C00, 0x03E0, 0x001F, 0x4210} : pixels;
@@ -102,7 +102,7 @@ TEST_F(QmtSbhTest, PackedFormIsRead)
     std::vector<u16> pixels(64, 0x1234);
     Put("maps/packed.sbh", PackFla(MakeSb16(8, 8, pixels)));
     SbhReadType read = Load("maps\\packed.sbh", 128, nullptr);
-    ASSERT_EQ(read.result, 1);
+    ASSERT_EQ(read.result, 16);
     EXPECT_EQ(read.buffer[0], 0x34);
     EXPECT_EQ(read.buffer[127], 0x12);
 }

@@ -146,12 +146,13 @@ struct PanelWrapTest : DataRootTest {
     std::vector<std::string> Wrap(const char* text, i32 width, int feeds, i32 blanks = PANEL_WHOLE_TEXT)
     {
         std::vector<std::string> lines;
-        WrapPanelText(font, text, RevealedLength(text, blanks), width, feeds,
-                      [](const char* line, i32, void* context) {
-                          ((std::vector<std::string>*)context)->push_back(line);
-                          return 1;
-                      },
-                      &lines);
+        WrapPanelText(
+            font, text, RevealedLength(text, blanks), width, feeds,
+            [](const char* line, i32, void* context) {
+                ((std::vector<std::string>*)context)->push_back(line);
+                return 1;
+            },
+            &lines);
         return lines;
     }
 };

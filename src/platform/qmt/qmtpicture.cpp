@@ -396,7 +396,7 @@ int qmtReadCompressedSBBuffer(ByteStreamType* stream, const char* name, void* pi
         ReportShortPicture(vbkPrintf, COMPRESSED_SB, name);
         return 0;
     }
-    return 1;
+    return (int)header.bpp;
 }
 
 int qmtLoadCompressedSBBuffer(const char* name, void* pixels, u64 capacity, i32* width, i32* height, u8* palette,
