@@ -10,6 +10,14 @@ void ShutdownFSMap();
 // One frame of each panel.
 void RunFSInfoPanel();
 void RunFSMapPanel();
+// The unit information panel, opened by the sidebar's info button on the
+// type of the first selected unit (~0 for none) and closed by its own.
+void OpenFSInfoPanel(u32 unitType);
+void CloseFSInfoPanel();
+// The types listed for the chosen tabs (at most limit), and the one shown
+// (-1 for an empty list).
+i32 FSInfoListed(i32* types, i32 limit);
+i32 FSInfoCurrent();
 // The map panel, opened by the sidebar's map button and closed by its own.
 void ShowFSMapPanel();
 void CloseFSMapPanel();
