@@ -5,6 +5,10 @@
 
 #include "game/globals.h"
 #include "game/mode.h"
+#include "game/players.h"
+#include "host/messages.h"
+#include "platform/datafile.h"
+#include "platform/dx_draw.h"
 #include "platform/gametext.h"
 #include "platform/matrix.h"
 #include "platform/pfont.h"
@@ -12,6 +16,8 @@
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/anim.h"
+#include "render/fobject.h"
+#include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/raster/pelvane.h"
 #include "render/renddevs.h"
@@ -53,6 +59,8 @@ struct FSInfoType {
     double carouselOffset, carouselTarget;
     i32 pitch, heading;
     i32 textReveal, frameCount;
+    i32 autoRotate;
+    u8 stillPainted; // the panel was blacked once for the still mode's grabs
 };
 FSInfoType info;
 
@@ -61,10 +69,10 @@ struct ViewRowType {
     u16 type, distance, centreY;
 };
 const ViewRowType viewTable[] = {
-    {0, 3260, 198},   {2, 3100, 227},   {25, 5000, 180},  {26, 5000, 180}, {27, 5000, 180}, {28, 5000, 180},
-    {29, 5000, 180},  {30, 5000, 180},  {31, 5000, 180},  {32, 5000, 180}, {34, 11600, 284}, {53, 4100, 352},
-    {70, 5000, 180},  {71, 5000, 180},  {72, 5000, 180},  {73, 5000, 180}, {74, 5000, 180}, {75, 5000, 180},
-    {76, 5000, 180},  {77, 5000, 180},  {80, 21800, 225}, {65535, 0, 0},
+    {0, 3260, 198},  {2, 3100, 227},  {25, 5000, 180},  {26, 5000, 180}, {27, 5000, 180},  {28, 5000, 180},
+    {29, 5000, 180}, {30, 5000, 180}, {31, 5000, 180},  {32, 5000, 180}, {34, 11600, 284}, {53, 4100, 352},
+    {70, 5000, 180}, {71, 5000, 180}, {72, 5000, 180},  {73, 5000, 180}, {74, 5000, 180},  {75, 5000, 180},
+    {76, 5000, 180}, {77, 5000, 180}, {80, 21800, 225}, {65535, 0, 0},
 };
 
 bool Unlisted(i32 type)
@@ -80,8 +88,7 @@ bool Available(i32 type)
 void AddFSInfoListTypes(i32 side, i32 category)
 {
     for (i32 type = 0; type <= LAST_LISTED_TYPE && info.count < LIST_LIMIT; type++)
-        if (unitInfo[type].side == side && unitInfo[type].category == category && !Unlisted(type) &&
-            Available(type))
+        if (unitInfo[type].side == side && unitInfo[type].category == category && !Unlisted(type) && Available(type))
             info.list[info.count++] = type;
 }
 
@@ -139,8 +146,8 @@ void DrawFSInfoText(i32 type)
     if (const char* name = GameTextOf(NAME_TEXTS + type))
         PFontPrintfSurface(info.textFont, info.textSurface, 0, 0, name, 0);
     if (const char* text = GameTextOf(DESCRIPTION_TEXTS + type))
-        WrapPanelText(info.textFont, text, (i32)std::strlen(text), TEXT_WIDTH, WRAP_FEED_IS_BLANK,
-                      DrawDescriptionLine, nullptr);
+        WrapPanelText(info.textFont, text, (i32)std::strlen(text), TEXT_WIDTH, WRAP_FEED_IS_BLANK, DrawDescriptionLine,
+                      nullptr);
 }
 
 void DrawFSInfoTabs(HostSurfaceType* surface)
@@ -176,8 +183,7 @@ i32 FSInfoTabHitTest(i32 x, i32 y)
 void DrawFSInfoCarousel()
 {
     i32 k = info.current - (info.carouselTarget != 0 ? 4 : 5);
-    for (double a = info.carouselOffset + CAROUSEL_FIRST - CAROUSEL_STEP; a < CAROUSEL_END;
-         a += CAROUSEL_STEP, k++) {
+    for (double a = info.carouselOffset + CAROUSEL_FIRST - CAROUSEL_STEP; a < CAROUSEL_END; a += CAROUSEL_STEP, k++) {
         if (k < 0 || k >= info.count || a < CAROUSEL_FIRST - 0.015707963705062868)
             continue;
         i32 x = (i32)(std::sin(a) * 238 + 270), y = (i32)(std::cos(a) * 240 + 241);
@@ -249,12 +255,130 @@ void PlotAttachments(const UnitInfoType& row, i32 face, i32 team)
     }
 }
 
-void DrawFSInfoModel(i32 type)
+// The frame of a troop type's figure: its own animation, or for the
+// sided troopers theirs in the local player's colour.
+TextureType* SquadFrame(i32 type, i32 frame)
 {
-    info.heading += HEADING_STEP;
+    i32 kind = type >= 25 && type <= 32 ? type - 25 : type >= 70 && type <= 77 ? type - 62 : -1;
+    if (kind >= 0) {
+        i32 colour = (players[localPlayer >= 0 && localPlayer < MAX_PLAYERS ? localPlayer : 0].colourIndex & 15) %
+                     TEAM_COLOURS;
+        TextureType* texture = &teamtroops[kind][colour][frame < TROOP_FRAMES ? frame : 0];
+        return texture->texels ? texture : nullptr;
+    }
+    const FlatObjectType* flat = unitInfo[type].flatObject;
+    if (!flat || !flat->texture || frame >= flat->texture->frames)
+        return nullptr;
+    return flat->texture + frame;
+}
+
+void DrawFSInfoSquad(i32 type)
+{
+    static const float points[5][2] = {{-300, -300}, {300, -300}, {0, 0}, {-300, 300}, {300, 300}};
+    float turn[16], tilt[16], move[16], tilted[16], m[16];
+    MatFromAngles(turn, 0, 0, (float)info.heading * -0.25f);
+    MatFromAngles(tilt, -14, 0, 0);
+    MatTranslate(move, 0, (float)-info.distance, 0);
+    MatMultiply(tilted, move, tilt);
+    MatMultiply(m, tilted, turn);
+    i32 phase = (info.frameCount / 5) % 4, facing = (info.heading + 180) % FULL_TURN;
+    i32 base = facing < 180 ? 5 : facing < 540 ? 14 : facing < 900 ? 23 : facing < 1260 ? 14 : 5;
+    i32 mirrored = facing >= 180 && facing < 540;
+    TextureType* texture = SquadFrame(type, base + phase);
+    if (!texture)
+        return;
+    for (const auto& point : points) {
+        i32 x, y, depth;
+        ProjectPanelPoint(point[0], point[1], 0, m, &x, &y, &depth);
+        if (depth > 0)
+            PlotSprite(texture, x, y, 160000 / depth, 160000 / depth, 30000 - depth, mirrored);
+    }
+}
+
+bool Held(u32 key)
+{
+    return HostGetAsyncKeyState(key) < 0;
+}
+
+void ReadDeveloperKeys()
+{
+    if (!debugKeys)
+        return;
+    static const struct {
+        u32 key;
+        i32 *value, step;
+    } keys[] = {
+        {VKEY_PRIOR, &info.targetDistance, 100},
+        {VKEY_NEXT, &info.targetDistance, -100},
+        {VKEY_UP, &panelCentreY, -1},
+        {VKEY_DOWN, &panelCentreY, 1},
+        {VKEY_LEFT, &panelCentreX, -1},
+        {VKEY_RIGHT, &panelCentreX, 1},
+        {VKEY_INSERT, &info.pitch, -2},
+        {VKEY_HOME, &info.pitch, 2},
+    };
+    for (const auto& k : keys)
+        if (Held(k.key))
+            *k.value += k.step;
+}
+
+void TurnModel()
+{
+    bool turnsBy = debugKeys && (Held(VKEY_DELETE) || Held(VKEY_END));
+    if (turnsBy) {
+        if (!info.stillPainted && info.panel)
+            vbkFillSurface(info.panel, 0, -1, 0, 0, 0);
+        info.stillPainted = 1;
+        info.autoRotate = 0;
+        info.heading += Held(VKEY_DELETE) ? HEADING_STEP : -HEADING_STEP;
+    } else if (info.autoRotate) {
+        info.heading += HEADING_STEP;
+    }
     if (info.heading > FULL_TURN)
         info.heading = 0;
+}
+
+void DrawStillFrame()
+{
+    vbkFillSurface(backBuffer, rgb555 ? 0x7FFF : 0xFFFF, 271, 216, 313, 263);
+    vbkFillSurface(backBuffer, 0, 272, 217, 312, 262);
+}
+
+void PrintStillValues()
+{
+    if (!info.fixedFont)
+        return;
+    qmtPrintfSurface(backBuffer, info.fixedFont, 0, 135, 80, "Dist %d", info.targetDistance);
+    qmtPrintfSurface(backBuffer, info.fixedFont, 0, 135, 90, "Pos %d,%d", panelCentreX, panelCentreY);
+    qmtPrintfSurface(backBuffer, info.fixedFont, 0, 135, 100, "Delta %d,%d", panelCentreX - PANEL_CENTRE_X,
+                     panelCentreY - PANEL_CENTRE_Y);
+}
+
+void GrabModelPicture(i32 type)
+{
+    if (!debugKeys || !Held(VKEY_RETURN))
+        return;
+    HostSurfaceType* grab = nullptr;
+    if (!MakeVanillaSurface(316, 316, &grab, "FSInfo Grab", 0, 0, nullptr, 0))
+        return;
+    vbkFillSurface(grab, 0, -1, 0, 0, 0);
+    HostRectType from = {135, 80, 450, 330}, to = {0, 32, 315, 250};
+    HostBlt(grab, &to, backBuffer, &from, HDDBLT_WAIT, nullptr);
+    char name[ROOT_DIRECTORY_SIZE + 64];
+    std::snprintf(name, sizeof(name), "%s\\tmp\\pics\\%s.bmp", rootDirectory,
+                  unitInfo[type].modelName ? unitInfo[type].modelName : "unit");
+    vbkSaveSurfaceAsBMP(grab, name);
+    releaseSurface(grab);
+}
+
+void DrawFSInfoModel(i32 type)
+{
+    TurnModel();
     const UnitInfoType& row = unitInfo[type];
+    if (row.flatObject) {
+        DrawFSInfoSquad(type);
+        return;
+    }
     if (!row.object)
         return;
     static const struct {
@@ -332,6 +456,8 @@ void OpenFSInfoPanel(u32 unitType)
     info.tabRedraw = 0;
     info.carouselOffset = info.carouselTarget = 0;
     info.pitch = info.frameCount = 0;
+    info.autoRotate = 1;
+    info.stillPainted = 0;
     TakeCursorOffBuffers();
     info.textFont = LoadPFont("qdata\\8x12.pfo");
     info.fixedFont = qmtLoadFont("qdata\\emlfont.bmp", 8, 12);
@@ -366,15 +492,23 @@ void RunFSInfoPanel()
     info.carouselOffset += (info.carouselTarget - info.carouselOffset) / 4;
     Restore(175, 80, 450, 370, 0);
     resetFaceQueue(135, 80, 450, 330);
+    ReadDeveloperKeys();
+    if (!info.autoRotate)
+        DrawStillFrame();
     if (info.count > 0) {
         DrawFSInfoModel(Shown());
         if (info.distance != info.targetDistance)
             info.distance += (info.targetDistance - info.distance) >> 3;
         RenderToDevice();
-        if (info.textReveal < TEXT_REVEAL_LIMIT)
-            info.textReveal++;
-        BltRectKeyed(info.textSurface, backBuffer, 0, 0, TEXT_WIDTH, info.textReveal, 100, 250, 475,
-                     250 + info.textReveal, 1);
+        if (!info.autoRotate) {
+            PrintStillValues();
+        } else {
+            if (info.textReveal < TEXT_REVEAL_LIMIT)
+                info.textReveal++;
+            BltRectKeyed(info.textSurface, backBuffer, 0, 0, TEXT_WIDTH, info.textReveal, 100, 250, 475,
+                         250 + info.textReveal, 1);
+        }
+        GrabModelPicture(Shown());
     }
     info.frameCount++;
     ShowTabTooltip();
