@@ -136,9 +136,9 @@ TEST_P(MiniMapTest, DotsLandOnTheirTilesAndStayInsideThePicture)
     Show(2, 1, 10 * 1024 + 5, 20 * 1024 + 5);
     UnitType& corner = Show(33, 1, 63 * 1024 + 100, 63 * 1024 + 100);
     corner.info = &building;
-    Show(2, 1, -3000, 500);             // off the map to the left
+    Show(2, 1, -3000, 500);               // off the map to the left
     Show(2, 1, 64 * 1024 + 10, 5 * 1024); // and to the right
-    Show(2, 1, 5 * 1024, 70 * 1024);    // and below
+    Show(2, 1, 5 * 1024, 70 * 1024);      // and below
     UpdateMiniMap();
     std::vector<std::pair<i32, i32>> expected = {{10, 20}, {63, 63}};
     EXPECT_EQ(Dots(), expected);
@@ -152,8 +152,8 @@ TEST_P(MiniMapTest, MapSizesScaleTheirDots)
         i32 worldX;
         std::vector<std::pair<i32, i32>> dots;
     } cases[] = {
-        {128, 127 * 1024 + 900, {{63, 0}}},         // the far edge of a large map
-        {128, 6 * 1024, {{3, 0}}},                  // two tiles a pixel
+        {128, 127 * 1024 + 900, {{63, 0}}},                   // the far edge of a large map
+        {128, 6 * 1024, {{3, 0}}},                            // two tiles a pixel
         {32, 5 * 1024, {{10, 0}, {11, 0}, {10, 1}, {11, 1}}}, // two by two pixels a tile
     };
     for (const auto& c : cases) {
