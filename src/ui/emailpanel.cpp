@@ -156,19 +156,6 @@ void ScrollHeldArrow()
         email.top++;
 }
 
-void ReleasePictures()
-{
-    releaseSurface(email.panel);
-    releaseSurface(email.strip);
-    email.panel = email.strip = nullptr;
-    if (email.textFont)
-        FreePFont(email.textFont);
-    if (email.fixedFont)
-        qmtFreeFont(email.fixedFont);
-    email.textFont = nullptr;
-    email.fixedFont = nullptr;
-}
-
 void SelectClickedRow(i32 y)
 {
     std::lock_guard<std::mutex> lock(emailMutex);
@@ -218,7 +205,7 @@ void RunEMailPanel()
 void CloseEMailPanel()
 {
     SlidePanelOut(email.panel, email.strip);
-    ReleasePictures();
+    ReleasePanelPictures({&email.panel, &email.strip}, &email.textFont, &email.fixedFont);
 }
 
 int EMailMouseHandler(u32 message, u32 wParam, i32 lParam)

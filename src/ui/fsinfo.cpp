@@ -422,20 +422,6 @@ HostSurfaceType* Load(const char* name)
     return LoadSurface(name, 0, 0, nullptr, 0);
 }
 
-void ReleaseFSInfo()
-{
-    for (HostSurfaceType** s : {&info.panel, &info.strip, &info.tabSheet, &info.arrowSheet, &info.textSurface}) {
-        releaseSurface(*s);
-        *s = nullptr;
-    }
-    if (info.textFont)
-        FreePFont(info.textFont);
-    if (info.fixedFont)
-        qmtFreeFont(info.fixedFont);
-    info.textFont = nullptr;
-    info.fixedFont = nullptr;
-}
-
 } // namespace
 
 void OpenFSInfoPanel(u32 unitType)
@@ -517,7 +503,8 @@ void RunFSInfoPanel()
 void CloseFSInfoPanel()
 {
     SlidePanelOut(info.panel, info.strip);
-    ReleaseFSInfo();
+    ReleasePanelPictures({&info.panel, &info.strip, &info.tabSheet, &info.arrowSheet, &info.textSurface},
+                         &info.textFont, &info.fixedFont);
 }
 
 int FSInfoMouseHandler(u32 message, u32 wParam, i32 lParam)

@@ -21,6 +21,7 @@
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
+#include "staging/canvas.h"
 #include "ui/cursor.h"
 #include "ui/minimap.h"
 #include "ui/panelslide.h"
@@ -74,13 +75,6 @@ i32 CellSize()
     return level.width > 0 ? MAP_SIDE / level.width : MAP_SIDE;
 }
 
-u16 Pack(i32 red, i32 green, i32 blue)
-{
-    if (rgb555)
-        return (u16)((red & 0xF8) << 7 | (green & 0xF8) << 2 | (blue & 0xF8) >> 3);
-    return (u16)((red & 0xF8) << 8 | (green & 0xFC) << 3 | (blue & 0xF8) >> 3);
-}
-
 // The picture ------------------------------------------------------------
 
 void PictureName(char* name, std::size_t size)
@@ -108,7 +102,7 @@ void MakeContourPicture()
 {
     u16 ramp[16];
     for (i32 i = 0; i < 16; i++)
-        ramp[i] = Pack(16 * i, 128 + 8 * i, 16 * i);
+        ramp[i] = StagingPixel(16 * i, 128 + 8 * i, 16 * i);
     i32 cell = CellSize();
     for (i32 r = 0; r < level.height && r * cell < MAP_SIDE; r++)
         for (i32 c = 0; c < level.width && c * cell < MAP_SIDE; c++) {
@@ -422,13 +416,7 @@ void ShowTooltip()
 
 void ReleaseFSMap()
 {
-    for (HostSurfaceType** surface : {&fsmap.panel, &fsmap.cleanPanel, &fsmap.strip, &fsmap.buttonSheet}) {
-        releaseSurface(*surface);
-        *surface = nullptr;
-    }
-    if (fsmap.textFont)
-        FreePFont(fsmap.textFont);
-    fsmap.textFont = nullptr;
+    ReleasePanelPictures({&fsmap.panel, &fsmap.cleanPanel, &fsmap.strip, &fsmap.buttonSheet}, &fsmap.textFont, nullptr);
     if (fsmap.mapPicture)
         FreeMem(fsmap.mapPicture);
     fsmap.mapPicture = nullptr;
@@ -458,25 +446,8 @@ void PressButton(i32 i)
 
 void DrawMapCircle(u16* pixels, i32 pitch, u16 colour, i32 centreX, i32 centreY, i32 radius)
 {
-    auto plot = [&](i32 x, i32 y) {
-        if (x >= MAP_LEFT && x < MAP_LEFT + MAP_SIDE && y >= MAP_TOP && y < MAP_TOP + MAP_SIDE)
-            *(u16*)((u8*)pixels + (i64)y * pitch + x * 2) = colour;
-    };
-    i32 x = 0, y = radius, decision = 1 - radius, east = 3, southEast = 5 - 2 * radius;
-    while (x <= y) {
-        const i32 points[8][2] = {{x, y}, {-x, y}, {x, -y}, {-x, -y}, {y, x}, {-y, x}, {y, -x}, {-y, -x}};
-        for (const auto& p : points)
-            plot(centreX + p[0], centreY + p[1]);
-        if (decision < 0) {
-            decision += east;
-            east += 2, southEast += 2;
-        } else {
-            decision += southEast;
-            east += 2, southEast += 4;
-            y--;
-        }
-        x++;
-    }
+    u16* area = (u16*)((u8*)pixels + (i64)MAP_TOP * pitch) + MAP_LEFT;
+    PlotCircle(area, pitch / 2, MAP_SIDE, MAP_SIDE, colour, centreX - MAP_LEFT, centreY - MAP_TOP, radius);
 }
 
 int InitFSInfo()

@@ -15,6 +15,7 @@
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
+#include "staging/canvas.h"
 #include "render/raster/pelvane.h"
 #include "ui/camera.h"
 #include "ui/sidebar.h"
@@ -62,13 +63,6 @@ static MiniMapColoursType colours = {{}, {}, {}, {}, 0, 0, 64};
 // Radar reach in world units: ground, sea and troops, then aircraft.
 static const i32 radarUnitRange[2] = {20000, 30000};
 static const i32 radarStationRange[2] = {40000, 60000};
-
-static u16 Pack(i32 red, i32 green, i32 blue)
-{
-    if (rgb555)
-        return (u16)((red & 0xF8) << 7 | (green & 0xF8) << 2 | (blue & 0xF8) >> 3);
-    return (u16)((red & 0xF8) << 8 | (green & 0xFC) << 3 | (blue & 0xF8) >> 3);
-}
 
 static u16 Magenta()
 {
@@ -153,16 +147,16 @@ int MiniMapPointToWorld(i32 sx, i32 sy, i32* x, i32* y)
 static void MakeRamps()
 {
     for (i32 i = 0; i < RAMP_ENTRIES; i++) {
-        colours.greenRamp[i] = Pack(160 - 8 * i, 255 - 8 * i, 160 - 8 * i);
-        colours.cyanRamp[i] = Pack(160 - 8 * i, 255 - 5 * i, 255 - 8 * i);
-        colours.greyRamp[i] = Pack(200 - 9 * i, 200 - 9 * i, 200 - 9 * i);
+        colours.greenRamp[i] = StagingPixel(160 - 8 * i, 255 - 8 * i, 160 - 8 * i);
+        colours.cyanRamp[i] = StagingPixel(160 - 8 * i, 255 - 5 * i, 255 - 8 * i);
+        colours.greyRamp[i] = StagingPixel(200 - 9 * i, 200 - 9 * i, 200 - 9 * i);
     }
 }
 
 static void MakePulseTable()
 {
     for (i32 i = 0; i < PULSE_ENTRIES; i++)
-        colours.pulse[i] = Pack(128 + 14 * i, 128 + 14 * i, 128 + 14 * i);
+        colours.pulse[i] = StagingPixel(128 + 14 * i, 128 + 14 * i, 128 + 14 * i);
     colours.pulseMade = 1;
 }
 
@@ -173,7 +167,7 @@ static int MakeWhiteNoise()
         return 0;
     for (i32 i = 0; i < WHITE_NOISE_PIXELS; i++) {
         i32 grey = (i32)VisualRandom(255);
-        whiteNoise[i] = Pack(grey, grey, grey);
+        whiteNoise[i] = StagingPixel(grey, grey, grey);
     }
     return 1;
 }
@@ -538,13 +532,13 @@ struct WindowCanvasType {
 
 static void Circle(const WindowCanvasType& window, u16 colour, i32 sx, i32 sy, i32 radius)
 {
-    PlotCircle(window.pixels, window.pitch, MINIMAP_WINDOW_SIDE, MINIMAP_WINDOW_SIDE, colour, sx - WINDOW_LEFT,
+    PlotCircle(window.pixels, window.pitch / 2, MINIMAP_WINDOW_SIDE, MINIMAP_WINDOW_SIDE, colour, sx - WINDOW_LEFT,
                sy - WINDOW_TOP, radius);
 }
 
 static void DrawCentreCross(const WindowCanvasType& window)
 {
-    u16 colour = Pack(colours.crossLevel, colours.crossLevel, 0);
+    u16 colour = StagingPixel(colours.crossLevel, colours.crossLevel, 0);
     i32 cx = WINDOW_CENTRE_X - WINDOW_LEFT, cy = WINDOW_CENTRE_Y - WINDOW_TOP;
     for (i32 d : {2, 4}) {
         const i32 points[4][2] = {{cx - d, cy}, {cx + d, cy}, {cx, cy - d}, {cx, cy + d}};

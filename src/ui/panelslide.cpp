@@ -4,6 +4,8 @@
 #include "game/mode.h"
 #include "game/modes_game.h"
 #include "platform/debug.h"
+#include "platform/pfont.h"
+#include "platform/qmt/qmtfont.h"
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
@@ -160,4 +162,20 @@ void SlidePanelOut(HostSurfaceType* panel, HostSurfaceType* strip)
     modalPanel = 0;
     PutCursorOnBuffers();
     viewClearFrames = 2;
+}
+
+void ReleasePanelPictures(std::initializer_list<HostSurfaceType**> pictures, PFontType** textFont,
+                          QmtFontType** fixedFont)
+{
+    for (HostSurfaceType** picture : pictures) {
+        releaseSurface(*picture);
+        *picture = nullptr;
+    }
+    if (*textFont)
+        FreePFont(*textFont);
+    if (fixedFont && *fixedFont)
+        qmtFreeFont(*fixedFont);
+    *textFont = nullptr;
+    if (fixedFont)
+        *fixedFont = nullptr;
 }

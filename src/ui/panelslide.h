@@ -4,6 +4,8 @@
 
 #include "host/display.h"
 
+#include <initializer_list>
+
 enum : i32 { PANEL_WIDTH = 490, PANEL_HEIGHT = 480, PANEL_STRIP_WIDTH = 72 };
 
 // Slides the 490 x 480 panel in from the left, trailed by the 72 x 480
@@ -28,3 +30,9 @@ void BltPanel(HostSurfaceType* src, HostSurfaceType* dst, i32 srcLeft, i32 srcTo
 void TakeCursorOffBuffers();
 void SlidePanelIn(HostSurfaceType* panel, HostSurfaceType* strip);
 void SlidePanelOut(HostSurfaceType* panel, HostSurfaceType* strip);
+
+struct PFontType;
+struct QmtFontType;
+// Releases a panel's pictures and frees its two fonts, leaving them null.
+void ReleasePanelPictures(std::initializer_list<HostSurfaceType**> pictures, PFontType** textFont,
+                          QmtFontType** fixedFont);

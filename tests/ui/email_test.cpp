@@ -6,7 +6,7 @@
 #include "host/messages.h"
 #include "mkdata/mkdata.h"
 #include "platform/pfont.h"
-#include "platform/qmt_display.h"
+#include "panel_fixture.h"
 #include "ui/email.h"
 #include "ui/panelwrap.h"
 #include "ui/sidebar.h"
@@ -19,14 +19,10 @@
 
 namespace {
 
-struct EMailPanelTest : DisplayPictureTest {
+struct EMailPanelTest : PanelPictureTest {
     void SetUp() override
     {
-        DisplayPictureTest::SetUp();
-        HostSetManualClock(1);
-        std::strcpy(languageName, "english");
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
-        ASSERT_EQ(WriteDemoPanelPictures(root.path), 1);
+        PanelPictureTest::SetUp();
         networkGame = 0;
         ASSERT_EQ(InitEMail(), 1);
     }
@@ -35,11 +31,7 @@ struct EMailPanelTest : DisplayPictureTest {
         if (modalPanel)
             CloseEMailPanel();
         FreeEMail();
-        gameMode = GAMEMODE_STARTUP;
-        HostSetManualClock(0);
-        framecount = 0;
-        oddFrame = 0;
-        DisplayPictureTest::TearDown();
+        PanelPictureTest::TearDown();
     }
     static void AddMessages(int count)
     {
@@ -57,9 +49,8 @@ struct EMailPanelTest : DisplayPictureTest {
     }
     static void Click(i32 x, i32 y)
     {
-        i32 point = (i32)((u32)y << 16 | (u32)x);
-        EMailMouseHandler(HMSG_LBUTTONDOWN, HMK_LBUTTON, point);
-        EMailMouseHandler(HMSG_LBUTTONUP, 0, point);
+        EMailMouseHandler(HMSG_LBUTTONDOWN, HMK_LBUTTON, Point(x, y));
+        EMailMouseHandler(HMSG_LBUTTONUP, 0, Point(x, y));
     }
 };
 

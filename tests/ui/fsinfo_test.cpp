@@ -4,7 +4,7 @@
 #include "host/clock.h"
 #include "host/messages.h"
 #include "mkdata/mkdata.h"
-#include "platform/qmt_display.h"
+#include "panel_fixture.h"
 #include "render/anim.h"
 #include "render/objlib.h"
 #include "render/raster/pelvane.h"
@@ -20,14 +20,10 @@
 
 namespace {
 
-struct FSInfoTest : DisplayPictureTest {
+struct FSInfoTest : PanelPictureTest {
     void SetUp() override
     {
-        DisplayPictureTest::SetUp();
-        HostSetManualClock(1);
-        std::strcpy(languageName, "english");
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
-        ASSERT_EQ(WriteDemoPanelPictures(root.path), 1);
+        PanelPictureTest::SetUp();
         ASSERT_EQ(qmtInitObjects(), 1);
         ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
         SetUnitInfoNames();
@@ -46,11 +42,7 @@ struct FSInfoTest : DisplayPictureTest {
         SetUnitInfoNames();
         qmtDeleteAllObjects();
         qmtShutdownObjects();
-        gameMode = GAMEMODE_STARTUP;
-        HostSetManualClock(0);
-        framecount = 0;
-        oddFrame = 0;
-        DisplayPictureTest::TearDown();
+        PanelPictureTest::TearDown();
     }
     static std::vector<i32> Listed()
     {
@@ -58,7 +50,7 @@ struct FSInfoTest : DisplayPictureTest {
         i32 n = FSInfoListed(types, 64);
         return std::vector<i32>(types, types + n);
     }
-    static void Click(i32 x, i32 y) { FSInfoMouseHandler(HMSG_LBUTTONDOWN, HMK_LBUTTON, (i32)((u32)y << 16 | (u32)x)); }
+    static void Click(i32 x, i32 y) { FSInfoMouseHandler(HMSG_LBUTTONDOWN, HMK_LBUTTON, Point(x, y)); }
 };
 
 TEST_P(FSInfoTest, WithoutASelectionTheHumanGroundListOpensAtItsStart)

@@ -8,7 +8,7 @@
 #include "host/messages.h"
 #include "mkdata/mkdata.h"
 #include "platform/qmt/qmtfont.h"
-#include "platform/qmt_display.h"
+#include "panel_fixture.h"
 #include "platform/utils_surface.h"
 #include "render/engine.h"
 #include "unitinfo/unitinfo.h"
@@ -27,14 +27,10 @@ namespace {
 constexpr u16 TERRAIN = 0x0843;
 constexpr u16 OWN_COLOUR = 0x1234;
 
-struct FSMapTest : DisplayPictureTest {
+struct FSMapTest : PanelPictureTest {
     void SetUp() override
     {
-        DisplayPictureTest::SetUp();
-        HostSetManualClock(1);
-        std::strcpy(languageName, "english");
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
-        ASSERT_EQ(WriteDemoPanelPictures(root.path), 1);
+        PanelPictureTest::SetUp();
         Put("maps/test/big.sbh", MakeSb16(384, 384, std::vector<u16>(384 * 384, TERRAIN)));
         smallFont = qmtLoadFont("data\\smlfont.bmp", 6, 8);
         level.width = level.height = 128;
@@ -61,11 +57,7 @@ struct FSMapTest : DisplayPictureTest {
         players[1] = PlayerType{};
         localPlayerRecord = nullptr;
         displayUnitCount = 0;
-        gameMode = GAMEMODE_STARTUP;
-        HostSetManualClock(0);
-        framecount = 0;
-        oddFrame = 0;
-        DisplayPictureTest::TearDown();
+        PanelPictureTest::TearDown();
     }
     static UnitType& Show(u8 type, i32 tx, i32 ty)
     {
@@ -83,7 +75,7 @@ struct FSMapTest : DisplayPictureTest {
     }
     static u16 Terrain() { return rgb555 ? 0x0423 : TERRAIN; }
     static u16 MapPixel(i32 x, i32 y) { return Pixel16(backBuffer, 13 + x, 16 + y); }
-    static void Click(i32 x, i32 y) { FSMapMouseHandler(HMSG_LBUTTONDOWN, HMK_LBUTTON, (i32)((u32)y << 16 | (u32)x)); }
+    static void Click(i32 x, i32 y) { FSMapMouseHandler(HMSG_LBUTTONDOWN, HMK_LBUTTON, Point(x, y)); }
 };
 
 TEST_P(FSMapTest, TheLargestMapHasThreePixelCellsAGridEveryThirtyAndLabelsEverySixty)

@@ -226,6 +226,26 @@ TEST_P(MiniMapTest, MapSquareFillsTheWindowWithTheCameraAtTheCentre)
     EXPECT_EQ(Pixel16(backBuffer, left + 129, top + 50), 0);
 }
 
+TEST_P(MiniMapTest, RangeRingsCircleTheMarkedUnitsInsideTheWindow)
+{
+    MakePictures();
+    UpdateMiniMap();
+    minimapScale = 64;
+    UnitType& mole = Show(12, 1, cameraX, cameraY);
+    markedUnits[0] = &mole;
+    markedUnitCount = 1;
+    vbkFillSurface(backBuffer, 0, -1, 0, 0, 0);
+    framecount = 0;
+    DrawMiniMap();
+    // Radius 64000 x 64 / 65536 = 62 around the window's centre, in the
+    // grey of ramp entry 19.
+    u16 grey = rgb555 ? (u16)(3 << 10 | 3 << 5 | 3) : (u16)(3 << 11 | 7 << 5 | 3);
+    EXPECT_EQ(Pixel16(backBuffer, 486 + 77 + 62, 101), grey);
+    EXPECT_EQ(Pixel16(backBuffer, 486 + 77, 101 + 62), grey);
+    EXPECT_EQ(Pixel16(backBuffer, 486 + 77 - 62, 101), grey);
+    markedUnitCount = 0;
+}
+
 TEST_P(MiniMapTest, JammedWindowShowsMovingNoise)
 {
     MakePictures();

@@ -1,0 +1,34 @@
+// The full-screen panels' tests: the display in both layouts, the demo
+// root's fonts and panel pictures, and slides that pass at once on the
+// manual clock.
+#pragma once
+
+#include "game/globals.h"
+#include "game/mode.h"
+#include "host/clock.h"
+#include "host/messages.h"
+#include "mkdata/mkdata.h"
+#include "platform/qmt_display.h"
+
+#include <cstring>
+
+struct PanelPictureTest : DisplayPictureTest {
+    void SetUp() override
+    {
+        DisplayPictureTest::SetUp();
+        HostSetManualClock(1);
+        std::strcpy(languageName, "english");
+        ASSERT_EQ(WriteDemoFonts(root.path), 1);
+        ASSERT_EQ(WriteDemoPanelPictures(root.path), 1);
+    }
+    void TearDown() override
+    {
+        gameMode = GAMEMODE_STARTUP;
+        HostSetManualClock(0);
+        framecount = 0;
+        oddFrame = 0;
+        DisplayPictureTest::TearDown();
+    }
+    // A left-button press at the point, as the panel's mouse handler gets it.
+    static i32 Point(i32 x, i32 y) { return (i32)((u32)y << 16 | (u32)x); }
+};
