@@ -162,6 +162,24 @@ TEST_P(FSMapTest, ButtonsSwitchViewsAndTheCloseButtonReturns)
     Click(420, 45 * 5 + 23 + 5); // the switch lasts for the run
 }
 
+TEST_P(FSMapTest, APictureOfAnotherSizeOrDepthCountsAsMissing)
+{
+    const struct {
+        const char* what;
+        std::vector<u8> file;
+    } cases[] = {
+        {"small", MakeSb16(192, 192, std::vector<u16>(192 * 192, TERRAIN))},
+        {"eight bits", MakeSb8(384, 384, std::vector<u8>(384 * 384, 7), std::vector<u8>(768, 200))},
+    };
+    for (const auto& c : cases) {
+        Put("maps/test/big.sbh", c.file);
+        ShowFSMapPanel();
+        RunFSMapPanel();
+        EXPECT_EQ(MapPixel(121, 301), 0) << c.what;
+        CloseFSMapPanel();
+    }
+}
+
 TEST_P(FSMapTest, CirclesStayInsideTheMapArea)
 {
     std::vector<u16> pixels(640 * 480, 0);
