@@ -9,8 +9,11 @@
 // targets, 256 looping effect animations and a set of emitters kept topped
 // up; and the battle with the flame pool kept full, its jets over the
 // units; and the two sides fighting where they meet, every unit's shots
-// flying, hitting and blasting with the missile pool near full. Aim: at
-// most 2.5 ms a tick.
+// flying, hitting and blasting with the missile pool near full; and that
+// fight with the weapons of every family (shells and rockets on arcs,
+// homing and cruise missiles, beams, lightning and flame, bombs, depth
+// charges and torpedoes), the missile pool full. Aim: at most 2.5 ms a
+// tick.
 //
 // And 900 units moving on a 128 x 128 map among buildings, for a tick's
 // worth of move steps and order steps: routes planned as orders end,
@@ -56,6 +59,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <chrono>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -598,3 +602,64 @@ static void BM_GameTickFighting(benchmark::State& state)
     ReportTickTimes(state, times);
 }
 BENCHMARK(BM_GameTickFighting)->Unit(benchmark::kMillisecond);
+
+// Each battle type with a weapon of another family in its first slot.
+static const WeaponCallbacksType familyWeapons[] = {
+    WEAPON_KIND(DRAGOON),      WEAPON_KIND(MISTANK),
+    WEAPON_KIND(SUBMARINE),    WEAPON_KINDS(EAGLE, EAGLE, EAGLE, MINESWEEPER),
+    WEAPON_KIND(GRENADIER),    WEAPON_KIND(MOBSAM),
+    WEAPON_KIND(SAMTURRET),    WEAPON_KIND(MISSILESILO),
+    WEAPON_KIND(MK3WALKER),    WEAPON_KIND(MINESWEEPER),
+    WEAPON_KIND(HUNTERKILLER), WEAPON_KIND(EMTROOP),
+    WEAPON_KIND(ASSAULTLASER), WEAPON_KIND(INFERNODROID),
+    WEAPON_KIND(STBOMB),       WEAPON_KIND(GUNSHIP),
+};
+static_assert(std::size(familyWeapons) == sizeof(battleTypes));
+
+struct FamilyFight {
+    Fight fight;
+    std::vector<WeaponSystemType*> weapons;
+    FamilyFight()
+    {
+        InitParticles();
+        for (size_t i = 0; i < sizeof(battleTypes); i++)
+            weapons.push_back(CreateWeaponSystem(
+                battleTypes[i], 0, TARGETCLASS_GROUND | TARGETCLASS_SEA | TARGETCLASS_AIR | TARGETCLASS_SUBMARINE, 8, 0,
+                10, 1, 0, 0, 100, 50, nullptr, 0, 0, 0, 0, 0, 0, familyWeapons[i]));
+    }
+    ~FamilyFight()
+    {
+        for (size_t i = 0; i < sizeof(battleTypes); i++) {
+            unitInfo[battleTypes[i]].weaponSystems[0] = fight.gun;
+            FreeWeaponSystem(weapons[i]);
+        }
+        FreeParticles();
+    }
+};
+
+static void BM_GameTickWeaponFamilies(benchmark::State& state)
+{
+    FamilyFight families;
+    for (i32 i = 0; i < 100; i++) {
+        families.fight.Muster();
+        GameTick();
+        gframecount++;
+    }
+    std::vector<double> times;
+    i64 missiles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        families.fight.Muster();
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        GameTick();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        missiles += missileCount;
+        gframecount++;
+    }
+    state.counters["missiles"] = times.empty() ? 0.0 : (double)missiles / (double)times.size();
+    state.counters["flames"] = CountParticles(&gameParticles);
+    state.counters["units"] = unitCount;
+    ReportTickTimes(state, times);
+}
+BENCHMARK(BM_GameTickWeaponFamilies)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,8 @@ TEST_F(BallisticTest, ADragoonScattersWiderAgainstTroops)
         std::vector<MissileType*> shells = MissilesOf(gun);
         ASSERT_EQ(shells.size(), 1u);
         i32 offset = ArcScatter(c.scatter);
-        ExpectAimedAt(shells[0], target->x + offset, target->y + offset, 350, c.targetType == TROOPER ? "troop" : "tank");
+        ExpectAimedAt(shells[0], target->x + offset, target->y + offset, 350,
+                      c.targetType == TROOPER ? "troop" : "tank");
         EXPECT_EQ(dragoon->animCount, 255) << "the gun recoils";
         ResetMissileList();
     }

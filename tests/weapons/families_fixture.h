@@ -42,9 +42,9 @@ struct FamiliesTest : WeaponsTest {
         ResetWeaponKinds();
         ASSERT_EQ(InitParticles(), 1);
         box.minX = -100, box.maxX = 100, box.minY = -200, box.maxY = 200, box.minZ = 0, box.maxZ = 200;
-        for (u8 type : std::initializer_list<u8>{TANK, TROOPER, HUMAN_SHIP, SLAYER, MOBILESAM, MINESWEEPER, SUBMARINE,
-                                                 GRENADIER, HEAVYDROID, HUNTER, HUNTERKILLER, INFERNODROID,
-                                                 MISSILESILO, ANTIMISSILETURRET})
+        for (u8 type :
+             std::initializer_list<u8>{TANK, TROOPER, HUMAN_SHIP, SLAYER, MOBILESAM, MINESWEEPER, SUBMARINE, GRENADIER,
+                                       HEAVYDROID, HUNTER, HUNTERKILLER, INFERNODROID, MISSILESILO, ANTIMISSILETURRET})
             BoxType(type);
         for (u8 type : std::initializer_list<u8>{MINESWEEPER, SUBMARINE, HUNTER})
             Row(type, CATEGORY_SEA, nullptr, 200);
@@ -87,9 +87,9 @@ struct FamiliesTest : WeaponsTest {
     WeaponSystemType* Weapon(u8 type, i32 slot, const WeaponCallbacksType& callbacks, i32 muzzleX = 0,
                              i32 muzzleY = 100, i32 muzzleZ = 50, u8 range = 40, u16 reload = 40)
     {
-        WeaponSystemType* system =
-            CreateWeaponSystem(type, slot, TARGETCLASS_GROUND | TARGETCLASS_SEA | TARGETCLASS_AIR, range, 0, reload, 1,
-                               0, muzzleX, muzzleY, muzzleZ, nullptr, 0, 0, 0, 0, 0, 0, callbacks);
+        WeaponSystemType* system = CreateWeaponSystem(
+            type, slot, TARGETCLASS_GROUND | TARGETCLASS_SEA | TARGETCLASS_AIR, range, 0, reload, 1, 0, muzzleX,
+            muzzleY, muzzleZ, nullptr, 0, 0, 0, 0, 0, 0, callbacks);
         systems.push_back(system);
         return system;
     }

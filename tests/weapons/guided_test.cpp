@@ -35,8 +35,10 @@ TEST_F(GuidedTest, InterceptorsWearDownMissilesByTheirHitPoints)
         int flying;
         i16 left;
     } cases[] = {
-        {"HUNTER after 7", hunter, 60, 700, 7, 1, 4},   {"HUNTER after 8", hunter, 60, 700, 8, 0, -4},
-        {"cruise after 7", silo, 100, 100, 7, 1, 44},   {"cruise after 13", silo, 100, 100, 13, 0, -4},
+        {"HUNTER after 7", hunter, 60, 700, 7, 1, 4},
+        {"HUNTER after 8", hunter, 60, 700, 8, 0, -4},
+        {"cruise after 7", silo, 100, 100, 7, 1, 44},
+        {"cruise after 13", silo, 100, 100, 13, 0, -4},
     };
     for (const auto& c : cases) {
         MissileType* missile = CreateMissile(4000, 4000, HIGH, nullptr, far, c.system);
