@@ -576,9 +576,9 @@ struct Fight {
     }
 };
 
-static void BM_GameTickFighting(benchmark::State& state)
+// Ticks of the fight after 100 to warm it up, the fallen replaced off the clock.
+static void RunFightTicks(benchmark::State& state, Fight& fight)
 {
-    Fight fight;
     for (i32 i = 0; i < 100; i++) {
         fight.Muster();
         GameTick();
@@ -600,6 +600,12 @@ static void BM_GameTickFighting(benchmark::State& state)
     state.counters["missiles"] = times.empty() ? 0.0 : (double)missiles / (double)times.size();
     state.counters["units"] = unitCount;
     ReportTickTimes(state, times);
+}
+
+static void BM_GameTickFighting(benchmark::State& state)
+{
+    Fight fight;
+    RunFightTicks(state, fight);
 }
 BENCHMARK(BM_GameTickFighting)->Unit(benchmark::kMillisecond);
 
@@ -640,26 +646,7 @@ struct FamilyFight {
 static void BM_GameTickWeaponFamilies(benchmark::State& state)
 {
     FamilyFight families;
-    for (i32 i = 0; i < 100; i++) {
-        families.fight.Muster();
-        GameTick();
-        gframecount++;
-    }
-    std::vector<double> times;
-    i64 missiles = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        families.fight.Muster();
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        GameTick();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        missiles += missileCount;
-        gframecount++;
-    }
-    state.counters["missiles"] = times.empty() ? 0.0 : (double)missiles / (double)times.size();
+    RunFightTicks(state, families.fight);
     state.counters["flames"] = CountParticles(&gameParticles);
-    state.counters["units"] = unitCount;
-    ReportTickTimes(state, times);
 }
 BENCHMARK(BM_GameTickWeaponFamilies)->Unit(benchmark::kMillisecond);

@@ -219,20 +219,26 @@ void FillDisplayPools(WeaponSystemType* const* shots, i32 shotKinds)
     animFXDisplayCount = MAX_ANIM_FX;
 }
 
+// The widest view of the mission's start, with the mission's own units
+// again and their sight.
+void LookAtMissionStart()
+{
+    ViewScene& scene = Scene();
+    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
+    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
+    cameraZoom = WIDEST_ZOOM;
+    cameraMovedFrame = framecount;
+    SnapshotDisplayState();
+    PublishDisplayState();
+}
+
 void BM_LevelViewFullPools(benchmark::State& state)
 {
     if (!Scene().ready) {
         state.SkipWithError("the demo mission did not start");
         return;
     }
-    ViewScene& scene = Scene();
-    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
-    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
-    cameraZoom = WIDEST_ZOOM;
-    cameraMovedFrame = framecount;
-    // The mission's own units again, and their sight.
-    SnapshotDisplayState();
-    PublishDisplayState();
+    LookAtMissionStart();
     MissileDrawCallback draws[] = {MissileDraw_JEEP,         MissileDraw_QORNTRACER, MissileDraw_SPG,
                                    MissileDraw_STEALTHLASER, MissileDraw_BIRDOFPREY, MissileDraw_DREADNOUGHT,
                                    MissileDraw_LASERTURRET,  MissileDraw_PHOENIX,    MissileDraw_BANSHEE,
@@ -274,13 +280,7 @@ void BM_LevelViewWeaponFamilies(benchmark::State& state)
         state.SkipWithError("the demo mission did not start");
         return;
     }
-    ViewScene& scene = Scene();
-    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
-    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
-    cameraZoom = WIDEST_ZOOM;
-    cameraMovedFrame = framecount;
-    SnapshotDisplayState();
-    PublishDisplayState();
+    LookAtMissionStart();
     std::vector<const UnitType*> ends = UnitsNearFocus(8);
     if (ends.size() < 2) {
         state.SkipWithError("no units in sight");

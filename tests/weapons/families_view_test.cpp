@@ -75,6 +75,9 @@ TEST(WeaponFamiliesViewTest, TheArmouryBattleKeepsItsHashWhateverIsDrawn)
             PublishDisplayState();
             framecount = framecount + 1;
             PlotLevelView();
+            if (frame % 20 == 19)
+                DumpDemoView(DemoViewPixels(),
+                             ("armoury-" + std::to_string(hashes.size()) + "-" + std::to_string(frame)).c_str());
         }
         EXPECT_GT(mostInFlight, 0) << "the families fire";
         hashes.push_back(BattleHash());
