@@ -2,6 +2,7 @@
 #include "orders/unitparams.h"
 #include "platform/random.h"
 #include "render/engine.h"
+#include "render/raster/pelvane.h"
 #include "support/demoview.h"
 #include "ui/camera.h"
 #include "weapons/animfx.h"
@@ -62,23 +63,23 @@ TEST(WeaponFamiliesDrawTest, EachFamilyDrawsWhatItsKindShows)
         i32 above; // over the ground
         int drawn;
     } cases[] = {
-        {MissileDraw_DRAGOON, 0, 0, 300, 1},        {MissileDraw_SLAYER, 2, 0, 300, 1},
-        {MissileDraw_MISTANK, 0, 0, 300, 1},        {MissileDraw_MK4WALKER, 0, 0, 300, 1},
-        {MissileDraw_BATTLE, 0, 0, 300, 1},         {MissileDraw_BATTLE, 3, 0, 300, 1},
-        {MissileDraw_MK3WALKER, 0, 0, 300, 1},      {MissileDraw_BATTLEDROID, 0, 0, 300, 1},
-        {MissileDraw_GRENADIER, 0, 0, 300, 1},      {MissileDraw_GUNSHIP, 0, 0, 300, 1},
-        {MissileDraw_GUNSHIP, 2, 0, 300, 1},        {MissileDraw_GUNSHIP, 4, 0, 300, 0},
-        {MissileDraw_GATTACK, 0, 0, 300, 1},        {MissileDraw_MOBSAM, 0, 0, 300, 1},
-        {MissileDraw_GUNTUR, 3, 0, 300, 1},         {MissileDraw_SAMTURRET, 0, 0, 300, 1},
-        {MissileDraw_ANTIMISSILE, 0, 0, 300, 1},    {MissileDraw_HUNTER, 2, 0, 300, 1},
-        {MissileDraw_MISSILESILO, 0, 19, 300, 0},   {MissileDraw_MISSILESILO, 0, 20, 300, 1},
-        {MissileDraw_SEABASE, 0, 30, 300, 1},       {MissileDraw_STBOMB, 0, 5, 300, 1},
-        {MissileDraw_MINESWEEPER, 1, 0, 300, 1},    {MissileDraw_MINESWEEPER, 1, 0, -50, 0},
-        {MissileDraw_SUBMARINE, 0, 0, 300, 1},      {MissileDraw_SUBMARINE, 2, 0, 300, 1},
-        {MissileDraw_SUBMARINE, 4, 0, 300, 0},      {MissileDraw_ASSAULTLASER, 0, 4, 0, 1},
-        {MissileDraw_ELIMINATOR, 0, 2, 0, 1},       {MissileDraw_EMTROOP, 0, 4, 0, 1},
-        {MissileDraw_SPECIALFORCES, 0, 1, 0, 0},    {MissileDraw_HUNTERKILLER, 0, 1, 0, 0},
-        {MissileDraw_INFERNODROID, 0, 0, 0, 0},     {MissileDraw_DEVASTATOR, 0, 0, 0, 1},
+        {MissileDraw_DRAGOON, 0, 0, 300, 1},      {MissileDraw_SLAYER, 2, 0, 300, 1},
+        {MissileDraw_MISTANK, 0, 0, 300, 1},      {MissileDraw_MK4WALKER, 0, 0, 300, 1},
+        {MissileDraw_BATTLE, 0, 0, 300, 1},       {MissileDraw_BATTLE, 3, 0, 300, 1},
+        {MissileDraw_MK3WALKER, 0, 0, 300, 1},    {MissileDraw_BATTLEDROID, 0, 0, 300, 1},
+        {MissileDraw_GRENADIER, 0, 0, 300, 1},    {MissileDraw_GUNSHIP, 0, 0, 300, 1},
+        {MissileDraw_GUNSHIP, 2, 0, 300, 1},      {MissileDraw_GUNSHIP, 4, 0, 300, 0},
+        {MissileDraw_GATTACK, 0, 0, 300, 1},      {MissileDraw_MOBSAM, 0, 0, 300, 1},
+        {MissileDraw_GUNTUR, 3, 0, 300, 1},       {MissileDraw_SAMTURRET, 0, 0, 300, 1},
+        {MissileDraw_ANTIMISSILE, 0, 0, 300, 1},  {MissileDraw_HUNTER, 2, 0, 300, 1},
+        {MissileDraw_MISSILESILO, 0, 19, 300, 0}, {MissileDraw_MISSILESILO, 0, 20, 300, 1},
+        {MissileDraw_SEABASE, 0, 30, 300, 1},     {MissileDraw_STBOMB, 0, 5, 300, 1},
+        {MissileDraw_MINESWEEPER, 1, 0, 300, 1},  {MissileDraw_MINESWEEPER, 1, 0, -50, 0},
+        {MissileDraw_SUBMARINE, 0, 0, 300, 1},    {MissileDraw_SUBMARINE, 2, 0, 300, 1},
+        {MissileDraw_SUBMARINE, 4, 0, 300, 0},    {MissileDraw_ASSAULTLASER, 0, 4, 0, 1},
+        {MissileDraw_ELIMINATOR, 0, 2, 0, 1},     {MissileDraw_EMTROOP, 0, 4, 0, 1},
+        {MissileDraw_SPECIALFORCES, 0, 1, 0, 0},  {MissileDraw_HUNTERKILLER, 0, 1, 0, 0},
+        {MissileDraw_INFERNODROID, 0, 0, 0, 0},   {MissileDraw_DEVASTATOR, 0, 0, 0, 1},
     };
     u32 seed = randomSeed;
     for (const auto& c : cases) {
