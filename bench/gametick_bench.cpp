@@ -576,8 +576,9 @@ struct Fight {
     }
 };
 
-// Ticks of the fight after 100 to warm it up, the fallen replaced off the clock.
-static void RunFightTicks(benchmark::State& state, Fight& fight)
+// Ticks of the fight after 100 to warm it up, the fallen replaced (and the
+// missile pool topped up when asked) off the clock.
+static void RunFightTicks(benchmark::State& state, Fight& fight, void (*topUp)(Fight&) = nullptr)
 {
     for (i32 i = 0; i < 100; i++) {
         fight.Muster();
@@ -589,6 +590,8 @@ static void RunFightTicks(benchmark::State& state, Fight& fight)
     for (auto _ : state) {
         state.PauseTiming();
         fight.Muster();
+        if (topUp)
+            topUp(fight);
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
         GameTick();
@@ -643,10 +646,21 @@ struct FamilyFight {
     }
 };
 
+// Units that attack fire again until the missile pool is full.
+static void FillMissilePool(Fight& fight)
+{
+    for (i32 tries = 0; missileCount < MAX_MISSILES && tries < 4 * MAX_MISSILES; tries++) {
+        UnitType* unit = fight.battle.PickUnit();
+        WeaponSystemType* weapon = unitInfo[unit->type].weaponSystems[0];
+        if (unit->action == ACTION_ATTACK && unit->target && weapon && weapon->fireCallback)
+            weapon->fireCallback(unit, weapon);
+    }
+}
+
 static void BM_GameTickWeaponFamilies(benchmark::State& state)
 {
     FamilyFight families;
-    RunFightTicks(state, families.fight);
+    RunFightTicks(state, families.fight, FillMissilePool);
     state.counters["flames"] = CountParticles(&gameParticles);
 }
 BENCHMARK(BM_GameTickWeaponFamilies)->Unit(benchmark::kMillisecond);

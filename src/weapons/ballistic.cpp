@@ -41,19 +41,18 @@ struct ArcFireType {
 
 static const ArcFireType mistankFire = {"MISTANK", 125, 5, 200, {120, 11500, 1000}, 0, 0, 16, 0, 0, 0, {}, 0};
 static const ArcFireType battleRocketFire = {"BATTLE", 200, 4, 1000, {120, 8000, 0}, 1, 0, 0, 0, 0, 0, {}, 0};
-static const ArcFireType battleGunFire = {
-    "BATTLE", 300, 20, 500, {119, 11000, 0}, 0, 0, 48, 20, 768, 1, {10, 50, 10, -1, 0}, 0};
-static const ArcFireType destroyerGunFire = {
-    "DESTROYER", 300, 10, 200, {123, 0, 0}, 0, 0, 32, 20, 512, 1, {16, 50, 10, 1, 0}, 0};
+static const ArcFireType battleGunFire = {"BATTLE", 300, 20,  500, {119, 11000, 0},     0, 0,
+                                          48,       20,  768, 1,   {10, 50, 10, -1, 0}, 0};
+static const ArcFireType destroyerGunFire = {"DESTROYER", 300, 10,  200, {123, 0, 0},        0, 0,
+                                             32,          20,  512, 1,   {16, 50, 10, 1, 0}, 0};
 static const ArcFireType mk3WalkerFire = {"MK3WALKER", 200, 6, 200, {126, 0, 0}, 0, 0, 0, 90, 500, 0, {}, 0};
 static const ArcFireType bazookaFire = {"BAZOOKATROOP", 300, 30, 100, {120, 0, 0}, 0, 0, 0, 0, 0, 0, {}, 1};
 static const ArcFireType grenadeFire = {"GRENADIER", 90, 2, 400, {NO_SOUND, 0, 0}, 0, 0, 0, 0, 0, 0, {}, 1};
-static const ArcFireType dreadnoughtFire = {
-    "DREADNOUGHT", 230, 7, 200, {120, 9500, 1000}, 0, 0, 0, 0, 0, 0, {}, 0};
+static const ArcFireType dreadnoughtFire = {"DREADNOUGHT", 230, 7, 200, {120, 9500, 1000}, 0, 0, 0, 0, 0, 0, {}, 0};
 static const ArcFireType submarineFire = {"SUBMARINE", 200, 5, 200, {120, 11500, 1000}, 0, 1, 0, 0, 0, 0, {}, 0};
 
-static const ArcFireType dragoonFire = {
-    "DRAGOON", 350, 20, 100, {118, 10500, 3000}, 0, 0, 20, 10, 512, 1, {10, 50, 10, 1, 0}, 0};
+static const ArcFireType dragoonFire = {"DRAGOON", 350, 20,  100, {118, 10500, 3000}, 0, 0,
+                                        20,        10,  512, 1,   {10, 50, 10, 1, 0}, 0};
 enum : i32 { DRAGOON_TROOP_SCATTER = 300 };
 
 static const i32 slayerSpeed = 200, slayerArcDivisor = 5, slayerScatter = 500, slayerRecoil = 20;
@@ -62,8 +61,7 @@ static const PuffType slayerPuff = {15, 50, 20, 1, 0};
 
 // The missile thrown at the unit's target from the launch point; 0 when no
 // missile was made, else 1 (the missile may have been refused its arc).
-static i32 FireArc(UnitType* unit, WeaponSystemType* system, const ArcFireType& fire, i32 scatter,
-                   MissileType** flying)
+static i32 FireArc(UnitType* unit, WeaponSystemType* system, const ArcFireType& fire, i32 scatter, MissileType** flying)
 {
     *flying = nullptr;
     MissileType* missile = LaunchMissile(unit, system, fire.name, 0);
@@ -427,9 +425,9 @@ void LauncherDraw_SLAYER(WeaponSystemType* system, UnitType* unit, i32 depth)
     i32 offsets[2][3];
     SlayerPodOffsets(unit, system, offsets);
     for (const i32* offset : offsets)
-        DrawObjectAtAngles(tip, unit->x + offset[0], unit->y + offset[1], unit->z + offset[2], unit->pitch,
-                           unit->roll, unit->heading, 0, 0, 0, unit->turretHeading[system->slot], 0,
-                           depth + TIP_DEPTH_LIFT, nullptr, 0, 0);
+        DrawObjectAtAngles(tip, unit->x + offset[0], unit->y + offset[1], unit->z + offset[2], unit->pitch, unit->roll,
+                           unit->heading, 0, 0, 0, unit->turretHeading[system->slot], 0, depth + TIP_DEPTH_LIFT,
+                           nullptr, 0, 0);
 }
 
 i32 LauncherPanelDraw_SLAYER(WeaponSystemType* system, i32 face, i32 distance, i32 heading)

@@ -66,8 +66,7 @@ struct BeamFireType {
 static const BeamFireType assaultLaserFire = {"ASSAULTLASER", 1, 8, {122, 6500, 1000}, 0, FX_LASERBLU, 400, 2, 0, 1, 0};
 static const BeamFireType heavyDroidFire = {"HEAVYDROID", 1, 8, {122, 5500, 1000}, 1, FX_LASHIT, 256, 1, 2, 0, 1};
 static const BeamFireType eliminatorFire = {"ELIMINATOR", 1, 3, {122, 15500, 1000}, 1, FX_LASHIT, 256, 1, 2, 0, 1};
-static const BeamFireType specialForcesFire = {
-    "SPECIALFORCES", 1, 2, {125, 11400, 1200}, 1, FX_MGHIT, 200, 1, 2, 0, 0};
+static const BeamFireType specialForcesFire = {"SPECIALFORCES", 1, 2, {125, 11400, 1200}, 1, FX_MGHIT, 200, 1, 2, 0, 0};
 
 // The aim height on the target: a trooper's chest, else half its model.
 static i32 AimHeight(const UnitType* target, u8 troopAim)
@@ -159,8 +158,7 @@ static void AddHelix(i32 fromX, i32 fromY, i32 fromZ, i32 toX, i32 toY, i32 toZ)
         angle = WrapAngle(angle + HELIX_TURN);
         i32 r = (n - 1 - step) * HELIX_RADIUS / n;
         i32 opposite = WrapAngle(angle - HALF_TURN);
-        AddParticle(PARTICLE_FLAME, x + r * Sine4096(angle) / 4096, y + r * Cosine4096(angle) / 4096, z, 0, 0, 0,
-                    life);
+        AddParticle(PARTICLE_FLAME, x + r * Sine4096(angle) / 4096, y + r * Cosine4096(angle) / 4096, z, 0, 0, 0, life);
         AddParticle(PARTICLE_FLAME, x + (r / 2) * Sine4096(opposite) / 4096, y + (r / 2) * Cosine4096(opposite) / 4096,
                     z, 0, 0, 0, life);
         x -= sx, y -= sy, z -= sz;

@@ -92,7 +92,7 @@ void MissileUpdate_STBOMB(MissileType* bomb)
     bomb->z = ground;
     AreaDamage(bomb, BOMB_BLAST, FULL_FRACTION, 0, 0);
     if (GetWaterBits(bomb->x, bomb->y)) {
-        StartAnimFX(FX_SPLASH, bomb->x, bomb->y, ground, 0, 0, 0, 1000, 1000, 0, 0, 1, 1, ANIMFX_STANDING);
+        StartSplash(bomb->x, bomb->y, ground, 1000, 1000);
     } else {
         StartImpactEffect(bomb, bomb->x, bomb->y, ground, bombGroundEffect);
         PlayBombSound(bomb);
@@ -165,7 +165,7 @@ static void SinkCharge(MissileType* charge, i32 radius)
     if (charge->timer < CHARGE_REST)
         return;
     AreaDamageSubmarines(charge, radius, FULL_FRACTION, 0, 0);
-    StartAnimFX(FX_SPLASH, charge->x, charge->y, ground, 0, 0, 0, 800, 1200, 0, 0, 1, 1, ANIMFX_STANDING);
+    StartSplash(charge->x, charge->y, ground, 800, 1200);
     PlaySoundEffect(140, 0, 100, charge->x, charge->y, 6000);
     RemoveMissile(charge);
 }
@@ -220,8 +220,7 @@ i32 WeaponFire_SUBMARINE(UnitType* unit, WeaponSystemType* system)
     MissileType* torpedo = LaunchMissile(unit, system, "SUBMARINE", 0);
     if (!torpedo)
         return 0;
-    if (system->slot < 2 &&
-        SetupDirectShot(torpedo, unit->target, unit, 0, 0, 0, TORPEDO_SPEED, TORPEDO_SCATTER))
+    if (system->slot < 2 && SetupDirectShot(torpedo, unit->target, unit, 0, 0, 0, TORPEDO_SPEED, TORPEDO_SCATTER))
         torpedo->timer = TORPEDO_RUN;
     return 1;
 }

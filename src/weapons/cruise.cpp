@@ -186,7 +186,7 @@ static int Strike(MissileType* missile)
     missile->z = ground;
     Blast(missile);
     if (GetWaterBits(missile->x, missile->y))
-        StartAnimFX(FX_SPLASH, missile->x, missile->y, ground, 0, 0, 0, 1400, 1400, 0, 0, 1, 1, ANIMFX_STANDING);
+        StartSplash(missile->x, missile->y, ground, 1400, 1400);
     else
         ShowBlast(missile, ground);
     RemoveMissile(missile);

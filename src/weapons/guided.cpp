@@ -124,8 +124,8 @@ i32 WeaponFire_GUNSHIP(UnitType* unit, WeaponSystemType* system)
 }
 
 // An aimed launch with its sample, recoil and fuel.
-static i32 LaunchAimed(UnitType* unit, WeaponSystemType* system, const char* name, i32 rocking, i32 speed,
-                       i32 recoil, u8 puff)
+static i32 LaunchAimed(UnitType* unit, WeaponSystemType* system, const char* name, i32 rocking, i32 speed, i32 recoil,
+                       u8 puff)
 {
     MissileType* missile = LaunchMissile(unit, system, name, rocking);
     if (!missile)
@@ -286,8 +286,8 @@ static void FlyHoming(MissileType* missile, const HomingFlightType& flight)
         if (RemoveIfOffMap(missile))
             return;
     } else {
-        HomeMissileOnTarget(missile, flight.headingTurn, flight.pitchTurn, 1, 1, nullptr, nullptr,
-                            flight.headingBias, flight.pitchBias);
+        HomeMissileOnTarget(missile, flight.headingTurn, flight.pitchTurn, 1, 1, nullptr, nullptr, flight.headingBias,
+                            flight.pitchBias);
     }
     if (RunImpact(missile, flight.impact))
         return;
@@ -295,71 +295,111 @@ static void FlyHoming(MissileType* missile, const HomingFlightType& flight)
         StartPuffAlongStep(flight.trail, missile, fromX, fromY, fromZ, 4, flight.midPuffLift, 1);
 }
 
-static const HomingFlightType gattackFlight = {
-    {0, 200, 0, 2, 0}, 0, 0, NO_BOOST, 60, 60, 0, 0,
-    {
-        .hitRadius = 250,
-        .hitEffect = {FX_TINYX, 400, 400, 2, 1},
-        .hitSound = {143, 9000, 0},
-        .groundRadius = 600,
-        .groundHitsOwnSide = 1,
-        .splashSize = 400,
-        .groundEffect = {FX_TINYX, 400, 400, 2, 1},
-        .groundSound = {143, 9000, 0},
-        .hitAreaRadius = 600,
-        .hitAreaHitsOwnSide = 1,
-    },
-    0, 0, -1};
-static const HomingFlightType mobsamFlight = {
-    {0, 60, 5, 1, 0}, 1, 0, NO_BOOST, 45, 45, 0, 0,
-    {
-        .hitRadius = 250,
-        .hitEffect = {FX_SMALLX, 800, 800, 2, 1},
-        .hitSound = {143, 0, 0},
-        .groundRadius = 300,
-        .splashSize = 800,
-        .groundEffect = {FX_SMALLX, 800, 800, 2, 1},
-        .groundSound = {143, 0, 0},
-    },
-    1, 32, -1};
-static const HomingFlightType samTurretFlight = {
-    {0, 100, 5, 2, 0}, 0, 1, 90, 45, 45, 1, 1,
-    {
-        .hitRadius = 250,
-        .hitEffect = {FX_SMALLX, 800, 800, 2, 1},
-        .hitSound = {140, 9000, 0},
-        .groundRadius = 300,
-        .splashSize = 800,
-        .groundEffect = {FX_SMALLX, 800, 800, 2, 1},
-        .groundSound = {140, 9000, 0},
-    },
-    1, 0, -1};
-static const HomingFlightType hunterFlight = {
-    {0, 320, -20, 1, 0}, 0, 0, 760, 20, 20, 1, 1,
-    {
-        .hitRadius = 250,
-        .hitEffect = {FX_SMALLX, 800, 800, 2, 1},
-        .hitSound = {143, 0, 0},
-        .groundRadius = 600,
-        .splashSize = 800,
-        .groundEffect = {FX_SMALLX, 800, 800, 2, 1},
-        .groundSound = {143, 0, 0},
-        .hitAreaRadius = 600,
-    },
-    0, 0, -1};
-static const HomingFlightType seaBaseFlight = {
-    {0, 200, 0, 2, 0}, 0, 0, 140, 20, 20, 1, 1,
-    {
-        .hitRadius = 250,
-        .hitEffect = {FX_TINYX, 400, 400, 2, 1},
-        .hitSound = {143, 0, 0},
-        .groundRadius = 600,
-        .splashSize = 400,
-        .groundEffect = {FX_TINYX, 400, 400, 2, 1},
-        .groundSound = {143, 0, 0},
-        .hitAreaRadius = 600,
-    },
-    1, 0, 2};
+static const HomingFlightType gattackFlight = {{0, 200, 0, 2, 0},
+                                               0,
+                                               0,
+                                               NO_BOOST,
+                                               60,
+                                               60,
+                                               0,
+                                               0,
+                                               {
+                                                   .hitRadius = 250,
+                                                   .hitEffect = {FX_TINYX, 400, 400, 2, 1},
+                                                   .hitSound = {143, 9000, 0},
+                                                   .groundRadius = 600,
+                                                   .groundHitsOwnSide = 1,
+                                                   .splashSize = 400,
+                                                   .groundEffect = {FX_TINYX, 400, 400, 2, 1},
+                                                   .groundSound = {143, 9000, 0},
+                                                   .hitAreaRadius = 600,
+                                                   .hitAreaHitsOwnSide = 1,
+                                               },
+                                               0,
+                                               0,
+                                               -1};
+static const HomingFlightType mobsamFlight = {{0, 60, 5, 1, 0},
+                                              1,
+                                              0,
+                                              NO_BOOST,
+                                              45,
+                                              45,
+                                              0,
+                                              0,
+                                              {
+                                                  .hitRadius = 250,
+                                                  .hitEffect = {FX_SMALLX, 800, 800, 2, 1},
+                                                  .hitSound = {143, 0, 0},
+                                                  .groundRadius = 300,
+                                                  .splashSize = 800,
+                                                  .groundEffect = {FX_SMALLX, 800, 800, 2, 1},
+                                                  .groundSound = {143, 0, 0},
+                                              },
+                                              1,
+                                              32,
+                                              -1};
+static const HomingFlightType samTurretFlight = {{0, 100, 5, 2, 0},
+                                                 0,
+                                                 1,
+                                                 90,
+                                                 45,
+                                                 45,
+                                                 1,
+                                                 1,
+                                                 {
+                                                     .hitRadius = 250,
+                                                     .hitEffect = {FX_SMALLX, 800, 800, 2, 1},
+                                                     .hitSound = {140, 9000, 0},
+                                                     .groundRadius = 300,
+                                                     .splashSize = 800,
+                                                     .groundEffect = {FX_SMALLX, 800, 800, 2, 1},
+                                                     .groundSound = {140, 9000, 0},
+                                                 },
+                                                 1,
+                                                 0,
+                                                 -1};
+static const HomingFlightType hunterFlight = {{0, 320, -20, 1, 0},
+                                              0,
+                                              0,
+                                              760,
+                                              20,
+                                              20,
+                                              1,
+                                              1,
+                                              {
+                                                  .hitRadius = 250,
+                                                  .hitEffect = {FX_SMALLX, 800, 800, 2, 1},
+                                                  .hitSound = {143, 0, 0},
+                                                  .groundRadius = 600,
+                                                  .splashSize = 800,
+                                                  .groundEffect = {FX_SMALLX, 800, 800, 2, 1},
+                                                  .groundSound = {143, 0, 0},
+                                                  .hitAreaRadius = 600,
+                                              },
+                                              0,
+                                              0,
+                                              -1};
+static const HomingFlightType seaBaseFlight = {{0, 200, 0, 2, 0},
+                                               0,
+                                               0,
+                                               140,
+                                               20,
+                                               20,
+                                               1,
+                                               1,
+                                               {
+                                                   .hitRadius = 250,
+                                                   .hitEffect = {FX_TINYX, 400, 400, 2, 1},
+                                                   .hitSound = {143, 0, 0},
+                                                   .groundRadius = 600,
+                                                   .splashSize = 400,
+                                                   .groundEffect = {FX_TINYX, 400, 400, 2, 1},
+                                                   .groundSound = {143, 0, 0},
+                                                   .hitAreaRadius = 600,
+                                               },
+                                               1,
+                                               0,
+                                               2};
 
 void MissileUpdate_GATTACK(MissileType* missile)
 {
@@ -487,8 +527,8 @@ void LauncherDraw_MOBSAM(WeaponSystemType* system, UnitType* unit, i32 depth)
     i32 x = 0, y = 0, z = 0;
     CalcLaunchVector(unit, system, &x, &y, &z, 1);
     DrawObjectAtAngles(sam, unit->x + x, unit->y + y, unit->z + z, unit->pitch - 2 * unit->padBits, unit->roll,
-                       unit->heading, 0, 0, 0, unit->turretHeading[system->slot], 0, depth + LOAD_DEPTH_LIFT,
-                       nullptr, 0, 0);
+                       unit->heading, 0, 0, 0, unit->turretHeading[system->slot], 0, depth + LOAD_DEPTH_LIFT, nullptr,
+                       0, 0);
 }
 
 i32 LauncherPanelDraw_MOBSAM(WeaponSystemType* system, i32 face, i32 distance, i32 heading)

@@ -95,9 +95,9 @@ void StartPuffAlongStep(const PuffType& puff, const MissileType* missile, i32 fr
     StartPuff(puff, missile->flags, x, y, z + lift, frameAdvance);
 }
 
-static void StartSplash(i32 x, i32 y, i32 z, i32 size)
+void StartSplash(i32 x, i32 y, i32 z, i32 width, i32 height)
 {
-    StartAnimFX(FX_SPLASH, x, y, z, 0, 0, 0, size, size, 0, 0, 1, 1, SPLASH_FLAGS);
+    StartAnimFX(FX_SPLASH, x, y, z, 0, 0, 0, width, height, 0, 0, 1, 1, SPLASH_FLAGS);
 }
 
 int RemoveIfOffMap(MissileType* missile)
@@ -135,7 +135,7 @@ static void StrikeGround(MissileType* missile, i32 ground, const ImpactRulesType
     if (rules.groundRadius)
         AreaDamage(missile, rules.groundRadius, FULL_FRACTION, 0, rules.groundHitsOwnSide);
     if (rules.splashSize && GetWaterBits(missile->x, missile->y)) {
-        StartSplash(missile->x, missile->y, ground, rules.splashSize);
+        StartSplash(missile->x, missile->y, ground, rules.splashSize, rules.splashSize);
         return;
     }
     StartImpactEffect(missile, missile->x, missile->y, ground, rules.groundEffect);

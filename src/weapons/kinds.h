@@ -31,40 +31,40 @@ enum : i32 { NO_SOUND = -1 };
 
 // An impact effect, started without velocity or growth and with one loop.
 struct ImpactEffectType {
-    u8 effect; // FX_NONE for none
-    i32 width, height;
-    i8 frameRate;
-    u8 noDeck; // started without the missile's deck flag
+    u8 effect = FX_NONE;
+    i32 width = 0, height = 0;
+    i8 frameRate = 0;
+    u8 noDeck = 0; // started without the missile's deck flag
 };
 
 struct ImpactSoundType {
-    i32 sample; // NO_SOUND for none
-    u32 frequency;
-    u32 frequencySpread; // GameRandom (spread) added to the frequency when nonzero
+    i32 sample = NO_SOUND;
+    u32 frequency = 0;
+    u32 frequencySpread = 0; // GameRandom (spread) added to the frequency when nonzero
 };
 
 // What a projectile does when it strikes a unit or the ground.
 struct ImpactRulesType {
-    i32 hitRadius;
+    i32 hitRadius = 0;
     ImpactEffectType hitEffect;
     ImpactSoundType hitSound;
-    u8 hitBeforeEffect; // Hit before the effect and sound instead of after
-    i32 joltOnHit;      // strength of the unit hit's rocking along the flight; 0 for none
-    i32 groundRadius;   // area damage radius on the ground; 0 for none
-    u8 groundHitsOwnSide;
-    i32 splashSize; // a water splash of that size on water; 0: no water test
+    u8 hitBeforeEffect = 0; // Hit before the effect and sound instead of after
+    i32 joltOnHit = 0;      // strength of the unit hit's rocking along the flight; 0 for none
+    i32 groundRadius = 0;   // area damage radius on the ground; 0 for none
+    u8 groundHitsOwnSide = 0;
+    i32 splashSize = 0; // a water splash of that size on water; 0: no water test
     ImpactEffectType groundEffect;
     ImpactSoundType groundSound;
-    i32 hitAreaRadius; // area damage round a unit hit as well; 0 for none
-    u8 hitAreaHitsOwnSide;
+    i32 hitAreaRadius = 0; // area damage round a unit hit as well; 0 for none
+    u8 hitAreaHitsOwnSide = 0;
 };
 
 // A smoke puff of effect 2: rising speed, size, growth and frame rate, and
 // whether it carries the missile's deck flag.
 struct PuffType {
-    i32 rise, size;
-    i8 growth, frameRate;
-    u8 deck;
+    i32 rise = 0, size = 0;
+    i8 growth = 0, frameRate = 0;
+    u8 deck = 0;
 };
 
 // The missile at the unit's muzzle, from the unit toward its target; null
@@ -85,6 +85,8 @@ void StartPuff(const PuffType& puff, u8 missileFlags, i32 x, i32 y, i32 z, u8 fr
 // where it was before this frame's step, raised by lift.
 void StartPuffAlongStep(const PuffType& puff, const MissileType* missile, i32 fromX, i32 fromY, i32 fromZ, i32 eighths,
                         i32 lift, u8 frameAdvance);
+// A water splash standing on the point.
+void StartSplash(i32 x, i32 y, i32 z, i32 width, i32 height);
 // The effect at the point, carrying the missile's deck flag.
 void StartImpactEffect(const MissileType* missile, i32 x, i32 y, i32 z, const ImpactEffectType& effect);
 
