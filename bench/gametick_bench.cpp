@@ -9,8 +9,11 @@
 // targets, 256 looping effect animations and a set of emitters kept topped
 // up; and the battle with the flame pool kept full, its jets over the
 // units; and the two sides fighting where they meet, every unit's shots
-// flying, hitting and blasting with the missile pool near full. Aim: at
-// most 2.5 ms a tick.
+// flying, hitting and blasting with the missile pool near full; and that
+// fight with the weapons of every family (shells and rockets on arcs,
+// homing and cruise missiles, beams, lightning and flame, bombs, depth
+// charges and torpedoes), the missile pool full. Aim: at most 2.5 ms a
+// tick.
 //
 // And 900 units moving on a 128 x 128 map among buildings, for a tick's
 // worth of move steps and order steps: routes planned as orders end,
@@ -56,6 +59,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <chrono>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -572,9 +576,10 @@ struct Fight {
     }
 };
 
-static void BM_GameTickFighting(benchmark::State& state)
+// Ticks of the fight after 100 to warm it up, the fallen replaced (and the
+// missile pool topped up when asked) off the clock.
+static void RunFightTicks(benchmark::State& state, Fight& fight, void (*topUp)(Fight&) = nullptr)
 {
-    Fight fight;
     for (i32 i = 0; i < 100; i++) {
         fight.Muster();
         GameTick();
@@ -585,6 +590,8 @@ static void BM_GameTickFighting(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         fight.Muster();
+        if (topUp)
+            topUp(fight);
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
         GameTick();
@@ -597,4 +604,63 @@ static void BM_GameTickFighting(benchmark::State& state)
     state.counters["units"] = unitCount;
     ReportTickTimes(state, times);
 }
+
+static void BM_GameTickFighting(benchmark::State& state)
+{
+    Fight fight;
+    RunFightTicks(state, fight);
+}
 BENCHMARK(BM_GameTickFighting)->Unit(benchmark::kMillisecond);
+
+// Each battle type with a weapon of another family in its first slot.
+static const WeaponCallbacksType familyWeapons[] = {
+    WEAPON_KIND(DRAGOON),      WEAPON_KIND(MISTANK),
+    WEAPON_KIND(SUBMARINE),    WEAPON_KINDS(EAGLE, EAGLE, EAGLE, MINESWEEPER),
+    WEAPON_KIND(GRENADIER),    WEAPON_KIND(MOBSAM),
+    WEAPON_KIND(SAMTURRET),    WEAPON_KIND(MISSILESILO),
+    WEAPON_KIND(MK3WALKER),    WEAPON_KIND(MINESWEEPER),
+    WEAPON_KIND(HUNTERKILLER), WEAPON_KIND(EMTROOP),
+    WEAPON_KIND(ASSAULTLASER), WEAPON_KIND(INFERNODROID),
+    WEAPON_KIND(STBOMB),       WEAPON_KIND(GUNSHIP),
+};
+static_assert(std::size(familyWeapons) == sizeof(battleTypes));
+
+struct FamilyFight {
+    Fight fight;
+    std::vector<WeaponSystemType*> weapons;
+    FamilyFight()
+    {
+        InitParticles();
+        for (size_t i = 0; i < sizeof(battleTypes); i++)
+            weapons.push_back(CreateWeaponSystem(
+                battleTypes[i], 0, TARGETCLASS_GROUND | TARGETCLASS_SEA | TARGETCLASS_AIR | TARGETCLASS_SUBMARINE, 8, 0,
+                10, 1, 0, 0, 100, 50, nullptr, 0, 0, 0, 0, 0, 0, familyWeapons[i]));
+    }
+    ~FamilyFight()
+    {
+        for (size_t i = 0; i < sizeof(battleTypes); i++) {
+            unitInfo[battleTypes[i]].weaponSystems[0] = fight.gun;
+            FreeWeaponSystem(weapons[i]);
+        }
+        FreeParticles();
+    }
+};
+
+// Units that attack fire again until the missile pool is full.
+static void FillMissilePool(Fight& fight)
+{
+    for (i32 tries = 0; missileCount < MAX_MISSILES && tries < 4 * MAX_MISSILES; tries++) {
+        UnitType* unit = fight.battle.PickUnit();
+        WeaponSystemType* weapon = unitInfo[unit->type].weaponSystems[0];
+        if (unit->action == ACTION_ATTACK && unit->target && weapon && weapon->fireCallback)
+            weapon->fireCallback(unit, weapon);
+    }
+}
+
+static void BM_GameTickWeaponFamilies(benchmark::State& state)
+{
+    FamilyFight families;
+    RunFightTicks(state, families.fight, FillMissilePool);
+    state.counters["flames"] = CountParticles(&gameParticles);
+}
+BENCHMARK(BM_GameTickWeaponFamilies)->Unit(benchmark::kMillisecond);

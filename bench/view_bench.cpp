@@ -9,7 +9,10 @@
 // missiles (the shots of the straight-flying kinds, muzzle flashes and
 // debris) and 256 effect animations in sight; and the busy effects scene:
 // the busy scene with 1024 particles, four fragment bursts and 200 snow
-// flakes. Aim: the whole view within 4 ms.
+// flakes; and the weapon families' scene: the full missile pool of shells,
+// rockets, homing and cruise missiles with their shadows, bombs, depth
+// charges, torpedoes with their bubbles, laser beams and lightning strokes
+// from the mission's units in sight. Aim: the whole view within 4 ms.
 #include "game/handover.h"
 #include "game/mode.h"
 #include "render/engine.h"
@@ -216,20 +219,26 @@ void FillDisplayPools(WeaponSystemType* const* shots, i32 shotKinds)
     animFXDisplayCount = MAX_ANIM_FX;
 }
 
+// The widest view of the mission's start, with the mission's own units
+// again and their sight.
+void LookAtMissionStart()
+{
+    ViewScene& scene = Scene();
+    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
+    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
+    cameraZoom = WIDEST_ZOOM;
+    cameraMovedFrame = framecount;
+    SnapshotDisplayState();
+    PublishDisplayState();
+}
+
 void BM_LevelViewFullPools(benchmark::State& state)
 {
     if (!Scene().ready) {
         state.SkipWithError("the demo mission did not start");
         return;
     }
-    ViewScene& scene = Scene();
-    cameraX = scene.startX, cameraY = scene.startY, cameraYaw = 0;
-    cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
-    cameraZoom = WIDEST_ZOOM;
-    cameraMovedFrame = framecount;
-    // The mission's own units again, and their sight.
-    SnapshotDisplayState();
-    PublishDisplayState();
+    LookAtMissionStart();
     MissileDrawCallback draws[] = {MissileDraw_JEEP,         MissileDraw_QORNTRACER, MissileDraw_SPG,
                                    MissileDraw_STEALTHLASER, MissileDraw_BIRDOFPREY, MissileDraw_DREADNOUGHT,
                                    MissileDraw_LASERTURRET,  MissileDraw_PHOENIX,    MissileDraw_BANSHEE,
@@ -250,6 +259,72 @@ void BM_LevelViewFullPools(benchmark::State& state)
     missileDisplayCount = animFXDisplayCount = 0;
 }
 BENCHMARK(BM_LevelViewFullPools)->Unit(benchmark::kMillisecond);
+
+// The display units nearest the camera's focus, the launchers and targets
+// of the beams.
+std::vector<const UnitType*> UnitsNearFocus(size_t count)
+{
+    std::vector<const UnitType*> units;
+    for (i32 i = 0; i < displayUnitCount; i++)
+        units.push_back(&displayUnits[i]);
+    auto distance = [](const UnitType* u) { return std::llabs((i64)u->x - cameraX) + std::llabs((i64)u->y - cameraY); };
+    std::sort(units.begin(), units.end(),
+              [&](const UnitType* a, const UnitType* b) { return distance(a) < distance(b); });
+    units.resize(std::min(units.size(), count));
+    return units;
+}
+
+void BM_LevelViewWeaponFamilies(benchmark::State& state)
+{
+    if (!Scene().ready) {
+        state.SkipWithError("the demo mission did not start");
+        return;
+    }
+    LookAtMissionStart();
+    std::vector<const UnitType*> ends = UnitsNearFocus(8);
+    if (ends.size() < 2) {
+        state.SkipWithError("no units in sight");
+        return;
+    }
+    MissileDrawCallback draws[] = {MissileDraw_DRAGOON,     MissileDraw_SLAYER,      MissileDraw_MISTANK,
+                                   MissileDraw_MK3WALKER,   MissileDraw_GRENADIER,   MissileDraw_BATTLEDROID,
+                                   MissileDraw_GUNSHIP,     MissileDraw_MOBSAM,      MissileDraw_SAMTURRET,
+                                   MissileDraw_HUNTER,      MissileDraw_MISSILESILO, MissileDraw_STBOMB,
+                                   MissileDraw_MINESWEEPER, MissileDraw_SUBMARINE,   MissileDraw_ASSAULTLASER,
+                                   MissileDraw_ELIMINATOR,  MissileDraw_EMTROOP,     MissileDraw_DEVASTATOR};
+    const i32 kinds = (i32)std::size(draws);
+    WeaponSystemType systems[std::size(draws)] = {};
+    for (i32 k = 0; k < kinds; k++)
+        systems[k].missileDrawCallback = draws[k], systems[k].muzzleY = 100, systems[k].muzzleZ = 80;
+    for (i32 i = 0; i < MAX_MISSILES; i++) {
+        MissileType& missile = missileDisplayCopy[i];
+        missile = MissileType{};
+        PoolPoint(i, &missile.x, &missile.y, &missile.z);
+        missile.weaponSystem = &systems[i % kinds];
+        missile.heading = (i * 53) % 1440, missile.pitch = (i * 7) % 200;
+        missile.timer = (i16)(20 + i % 8);
+        const UnitType* from = ends[(size_t)i % ends.size()];
+        const UnitType* to = ends[(size_t)(i + 1) % ends.size()];
+        missile.launcherGuid = from->guid, missile.targetGuid = to->guid;
+        if (missile.weaponSystem->missileDrawCallback == MissileDraw_EMTROOP ||
+            missile.weaponSystem->missileDrawCallback == MissileDraw_DEVASTATOR)
+            missile.vx = to->x, missile.vy = to->y, missile.vz = to->z + 200;
+        else
+            missile.vx = from->x, missile.vy = from->y, missile.vz = from->z + 200;
+        if (missile.weaponSystem->missileDrawCallback == MissileDraw_ASSAULTLASER ||
+            missile.weaponSystem->missileDrawCallback == MissileDraw_ELIMINATOR)
+            missile.x = to->x, missile.y = to->y, missile.z = to->z + 100;
+    }
+    missileDisplayCount = MAX_MISSILES;
+    for (auto _ : state) {
+        framecount++;
+        PlotLevelView();
+    }
+    state.counters["faces"] = totalFacesQueued;
+    state.counters["bubbles"] = CountParticles(&visualParticles);
+    missileDisplayCount = 0;
+}
+BENCHMARK(BM_LevelViewWeaponFamilies)->Unit(benchmark::kMillisecond);
 
 // The busy scene's fog of war: the grids from its units, then the shade,
 // as every drawn frame makes them (the shade on a frame that refreshes it).

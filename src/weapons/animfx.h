@@ -95,8 +95,8 @@ void DrawAnimFX();
 
 struct UnitType;
 // Effects drawn over units by the unit drawer; each returns the next key
-// or queues its faces at the key. The discharge arcs stand in: nothing is
-// queued.
+// or queues its faces at the key. The DEVASTATOR's discharge: its column
+// and three red lightning strokes to its target while it discharges.
 i32 DrawDevastatorArcs(UnitType* unit, i32 key);
 // The spanner over a unit being repaired, and a building's demolition pack.
 void DrawRepairSpanner(i32 x, i32 y, i32 z, i32 key, i32 frame);

@@ -100,12 +100,6 @@ void DrawAnimFX()
     }
 }
 
-i32 DrawDevastatorArcs(UnitType* unit, i32 key)
-{
-    (void)unit;
-    return key;
-}
-
 void DrawRepairSpanner(i32 x, i32 y, i32 z, i32 key, i32 frame)
 {
     const AnimFXAnimType& anim = animFXAnims[ANIMFX_SPANNER];

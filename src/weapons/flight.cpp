@@ -129,17 +129,17 @@ static i32 ShotScatter(const UnitType* launcher, i32 coordinate, i32 scatter)
     return (i32)((guid + (u32)coordinate * frame + frame) % divisor) - scatter / 2;
 }
 
-i32 SetupDirectShot(MissileType* missile, UnitType* target, UnitType* launcher, i32, i32, i32, i32 speed, i32 scatter)
+// The straight shot toward the aim point with the launcher's scatter;
+// the minimum range is measured to the point before the scatter.
+static i32 LaunchDirect(MissileType* missile, UnitType* launcher, i32 x, i32 y, i32 aimZ, i32 speed, i32 scatter)
 {
-    if (!target)
-        return Refuse(missile);
     const WeaponSystemType* system = missile->weaponSystem;
     i32 sx = ShotScatter(launcher, launcher ? launcher->x : 0, scatter);
     i32 sy = ShotScatter(launcher, launcher ? launcher->y : 0, scatter);
-    i64 dx = (i64)target->x + sx - missile->x, dy = (i64)target->y + sy - missile->y;
-    i64 dz = (i64)AimHeight(target) - missile->z;
+    i64 dx = (i64)x + sx - missile->x, dy = (i64)y + sy - missile->y;
+    i64 dz = (i64)aimZ - missile->z;
     i32 length = IntegerLength(dx, dy);
-    if (length == 0 || InsideMinimumRange(launcher, system, target->x, target->y))
+    if (length == 0 || InsideMinimumRange(launcher, system, x, y))
         return Refuse(missile);
     missile->vx = (i32)(dx * speed / length);
     missile->vy = (i32)(dy * speed / length);
@@ -150,6 +150,18 @@ i32 SetupDirectShot(MissileType* missile, UnitType* target, UnitType* launcher, 
     missile->heading = LaunchHeading(launcher, system);
     missile->speed = speed;
     return 1;
+}
+
+i32 SetupDirectShot(MissileType* missile, UnitType* target, UnitType* launcher, i32, i32, i32, i32 speed, i32 scatter)
+{
+    if (!target)
+        return Refuse(missile);
+    return LaunchDirect(missile, launcher, target->x, target->y, AimHeight(target), speed, scatter);
+}
+
+i32 SetupDirectShotAtPoint(MissileType* missile, i32 x, i32 y, i32 z, UnitType* launcher, i32 speed, i32 scatter)
+{
+    return LaunchDirect(missile, launcher, x, y, z, speed, scatter);
 }
 
 void MoveLobbedMissile(MissileType* missile)

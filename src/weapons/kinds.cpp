@@ -1,6 +1,8 @@
 #include "weapons/kinds.h"
 
+#include "game/gamethread.h"
 #include "platform/debug.h"
+#include "render/qmt3d.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
 #include "render/objdraw.h"
@@ -72,12 +74,30 @@ void StartImpactEffect(const MissileType* missile, i32 x, i32 y, i32 z, const Im
     if (effect.effect == FX_NONE)
         return;
     StartAnimFX(effect.effect, x, y, z, 0, 0, 0, effect.width, effect.height, 0, 0, 1, effect.frameRate,
-                DeckFlag(missile->flags));
+                effect.noDeck ? 0 : DeckFlag(missile->flags));
 }
 
-static void StartSplash(i32 x, i32 y, i32 z, i32 size)
+void StartPuff(const PuffType& puff, u8 missileFlags, i32 x, i32 y, i32 z, u8 frameAdvance)
 {
-    StartAnimFX(FX_SPLASH, x, y, z, 0, 0, 0, size, size, 0, 0, 1, 1, SPLASH_FLAGS);
+    u8 flags = (u8)(SMOKE_FLAGS | (puff.deck ? DeckFlag(missileFlags) : 0));
+    AnimFXType* fx = StartAnimFX(FX_SMOKE_TRAIL, x, y, z, 0, 0, puff.rise, puff.size, puff.size, puff.growth,
+                                 puff.growth, 1, puff.frameRate, flags);
+    if (fx)
+        fx->frame = (u8)(fx->frame + frameAdvance);
+}
+
+void StartPuffAlongStep(const PuffType& puff, const MissileType* missile, i32 fromX, i32 fromY, i32 fromZ, i32 eighths,
+                        i32 lift, u8 frameAdvance)
+{
+    i32 x = missile->x - (i32)((i64)(missile->x - fromX) * eighths / 8);
+    i32 y = missile->y - (i32)((i64)(missile->y - fromY) * eighths / 8);
+    i32 z = missile->z - (i32)((i64)(missile->z - fromZ) * eighths / 8);
+    StartPuff(puff, missile->flags, x, y, z + lift, frameAdvance);
+}
+
+void StartSplash(i32 x, i32 y, i32 z, i32 width, i32 height)
+{
+    StartAnimFX(FX_SPLASH, x, y, z, 0, 0, 0, width, height, 0, 0, 1, 1, SPLASH_FLAGS);
 }
 
 int RemoveIfOffMap(MissileType* missile)
@@ -105,6 +125,8 @@ static void HitUnit(MissileType* missile, UnitType* unit, const ImpactRulesType&
     PlayKindSound(rules.hitSound, missile->x, missile->y);
     if (!rules.hitBeforeEffect)
         Hit(unit, missile->weaponSystem, 0, FULL_FRACTION, missile->launcher, missile);
+    if (rules.hitAreaRadius)
+        AreaDamage(missile, rules.hitAreaRadius, FULL_FRACTION, 0, rules.hitAreaHitsOwnSide);
 }
 
 static void StrikeGround(MissileType* missile, i32 ground, const ImpactRulesType& rules)
@@ -113,7 +135,7 @@ static void StrikeGround(MissileType* missile, i32 ground, const ImpactRulesType
     if (rules.groundRadius)
         AreaDamage(missile, rules.groundRadius, FULL_FRACTION, 0, rules.groundHitsOwnSide);
     if (rules.splashSize && GetWaterBits(missile->x, missile->y)) {
-        StartSplash(missile->x, missile->y, ground, rules.splashSize);
+        StartSplash(missile->x, missile->y, ground, rules.splashSize, rules.splashSize);
         return;
     }
     StartImpactEffect(missile, missile->x, missile->y, ground, rules.groundEffect);
@@ -151,23 +173,72 @@ i32 TargetCategory(const UnitType* target)
     return target ? unitInfo[target->type].category : 0;
 }
 
-i32 MissileBodyDepth(const MissileType* missile)
+i32 HalfObjectHeight(const UnitType* target)
+{
+    const UnitInfoType* info = target ? GetModelInfo(target) : nullptr;
+    return info && info->object ? info->object->maxZ / 2 : 0;
+}
+
+// One step of the frame generator: the seed doubled into itself, moved on
+// by one unless its top bit is set.
+static u32 FrameRandomStep(u32 v, u32 n)
+{
+    v ^= v << 1;
+    if (!(v & 0x80000000u))
+        v++;
+    else if (v == 0x80000000u)
+        v = 0;
+    return v % (n + 1);
+}
+
+u32 FrameRandom(u32 n)
+{
+    return FrameRandomStep((u32)gframecount, n);
+}
+
+u32 UnitFrameRandom(u32 n, const UnitType* unit, u32 salt)
+{
+    return FrameRandomStep((u32)gframecount ^ (u32)unit->x ^ (u32)unit->y ^ salt, n);
+}
+
+int LauncherShowsLoad(const WeaponSystemType* system, const UnitType* unit)
+{
+    i32 c = GetReloadCounter(unit, system->slot), r = system->reloadTime, a = system->aimDelay;
+    return c <= r + a && c >= r + a - r / 2;
+}
+
+i32 MissileBodyDepthNoDeck(const MissileType* missile)
 {
     const LevelTileType* tile = TileDrawnThisFrame(missile->x, missile->y);
-    i32 depth = tile ? tile->depthKey + TILE_DEPTH_LIFT
-                     : ViewPointDepth(missile->x, missile->y, missile->z) + POINT_DEPTH_BIAS;
+    return tile ? tile->depthKey + TILE_DEPTH_LIFT
+                : ViewPointDepth(missile->x, missile->y, missile->z) + POINT_DEPTH_BIAS;
+}
+
+i32 MissileBodyDepth(const MissileType* missile)
+{
+    i32 depth = MissileBodyDepthNoDeck(missile);
     if (missile->flags & MISSILE_ON_DECK)
         depth -= DECK_DEPTH_LIFT;
     return depth;
 }
 
-void DrawMissileBody(const MissileType* missile, i32 body, i32 scaleX, i32 scaleY, i32 scaleZ)
+static void DrawBodyAtDepth(const MissileType* missile, i32 body, i32 scaleX, i32 scaleY, i32 scaleZ, i32 depth)
 {
     QmtObjectType* object = weaponFX[body].object;
     if (!object)
         return;
-    DrawObject(object, missile->x, missile->y, missile->z, missile->pitch, missile->roll, missile->heading,
-               MissileBodyDepth(missile), nullptr, 0, scaleX, scaleY, scaleZ, nullptr, 0, nullptr, nullptr, 0);
+    DrawObject(object, missile->x, missile->y, missile->z, missile->pitch, missile->roll, missile->heading, depth,
+               nullptr, 0, scaleX, scaleY, scaleZ, nullptr, 0, nullptr, nullptr, 0);
+}
+
+void DrawMissileBody(const MissileType* missile, i32 body, i32 scaleX, i32 scaleY, i32 scaleZ)
+{
+    DrawBodyAtDepth(missile, body, scaleX, scaleY, scaleZ, MissileBodyDepth(missile));
+}
+
+void DrawMissileBodyNoDeck(const MissileType* missile, i32 body, i32 scaleX, i32 scaleY, i32 scaleZ)
+{
+    DrawBodyAtDepth(missile, body, scaleX, scaleY, scaleZ, MissileBodyDepthNoDeck(missile));
 }
 
 void ResetWeaponKinds()

@@ -86,6 +86,8 @@ i32 SetupLobToPoint(MissileType* missile, i32 x, i32 y, i32 z, UnitType* launche
                     i32 unused3, i32 speed, i32 arcDivisor, i32 scatter);
 i32 SetupDirectShot(MissileType* missile, UnitType* target, UnitType* launcher, i32 unused1, i32 unused2, i32 unused3,
                     i32 speed, i32 scatter);
+// The same toward a point, aimed at the point itself.
+i32 SetupDirectShotAtPoint(MissileType* missile, i32 x, i32 y, i32 z, UnitType* launcher, i32 speed, i32 scatter);
 // The fixed offset that arc launches add to both axes of the aim point.
 i32 ArcScatter(i32 scatter);
 

@@ -7,6 +7,8 @@
 #include "render/objdraw.h"
 #include "render/raster/pelvane.h"
 #include "unitinfo/unitinfo.h"
+#include "weapons/ballistic.h"
+#include "weapons/guided.h"
 #include "weapons/damage.h"
 #include "weapons/kinds.h"
 #include "weapons/missiles.h"
@@ -181,9 +183,11 @@ i32 WeaponFire_SPG(UnitType* unit, WeaponSystemType* system)
     return FireShell(unit, system, "SPG", unit->animCount > 0 ? SHELL_FLASH_RAISED : 0);
 }
 
-// The twin guns of slots 1 and 2; the air launcher of slot 3 is not built.
+// The twin guns of slots 1 and 2, and the air launcher of slot 3.
 i32 WeaponFire_GUNTUR(UnitType* unit, WeaponSystemType* system)
 {
+    if (system->slot == 3)
+        return FireGunturMissile(unit, system);
     if (system->slot != 1 && system->slot != 2)
         return 0;
     if (!FireShell(unit, system, "GUNTUR", 0))
@@ -294,10 +298,10 @@ i32 WeaponFire_BIRDOFPREY(UnitType* unit, WeaponSystemType* system)
     return FireBolt(unit, system, birdOfPreyFire);
 }
 
-// The laser of slot 0; the lobbed missiles of slots 1 to 4 are not built.
+// The laser of slot 0 and the lobbed missiles of slots 1 to 4.
 i32 WeaponFire_DREADNOUGHT(UnitType* unit, WeaponSystemType* system)
 {
-    return system->slot == 0 ? FireBolt(unit, system, dreadnoughtFire) : 0;
+    return system->slot == 0 ? FireBolt(unit, system, dreadnoughtFire) : FireDreadnoughtMissile(unit, system);
 }
 
 i32 WeaponFire_LASERTURRET(UnitType* unit, WeaponSystemType* system)
@@ -341,6 +345,8 @@ void MissileUpdate_DREADNOUGHT(MissileType* missile)
 {
     if (missile->weaponSystem->slot == 0)
         MissileUpdate_STEALTHLASER(missile);
+    else
+        UpdateDreadnoughtMissile(missile);
 }
 
 void MissileUpdate_LASERTURRET(MissileType* missile)
@@ -419,6 +425,8 @@ void MissileDraw_DREADNOUGHT(MissileType* missile)
 {
     if (missile->weaponSystem->slot == 0)
         DrawMissileBody(missile, WEAPONFX_BOLT, 900, 900, 900);
+    else
+        MissileDraw_MISTANK(missile);
 }
 
 void MissileDraw_PHOENIX(MissileType* missile)

@@ -13,13 +13,23 @@ enum : int { WEAPON_FX_COUNT = 22, ANIM_FX_EFFECTS = 22 };
 // Weapon effects the missiles of the effect systems and the kinds draw.
 enum : int {
     WEAPONFX_ROCKET = 1,
+    WEAPONFX_SHELL = 2,
+    WEAPONFX_BOMB = 4,
+    WEAPONFX_SAM = 5,
     WEAPONFX_MFLASH = 6,
+    WEAPONFX_CRUISE = 7,
     WEAPONFX_MFLASH2 = 8,
     WEAPONFX_DEBRIS = 10,
+    WEAPONFX_GRENADE = 11,
     WEAPONFX_BOLT = 12,
+    WEAPONFX_TORPEDO = 13,
     WEAPONFX_GREEN_BOLT = 15,
+    WEAPONFX_SLAYER_MISSILE = 16,
+    WEAPONFX_SLAYER_TIP = 17,
     WEAPONFX_YELLOW_BOLT = 18,
+    WEAPONFX_DEPTH_CHARGE = 19,
     WEAPONFX_RED_BOLT = 20,
+    WEAPONFX_NEW_SHELL = 21,
 };
 
 struct WeaponFXType {

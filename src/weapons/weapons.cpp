@@ -51,42 +51,6 @@ void FreeWeaponSystem(WeaponSystemType* system)
     FreeMem(system);
 }
 
-// Stand-ins for the callbacks of the kinds not built yet: they do nothing,
-// make no missile and do no damage.
-#define STANDIN_WEAPON_DAMAGE(K)                                                                                       \
-    i32 WeaponDamage_##K(WeaponSystemType*, UnitType*, MissileType*)                                                   \
-    {                                                                                                                  \
-        return 0;                                                                                                      \
-    }
-#define STANDIN_WEAPON_FIRE(K)                                                                                         \
-    i32 WeaponFire_##K(UnitType*, WeaponSystemType*)                                                                   \
-    {                                                                                                                  \
-        return 0;                                                                                                      \
-    }
-#define STANDIN_MISSILE_UPDATE(K)                                                                                      \
-    void MissileUpdate_##K(MissileType*)                                                                               \
-    {                                                                                                                  \
-    }
-#define STANDIN_MISSILE_DRAW(K)                                                                                        \
-    void MissileDraw_##K(MissileType*)                                                                                 \
-    {                                                                                                                  \
-    }
-#define STANDIN_LAUNCHER_DRAW(K)                                                                                       \
-    void LauncherDraw_##K(WeaponSystemType*, UnitType*, i32)                                                           \
-    {                                                                                                                  \
-    }
-#define STANDIN_LAUNCHER_PANEL_DRAW(K)                                                                                 \
-    i32 LauncherPanelDraw_##K(WeaponSystemType*, i32 face, i32, i32)                                                   \
-    {                                                                                                                  \
-        return face;                                                                                                   \
-    }
-STANDIN_DAMAGE_KINDS(STANDIN_WEAPON_DAMAGE)
-STANDIN_FIRE_KINDS(STANDIN_WEAPON_FIRE)
-STANDIN_UPDATE_KINDS(STANDIN_MISSILE_UPDATE)
-STANDIN_DRAW_KINDS(STANDIN_MISSILE_DRAW)
-LAUNCHER_DRAW_KINDS(STANDIN_LAUNCHER_DRAW)
-LAUNCHER_PANEL_DRAW_KINDS(STANDIN_LAUNCHER_PANEL_DRAW)
-
 struct WeaponCallbackNameType {
     void (*callback)();
     const char* name;

@@ -75,47 +75,38 @@ inline i32 ModelToWorld(i32 value)
     return value * 16 / 10;
 }
 
-// The weapon kinds of each callback family: those that are built, and
-// those whose callbacks stand in (they fire nothing and damage nothing).
+// The weapon kinds of each callback family.
 // clang-format off
-#define BUILT_DAMAGE_KINDS(X)                                                                           \
+#define WEAPON_DAMAGE_KINDS(X)                                                                          \
     X(JEEP) X(HOVERTANK) X(SPG) X(STEALTHLASER) X(ROBOTURRET) X(GUNTUR) X(MK1WALKER) X(ATTACKDRONE)     \
-    X(BANSHEE) X(DREADNOUGHT) X(BIRDOFPREY) X(PHOENIX) X(LASERTURRET)
-#define STANDIN_DAMAGE_KINDS(X)                                                                         \
+    X(BANSHEE) X(DREADNOUGHT) X(BIRDOFPREY) X(PHOENIX) X(LASERTURRET)                                   \
     X(DRAGOON) X(SLAYER) X(MISTANK) X(MOBSAM) X(DESTROYER) X(BATTLE) X(MINESWEEPER) X(SUBMARINE)        \
     X(EAGLE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(BAZOOKATROOP) X(GRENADIER) X(EMTROOP) X(SPECIALFORCES)   \
     X(ANTIMISSILE) X(SEABASE) X(MK3WALKER) X(ASSAULTLASER) X(HUNTER) X(HUNTERKILLER) X(DEVASTATOR)      \
     X(BATTLEDROID) X(HEAVYDROID) X(INFERNODROID) X(ELIMINATOR) X(SAMTURRET) X(MISSILESILO)
-#define BUILT_FIRE_KINDS(X)                                                                             \
+#define WEAPON_FIRE_KINDS(X)                                                                            \
     X(JEEP) X(SPG) X(STEALTHLASER) X(INFANTRY) X(ROBOTURRET) X(GUNTUR) X(QORNTRACER) X(BANSHEE)         \
-    X(DREADNOUGHT) X(BIRDOFPREY) X(PHOENIX) X(LASERTURRET)
-#define STANDIN_FIRE_KINDS(X)                                                                           \
+    X(DREADNOUGHT) X(BIRDOFPREY) X(PHOENIX) X(LASERTURRET)                                              \
     X(DRAGOON) X(SLAYER) X(MISTANK) X(MOBSAM) X(DESTROYER) X(BATTLE) X(MINESWEEPER) X(SUBMARINE)        \
     X(EAGLE) X(GUNSHIP) X(GATTACK) X(STBOMB) X(BAZOOKATROOP) X(GRENADIER) X(EMTROOP) X(SPECIALFORCES)   \
     X(ANTIMISSILE) X(SEABASE) X(MK3WALKER) X(ASSAULTLASER) X(HUNTER) X(HUNTERKILLER) X(HEAVYDROID)      \
     X(INFERNODROID) X(ELIMINATOR) X(SAMTURRET) X(MISSILESILO)
-#define BUILT_UPDATE_KINDS(X)                                                                           \
-    X(JEEP) X(SPG) X(STEALTHLASER) X(ROBOTURRET) X(BANSHEE) X(DREADNOUGHT) X(PHOENIX) X(LASERTURRET)
-#define STANDIN_UPDATE_KINDS(X)                                                                         \
+#define MISSILE_UPDATE_KINDS(X)                                                                         \
+    X(JEEP) X(SPG) X(STEALTHLASER) X(ROBOTURRET) X(BANSHEE) X(DREADNOUGHT) X(PHOENIX) X(LASERTURRET)    \
     X(DRAGOON) X(MISTANK) X(MOBSAM) X(DESTROYER) X(MINESWEEPER) X(SUBMARINE) X(EAGLE) X(GUNSHIP)        \
     X(GATTACK) X(STBOMB) X(BAZOOKATROOP) X(GRENADIER) X(EMTROOP) X(SPECIALFORCES) X(ANTIMISSILE)        \
     X(MK3WALKER) X(SEABASE) X(MISSILESILO) X(GUNTUR) X(ASSAULTLASER) X(HUNTER) X(HUNTERKILLER)          \
-    X(DEVASTATOR) X(BATTLEDROID) X(HEAVYDROID) X(INFERNODROID) X(ELIMINATOR) X(SAMTURRET)
-#define BUILT_DRAW_KINDS(X)                                                                             \
+    X(DEVASTATOR) X(BATTLEDROID) X(HEAVYDROID) X(INFERNODROID) X(ELIMINATOR) X(SAMTURRET) X(BATTLE)
+#define MISSILE_DRAW_KINDS(X)                                                                           \
     X(JEEP) X(SPG) X(STEALTHLASER) X(ROBOTURRET) X(QORNTRACER) X(BANSHEE) X(DREADNOUGHT) X(BIRDOFPREY)  \
-    X(PHOENIX) X(LASERTURRET)
-#define STANDIN_DRAW_KINDS(X)                                                                           \
+    X(PHOENIX) X(LASERTURRET)                                                                           \
     X(DRAGOON) X(SLAYER) X(MISTANK) X(MOBSAM) X(BATTLE) X(MINESWEEPER) X(SUBMARINE) X(GUNSHIP)          \
     X(GATTACK) X(STBOMB) X(GRENADIER) X(EMTROOP) X(SPECIALFORCES) X(ANTIMISSILE) X(SEABASE) X(GUNTUR)   \
     X(MK4WALKER) X(MK3WALKER) X(ASSAULTLASER) X(HUNTER) X(HUNTERKILLER) X(DEVASTATOR) X(BATTLEDROID)    \
     X(INFERNODROID) X(ELIMINATOR) X(SAMTURRET) X(MISSILESILO)
-#define WEAPON_DAMAGE_KINDS(X) BUILT_DAMAGE_KINDS(X) STANDIN_DAMAGE_KINDS(X)
-#define WEAPON_FIRE_KINDS(X) BUILT_FIRE_KINDS(X) STANDIN_FIRE_KINDS(X)
-#define MISSILE_UPDATE_KINDS(X) BUILT_UPDATE_KINDS(X) STANDIN_UPDATE_KINDS(X)
-#define MISSILE_DRAW_KINDS(X) BUILT_DRAW_KINDS(X) STANDIN_DRAW_KINDS(X)
-#define LAUNCHER_DRAW_KINDS(X) X(SLAYER) X(MOBSAM)
+#define LAUNCHER_DRAW_KINDS(X) X(SLAYER) X(MOBSAM) X(MISSILESILO)
+#define LAUNCHER_PANEL_DRAW_KINDS(X) X(SLAYER) X(MOBSAM)
 // clang-format on
-#define LAUNCHER_PANEL_DRAW_KINDS(X) X(MOBSAM)
 
 #define DECLARE_WEAPON_DAMAGE(K) i32 WeaponDamage_##K(WeaponSystemType*, UnitType*, MissileType*);
 #define DECLARE_WEAPON_FIRE(K) i32 WeaponFire_##K(UnitType*, WeaponSystemType*);

@@ -638,7 +638,8 @@ TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
     for (i32 i = 0; i < displayUnitCount; i++) {
         UnitType* unit = &displayUnits[i];
         bool unseenMine = (unit->type == UTYPE_LANDMINE || unit->type == UTYPE_SEAMINE) && unit->fuel != localPlayer;
-        if (typesSeen[unit->type] || unit->inCarrier || unseenMine)
+        bool cloaked = (unitInfo[unit->type].flags & UNITFLAG_STEALTHY) && unit->cloak > 0; // flickers
+        if (typesSeen[unit->type] || unit->inCarrier || unseenMine || cloaked)
             continue;
         typesSeen[unit->type] = 1;
         cameraX = unit->x, cameraY = unit->y, cameraZ = unit->z;

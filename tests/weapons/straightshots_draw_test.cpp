@@ -44,7 +44,7 @@ i32 FacesWithMissileAt(WeaponSystemType* system, u8 salvoIndex, i32 x, i32 y)
 }
 
 // Each straight kind draws its body or sprite; the tracers skip their odd
-// shots, and the DREADNOUGHT draws a bolt only for its laser.
+// shots, and the DREADNOUGHT's lobbed missiles draw as rockets.
 TEST(StraightShotsDrawTest, EachKindDrawsItsShotAndTheTracersSkipOddShots)
 {
     DemoViewType demo;
@@ -64,7 +64,7 @@ TEST(StraightShotsDrawTest, EachKindDrawsItsShotAndTheTracersSkipOddShots)
         {MissileDraw_JEEP, 0, 0, 1},         {MissileDraw_JEEP, 0, 1, 0},        {MissileDraw_JEEP, 0, 4, 1},
         {MissileDraw_QORNTRACER, 0, 2, 1},   {MissileDraw_QORNTRACER, 0, 3, 0},  {MissileDraw_SPG, 0, 1, 1},
         {MissileDraw_STEALTHLASER, 0, 0, 1}, {MissileDraw_BIRDOFPREY, 1, 0, 1},  {MissileDraw_DREADNOUGHT, 0, 0, 1},
-        {MissileDraw_DREADNOUGHT, 2, 0, 0},  {MissileDraw_LASERTURRET, 0, 0, 1}, {MissileDraw_PHOENIX, 0, 0, 1},
+        {MissileDraw_DREADNOUGHT, 2, 0, 1},  {MissileDraw_LASERTURRET, 0, 0, 1}, {MissileDraw_PHOENIX, 0, 0, 1},
         {MissileDraw_BANSHEE, 0, 0, 1},      {MissileDraw_ROBOTURRET, 0, 0, 1},
     };
     for (const auto& c : cases) {

@@ -206,7 +206,8 @@ TEST_F(StraightShotsTest, EachKindLaunchesItsShotWithItsSpeedLightAndFrame)
 }
 
 // A full pool: the kinds log their line and make nothing, PHOENIX and
-// BANSHEE without a line; the weapons of families not built fire nothing.
+// BANSHEE without a line, the launchers of the GUNTUR and DREADNOUGHT too;
+// a slot of another kind fires nothing.
 TEST_F(StraightShotsTest, AFullPoolIsLoggedByEveryKindButTwoAndOtherSlotsFireNothing)
 {
     WeaponSystemType* filler = Weapon(WEAPON_KIND(JEEP), 5);
@@ -237,14 +238,22 @@ TEST_F(StraightShotsTest, AFullPoolIsLoggedByEveryKindButTwoAndOtherSlotsFireNot
         EXPECT_EQ(CountLogged(line), c.logs) << c.name;
         FreeWeaponSystem(system);
     }
-    ResetMissileList();
-    for (i32 slot : {0, 3}) {
-        WeaponSystemType* air = Weapon(WEAPON_KIND(GUNTUR), slot);
-        EXPECT_EQ(WeaponFire_GUNTUR(shooter, air), 0) << "the GUNTUR's slot " << slot << " is not a gun";
-        FreeWeaponSystem(air);
+    struct {
+        const char* name;
+        WeaponCallbacksType callbacks;
+        i32 slot;
+        int logs; // with those of the kind's other slots above
+    } launchers[] = {{"GUNTUR", WEAPON_KIND(GUNTUR), 3, 1}, {"DREADNOUGHT", WEAPON_KIND(DREADNOUGHT), 2, 2}};
+    for (const auto& c : launchers) {
+        WeaponSystemType* system = Weapon(c.callbacks, c.slot);
+        EXPECT_EQ(system->fireCallback(shooter, system), 0) << c.name << " slot " << c.slot;
+        EXPECT_EQ(CountLogged(std::string("WeaponFire_") + c.name + ": Could not create missile\n"), c.logs) << c.name;
+        FreeWeaponSystem(system);
     }
-    WeaponSystemType* lobber = Weapon(WEAPON_KIND(DREADNOUGHT), 2);
-    EXPECT_EQ(WeaponFire_DREADNOUGHT(shooter, lobber), 0);
+    ResetMissileList();
+    WeaponSystemType* mount = Weapon(WEAPON_KIND(GUNTUR), 0);
+    EXPECT_EQ(WeaponFire_GUNTUR(shooter, mount), 0) << "the GUNTUR's slot 0 is not a gun";
+    FreeWeaponSystem(mount);
     EXPECT_EQ(missileCount, 0);
 }
 

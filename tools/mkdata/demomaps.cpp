@@ -473,6 +473,20 @@ static const PlacedUnitType demoSkirmish[] = {
     {1, 1, 27, 43, 360, 0},   {1, 1, 27, 45, 360, 0},   {25, 1, 26, 43, 360, 0}, {25, 1, 26, 45, 360, 0},
     {48, 2, 29, 43, 1080, 0}, {70, 2, 29, 45, 1080, 0}, {56, 2, 30, 44, 1080, 0}};
 
+// In the demo mission's south-east corner, player 1's shell and rocket
+// artillery, missile and SAM launchers, grenadier, laser, gunship, bomber
+// and anti-missile turret face player 2's rocket and shell walkers, laser
+// and flame androids and SAM turret; on the river each side's minesweeper
+// and submarine, with player 1's sub-hunting helicopter over them. The
+// androids stand out of their short reach at the start.
+static const PlacedUnitType demoArmoury[] = {
+    {2, 1, 52, 57, 0, 0},     {3, 1, 54, 57, 0, 0},    {5, 1, 56, 58, 0, 0},    {6, 1, 50, 58, 0, 0},
+    {27, 1, 53, 56, 0, 0},    {10, 1, 55, 56, 0, 0},   {40, 1, 49, 60, 0, 0},   {20, 1, 51, 56, 0, 3000},
+    {24, 1, 49, 57, 0, 3000}, {17, 1, 55, 40, 272, 0}, {18, 1, 57, 41, 272, 0}, {19, 1, 56, 46, 0, 2000},
+    {52, 2, 52, 53, 720, 0},  {49, 2, 54, 53, 720, 0}, {73, 2, 58, 52, 720, 0}, {72, 2, 55, 52, 720, 0},
+    {53, 2, 57, 53, 720, 0},  {85, 2, 60, 51, 720, 0}, {62, 2, 59, 42, 992, 0}, {63, 2, 61, 43, 992, 0},
+};
+
 // The fighters of each side: JEEPs and infantry, or the tracer androids
 // and the laser droids.
 struct DemoFighterType {
@@ -551,6 +565,7 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
     AddDemoFixtures(map, heights, units);
     PlaceDemoUnits(map, heights, demoTraffic, std::size(demoTraffic), DEMO_TRAFFIC_GUID, units);
     PlaceDemoUnits(map, heights, demoSkirmish, std::size(demoSkirmish), DEMO_SKIRMISH_GUID, units);
+    PlaceDemoUnits(map, heights, demoArmoury, std::size(demoArmoury), DEMO_ARMOURY_GUID, units);
     AddDemoBattle(map, heights, units);
 }
 

@@ -240,6 +240,11 @@ DemoTextureLibType ObjectTextures8()
     library.textures.push_back({"scientst.flc", 4, TroopFrames(5)});
     library.textures.push_back({"tribemen.flc", 2, TroopFrames(3)});
     library.textures.push_back({"wrldldr.flc", 3, TroopFrames(7)});
+    // The ELIMINATOR's beam: a yellow bolt, brightest along its middle.
+    library.textures.push_back({"lasbolty.bmp", 0, {{16, 16, DemoPicture(16, 16, [](int x, int) {
+                                                         int edge = std::abs(2 * x - 15);
+                                                         return edge > 12 ? (u8)0 : DemoShade(RAMP_YELLOW, 15 - edge);
+                                                     })}}});
     return library;
 }
 
