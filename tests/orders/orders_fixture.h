@@ -19,6 +19,8 @@
 #include "weapons/weapons.h"
 #include "world/hosting.h"
 
+#include <cstdlib>
+
 enum : u8 {
     O_TANK = 2,
     O_SUBHUNTER_PLANE = 19,
@@ -86,12 +88,15 @@ struct OrdersTest : MapTest {
         messageLog = 0;
         MapTest::TearDown();
     }
-    // The rows move as the balance table says: a row of speed 0 never moves.
+    // The rows move and fly as the balance table says: a row of speed 0
+    // never moves.
     static void UseBalanceSpeeds()
     {
         for (int i = 0; i < unitBalanceCount; i++) {
             int type = i == 46 ? UTYPE_HUMANCARGO : i == 92 ? UTYPE_QORNCARGO : i;
             unitInfo[type].maxspeed = unitBalance[i].maxSpeed;
+            unitInfo[type].maxfuel = unitBalance[i].maxFuel;
+            unitInfo[type].altitude = (u16)std::atoi(unitBalance[i].altitude);
             unitInfo[type].acceleration = unitBalance[i].acceleration;
             unitInfo[type].turnrate = unitBalance[i].turnRate;
         }
