@@ -220,8 +220,7 @@ static void Refuel(UnitType* aircraft)
 
 static void UseFuel(UnitType* aircraft)
 {
-    if (IsTransportAircraft(aircraft->type) &&
-        aircraft->z <= GetGroundHeight(&level, aircraft->x, aircraft->y) + 64)
+    if (IsTransportAircraft(aircraft->type) && aircraft->z <= GetGroundHeight(&level, aircraft->x, aircraft->y) + 64)
         return;
     int returning = (aircraft->flags & UNIT_AUTOCONTROL) && FlightByte(aircraft) == AUTO_RETURN;
     if (returning)
@@ -355,7 +354,8 @@ static void Approach(UnitType* craft)
     }
     UnitType* host = craft->host;
     int aimsAtHost = craft->routeGoalX == host->x && craft->routeGoalY == host->y;
-    if (IsWithinOnAxes(craft, host->x, host->y, 2000) && (aimsAtHost || IsDropPointTaken(craft, craft->routeGoalX, craft->routeGoalY)))
+    if (IsWithinOnAxes(craft, host->x, host->y, 2000) &&
+        (aimsAtHost || IsDropPointTaken(craft, craft->routeGoalX, craft->routeGoalY)))
         SeekDropPoint(craft);
     i32 gx = craft->routeGoalX, gy = craft->routeGoalY, v = (i32)unitInfo[craft->type].maxspeed;
     if (IsWithinOnAxes(craft, gx, gy, std::max(v, 1))) {

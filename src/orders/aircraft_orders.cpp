@@ -152,8 +152,8 @@ void AircraftProtect(UnitType* aircraft, UnitType* guarded, i32 arrived)
 {
     u32 frame = (u32)CurrentFrame();
     int due = (((u32)aircraft->x ^ (u32)aircraft->y ^ frame) & 255) == 0;
-    int strayed = arrived == 1 && (!IsWithinOnAxes(aircraft, guarded->x, guarded->y, PROTECT_REACH) ||
-                                   (aircraft->flags & UNIT_ONPAD));
+    int strayed = arrived == 1 &&
+                  (!IsWithinOnAxes(aircraft, guarded->x, guarded->y, PROTECT_REACH) || (aircraft->flags & UNIT_ONPAD));
     if (due || strayed)
         StartAirMove(KRMSG_PROTECT, aircraft, guarded->x + PROTECT_OFFSET_X, guarded->y + PROTECT_OFFSET_Y);
 }

@@ -153,9 +153,9 @@ static void SendDeliveryCraft(UnitType* factory, u8 type)
     i32 x, y;
     i32 edge = GetNearestMapEdgePoint(factory->x, factory->y, &x, &y);
     u8 craftType = players[factory->owner].hardwareType == SIDE_MACHINE ? UNITTYPE_QORN_DELIVERY
-                                                                         : UNITTYPE_HUMAN_DELIVERY;
-    UnitType* craft = AddNewUnit(craftType, factory->owner, x, y, GetGroundHeight(&level, x, y) + DELIVERY_HEIGHT, 0,
-                                 0, 360 * edge);
+                                                                        : UNITTYPE_HUMAN_DELIVERY;
+    UnitType* craft = AddNewUnit(craftType, factory->owner, x, y, GetGroundHeight(&level, x, y) + DELIVERY_HEIGHT, 0, 0,
+                                 360 * edge);
     if (!craft)
         return;
     craft->host = factory;
@@ -303,9 +303,8 @@ static int IsShipMoving(const UnitType* ship)
 static void ClearBerth(const UnitType* harbour, UnitType* ship)
 {
     i32 x, y;
-    if (ship->action == ACTION_NONE &&
-        FindSpotTowards(ship, 2 * ship->x - harbour->x, 2 * ship->y - harbour->y, ship->type, &x, &y, 6000.0f, 4000,
-                        512))
+    if (ship->action == ACTION_NONE && FindSpotTowards(ship, 2 * ship->x - harbour->x, 2 * ship->y - harbour->y,
+                                                       ship->type, &x, &y, 6000.0f, 4000, 512))
         ExecuteLocalMessage(KRMSG_MOVE, ship->guid, (u32)x, (u32)y, ~0u);
     else if (!IsShipMoving(ship) && IsLocalPlayersUnit(harbour))
         ShowGameText(TEXSTR_ERROR7, "");
