@@ -39,7 +39,8 @@ struct ProductionTest : OrdersTest {
     static void Order(u32 factory, u8 type) { Dispatch({KRMSG_ORDER, {factory, type, 0, 0}}, 1); }
     // Polls the units frame after frame until the test holds or the frames
     // run out; the frame it held on, or -1.
-    template <typename Test> static i32 RunUntil(i32 frames, Test test)
+    template <typename Test>
+    static i32 RunUntil(i32 frames, Test test)
     {
         for (i32 i = 0; i < frames; i++) {
             PollUnits();
