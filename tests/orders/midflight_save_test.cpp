@@ -28,6 +28,14 @@ struct MidFlightSaveTest : OrdersTest {
         playerCount = 3;
         hackSpeed = 1;
         players[1].resources = players[2].resources = COMPUTER_GAME_RESOURCES;
+        ASSERT_EQ(InitAI(0), 1);
+    }
+    void TearDown() override
+    {
+        DiscardLoadedGame();
+        FreeUnitList();
+        ShutdownAI(0);
+        OrdersTest::TearDown();
     }
     static void StartTheWork()
     {

@@ -86,6 +86,7 @@ struct OrdersTest : MapTest {
             unitInfo[type].weaponSystems[0] = nullptr;
         gameThreadRunning = 0;
         messageLog = 0;
+        ClearDebriefStats();
         MapTest::TearDown();
     }
     // The rows move and fly as the balance table says: a row of speed 0
