@@ -616,10 +616,17 @@ enum : u8 {
     CENTRE_TYPE = 43
 };
 
+// The battle's aircraft rows fly and carry fuel; those already made are
+// filled up.
 static void MakeAirRows()
 {
-    UnitInfoType& plane = unitInfo[PLANE_TYPE];
-    plane.maxspeed = 140, plane.altitude = 1800, plane.maxfuel = 160, plane.turnrate = 30;
+    for (u8 type : {(u8)PLANE_TYPE, (u8)64}) {
+        UnitInfoType& plane = unitInfo[type];
+        plane.maxspeed = 140, plane.altitude = 1800, plane.maxfuel = 160, plane.turnrate = 30;
+    }
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+        if (unit->info->category == CATEGORY_AIR)
+            unit->fuel = unit->info->maxfuel;
     unitInfo[HACKER_TYPE].category = CATEGORY_TROOP;
     unitInfo[CENTRE_TYPE].category = CATEGORY_BUILDING;
     unitInfo[TROOP_TYPE].orderspeed = 30000;
@@ -680,13 +687,8 @@ static void BM_GameTickAircraftAndProduction(benchmark::State& state)
     AddAircraft(battle);
     AddFactoriesAndHackers(battle);
     std::vector<double> times;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        GameTick();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        gameMessageOutboxCount = 0;
-        gframecount++;
-    }
+    for (auto _ : state)
+        RunTimedTick(battle, state, std::chrono::steady_clock::now(), times);
     state.counters["units"] = unitCount;
     ReportTickTimes(state, times);
 }

@@ -520,14 +520,19 @@ static void AddDemoBattle(const DemoMapType& map, const std::vector<u16>& height
 }
 
 // The demo mission's production and air: a vehicle pad of each side, a jet
-// parked beside the helicopter on player 1's airfield, and a hacker of
-// player 1 beside the enemy's troop factory.
+// parked beside player 1's helicopter and a submarine hunter beside the
+// enemy's, which takes off now and then, and a hacker of player 1 beside
+// the enemy's troop factory.
 struct ProducerType {
     u8 type, base;
     i8 dx, dy;
 };
 static const ProducerType demoProducers[] = {{34, 0, 4, -4}, {79, 1, 4, -4}, {32, 1, -3, 1}};
-enum : u8 { DEMO_JET = 22, AIRFIELD_TEMPLATE = 1, JET_PAD = 0 };
+struct ParkedType {
+    u8 type, base;
+};
+static const ParkedType demoParked[] = {{22, 0}, {64, 1}};
+enum : u8 { AIRFIELD_TEMPLATE = 1, FREE_PAD = 0, HACKER_TYPE = 32 };
 
 static void AddDemoProduction(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units,
                               std::vector<KrmUnitType>& contained)
@@ -537,16 +542,17 @@ static void AddDemoProduction(const DemoMapType& map, const std::vector<u16>& he
     u32 guid = DEMO_PRODUCTION_GUID;
     for (const ProducerType& p : demoProducers) {
         const DemoBaseType& base = map.bases[p.base];
-        u8 player = p.type == 32 ? map.bases[0].player : base.player;
+        u8 player = p.type == HACKER_TYPE ? map.bases[0].player : base.player;
         units.push_back(DemoUnit(guid++, p.type, player, UnitCoordinate(base.x, p.dx), UnitCoordinate(base.y, p.dy),
                                  heights[(std::size_t)((base.y + p.dy) * vertexRow + base.x + p.dx)], 0));
     }
-    const DemoBaseType& home = map.bases[0];
-    u32 airfield = 0x1000u + AIRFIELD_TEMPLATE;
-    for (KrmUnitType& unit : units)
-        if (unit.guid == airfield)
-            unit.cargo[JET_PAD] = guid;
-    contained.push_back(DemoUnit(guid, DEMO_JET, home.player, 0, 0, 0, 0));
+    for (const ParkedType& p : demoParked) {
+        u32 airfield = 0x1000u * (u32)(p.base + 1) + AIRFIELD_TEMPLATE;
+        for (KrmUnitType& unit : units)
+            if (unit.guid == airfield)
+                unit.cargo[FREE_PAD] = guid;
+        contained.push_back(DemoUnit(guid++, p.type, map.bases[p.base].player, 0, 0, 0, 0));
+    }
 }
 
 void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained)

@@ -112,7 +112,7 @@ enum : u32 { DEMO_SKIRMISH_GUID = 0x8200 };
 // enemy's base, where a few of the enemy's units meet it.
 enum : u32 { DEMO_STRIKE_GUID = 0x8400, DEMO_DEFENDER_GUID = 0x8500 };
 enum : i32 { DEMO_STRIKE_DISTANCE = 9 };
-// The demo mission's vehicle pads, parked jet and hacker take GUIDs from this one up.
+// The demo mission's vehicle pads, hacker and parked aircraft take GUIDs from this one up.
 enum : u32 { DEMO_PRODUCTION_GUID = 0x8600 }; // tiles from the enemy base toward player 1's
 
 // The whole map file, unpacked.
