@@ -538,10 +538,6 @@ void DeleteAllGlobalEffects()
 {
     if (!globalEffectList)
         return;
-    while (globalEffectList->next != globalEffectList) {
-        GlobalEffectType* effect = globalEffectList->next;
-        UnlinkFromRing(effect);
-        FreeMem(effect);
-    }
+    FreeRingRecords(globalEffectList);
     globalEffectCount = 0;
 }

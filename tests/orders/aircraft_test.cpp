@@ -43,13 +43,6 @@ struct AircraftTest : OrdersTest {
                 PollAutoAction(unit);
         }
     }
-    static UnitType* FindType(u8 type)
-    {
-        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-            if (unit->type == type && !(unit->flags & UNIT_DESTROYED))
-                return unit;
-        return nullptr;
-    }
 };
 
 TEST_F(AircraftTest, PadsLieRoundTheirHostTurnedByItsHeading)

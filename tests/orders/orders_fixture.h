@@ -125,6 +125,14 @@ struct OrdersTest : MapTest {
         Add(G_NEUTRAL, O_CENTRE, 0, 28000, 28000);
     }
     static UnitType* U(u32 guid) { return FindUnitByGuid(guid); }
+    // The first unit of the type in the list that is not destroyed, or null.
+    static UnitType* FindType(u8 type)
+    {
+        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+            if (unit->type == type && !(unit->flags & UNIT_DESTROYED))
+                return unit;
+        return nullptr;
+    }
     // Dispatches the message as the dispatcher does; the handler's result cell.
     static i32 Dispatch(GameMessageType message, u32 isLocal = 0)
     {

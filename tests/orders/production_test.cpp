@@ -50,13 +50,6 @@ struct ProductionTest : OrdersTest {
         }
         return -1;
     }
-    static UnitType* FindType(u8 type)
-    {
-        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-            if (unit->type == type && !(unit->flags & UNIT_DESTROYED))
-                return unit;
-        return nullptr;
-    }
     static std::vector<GameMessageType> Outbox()
     {
         return std::vector<GameMessageType>(gameMessageOutbox, gameMessageOutbox + gameMessageOutboxCount);
