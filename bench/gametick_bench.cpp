@@ -12,8 +12,9 @@
 // flying, hitting and blasting with the missile pool near full; and that
 // fight with the weapons of every family (shells and rockets on arcs,
 // homing and cruise missiles, beams, lightning and flame, bombs, depth
-// charges and torpedoes), the missile pool full. Aim: at most 2.5 ms a
-// tick.
+// charges and torpedoes), the missile pool full; and the battle with 60
+// aircraft flying and parked, 20 factories producing and 10 hacks running
+// among its 900 units. Aim: at most 2.5 ms a tick.
 //
 // And 900 units moving on a 128 x 128 map among buildings, for a tick's
 // worth of move steps and order steps: routes planned as orders end,
@@ -28,6 +29,8 @@
 #include "game/players.h"
 #include "mkdata/demomaps.h"
 #include "orders/actions.h"
+#include "orders/aircraft.h"
+#include "orders/hack.h"
 #include "orders/movement.h"
 #include "orders/orderpolls.h"
 #include "orders/unitparams.h"
@@ -664,3 +667,95 @@ static void BM_GameTickWeaponFamilies(benchmark::State& state)
     state.counters["flames"] = CountParticles(&gameParticles);
 }
 BENCHMARK(BM_GameTickWeaponFamilies)->Unit(benchmark::kMillisecond);
+
+// The battle with aircraft, factories and hackers at work among its 900
+// units: 60 aircraft (half flying to points across the map, half on the
+// pads of ten airfields), 20 troop factories producing and 10 hackers
+// draining computer centres.
+enum : i32 { AIRFIELDS = 10, FLYING = 30, PARKED = 30, FACTORIES = 20, HACKERS = 10 };
+enum : u8 {
+    PLANE_TYPE = 19,
+    AIRFIELD_TYPE = 35,
+    FACTORY_TYPE = 33,
+    TROOP_TYPE = 25,
+    HACKER_TYPE = 32,
+    CENTRE_TYPE = 43
+};
+
+// The battle's aircraft rows fly and carry fuel; those already made are
+// filled up.
+static void MakeAirRows()
+{
+    for (u8 type : {(u8)PLANE_TYPE, (u8)64}) {
+        UnitInfoType& plane = unitInfo[type];
+        plane.maxspeed = 140, plane.altitude = 1800, plane.maxfuel = 160, plane.turnrate = 30;
+    }
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+        if (unit->info->category == CATEGORY_AIR)
+            unit->fuel = unit->info->maxfuel;
+    unitInfo[HACKER_TYPE].category = CATEGORY_TROOP;
+    unitInfo[CENTRE_TYPE].category = CATEGORY_BUILDING;
+    unitInfo[TROOP_TYPE].orderspeed = 30000;
+}
+
+static void AddAircraft(Battle& battle)
+{
+    const i32 mapSize = MAP_TILES * 1024;
+    std::vector<UnitType*> airfields;
+    for (i32 i = 0; i < AIRFIELDS; i++)
+        airfields.push_back(AddNewUnit(AIRFIELD_TYPE, 1, (i32)(battle.random() % mapSize),
+                                       (i32)(battle.random() % mapSize), 4000, 0, 0, 0));
+    for (i32 i = 0; i < PARKED; i++) {
+        UnitType* host = airfields[(size_t)i % AIRFIELDS];
+        i32 x, y, z, slot = i / AIRFIELDS;
+        FindPadPosition(host, slot, &x, &y, &z);
+        UnitType* plane = AddNewUnit(PLANE_TYPE, 1, x, y, z, 0, 0, 0);
+        plane->host = host, plane->padSlot = (i8)slot;
+        plane->flags |= UNIT_ONPAD | UNIT_LANDED;
+    }
+    for (i32 i = 0; i < FLYING; i++) {
+        UnitType* plane = AddNewUnit(PLANE_TYPE, 1, (i32)(battle.random() % mapSize), (i32)(battle.random() % mapSize),
+                                     6000, 0, 0, 0);
+        plane->host = airfields[(size_t)i % AIRFIELDS], plane->padSlot = 3 + (i8)(i / AIRFIELDS) % 3;
+        StartAirMove(KRMSG_MOVE, plane, (i32)(battle.random() % mapSize), (i32)(battle.random() % mapSize));
+    }
+}
+
+static void AddFactoriesAndHackers(Battle& battle)
+{
+    const i32 mapSize = MAP_TILES * 1024;
+    for (i32 i = 0; i < FACTORIES; i++) {
+        UnitType* factory = AddNewUnit(FACTORY_TYPE, 1, (i32)(battle.random() % mapSize),
+                                       (i32)(battle.random() % mapSize), 4000, 0, 0, 0);
+        factory->action = ACTION_ORDER;
+        SetUnitParam(factory, 0, TROOP_TYPE);
+        SetUnitParam(factory, 1, 30000);
+        factory->orderList[TROOP_TYPE] = 2;
+    }
+    for (i32 i = 0; i < HACKERS; i++) {
+        UnitType* centre = AddNewUnit(CENTRE_TYPE, 0, (i32)(battle.random() % mapSize),
+                                      (i32)(battle.random() % mapSize), 4000, 0, 0, 0);
+        centre->special[0] = centre->special[2] = 1000000;
+        UnitType* hacker = AddNewUnit(HACKER_TYPE, 1, centre->x, centre->y, centre->z, 0, 0, 0);
+        hacker->inCarrier = 1;
+        hacker->target = centre, hacker->targetGuid = centre->guid;
+        SetUnitParam(hacker, 0, HACK_MONEY);
+        InitHackAction(hacker, HACK_MONEY);
+    }
+}
+
+static void BM_GameTickAircraftAndProduction(benchmark::State& state)
+{
+    Battle battle;
+    MakeAirRows();
+    while (unitCount > BATTLE_UNITS - (AIRFIELDS + PARKED + FLYING + FACTORIES + 2 * HACKERS))
+        RemoveUnit(unitListRoot->prev);
+    AddAircraft(battle);
+    AddFactoriesAndHackers(battle);
+    std::vector<double> times;
+    for (auto _ : state)
+        RunTimedTick(battle, state, std::chrono::steady_clock::now(), times);
+    state.counters["units"] = unitCount;
+    ReportTickTimes(state, times);
+}
+BENCHMARK(BM_GameTickAircraftAndProduction)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,6 @@
 // stand-ins log what they stand in for; none does anything else, and each
 // succeeds. Each goes from here when its module lands.
 #include "frontend/menu.h"
-#include "orders/hack.h"
 #include "orders/units.h"
 #include "game/window.h"
 #include "ui/console.h"
@@ -47,17 +46,6 @@ i32 statusVariableCount;
 void RegisterStatusVariables()
 {
     LogStandIn("RegisterStatusVariables");
-}
-
-int InitHacking()
-{
-    LogStandIn("InitHacking");
-    return 1;
-}
-
-void ShutdownHacking()
-{
-    LogStandIn("ShutdownHacking");
 }
 
 // No global effect starts; the request is logged.

@@ -73,18 +73,6 @@ static int ResetWorld()
     return made;
 }
 
-static void FreeGlobalEffects()
-{
-    if (!globalEffectList)
-        return;
-    while (globalEffectList->next != globalEffectList) {
-        GlobalEffectType* effect = globalEffectList->next;
-        UnlinkFromRing(effect);
-        FreeMem(effect);
-    }
-    globalEffectCount = 0;
-}
-
 static void RemoveAllAnimFX()
 {
     while (animFXListHead && animFXListHead->next)
@@ -98,7 +86,7 @@ void DiscardLoadedGame()
     ResetWorld();
     ClearMissilePool();
     RemoveAllAnimFX();
-    FreeGlobalEffects();
+    DeleteAllGlobalEffects();
     FreeMissionEvents();
     FreeEMail();
     InitEMail();

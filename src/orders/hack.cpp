@@ -10,17 +10,58 @@
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/gametext.h"
+#include "platform/ringlist.h"
 #include "platform/textstr.h"
 #include "ui/email.h"
 #include "ui/message.h"
 #include "unitinfo/sides.h"
-#include "world/fog.h"
 #include "world/level.h"
 #include "world/units.h"
 
 #include <cstdio>
+#include <cstring>
 
 i32 lastDeliveryFrame;
+const char* hackTypeNames[HACK_TYPE_COUNT];
+
+static const i32 hackTypeTexts[HACK_TYPE_COUNT] = {
+    TEXTSTR_HACK_MONEY,
+    TEXTSTR_HACK_DEF,
+    TEXTSTR_HACK_OFF,
+    TEXTSTR_HACK_INTEL,
+    TEXTSTR_HACK_RESEARCH,
+    TEXTSTR_HACK_INFO,
+    TEXTSTR_HACK_COMANDEER,
+    TEXTSTR_HACK_DEGRADE,
+    TEXTSTR_HACK_VIRUS,
+    TEXTSTR_HACK_SHORT_UPGRADE_ARMOUR,
+    TEXTSTR_HACK_UPGRADE_SPEED,
+    TEXTSTR_HACK_UPGRADE_DAMAGE,
+    TEXTSTR_HACK_DEGRADE_ARMOUR,
+    TEXTSTR_HACK_DEGRADE_SPEED,
+    TEXTSTR_HACK_DEGRADE_DAMAGE,
+};
+
+int InitHacking()
+{
+    globalEffectList = NewRingRoot<GlobalEffectType>("Global effect dummy head");
+    if (!globalEffectList) {
+        DebugPrintf("InitHacking: Out of memory effect list head\n");
+        return 0;
+    }
+    globalEffectCount = 0;
+    std::memset(playerEffectCounts, 0, sizeof(playerEffectCounts));
+    for (i32 i = 0; i < HACK_TYPE_COUNT; i++)
+        hackTypeNames[i] = GameTextOf(hackTypeTexts[i]);
+    lastDeliveryFrame = 0;
+    return 1;
+}
+
+void ShutdownHacking()
+{
+    DeleteAllGlobalEffects();
+    FreeRing(globalEffectList);
+}
 
 enum : i32 {
     ACTION_HACKING = 22,
@@ -212,18 +253,24 @@ static void PollMoneyHack(UnitType* hacker)
     IsDrained(hacker, building);
 }
 
-// The player the steal, jam and virus hacks act against.
+// The player the steal, jam and virus hacks act against: the building's
+// former owner when that is a player of the game; -1, logged, otherwise.
 static i32 Victim(UnitType* hacker)
 {
     UnitType* building = HackedBuilding(hacker);
     i32 victim = building ? building->formerOwner : -1;
-    return victim >= 0 && victim < MAX_PLAYERS ? victim : -1;
+    if (victim >= 0 && victim < playerCount && victim < MAX_PLAYERS)
+        return victim;
+    DebugPrintf("Victim: The hacked building has no former owner in the game (%d)\n", victim);
+    return -1;
 }
 
 static void PollStealHack(UnitType* hacker)
 {
+    if (!TakesStep(hacker))
+        return;
     i32 victim = Victim(hacker);
-    if (victim < 0 || !TakesStep(hacker))
+    if (victim < 0)
         return;
     Word(hacker, HACKER_PROGRESS) = 0;
     PlayerType& loser = players[victim];
@@ -260,17 +307,17 @@ static void PollJamHack(UnitType* hacker)
     RestartHack(hacker, HACK_EMJAM);
 }
 
-// A random spot that the local player does not see now.
+// Every machine starts the reveal at the same vertex, with the hacker's
+// owner in its third word; that owner's own view walks its fog from there.
 static void RevealUnseenSpot(UnitType* hacker)
 {
-    i32 n = (level.width + 1) * (level.height + 1);
-    if (!fogState || n < 2 || level.width < 1)
+    i32 row = level.width + 1, n = row * (level.height + 1);
+    if (n < 2 || level.width < 1)
         return;
     i32 start = HackRandom(n - 2) + 1;
-    i32 c = start;
-    while (fogState[c] == FOG_VISIBLE && c != start - 1)
-        c = c + 1 >= n ? 0 : c + 1;
-    AddGlobalEffect(GLOBAL_EFFECT_REVEAL, c % level.width + 1, c / level.width + 1);
+    AddGlobalEffect(GLOBAL_EFFECT_REVEAL, start % row, start / row, hacker->owner);
+    if (!IsLocal(hacker->owner))
+        return;
     const char* body = GameTextOf(TEXTSTR_HACKMSG_INTEL1);
     SendHackMail(hacker, TEXTSTR_HACKSUB_INTEL, body ? body : "");
 }
@@ -280,8 +327,7 @@ static void PollIntelligenceHack(UnitType* hacker)
     if (!RoundEnds(hacker))
         return;
     DebugPrintf("HACK_INTELLIGENCE activated\n");
-    if (IsLocal(hacker->owner))
-        RevealUnseenSpot(hacker);
+    RevealUnseenSpot(hacker);
     RestartHack(hacker, HACK_INTELLIGENCE);
 }
 

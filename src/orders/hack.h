@@ -5,6 +5,8 @@
 
 struct UnitType;
 
+// The global effect list's head, its counts and the hack names; 0 when out
+// of memory.
 int InitHacking();
 void ShutdownHacking();
 // The game frame of the last reinforcement delivery; cleared when a map loads.
@@ -24,6 +26,10 @@ enum HackType : i32 {
     HACK_DEGRADESPEED = 13,
     HACK_DEGRADEFIREPOWER = 14,
 };
+
+enum : i32 { HACK_TYPE_COUNT = 15 };
+// The names of the hack types, from the game text.
+extern const char* hackTypeNames[HACK_TYPE_COUNT];
 
 // A hacker inside its building: the hack's type, its frame counter, the
 // frames of a timed hack's round (a steal's total) and its percent are the

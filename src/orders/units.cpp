@@ -18,6 +18,7 @@
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
+#include "platform/ringlist.h"
 #include "platform/dx_sound.h"
 #include "render/anim.h"
 #include "render/engine.h"
@@ -377,7 +378,7 @@ static void RaiseSite(UnitType* site, u8 builtType)
     AddSiteHealth(site, built, BuildStep(built) + OccupiedSlots(site));
 }
 
-static void AlertLocalPlayer(const UnitType* unit, i32 humanSample, i32 machineSample)
+void AlertLocalPlayer(const UnitType* unit, i32 humanSample, i32 machineSample)
 {
     if (!IsLocalPlayersUnit(unit))
         return;
@@ -535,4 +536,8 @@ void PollGlobalEffects()
 
 void DeleteAllGlobalEffects()
 {
+    if (!globalEffectList)
+        return;
+    FreeRingRecords(globalEffectList);
+    globalEffectCount = 0;
 }

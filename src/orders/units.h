@@ -26,6 +26,9 @@ void PollUnits();
 // target: every 16 frames, in the slot its GUID's last hex digit gives.
 int IsAutoTargetDue(const UnitType* unit);
 void PollGlobalEffects();
+// The alert sample of the local player's side, heard from the unit's
+// place; nothing for another player's unit.
+void AlertLocalPlayer(const UnitType* unit, i32 humanSample, i32 machineSample);
 // Fills the action-name table from the game text.
 void InitActionNames();
 

@@ -3,6 +3,7 @@
 u32 randomSeed = RANDOM_START_SEED;
 u32 visualRandomSeed = RANDOM_START_SEED;
 u32 gameVisualRandomSeed = RANDOM_START_SEED;
+static u32 orderPickState = 1;
 
 static u32 NextRandom(u32* state, u32 n)
 {
@@ -23,6 +24,13 @@ u32 GameRandom(u32 n)
 void ResetGameRandom()
 {
     randomSeed = RANDOM_START_SEED;
+    orderPickState = 1;
+}
+
+u32 OrderPickRandom()
+{
+    orderPickState = orderPickState * 214013u + 2531011u;
+    return (orderPickState >> 16) & 0x7FFF;
 }
 
 u32 VisualRandom(u32 n)

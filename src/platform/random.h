@@ -20,8 +20,12 @@ extern u32 gameVisualRandomSeed;
 
 // A number from 0 to n inclusive; n at most 0xFFFFFFFE.
 u32 GameRandom(u32 n);
-// Puts the simulation's generator back to its start state.
+// Puts the simulation's generator back to its start state, and the
+// order-pick sequence with it.
 void ResetGameRandom();
+// Game thread: the computer's weighted choice of a type to order draws from
+// a linear congruence of its own (0..32767), apart from GameRandom.
+u32 OrderPickRandom();
 u32 VisualRandom(u32 n);
 // Game thread, display-only effects.
 u32 GameVisualRandom(u32 n);

@@ -43,17 +43,24 @@ u32 CountRing(const RecordType* root)
     return count;
 }
 
+// Frees every record behind the root; the root stays, linked to itself.
+template <typename RecordType>
+void FreeRingRecords(RecordType* root)
+{
+    while (root->next != root) {
+        RecordType* record = root->next;
+        UnlinkFromRing(record);
+        FreeMem(record);
+    }
+}
+
 // Frees every record behind the root, then the root, and clears it.
 template <typename RecordType>
 void FreeRing(RecordType*& root)
 {
     if (!root)
         return;
-    while (root->next != root) {
-        RecordType* record = root->next;
-        UnlinkFromRing(record);
-        FreeMem(record);
-    }
+    FreeRingRecords(root);
     FreeMem(root);
     root = nullptr;
 }

@@ -6,9 +6,14 @@
 #include "orders/hack.h"
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"
+#include "orders/units.h"
 #include "ui/menus.h"
 #include "ui/selection.h"
 #include "world/mission.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +205,72 @@ TEST_F(HackTest, TheFrameRandomFollowsItsShiftedFrameCounter)
     }
     gframecount = (i32)0x80000000; // f ^ (f << 1) is exactly the top bit
     EXPECT_EQ(HackRandom(9), 0);
+}
+
+TEST_F(HackTest, StealJamAndVirusActOnlyAgainstAFormerOwnerInTheGame)
+{
+    const struct {
+        u8 formerOwner;
+        int acts;
+    } cases[] = {{255, 0}, {3, 0}, {2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((int)c.formerOwner);
+        Cast();
+        debugger.reports.clear();
+        UnitType* centre = Centre(0, c.formerOwner);
+        UnitType* thief = HackerIn(G_HACKER, centre, HACK_STEAL);
+        UnitType* jammer = HackerIn(G_HACKER2, centre, HACK_EMJAM);
+        players[1].resources = 0, players[2].resources = 1000;
+        players[2].emJam = 0;
+        Poll(thief, 32);
+        Poll(jammer, 1200);
+        EXPECT_EQ(players[1].resources, c.acts ? 50 : 0);
+        EXPECT_EQ(players[2].resources, c.acts ? 950 : 1000);
+        EXPECT_EQ(players[2].emJam, c.acts ? 600 : 0);
+        EXPECT_EQ(Logged("Victim: The hacked building has no former owner in the game"), !c.acts);
+    }
+}
+
+TEST_F(HackTest, TheIntelligenceHackStartsTheSameRevealOnEveryMachine)
+{
+    level.width = level.height = 32;
+    std::vector<std::string> effects;
+    for (i32 machine : {1, 2}) {
+        Cast();
+        localPlayer = machine;
+        localPlayerRecord = &players[machine];
+        debugger.reports.clear();
+        UnitType* hacker = HackerIn(G_HACKER, Centre(0, 2), HACK_INTELLIGENCE);
+        gframecount = 777;
+        Poll(hacker, 3600);
+        for (const std::string& line : debugger.reports)
+            if (line.find("AddGlobalEffect") != std::string::npos)
+                effects.push_back(line.substr(line.find("AddGlobalEffect")));
+    }
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[0], effects[1]);
+    i32 start = HackRandom(33 * 33 - 2) + 1;
+    char expected[96];
+    std::snprintf(expected, sizeof(expected), "Effect 1 (%d, %d, 1,", start % 33, start / 33);
+    EXPECT_NE(effects[0].find(expected), std::string::npos) << effects[0];
+    localPlayer = 1;
+    localPlayerRecord = &players[1];
+}
+
+TEST_F(HackTest, TheHackingSetUpMakesTheEffectListHeadAndTheNames)
+{
+    ShutdownHacking();
+    EXPECT_EQ(globalEffectList, nullptr);
+    gameText[TEXTSTR_HACK_VIRUS] = "Virus";
+    playerEffectCounts[1][2] = 3;
+    ASSERT_EQ(InitHacking(), 1);
+    ASSERT_NE(globalEffectList, nullptr);
+    EXPECT_EQ(globalEffectList->next, globalEffectList);
+    EXPECT_EQ(globalEffectCount, 0);
+    EXPECT_EQ(playerEffectCounts[1][2], 0);
+    EXPECT_STREQ(hackTypeNames[HACK_BERSERKER], "Virus");
+    ShutdownHacking();
+    EXPECT_EQ(globalEffectList, nullptr);
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "weapons/weapons.h"
 #include "world/hosting.h"
 
+#include <cstdlib>
+
 enum : u8 {
     O_TANK = 2,
     O_SUBHUNTER_PLANE = 19,
@@ -84,14 +86,18 @@ struct OrdersTest : MapTest {
             unitInfo[type].weaponSystems[0] = nullptr;
         gameThreadRunning = 0;
         messageLog = 0;
+        ClearDebriefStats();
         MapTest::TearDown();
     }
-    // The rows move as the balance table says: a row of speed 0 never moves.
+    // The rows move and fly as the balance table says: a row of speed 0
+    // never moves.
     static void UseBalanceSpeeds()
     {
         for (int i = 0; i < unitBalanceCount; i++) {
             int type = i == 46 ? UTYPE_HUMANCARGO : i == 92 ? UTYPE_QORNCARGO : i;
             unitInfo[type].maxspeed = unitBalance[i].maxSpeed;
+            unitInfo[type].maxfuel = unitBalance[i].maxFuel;
+            unitInfo[type].altitude = (u16)std::atoi(unitBalance[i].altitude);
             unitInfo[type].acceleration = unitBalance[i].acceleration;
             unitInfo[type].turnrate = unitBalance[i].turnRate;
         }
@@ -119,6 +125,14 @@ struct OrdersTest : MapTest {
         Add(G_NEUTRAL, O_CENTRE, 0, 28000, 28000);
     }
     static UnitType* U(u32 guid) { return FindUnitByGuid(guid); }
+    // The first unit of the type in the list that is not destroyed, or null.
+    static UnitType* FindType(u8 type)
+    {
+        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+            if (unit->type == type && !(unit->flags & UNIT_DESTROYED))
+                return unit;
+        return nullptr;
+    }
     // Dispatches the message as the dispatcher does; the handler's result cell.
     static i32 Dispatch(GameMessageType message, u32 isLocal = 0)
     {

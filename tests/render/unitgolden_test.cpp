@@ -34,12 +34,12 @@ struct UnitShotType {
 // aircraft parked on its pad, the harbour on the shore and the bridge over
 // the river.
 const UnitShotType unitShots[] = {
-    {"tank", 2, 150, 35.0f, 160, 0x9b748e10, 0xc8a1b9f7},
-    {"walker", 49, 150, 35.0f, 160, 0x3c782470, 0x1ad2fe6f},
+    {"tank", 2, 150, 35.0f, 160, 0xcb8b641c, 0xcd7a32f6},
+    {"walker", 49, 150, 35.0f, 160, 0x94708c35, 0xa9ef4fbb},
     {"troop", 25, 150, 35.0f, 160, 0xf18523c4, 0x369c94c1},
     {"factory", 33, 150, 40.0f, 1300, 0x945ad995, 0x660318dd},
-    {"airfield", 35, 150, 50.0f, 100, 0x6ebbda05, 0x10595cfa},
-    {"machine-tank", 47, 150, 35.0f, 600, 0x5287ac3e, 0x4d3248cd},
+    {"airfield", 35, 150, 50.0f, 100, 0x566e72a9, 0x3417d91c},
+    {"machine-tank", 47, 150, 35.0f, 600, 0xb10f5e75, 0x38eb63f2},
     {"harbour", 36, 150, 35.0f, 900, 0x99148b9, 0xb4546d01},
     {"bridge", 169, 250, 55.0f, 200, 0xe6c41b47, 0x7b568490},
 };

@@ -5,6 +5,7 @@
 #include "game/players.h"
 #include "platform/random.h"
 #include "render/qmt3d.h"
+#include "orders/aircraft.h"
 #include "render/unitlook.h"
 #include "unitinfo/unitinfo.h"
 #include "world/fog.h"
@@ -243,11 +244,13 @@ TEST_F(UnitLookTest, TeamTexturesAreLeftOutForOtherSidesAgainstTheComputer)
 TEST_F(UnitLookTest, AircraftAreRaisedOverTheGroundAndOntoTheirPads)
 {
     UnitType host = Unit(HARBOUR, 1, 5000, 5000);
+    i32 padX, padY, padZ;
+    i32 padHeight = FindPadPosition(&host, 0, &padX, &padY, &padZ);
     struct Case {
         const char* what;
         u8 type;
         u32 flags;
-        i32 x;
+        i32 dx; // from the host's first pad
         UnitType* host;
         i32 raise;
     } cases[] = {
@@ -255,18 +258,18 @@ TEST_F(UnitLookTest, AircraftAreRaisedOverTheGroundAndOntoTheirPads)
         {"a landed plane still counts as flying", PLANE, UNIT_LANDED, 0, nullptr, 6000},
         {"a landed transport helicopter", CHOPPER, UNIT_LANDED, 0, nullptr, 1000},
         {"a landed shuttle", SHUTTLE, UNIT_LANDED, 0, nullptr, 1000},
-        {"on its host's pad", PLANE, UNIT_ONPAD, 5100, &host, 7000},
-        {"on the pad flag but off the pad", PLANE, UNIT_ONPAD, 5101, &host, 0},
-        {"on the pad flag without a host", PLANE, UNIT_ONPAD, 5000, nullptr, 0},
+        {"on its host's pad", PLANE, UNIT_ONPAD, 100, &host, 7000},
+        {"on the pad flag but off the pad", PLANE, UNIT_ONPAD, 101, &host, 0},
+        {"on the pad flag without a host", PLANE, UNIT_ONPAD, 0, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UnitType unit = Unit(c.type, 1, c.x, 5000);
+        UnitType unit = Unit(c.type, 1, padX + c.dx, padY);
         unit.flags = c.flags;
         unit.host = c.host;
         i32 lift = -1;
         EXPECT_EQ(GetAircraftKeyRaise(&unit, &lift), c.raise);
-        EXPECT_EQ(lift, 0) << "the stand-in pad has no height";
+        EXPECT_EQ(lift, c.raise == 7000 ? padHeight : 0) << "the pad's own height lifts it";
     }
 }
 

@@ -533,6 +533,42 @@ static void AddDemoBattle(const DemoMapType& map, const std::vector<u16>& height
     PlaceFighters(defenders[enemy.side], enemy.player, gx, gy, DEMO_DEFENDER_GUID, heights, units);
 }
 
+// The demo mission's production and air: a vehicle pad of each side, a jet
+// parked beside player 1's helicopter and a submarine hunter beside the
+// enemy's, which takes off now and then, and a hacker of player 1 beside
+// the enemy's troop factory.
+struct ProducerType {
+    u8 type, base;
+    i8 dx, dy;
+};
+static const ProducerType demoProducers[] = {{34, 0, 4, -4}, {79, 1, 4, -4}, {32, 1, -3, 1}};
+struct ParkedType {
+    u8 type, base;
+};
+static const ParkedType demoParked[] = {{22, 0}, {64, 1}};
+enum : u8 { AIRFIELD_TEMPLATE = 1, FREE_PAD = 0, HACKER_TYPE = 32 };
+
+static void AddDemoProduction(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units,
+                              std::vector<KrmUnitType>& contained)
+{
+    if (std::strcmp(map.file, demoMaps[0].file) != 0)
+        return;
+    u32 guid = DEMO_PRODUCTION_GUID;
+    for (const ProducerType& p : demoProducers) {
+        const DemoBaseType& base = map.bases[p.base];
+        u8 player = p.type == HACKER_TYPE ? map.bases[0].player : base.player;
+        units.push_back(DemoUnit(guid++, p.type, player, UnitCoordinate(base.x, p.dx), UnitCoordinate(base.y, p.dy),
+                                 heights[(std::size_t)((base.y + p.dy) * vertexRow + base.x + p.dx)], 0));
+    }
+    for (const ParkedType& p : demoParked) {
+        u32 airfield = 0x1000u * (u32)(p.base + 1) + AIRFIELD_TEMPLATE;
+        for (KrmUnitType& unit : units)
+            if (unit.guid == airfield)
+                unit.cargo[FREE_PAD] = guid;
+        contained.push_back(DemoUnit(guid++, p.type, map.bases[p.base].player, 0, 0, 0, 0));
+    }
+}
+
 void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::vector<KrmUnitType>& contained)
 {
     std::vector<u16> heights = DemoMapHeights(map);
@@ -567,6 +603,7 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
     PlaceDemoUnits(map, heights, demoSkirmish, std::size(demoSkirmish), DEMO_SKIRMISH_GUID, units);
     PlaceDemoUnits(map, heights, demoArmoury, std::size(demoArmoury), DEMO_ARMOURY_GUID, units);
     AddDemoBattle(map, heights, units);
+    AddDemoProduction(map, heights, units, contained);
 }
 
 u32 DemoMapNamedGuid(const DemoMapType& map, const char* name)

@@ -112,6 +112,8 @@ enum : u32 { DEMO_SKIRMISH_GUID = 0x8200 };
 // enemy's base, where a few of the enemy's units meet it.
 enum : u32 { DEMO_STRIKE_GUID = 0x8400, DEMO_DEFENDER_GUID = 0x8500 };
 enum : i32 { DEMO_STRIKE_DISTANCE = 9 }; // tiles from the enemy base toward player 1's
+// The demo mission's vehicle pads, hacker and parked aircraft take GUIDs from this one up.
+enum : u32 { DEMO_PRODUCTION_GUID = 0x8600 };
 // The demo mission's armoury battle, a unit of every weapon family on both
 // sides in the south-east corner (vertices 48 to 62, 38 to 60), far from
 // both bases and the mark, takes GUIDs from this one up.
