@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <netdb.h>
@@ -211,6 +212,8 @@ struct HostNetType {
     u64 lastSearchSent;
     u64 lastHeartbeat;
     NetAnswerType join;
+    int joinPolled; // the join answers HNETERR_CONNECTING until the host replies
+    u64 lastJoinSent;
     NetAnswerType player;
 };
 
@@ -662,6 +665,8 @@ static void DropSilentMembers(HostNetType* net, u64 now)
             RemoveMember(net, net->members[i].address);
 }
 
+static void SendJoinRequest(HostNetType* net);
+
 static void DoPeriodicWork(HostNetType* net)
 {
     u64 now = NowMs();
@@ -671,6 +676,8 @@ static void DoPeriodicWork(HostNetType* net)
         DropSilentMembers(net, now);
     if (net->role == NET_MEMBER && !net->lost && now - net->lastHostHeard > silenceLimitMs)
         LoseSession(net);
+    if (net->role == NET_JOINING && net->joinPolled && !net->join.answered && now - net->lastJoinSent >= NET_RETRY_MS)
+        SendJoinRequest(net);
     if (now - net->lastHeartbeat < NET_HEARTBEAT_MS)
         return;
     net->lastHeartbeat = now;
@@ -739,6 +746,7 @@ static void ResetSession(HostNetType* net)
     net->localId = 0;
     net->event = nullptr;
     net->inbox.clear();
+    net->joinPolled = 0;
 }
 
 HostNetType* HostNetCreate()
@@ -752,6 +760,8 @@ HostNetType* HostNetCreate()
     net->lastSearchSent = 0;
     net->lastHeartbeat = 0;
     net->join = {};
+    net->joinPolled = 0;
+    net->lastJoinSent = 0;
     net->player = {};
     net->searchedApplication = {};
     net->nextPlayerId = NET_FIRST_PLAYER_ID;
@@ -946,7 +956,36 @@ static u32 AwaitAnswer(HostNetType* net, NetLockType& hold, NetAnswerType* answe
     return answer->answered ? answer->result : HNETERR_TIMEOUT;
 }
 
-static u32 JoinSession(HostNetType* net, NetLockType& hold, const HostNetSessionDescType* desc)
+static void SendJoinRequest(HostNetType* net)
+{
+    u8 buffer[NET_DATAGRAM_MAX];
+    NetWriterType request = StartNetDatagram(buffer, NET_JOIN_REQUEST);
+    PutNetGuid(&request, &net->session.application);
+    PutNetGuid(&request, &net->session.instance);
+    SendDatagram(net, net->hostAddress, request);
+    net->lastJoinSent = NowMs();
+}
+
+// The join's outcome once the host has answered.
+static u32 FinishJoin(HostNetType* net)
+{
+    u32 result = net->join.answered ? net->join.result : (u32)HNETERR_TIMEOUT;
+    net->joinPolled = 0;
+    if (result != HNET_OK) {
+        ResetSession(net);
+        return result;
+    }
+    net->role = NET_MEMBER;
+    net->lastHostHeard = NowMs();
+    return HNET_OK;
+}
+
+static u32 PollJoin(HostNetType* net)
+{
+    return net->join.answered ? FinishJoin(net) : (u32)HNETERR_CONNECTING;
+}
+
+static u32 StartJoin(HostNetType* net, const HostNetSessionDescType* desc)
 {
     const NetFoundType* found = nullptr;
     for (const NetFoundType& session : net->found)
@@ -962,18 +1001,26 @@ static u32 JoinSession(HostNetType* net, NetLockType& hold, const HostNetSession
     net->hostAddress = found->address;
     net->role = NET_JOINING;
     net->join = {0, 0, 0, 0};
-    u8 buffer[NET_DATAGRAM_MAX];
-    NetWriterType request = StartNetDatagram(buffer, NET_JOIN_REQUEST);
-    PutNetGuid(&request, &net->session.application);
-    PutNetGuid(&request, &net->session.instance);
-    u32 result = AwaitAnswer(net, hold, &net->join, request);
-    if (result != HNET_OK) {
-        ResetSession(net);
-        return result;
-    }
-    net->role = NET_MEMBER;
-    net->lastHostHeard = NowMs();
+    SendJoinRequest(net);
     return HNET_OK;
+}
+
+static u32 JoinSession(HostNetType* net, NetLockType& hold, const HostNetSessionDescType* desc, u32 flags)
+{
+    u32 result = StartJoin(net, desc);
+    if (result != HNET_OK)
+        return result;
+    if (flags & HNET_OPEN_RETURNSTATUS) {
+        net->joinPolled = 1;
+        return PollJoin(net);
+    }
+    u64 deadline = NowMs() + NET_ANSWER_LIMIT_MS;
+    while (!net->join.answered && NowMs() < deadline) {
+        if (NowMs() - net->lastJoinSent >= NET_RETRY_MS)
+            SendJoinRequest(net);
+        net->answered.wait_for(hold, std::chrono::milliseconds(NET_RETRY_MS));
+    }
+    return FinishJoin(net);
 }
 
 u32 HostNetOpen(HostNetType* net, const HostNetSessionDescType* desc, u32 flags)
@@ -981,12 +1028,14 @@ u32 HostNetOpen(HostNetType* net, const HostNetSessionDescType* desc, u32 flags)
     NetLockType hold(net->lock);
     if (!net->initialised)
         return HNETERR_UNINITIALIZED;
+    if (net->role == NET_JOINING && net->joinPolled && (flags & HNET_OPEN_JOIN) && (flags & HNET_OPEN_RETURNSTATUS))
+        return PollJoin(net);
     if (net->role != NET_IDLE)
         return HNETERR_ALREADYINITIALIZED;
     if (flags & HNET_OPEN_CREATE)
         return HostSession(net, hold, desc);
     if (flags & HNET_OPEN_JOIN)
-        return JoinSession(net, hold, desc);
+        return JoinSession(net, hold, desc, flags);
     return HNETERR_INVALIDFLAGS;
 }
 
@@ -1064,6 +1113,8 @@ u32 HostNetCreatePlayer(HostNetType* net, u32* id, const char* shortName, const 
                         u32 flags)
 {
     (void)flags;
+    shortName = shortName ? shortName : "";
+    longName = longName ? longName : "";
     NetLockType hold(net->lock);
     if (!InSession(net))
         return HNETERR_NOCONNECTION;
@@ -1085,6 +1136,52 @@ u32 HostNetCreatePlayer(HostNetType* net, u32* id, const char* shortName, const 
     net->event = event;
     *id = newId;
     return HNET_OK;
+}
+
+static u32 CopyOut(const void* data, u32 needed, void* buffer, u32* size)
+{
+    if (!buffer || *size < needed) {
+        *size = needed;
+        return HNETERR_BUFFERTOOSMALL;
+    }
+    if (needed)
+        std::memcpy(buffer, data, needed);
+    *size = needed;
+    return HNET_OK;
+}
+
+static u32 InetCompoundAddress(NetAddressType at, u8* out, u32* size)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", at.ip >> 24, at.ip >> 16 & 0xFF, at.ip >> 8 & 0xFF,
+                  at.ip & 0xFF, at.port);
+    u8 provider[16];
+    NetWriterType writer = {provider, sizeof provider, 0, 0};
+    PutNetGuid(&writer, &hostNetTcpipProvider);
+    HostNetAddressElementType elements[2] = {{hostNetAddressProvider, sizeof provider, provider},
+                                             {hostNetAddressInet, (u32)std::strlen(text) + 1, text}};
+    return HostNetCreateCompoundAddress(elements, 2, out, size);
+}
+
+u32 HostNetGetPlayerAddress(HostNetType* net, u32 id, void* buffer, u32* size)
+{
+    if (id == HNET_SYSTEM)
+        return CopyOut(nullptr, 0, buffer, size);
+    NetLockType hold(net->lock);
+    if (!InSession(net))
+        return HNETERR_NOCONNECTION;
+    NetPlayerType* player = FindPlayer(net, id);
+    if (!player)
+        return HNETERR_INVALIDPLAYER;
+    NetAddressType at = PlayerAddress(net, *player);
+    if (at.ip == 0 && at.port == 0 && net->link)
+        at = NetLinkAddress(net->link);
+    if (at.ip == 0)
+        at.ip = NET_LOOPBACK_IP;
+    u8 address[128];
+    u32 needed = sizeof address;
+    InetCompoundAddress(at, address, &needed);
+    return CopyOut(address, needed, buffer, size);
 }
 
 u32 HostNetEnumPlayers(HostNetType* net, HostNetPlayerCallbackType callback, void* context, u32 flags)

@@ -193,9 +193,15 @@ u32 HostNetGetSessionDesc(HostNetType* net, HostNetSessionDescType* desc);
 // The host only: changes flags, name, maximum and user values.
 u32 HostNetSetSessionDesc(HostNetType* net, const HostNetSessionDescType* desc, u32 flags);
 
-// One local player per object; the event (may be null) is set for every message that arrives for it.
+// One local player per object; null names are empty. The event (may be
+// null) is set for every message that arrives for it.
 u32 HostNetCreatePlayer(HostNetType* net, u32* id, const char* shortName, const char* longName, HostNetEventType* event,
                         u32 flags);
+// The compound address a player is reached at: the TCP/IP provider and
+// "a.b.c.d:port". Player 0 asks for the modems, of which there are none:
+// an empty list. With no buffer, or one too small, *size gets the size
+// needed and the result is HNETERR_BUFFERTOOSMALL.
+u32 HostNetGetPlayerAddress(HostNetType* net, u32 id, void* buffer, u32* size);
 // In ascending order of id.
 u32 HostNetEnumPlayers(HostNetType* net, HostNetPlayerCallbackType callback, void* context, u32 flags);
 
