@@ -41,6 +41,7 @@ enum : u32 {
     NET_ENUM_DEFAULT_MS = 1000,
     NET_ENUM_REPEAT_MS = 300,
     NET_ASYNC_REPEAT_MS = 1000,
+    NET_FOUND_LIMIT_MS = 3500, // a session silent that long drops out of a background search
     NET_INBOX_LIMIT = 4096,
     NET_LEAVE_COPIES = 3,
     NET_FIRST_PLAYER_ID = 2,
@@ -175,6 +176,7 @@ struct NetMessageType {
 struct NetFoundType {
     HostNetSessionDescType desc;
     NetAddressType address;
+    u64 heard;
 };
 
 enum NetRole { NET_IDLE, NET_HOSTING, NET_JOINING, NET_MEMBER };
@@ -555,10 +557,10 @@ static void TakeSessionReply(HostNetType* net, NetAddressType from, NetReaderTyp
         return;
     for (NetFoundType& found : net->found)
         if (HostGuidEqual(&found.desc.instance, &desc.instance)) {
-            found = NetFoundType{desc, from};
+            found = NetFoundType{desc, from, NowMs()};
             return;
         }
-    net->found.push_back(NetFoundType{desc, from});
+    net->found.push_back(NetFoundType{desc, from, NowMs()});
 }
 
 static void HandleHostDatagram(HostNetType* net, NetAddressType from, u8 kind, NetReaderType* reader)
@@ -903,6 +905,15 @@ static void ReportSessions(std::vector<NetFoundType> found, u32 timeoutMs, HostN
     callback(nullptr, &timeoutMs, HNET_ENUM_TIMEDOUT, context);
 }
 
+static void DropSilentSessions(HostNetType* net)
+{
+    u64 now = NowMs();
+    net->found.erase(
+        std::remove_if(net->found.begin(), net->found.end(),
+                       [now](const NetFoundType& found) { return now - found.heard > NET_FOUND_LIMIT_MS; }),
+        net->found.end());
+}
+
 u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u32 timeoutMs,
                         HostNetSessionCallbackType callback, void* context, u32 flags)
 {
@@ -916,7 +927,9 @@ u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u3
     if (flags & HNET_ENUM_STOPASYNC) {
         net->searchAsync = 0;
     } else if (!(flags & HNET_ENUM_ASYNC) || !net->searchAsync) {
-        net->found.clear();
+        // A background search starts from what the last search of the same program found.
+        if (!(flags & HNET_ENUM_ASYNC) || !HostGuidEqual(&net->searchedApplication, &desc->application))
+            net->found.clear();
         net->searchedApplication = desc->application;
         SendSearch(net);
         if (flags & HNET_ENUM_ASYNC)
@@ -924,6 +937,8 @@ u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u3
         else
             WaitForSearch(net, hold, timeoutMs ? timeoutMs : (u32)NET_ENUM_DEFAULT_MS);
     }
+    if (flags & HNET_ENUM_ASYNC)
+        DropSilentSessions(net);
     std::vector<NetFoundType> found = net->found;
     hold.unlock();
     ReportSessions(found, timeoutMs, callback, context, flags);
@@ -1153,8 +1168,8 @@ static u32 CopyOut(const void* data, u32 needed, void* buffer, u32* size)
 static u32 InetCompoundAddress(NetAddressType at, u8* out, u32* size)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", at.ip >> 24, at.ip >> 16 & 0xFF, at.ip >> 8 & 0xFF,
-                  at.ip & 0xFF, at.port);
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", at.ip >> 24, at.ip >> 16 & 0xFF, at.ip >> 8 & 0xFF, at.ip & 0xFF,
+                  at.port);
     u8 provider[16];
     NetWriterType writer = {provider, sizeof provider, 0, 0};
     PutNetGuid(&writer, &hostNetTcpipProvider);

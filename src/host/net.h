@@ -183,10 +183,15 @@ u32 HostNetInitializeConnection(HostNetType* net, const void* address, u32 size,
 // Time-out 0 takes the provider's default. Each session found is passed to
 // the callback, then the callback is called once more with no session and
 // HNET_ENUM_TIMEDOUT. An asynchronous enumeration returns at once with what
-// its background search has found so far.
+// its background search has found so far, starting from what the search
+// before it found; a session that has not answered for a few seconds drops
+// out of it.
 u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u32 timeoutMs,
                         HostNetSessionCallbackType callback, void* context, u32 flags);
-// HNET_OPEN_CREATE hosts desc; HNET_OPEN_JOIN joins the enumerated session desc->instance.
+// HNET_OPEN_CREATE hosts desc; HNET_OPEN_JOIN joins the enumerated session
+// desc->instance. A join waits up to 5 s for the host's answer; with
+// HNET_OPEN_RETURNSTATUS it answers HNETERR_CONNECTING at once while the
+// answer is pending, and the outcome when called again once it came.
 u32 HostNetOpen(HostNetType* net, const HostNetSessionDescType* desc, u32 flags);
 u32 HostNetClose(HostNetType* net);
 u32 HostNetGetSessionDesc(HostNetType* net, HostNetSessionDescType* desc);

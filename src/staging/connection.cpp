@@ -148,14 +148,14 @@ void ProtocolPanel_Description(i32 age)
 
 void ProtocolPanel_Next(i32 age)
 {
-    DrawCentredText(ButtonFont(ButtonLit(CONNECTION_PANEL_NEXT)), 520, 380, 120, 40, GameTextOf(TEXTSTR_NEXT),
-                    age / 2, 1);
+    DrawCentredText(ButtonFont(ButtonLit(CONNECTION_PANEL_NEXT)), 520, 380, 120, 40, GameTextOf(TEXTSTR_NEXT), age / 2,
+                    1);
 }
 
 void ProtocolPanel_Back(i32 age)
 {
-    DrawCentredText(ButtonFont(ButtonLit(CONNECTION_PANEL_BACK)), 490, 444, 110, 32, GameTextOf(TEXTSTR_BACK),
-                    age / 2, 1);
+    DrawCentredText(ButtonFont(ButtonLit(CONNECTION_PANEL_BACK)), 490, 444, 110, 32, GameTextOf(TEXTSTR_BACK), age / 2,
+                    1);
 }
 
 void ProtocolPanel_MainMenu(i32 age)

@@ -314,8 +314,8 @@ static void DrawDialogButton(const RosterBoxType& frame, i32 f, i32 levelOffset,
 {
     DrawGlowFrame(frame.left, frame.top, frame.right, frame.bottom, FadingLevel(f, levelOffset), 1);
     if (f >= labelFrom)
-        DrawCentredText(ButtonFont(MouseInBox(frame)), labelX, 245, labelW, 25, GameTextOf(text), (f - labelFrom + 1) / 2,
-                        1);
+        DrawCentredText(ButtonFont(MouseInBox(frame)), labelX, 245, labelW, 25, GameTextOf(text),
+                        (f - labelFrom + 1) / 2, 1);
 }
 
 static void DrawDeleteDialog(i32 f)

@@ -32,8 +32,8 @@ void ShowSessionBox(const char* text)
     for (int buffer = 0; buffer < 2; buffer++) {
         DrawStagingPanel(SESSION_BOX_LEFT, SESSION_BOX_TOP, SESSION_BOX_WIDTH, SESSION_BOX_HEIGHT, -1, -1,
                          PANEL_REST_SHADE, 0, 0);
-        DrawCentredText(stagingArea->font13Hi, SESSION_BOX_LEFT, SESSION_BOX_TOP, SESSION_BOX_WIDTH,
-                        SESSION_BOX_HEIGHT, text, SHOWN_WHOLE, 1);
+        DrawCentredText(stagingArea->font13Hi, SESSION_BOX_LEFT, SESSION_BOX_TOP, SESSION_BOX_WIDTH, SESSION_BOX_HEIGHT,
+                        text, SHOWN_WHOLE, 1);
         FlipStagingScreen();
     }
 }

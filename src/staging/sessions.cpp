@@ -34,12 +34,6 @@ enum : i32 { LIST_LEFT = 430, LIST_TOP = 104, LIST_RIGHT = 447, LIST_BOTTOM = 34
 enum : i32 { BUTTON_AGE = 16, BUILT_FADE_FRAMES = 40, ESCAPE_PRESSED = 1 };
 enum : u32 { FAILURE_BIT = 0x80000000u };
 
-// The whole list with its count, as the searches fill it.
-struct SessionListCopyType {
-    SessionEntryType entries[SESSION_LIST_SIZE];
-    i32 count;
-};
-
 static int IsModem()
 {
     const StagingAreaType* area = stagingArea;
@@ -157,7 +151,7 @@ static int PumpDialMessage()
 
 static void PassKeptClose()
 {
-    if (dialCloseKept == 1 && mainWindow)
+    if (dialCloseKept == 1)
         HostPostMessage(mainWindow, HMSG_CLOSE, 0, 0);
     else if (dialCloseKept == 2)
         HostPostQuitMessage(0);

@@ -3,9 +3,15 @@
 // way to the lobby.
 #pragma once
 
-#include "platform/types.h"
+#include "staging/stagingdata.h"
 
 struct HostNetSessionDescType;
+
+// The whole list with its count, as the searches fill it.
+struct SessionListCopyType {
+    SessionEntryType entries[SESSION_LIST_SIZE];
+    i32 count;
+};
 
 enum : i32 {
     SESSIONS_PANEL_TITLE,
@@ -29,7 +35,8 @@ int BuildSessionList();
 // One step of the background search; 1 when the list changed.
 int RefreshSessionList();
 void StopSessionRefresh();
-// Appends each session reported to the list copy in context.
+// Appends each session reported to the list copy in context, but for
+// locked ones and beyond the list's 50; names are cut to 31 characters.
 int SessionEnumCallback(const HostNetSessionDescType* session, u32* timeoutMs, u32 flags, void* context);
 // A row of the list: "name [players / maximum] (vMajor.minor)".
 void FormatSessionRow(char* out, u32 size, i32 index);

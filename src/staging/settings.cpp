@@ -106,8 +106,8 @@ void SettingsPanel_Tcpip(i32 age)
     StagingAreaType* area = Area();
     const StagingPanelType* panel = &area->panels[CONNECTION_PANEL_SETTINGS];
     DrawScrollBar(TCPIP_LIST_LEFT, TCPIP_LIST_TOP, TCPIP_LIST_RIGHT, TCPIP_LIST_BOTTOM, FlashLevel(age), age < 32,
-                  TCPIP_LIST_ROWS, tcpipCount, area->tcpipScroll, panel->upHeld ? 255 : -1,
-                  panel->downHeld ? 255 : -1, panel->thumbHeld ? 255 : -1);
+                  TCPIP_LIST_ROWS, tcpipCount, area->tcpipScroll, panel->upHeld ? 255 : -1, panel->downHeld ? 255 : -1,
+                  panel->thumbHeld ? 255 : -1);
     DrawPanelBevel(4, 310, 432, 400, -1, 0);
     DrawPanelBevel(4, 404, 432, 424, -1, 0);
     DrawCentredText(area->font9Grn, 8, 405, 80, 18, GameTextOf(TEXTSTR_IPADDRESS), (age - 5) / 2, 1);

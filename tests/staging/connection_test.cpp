@@ -67,10 +67,16 @@ TEST_F(AddressTest, EachProviderKindAndBookEntryBuildsItsElements)
         std::vector<ElementType> rest;
     } cases[] = {
         {"automatic search", DPLAY_KIND_TCPIP, 0, &hostNetTcpipProvider, {{hostNetAddressInet, {0}}}},
-        {"book entry", DPLAY_KIND_TCPIP, 1, &hostNetTcpipProvider,
+        {"book entry",
+         DPLAY_KIND_TCPIP,
+         1,
+         &hostNetTcpipProvider,
          {{hostNetAddressInet, TextField(tcpipBook[1].address, 32)}}},
         {"IPX", DPLAY_KIND_IPX, 0, &hostNetIpxProvider, {}},
-        {"modem", DPLAY_KIND_MODEM, 0, &hostNetModemProvider,
+        {"modem",
+         DPLAY_KIND_MODEM,
+         0,
+         &hostNetModemProvider,
          {{hostNetAddressModem, TextField("Line 1", 256)}, {hostNetAddressPhone, TextField("555 0100", 256)}}},
         {"serial", DPLAY_KIND_SERIAL, 0, &hostNetSerialProvider, {{hostNetAddressComPort, serial}}},
     };
