@@ -461,6 +461,58 @@ static void LoseSession(HostNetType* net)
     QueueSystemMessage(net, HNET_SYS_SESSIONLOST, 0);
 }
 
+static int IsHostsPlayer(const NetPlayerType& player)
+{
+    return player.address.ip == 0 && player.address.port == 0;
+}
+
+// This machine hosts from now on: the other players become its members.
+static void TakeOverHosting(HostNetType* net, u64 now)
+{
+    net->role = NET_HOSTING;
+    net->members.clear();
+    u32 highest = 0;
+    for (NetPlayerType& player : net->players) {
+        highest = std::max(highest, player.id);
+        if (player.id == net->localId)
+            player.address = {};
+        else
+            net->members.push_back(NetMemberType{player.address, now, player.id, 0});
+    }
+    net->hostAddress = {};
+    net->nextPlayerId = std::max(net->nextPlayerId, highest + 1);
+    ChangePlayerTable(net);
+}
+
+// The host has left a session that lets its host move: every machine
+// drops the host's player, and the remaining player with the lowest id
+// hosts; the others talk to it from now on.
+static void MigrateHost(HostNetType* net)
+{
+    u64 now = NowMs();
+    for (size_t i = 0; i < net->players.size(); i++)
+        if (IsHostsPlayer(net->players[i])) {
+            QueueSystemMessage(net, HNET_SYS_DESTROYPLAYER, net->players[i].id);
+            net->players.erase(net->players.begin() + (long)i);
+            break;
+        }
+    const NetPlayerType* next = &net->players.front(); // ascending id, the local player among them
+    if (next->id == net->localId) {
+        TakeOverHosting(net, now);
+        return;
+    }
+    net->hostAddress = next->address;
+    net->lastHostHeard = now;
+}
+
+static void HostGone(HostNetType* net)
+{
+    if ((net->session.flags & HNET_SESSION_MIGRATEHOST) && net->localId && FindPlayer(net, net->localId))
+        MigrateHost(net);
+    else
+        LoseSession(net);
+}
+
 static void TakeAnswer(HostNetType* net, NetAnswerType* answer, NetReaderType* reader, int withNonce)
 {
     if (!ReadInstance(net, reader))
@@ -610,7 +662,7 @@ static void HandleMemberDatagram(HostNetType* net, NetAddressType from, u8 kind,
         break;
     case NET_LEAVE:
         if (ReadInstance(net, reader))
-            LoseSession(net);
+            HostGone(net);
         break;
     default:
         break;
@@ -677,7 +729,7 @@ static void DoPeriodicWork(HostNetType* net)
     if (net->role == NET_HOSTING)
         DropSilentMembers(net, now);
     if (net->role == NET_MEMBER && !net->lost && now - net->lastHostHeard > silenceLimitMs)
-        LoseSession(net);
+        HostGone(net);
     if (net->role == NET_JOINING && net->joinPolled && !net->join.answered && now - net->lastJoinSent >= NET_RETRY_MS)
         SendJoinRequest(net);
     if (now - net->lastHeartbeat < NET_HEARTBEAT_MS)

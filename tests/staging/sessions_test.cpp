@@ -283,10 +283,10 @@ TEST_F(SessionSetUpTest, AJoinStillConnectingAfter30SecondsFails)
     HostPeer("Real", 4, exeCrc);
     HostNetSessionDescType search = {};
     search.application = appGuid;
-    EXPECT_EQ(HostNetEnumSessions(
-                  directPlay, &search, 300, [](const HostNetSessionDescType*, u32*, u32, void*) { return 0; },
-                  nullptr, 0),
-              HNET_OK);
+    EXPECT_EQ(
+        HostNetEnumSessions(
+            directPlay, &search, 300, [](const HostNetSessionDescType*, u32*, u32, void*) { return 0; }, nullptr, 0),
+        HNET_OK);
 }
 
 TEST_F(SessionSetUpTest, ACloseOrEscapeDuringADialEndsItAndTheCloseComesAfter)
