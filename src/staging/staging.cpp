@@ -179,8 +179,10 @@ static void RunScreen()
         }
         break;
     case PHASE_FADEIN:
-        if (screen->fadeIn())
+        if (screen->fadeIn()) {
             stagingArea->phase = PHASE_RUN;
+            DebugPrintf("Staging screen %d\n", stagingArea->screen);
+        }
         break;
     default:
         screen->run();
