@@ -158,6 +158,17 @@ static const struct {
     {TEXTSTR_CONNECTIONFAILED, "Could not connect to the game session."},
     {TEXTSTR_INCORRECTVERSION, "That game runs a different version of Kestrune."},
     {TEXTSTR_DIALING, "Dialling %s..."},
+    {TEXTSTR_MAINMENU, "Main menu"},
+    {TEXTSTR_IPADDRESS, "IP address"},
+    {TEXTSTR_ADDTOLIST, "Add to list"},
+    {TEXTSTR_IPXNOPARAMETERS, "IPX needs no settings."},
+    {TEXTSTR_MODEMS, "Modems"},
+    {TEXTSTR_NUMBERTOCALL, "Number to call"},
+    {TEXTSTR_COMPORT, "COM port"},
+    {TEXTSTR_BAUDRATE, "Baud rate"},
+    {TEXTSTR_STOPBITS, "Stop bits"},
+    {TEXTSTR_FLOWCONTROL, "Flow control"},
+    {TEXTSTR_BUTTON_JOIN, "Join"},
 
     // The briefings of both sides' first missions: the captions in script
     // order (the first one spoken by the sample it names) and the labels of
