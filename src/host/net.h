@@ -203,7 +203,9 @@ u32 HostNetSetSessionDesc(HostNetType* net, const HostNetSessionDescType* desc, 
 u32 HostNetCreatePlayer(HostNetType* net, u32* id, const char* shortName, const char* longName, HostNetEventType* event,
                         u32 flags);
 // The compound address a player is reached at: the TCP/IP provider and
-// "a.b.c.d:port". Player 0 asks for the modems, of which there are none:
+// "a.b.c.d:port" (this machine's own player, when its socket is bound to
+// every interface, as 127.0.0.1). Player 0 asks for the modems, of which
+// there are none:
 // an empty list. With no buffer, or one too small, *size gets the size
 // needed and the result is HNETERR_BUFFERTOOSMALL.
 u32 HostNetGetPlayerAddress(HostNetType* net, u32 id, void* buffer, u32* size);

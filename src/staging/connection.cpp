@@ -43,19 +43,6 @@ static int InButton(const DialogButtonType& button, i32 x, i32 y)
     return InRect(x, y, button.left, button.top, button.right, button.bottom);
 }
 
-static const DPlayServiceType* ChosenProvider()
-{
-    const StagingAreaType* area = stagingArea;
-    if (area->selectedProvider < 0 || area->selectedProvider >= area->providerCount)
-        return nullptr;
-    return area->providers[area->selectedProvider];
-}
-
-static int ButtonLit(i32 panel)
-{
-    return stagingArea->panels[panel].hover && !stagingArea->dialog;
-}
-
 // ---- Wrapped text ----
 
 // One line of the text from *at into line: the characters up to a

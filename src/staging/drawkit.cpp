@@ -52,6 +52,11 @@ PFontType* ButtonFont(int lit)
     return lit ? stagingArea->font13Hi : stagingArea->font13Lo;
 }
 
+int ButtonLit(i32 panel)
+{
+    return stagingArea->panels[panel].hover && !stagingArea->dialog;
+}
+
 int InRect(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom)
 {
     return x >= left && x <= right && y >= top && y <= bottom;

@@ -23,6 +23,8 @@ i32 FlashLevel(i32 age);
 i32 FadingLevel(i32 frames, i32 offset);
 // The staging screens' button font: bright when lit.
 PFontType* ButtonFont(int lit);
+// A panel button is lit while the mouse is over it and no dialog is shown.
+int ButtonLit(i32 panel);
 // 1 when (x, y) lies in the rectangle, its edges included.
 int InRect(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom);
 

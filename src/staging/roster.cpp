@@ -88,11 +88,6 @@ static int MouseInBox(const RosterBoxType& box)
     return InBox(box, mouse.x, mouse.y);
 }
 
-static int ButtonLit(i32 panel)
-{
-    return stagingArea->panels[panel].hover && !stagingArea->dialog;
-}
-
 static int HaveChoice()
 {
     return stagingArea->rosterSelected >= 0 && stagingArea->rosterSelected < rosterCount;

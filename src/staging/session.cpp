@@ -54,7 +54,7 @@ static void ShowFailure(i32 text)
     RemoveSessionBox();
 }
 
-static const DPlayServiceType* ChosenProvider()
+const DPlayServiceType* ChosenProvider()
 {
     const StagingAreaType* area = stagingArea;
     if (area->selectedProvider < 0 || area->selectedProvider >= area->providerCount)
@@ -62,7 +62,7 @@ static const DPlayServiceType* ChosenProvider()
     return area->providers[area->selectedProvider];
 }
 
-static int ChosenKindIs(i32 kind)
+int ChosenKindIs(i32 kind)
 {
     const DPlayServiceType* provider = ChosenProvider();
     return provider && provider->kind == kind;
@@ -153,15 +153,20 @@ int InitialiseDPlayService(const void* address, u32 size)
     return 1;
 }
 
-// The event of the session just opened; a session without one is closed again.
-static int OpenPlayerEvent(const char* function)
+// The session just opened gets its event, or is closed again without one;
+// then the box goes and the opening is logged.
+static int FinishOpening(const char* function, const char* done)
 {
     playerEvent = HostCreateNetEvent();
-    if (playerEvent)
-        return 1;
-    DebugPrintf("%s: Unable to create event object\n", function);
-    HostNetClose(directPlay);
-    return 0;
+    if (!playerEvent) {
+        DebugPrintf("%s: Unable to create event object\n", function);
+        HostNetClose(directPlay);
+        return 0;
+    }
+    RemoveSessionBox();
+    DebugPrintf(done, sessionName);
+    sessionOpen = 1;
+    return 1;
 }
 
 int CreateNewSession(i32 maxPlayers, const char* name)
@@ -183,12 +188,7 @@ int CreateNewSession(i32 maxPlayers, const char* name)
         ShowFailure(TEXTSTR_ERRORCREATINGSESSION);
         return 0;
     }
-    if (!OpenPlayerEvent("CreateNewSession"))
-        return 0;
-    RemoveSessionBox();
-    DebugPrintf("Created session '%s'\n", sessionName);
-    sessionOpen = 1;
-    return 1;
+    return FinishOpening("CreateNewSession", "Created session '%s'\n");
 }
 
 static const SessionEntryType* ChosenSession()
@@ -238,12 +238,7 @@ int JoinSession()
         ShowFailure(TEXTSTR_CONNECTIONFAILED);
         return 0;
     }
-    if (!OpenPlayerEvent("JoinSession"))
-        return 0;
-    RemoveSessionBox();
-    DebugPrintf("Joined session... '%s'\n", sessionName);
-    sessionOpen = 1;
-    return 1;
+    return FinishOpening("JoinSession", "Joined session... '%s'\n");
 }
 
 int AddPlayerToSession(const char* name)
@@ -261,6 +256,7 @@ int AddPlayerToSession(const char* name)
 
 void CloseSession()
 {
+    netTransport = nullptr; // the game's transport ends with the game, session or not
     if (!sessionOpen)
         return;
     DebugPrintf("Closing session...\n");
@@ -270,5 +266,4 @@ void CloseSession()
         HostCloseNetEvent(playerEvent);
     playerEvent = nullptr;
     sessionOpen = 0;
-    netTransport = nullptr;
 }

@@ -15,6 +15,12 @@ enum : i32 { SESSION_BOX_LEFT = 170, SESSION_BOX_TOP = 200, SESSION_BOX_WIDTH = 
 extern char sessionName[SESSION_NAME_SIZE];
 extern char sessionPlayerName[SESSION_NAME_SIZE];
 
+struct DPlayServiceType;
+
+// The provider chosen on the connection screen, or null; and whether it is of the kind.
+const DPlayServiceType* ChosenProvider();
+int ChosenKindIs(i32 kind);
+
 // The chosen provider's compound address in a pool block (*address; the
 // caller frees it); its size, 0 when there is no provider or no room.
 u32 BuildDirectPlayAddress(void** address);

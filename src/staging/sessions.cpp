@@ -36,14 +36,7 @@ enum : u32 { FAILURE_BIT = 0x80000000u };
 
 static int IsModem()
 {
-    const StagingAreaType* area = stagingArea;
-    return area->selectedProvider >= 0 && area->selectedProvider < area->providerCount &&
-           area->providers[area->selectedProvider]->kind == DPLAY_KIND_MODEM;
-}
-
-static int ButtonLit(i32 panel)
-{
-    return stagingArea->panels[panel].hover && !stagingArea->dialog;
+    return ChosenKindIs(DPLAY_KIND_MODEM);
 }
 
 // ---- The list ----

@@ -9,12 +9,12 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-const int MKDATA_LIMIT_MS = 60000;
 const int LOBBY_LIMIT_MS = 100000;
 const int END_LIMIT_MS = 30000;
 
@@ -42,12 +42,13 @@ struct StagingRun {
             StopChild(&player);
     }
     std::string Root(const std::string& name) const { return folder.path + "/" + name; }
-    // Both roots: the demo data, with a book entry for the port.
+    // Both roots: the demo data but for what the staging never shows, with a book entry for the port.
     void MakeRoots(unsigned short port)
     {
-        ChildProcess mkdata = StartChild({KESTRUNE_MKDATA, Root("host")}, folder.path + "/mkdata.txt");
-        ASSERT_TRUE(WaitChild(&mkdata, MKDATA_LIMIT_MS));
-        ASSERT_EQ(mkdata.status, 0);
+        static const std::set<std::string> unused = {"movies", "FLIC animations", "briefing scripts", "briefing globe"};
+        for (int i = 0; i < demoWriterCount; i++)
+            if (!unused.count(demoWriters[i].name))
+                ASSERT_EQ(demoWriters[i].write(Root("host")), 1) << demoWriters[i].name;
         std::filesystem::copy(Root("host"), Root("join"), std::filesystem::copy_options::recursive);
         std::vector<DemoAddressType> book = demoAddresses;
         book[1].address = "127.0.0.1:" + std::to_string(port);
@@ -74,12 +75,17 @@ TEST(StagingProcessesTest, OnePlayerHostsThroughTheBookAndAnotherJoinsAndBothRea
     run.MakeRoots(port);
     run.Start("host", "click 100 400 ; type Alpha ; key 13");
     run.Start("join", "click 100 99 ; click 560 400");
-    bool bothInLobby = WaitUntil(
-        [&run] {
-            return run.Output("host").find("player: Staging screen 4") != std::string::npos &&
-                   run.Output("join").find("player: Staging screen 4") != std::string::npos;
-        },
-        LOBBY_LIMIT_MS);
+    auto inLobby = [&run](const char* name) {
+        return run.Output(name).find("player: Staging screen 4") != std::string::npos;
+    };
+    auto anyEnded = [&run] {
+        for (ChildProcess& player : run.players)
+            if (WaitChild(&player, 0))
+                return true;
+        return false;
+    };
+    WaitUntil([&] { return (inLobby("host") && inLobby("join")) || anyEnded(); }, LOBBY_LIMIT_MS);
+    bool bothInLobby = inLobby("host") && inLobby("join");
     run.folder.Write("stop", "");
     EXPECT_TRUE(bothInLobby) << run.Output("host") << run.Output("join");
     for (ChildProcess& player : run.players) {

@@ -4,6 +4,7 @@
 #include "host/messages.h"
 #include "platform/appwindow.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@ struct PlayerRunType {
     std::size_t logCursor; // where the last step found its text
     std::size_t screensShown;
     int failed;
+    std::atomic<int> ended; // the program has ended
 };
 
 static std::string ReadLog(const PlayerRunType* run)
@@ -115,7 +117,7 @@ static int Until(const PlayerRunType* run, Done done, Repeat repeat)
     auto lastRepeat = start - std::chrono::milliseconds(REPEAT_MS);
     while (!done()) {
         auto now = std::chrono::steady_clock::now();
-        if (now - start > std::chrono::seconds(run->limitSeconds))
+        if (now - start > std::chrono::seconds(run->limitSeconds) || run->ended)
             return 0;
         if (now - lastRepeat >= std::chrono::milliseconds(REPEAT_MS)) {
             repeat();
@@ -143,11 +145,13 @@ static int RunStep(PlayerRunType* run, const std::string& step)
     }
     if (step.rfind("wait ", 0) == 0) {
         std::string text = Trimmed(step.substr(5));
-        return Until(run, [run, &text] { return LogShows(run, text); }, [] {});
+        return Until(
+            run, [run, &text] { return LogShows(run, text); }, [] {});
     }
     if (step.rfind("waitfile ", 0) == 0) {
         std::string path = Trimmed(step.substr(9));
-        return Until(run, [&path] { return std::filesystem::exists(path); }, [] {});
+        return Until(
+            run, [&path] { return std::filesystem::exists(path); }, [] {});
     }
     if (step == "close") {
         Post(run, HMSG_CLOSE, 0, 0);
@@ -160,7 +164,8 @@ static int RunStep(PlayerRunType* run, const std::string& step)
 // message queue has been handed from the program's thread to this one.
 static int TakeWindow(PlayerRunType* run)
 {
-    if (!Until(run, [run] { return LogShows(run, "Startup complete"); }, [] {}))
+    if (!Until(
+            run, [run] { return LogShows(run, "Startup complete"); }, [] {}))
         return 0;
     run->logCursor = 0;
     HostPostMessage(nullptr, HMSG_MOUSEMOVE, 0, 240 << 16 | 320);
@@ -204,8 +209,8 @@ static int ReadScript(const char* path, std::vector<std::string>* steps)
 
 int RunPlayer(const DriverOptionsType* options)
 {
-    PlayerRunType run = {OptionText(options, "root", "."), {}, (int)OptionNumber(options, "limit", 60), nullptr, 0, 0,
-                         0};
+    PlayerRunType run = {
+        OptionText(options, "root", "."), {}, (int)OptionNumber(options, "limit", 60), nullptr, 0, 0, 0, {0}};
     const char* script = OptionText(options, "script", "");
     if (!ReadScript(script, &run.steps)) {
         std::fprintf(stderr, "player: cannot read the script '%s'\n", script);
@@ -217,6 +222,7 @@ int RunPlayer(const DriverOptionsType* options)
     std::thread timeline(PlayScript, &run);
     std::string commandLine = "whereami " + run.root + " debug";
     int status = WinMain(nullptr, nullptr, commandLine.c_str(), 1);
+    run.ended = 1;
     timeline.join();
     std::printf("player: the program ended with %d\n", status);
     return status == 0 && !run.failed ? 0 : 1;
