@@ -11,3 +11,8 @@ struct HostGuidType {
 };
 
 int HostGuidEqual(const HostGuidType* a, const HostGuidType* b);
+
+enum : unsigned { HOST_GUID_BYTES = 16 };
+// The 16 bytes of a GUID in an address or a packet: the three numbers
+// little-endian, then the eight bytes.
+void HostGuidBytes(const HostGuidType* guid, u8* bytes);

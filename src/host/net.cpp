@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <netdb.h>
@@ -40,6 +41,7 @@ enum : u32 {
     NET_ENUM_DEFAULT_MS = 1000,
     NET_ENUM_REPEAT_MS = 300,
     NET_ASYNC_REPEAT_MS = 1000,
+    NET_FOUND_LIMIT_MS = 3500, // a session silent that long drops out of a background search
     NET_INBOX_LIMIT = 4096,
     NET_LEAVE_COPIES = 3,
     NET_FIRST_PLAYER_ID = 2,
@@ -174,6 +176,7 @@ struct NetMessageType {
 struct NetFoundType {
     HostNetSessionDescType desc;
     NetAddressType address;
+    u64 heard;
 };
 
 enum NetRole { NET_IDLE, NET_HOSTING, NET_JOINING, NET_MEMBER };
@@ -211,6 +214,8 @@ struct HostNetType {
     u64 lastSearchSent;
     u64 lastHeartbeat;
     NetAnswerType join;
+    int joinPolled; // the join answers HNETERR_CONNECTING until the host replies
+    u64 lastJoinSent;
     NetAnswerType player;
 };
 
@@ -456,6 +461,58 @@ static void LoseSession(HostNetType* net)
     QueueSystemMessage(net, HNET_SYS_SESSIONLOST, 0);
 }
 
+static int IsHostsPlayer(const NetPlayerType& player)
+{
+    return player.address.ip == 0 && player.address.port == 0;
+}
+
+// This machine hosts from now on: the other players become its members.
+static void TakeOverHosting(HostNetType* net, u64 now)
+{
+    net->role = NET_HOSTING;
+    net->members.clear();
+    u32 highest = 0;
+    for (NetPlayerType& player : net->players) {
+        highest = std::max(highest, player.id);
+        if (player.id == net->localId)
+            player.address = {};
+        else
+            net->members.push_back(NetMemberType{player.address, now, player.id, 0});
+    }
+    net->hostAddress = {};
+    net->nextPlayerId = std::max(net->nextPlayerId, highest + 1);
+    ChangePlayerTable(net);
+}
+
+// The host has left a session that lets its host move: every machine
+// drops the host's player, and the remaining player with the lowest id
+// hosts; the others talk to it from now on.
+static void MigrateHost(HostNetType* net)
+{
+    u64 now = NowMs();
+    for (size_t i = 0; i < net->players.size(); i++)
+        if (IsHostsPlayer(net->players[i])) {
+            QueueSystemMessage(net, HNET_SYS_DESTROYPLAYER, net->players[i].id);
+            net->players.erase(net->players.begin() + (long)i);
+            break;
+        }
+    const NetPlayerType* next = &net->players.front(); // ascending id, the local player among them
+    if (next->id == net->localId) {
+        TakeOverHosting(net, now);
+        return;
+    }
+    net->hostAddress = next->address;
+    net->lastHostHeard = now;
+}
+
+static void HostGone(HostNetType* net)
+{
+    if ((net->session.flags & HNET_SESSION_MIGRATEHOST) && net->localId && FindPlayer(net, net->localId))
+        MigrateHost(net);
+    else
+        LoseSession(net);
+}
+
 static void TakeAnswer(HostNetType* net, NetAnswerType* answer, NetReaderType* reader, int withNonce)
 {
     if (!ReadInstance(net, reader))
@@ -552,10 +609,10 @@ static void TakeSessionReply(HostNetType* net, NetAddressType from, NetReaderTyp
         return;
     for (NetFoundType& found : net->found)
         if (HostGuidEqual(&found.desc.instance, &desc.instance)) {
-            found = NetFoundType{desc, from};
+            found = NetFoundType{desc, from, NowMs()};
             return;
         }
-    net->found.push_back(NetFoundType{desc, from});
+    net->found.push_back(NetFoundType{desc, from, NowMs()});
 }
 
 static void HandleHostDatagram(HostNetType* net, NetAddressType from, u8 kind, NetReaderType* reader)
@@ -605,7 +662,7 @@ static void HandleMemberDatagram(HostNetType* net, NetAddressType from, u8 kind,
         break;
     case NET_LEAVE:
         if (ReadInstance(net, reader))
-            LoseSession(net);
+            HostGone(net);
         break;
     default:
         break;
@@ -662,6 +719,8 @@ static void DropSilentMembers(HostNetType* net, u64 now)
             RemoveMember(net, net->members[i].address);
 }
 
+static void SendJoinRequest(HostNetType* net);
+
 static void DoPeriodicWork(HostNetType* net)
 {
     u64 now = NowMs();
@@ -670,7 +729,9 @@ static void DoPeriodicWork(HostNetType* net)
     if (net->role == NET_HOSTING)
         DropSilentMembers(net, now);
     if (net->role == NET_MEMBER && !net->lost && now - net->lastHostHeard > silenceLimitMs)
-        LoseSession(net);
+        HostGone(net);
+    if (net->role == NET_JOINING && net->joinPolled && !net->join.answered && now - net->lastJoinSent >= NET_RETRY_MS)
+        SendJoinRequest(net);
     if (now - net->lastHeartbeat < NET_HEARTBEAT_MS)
         return;
     net->lastHeartbeat = now;
@@ -739,6 +800,7 @@ static void ResetSession(HostNetType* net)
     net->localId = 0;
     net->event = nullptr;
     net->inbox.clear();
+    net->joinPolled = 0;
 }
 
 HostNetType* HostNetCreate()
@@ -752,6 +814,8 @@ HostNetType* HostNetCreate()
     net->lastSearchSent = 0;
     net->lastHeartbeat = 0;
     net->join = {};
+    net->joinPolled = 0;
+    net->lastJoinSent = 0;
     net->player = {};
     net->searchedApplication = {};
     net->nextPlayerId = NET_FIRST_PLAYER_ID;
@@ -893,6 +957,15 @@ static void ReportSessions(std::vector<NetFoundType> found, u32 timeoutMs, HostN
     callback(nullptr, &timeoutMs, HNET_ENUM_TIMEDOUT, context);
 }
 
+static void DropSilentSessions(HostNetType* net)
+{
+    u64 now = NowMs();
+    net->found.erase(
+        std::remove_if(net->found.begin(), net->found.end(),
+                       [now](const NetFoundType& found) { return now - found.heard > NET_FOUND_LIMIT_MS; }),
+        net->found.end());
+}
+
 u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u32 timeoutMs,
                         HostNetSessionCallbackType callback, void* context, u32 flags)
 {
@@ -906,7 +979,9 @@ u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u3
     if (flags & HNET_ENUM_STOPASYNC) {
         net->searchAsync = 0;
     } else if (!(flags & HNET_ENUM_ASYNC) || !net->searchAsync) {
-        net->found.clear();
+        // A background search starts from what the last search of the same program found.
+        if (!(flags & HNET_ENUM_ASYNC) || !HostGuidEqual(&net->searchedApplication, &desc->application))
+            net->found.clear();
         net->searchedApplication = desc->application;
         SendSearch(net);
         if (flags & HNET_ENUM_ASYNC)
@@ -914,6 +989,8 @@ u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u3
         else
             WaitForSearch(net, hold, timeoutMs ? timeoutMs : (u32)NET_ENUM_DEFAULT_MS);
     }
+    if (flags & HNET_ENUM_ASYNC)
+        DropSilentSessions(net);
     std::vector<NetFoundType> found = net->found;
     hold.unlock();
     ReportSessions(found, timeoutMs, callback, context, flags);
@@ -946,7 +1023,36 @@ static u32 AwaitAnswer(HostNetType* net, NetLockType& hold, NetAnswerType* answe
     return answer->answered ? answer->result : HNETERR_TIMEOUT;
 }
 
-static u32 JoinSession(HostNetType* net, NetLockType& hold, const HostNetSessionDescType* desc)
+static void SendJoinRequest(HostNetType* net)
+{
+    u8 buffer[NET_DATAGRAM_MAX];
+    NetWriterType request = StartNetDatagram(buffer, NET_JOIN_REQUEST);
+    PutNetGuid(&request, &net->session.application);
+    PutNetGuid(&request, &net->session.instance);
+    SendDatagram(net, net->hostAddress, request);
+    net->lastJoinSent = NowMs();
+}
+
+// The join's outcome once the host has answered.
+static u32 FinishJoin(HostNetType* net)
+{
+    u32 result = net->join.answered ? net->join.result : (u32)HNETERR_TIMEOUT;
+    net->joinPolled = 0;
+    if (result != HNET_OK) {
+        ResetSession(net);
+        return result;
+    }
+    net->role = NET_MEMBER;
+    net->lastHostHeard = NowMs();
+    return HNET_OK;
+}
+
+static u32 PollJoin(HostNetType* net)
+{
+    return net->join.answered ? FinishJoin(net) : (u32)HNETERR_CONNECTING;
+}
+
+static u32 StartJoin(HostNetType* net, const HostNetSessionDescType* desc)
 {
     const NetFoundType* found = nullptr;
     for (const NetFoundType& session : net->found)
@@ -962,18 +1068,26 @@ static u32 JoinSession(HostNetType* net, NetLockType& hold, const HostNetSession
     net->hostAddress = found->address;
     net->role = NET_JOINING;
     net->join = {0, 0, 0, 0};
-    u8 buffer[NET_DATAGRAM_MAX];
-    NetWriterType request = StartNetDatagram(buffer, NET_JOIN_REQUEST);
-    PutNetGuid(&request, &net->session.application);
-    PutNetGuid(&request, &net->session.instance);
-    u32 result = AwaitAnswer(net, hold, &net->join, request);
-    if (result != HNET_OK) {
-        ResetSession(net);
-        return result;
-    }
-    net->role = NET_MEMBER;
-    net->lastHostHeard = NowMs();
+    SendJoinRequest(net);
     return HNET_OK;
+}
+
+static u32 JoinSession(HostNetType* net, NetLockType& hold, const HostNetSessionDescType* desc, u32 flags)
+{
+    u32 result = StartJoin(net, desc);
+    if (result != HNET_OK)
+        return result;
+    if (flags & HNET_OPEN_RETURNSTATUS) {
+        net->joinPolled = 1;
+        return PollJoin(net);
+    }
+    u64 deadline = NowMs() + NET_ANSWER_LIMIT_MS;
+    while (!net->join.answered && NowMs() < deadline) {
+        if (NowMs() - net->lastJoinSent >= NET_RETRY_MS)
+            SendJoinRequest(net);
+        net->answered.wait_for(hold, std::chrono::milliseconds(NET_RETRY_MS));
+    }
+    return FinishJoin(net);
 }
 
 u32 HostNetOpen(HostNetType* net, const HostNetSessionDescType* desc, u32 flags)
@@ -981,12 +1095,14 @@ u32 HostNetOpen(HostNetType* net, const HostNetSessionDescType* desc, u32 flags)
     NetLockType hold(net->lock);
     if (!net->initialised)
         return HNETERR_UNINITIALIZED;
+    if (net->role == NET_JOINING && net->joinPolled && (flags & HNET_OPEN_JOIN) && (flags & HNET_OPEN_RETURNSTATUS))
+        return PollJoin(net);
     if (net->role != NET_IDLE)
         return HNETERR_ALREADYINITIALIZED;
     if (flags & HNET_OPEN_CREATE)
         return HostSession(net, hold, desc);
     if (flags & HNET_OPEN_JOIN)
-        return JoinSession(net, hold, desc);
+        return JoinSession(net, hold, desc, flags);
     return HNETERR_INVALIDFLAGS;
 }
 
@@ -1064,6 +1180,8 @@ u32 HostNetCreatePlayer(HostNetType* net, u32* id, const char* shortName, const 
                         u32 flags)
 {
     (void)flags;
+    shortName = shortName ? shortName : "";
+    longName = longName ? longName : "";
     NetLockType hold(net->lock);
     if (!InSession(net))
         return HNETERR_NOCONNECTION;
@@ -1085,6 +1203,52 @@ u32 HostNetCreatePlayer(HostNetType* net, u32* id, const char* shortName, const 
     net->event = event;
     *id = newId;
     return HNET_OK;
+}
+
+static u32 CopyOut(const void* data, u32 needed, void* buffer, u32* size)
+{
+    if (!buffer || *size < needed) {
+        *size = needed;
+        return HNETERR_BUFFERTOOSMALL;
+    }
+    if (needed)
+        std::memcpy(buffer, data, needed);
+    *size = needed;
+    return HNET_OK;
+}
+
+static u32 InetCompoundAddress(NetAddressType at, u8* out, u32* size)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", at.ip >> 24, at.ip >> 16 & 0xFF, at.ip >> 8 & 0xFF, at.ip & 0xFF,
+                  at.port);
+    u8 provider[16];
+    NetWriterType writer = {provider, sizeof provider, 0, 0};
+    PutNetGuid(&writer, &hostNetTcpipProvider);
+    HostNetAddressElementType elements[2] = {{hostNetAddressProvider, sizeof provider, provider},
+                                             {hostNetAddressInet, (u32)std::strlen(text) + 1, text}};
+    return HostNetCreateCompoundAddress(elements, 2, out, size);
+}
+
+u32 HostNetGetPlayerAddress(HostNetType* net, u32 id, void* buffer, u32* size)
+{
+    if (id == HNET_SYSTEM)
+        return CopyOut(nullptr, 0, buffer, size);
+    NetLockType hold(net->lock);
+    if (!InSession(net))
+        return HNETERR_NOCONNECTION;
+    NetPlayerType* player = FindPlayer(net, id);
+    if (!player)
+        return HNETERR_INVALIDPLAYER;
+    NetAddressType at = PlayerAddress(net, *player);
+    if (at.ip == 0 && at.port == 0 && net->link)
+        at = NetLinkAddress(net->link);
+    if (at.ip == 0)
+        at.ip = NET_LOOPBACK_IP;
+    u8 address[128];
+    u32 needed = sizeof address;
+    InetCompoundAddress(at, address, &needed);
+    return CopyOut(address, needed, buffer, size);
 }
 
 u32 HostNetEnumPlayers(HostNetType* net, HostNetPlayerCallbackType callback, void* context, u32 flags)

@@ -183,19 +183,32 @@ u32 HostNetInitializeConnection(HostNetType* net, const void* address, u32 size,
 // Time-out 0 takes the provider's default. Each session found is passed to
 // the callback, then the callback is called once more with no session and
 // HNET_ENUM_TIMEDOUT. An asynchronous enumeration returns at once with what
-// its background search has found so far.
+// its background search has found so far, starting from what the search
+// before it found; a session that has not answered for a few seconds drops
+// out of it.
 u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u32 timeoutMs,
                         HostNetSessionCallbackType callback, void* context, u32 flags);
-// HNET_OPEN_CREATE hosts desc; HNET_OPEN_JOIN joins the enumerated session desc->instance.
+// HNET_OPEN_CREATE hosts desc; HNET_OPEN_JOIN joins the enumerated session
+// desc->instance. A join waits up to 5 s for the host's answer; with
+// HNET_OPEN_RETURNSTATUS it answers HNETERR_CONNECTING at once while the
+// answer is pending, and the outcome when called again once it came.
 u32 HostNetOpen(HostNetType* net, const HostNetSessionDescType* desc, u32 flags);
 u32 HostNetClose(HostNetType* net);
 u32 HostNetGetSessionDesc(HostNetType* net, HostNetSessionDescType* desc);
 // The host only: changes flags, name, maximum and user values.
 u32 HostNetSetSessionDesc(HostNetType* net, const HostNetSessionDescType* desc, u32 flags);
 
-// One local player per object; the event (may be null) is set for every message that arrives for it.
+// One local player per object; null names are empty. The event (may be
+// null) is set for every message that arrives for it.
 u32 HostNetCreatePlayer(HostNetType* net, u32* id, const char* shortName, const char* longName, HostNetEventType* event,
                         u32 flags);
+// The compound address a player is reached at: the TCP/IP provider and
+// "a.b.c.d:port" (this machine's own player, when its socket is bound to
+// every interface, as 127.0.0.1). Player 0 asks for the modems, of which
+// there are none:
+// an empty list. With no buffer, or one too small, *size gets the size
+// needed and the result is HNETERR_BUFFERTOOSMALL.
+u32 HostNetGetPlayerAddress(HostNetType* net, u32 id, void* buffer, u32* size);
 // In ascending order of id.
 u32 HostNetEnumPlayers(HostNetType* net, HostNetPlayerCallbackType callback, void* context, u32 flags);
 

@@ -37,6 +37,31 @@ void DrawCentredText(PFontType* font, i32 x, i32 y, i32 w, i32 h, const char* te
     PFontPrintfSurface(font, backBuffer, left, top, shown, 0);
 }
 
+i32 FlashLevel(i32 age)
+{
+    return 8 * age < 256 ? 255 - 8 * age : 0;
+}
+
+i32 FadingLevel(i32 frames, i32 offset)
+{
+    return std::max(255 - (8 * frames - offset), 0);
+}
+
+PFontType* ButtonFont(int lit)
+{
+    return lit ? stagingArea->font13Hi : stagingArea->font13Lo;
+}
+
+int ButtonLit(i32 panel)
+{
+    return stagingArea->panels[panel].hover && !stagingArea->dialog;
+}
+
+int InRect(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom)
+{
+    return x >= left && x <= right && y >= top && y <= bottom;
+}
+
 void GlowColours(i32 level, i32 tint, u16* bright, u16* dim)
 {
     level = std::clamp(level, 0, 255);

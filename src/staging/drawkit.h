@@ -16,6 +16,18 @@ void DrawClippedText(PFontType* font, i32 x, i32 y, const char* text, i32 maxCha
 // the width of the shown part (measureShown) or of the whole text.
 void DrawCentredText(PFontType* font, i32 x, i32 y, i32 w, i32 h, const char* text, i32 halfChars, i32 measureShown);
 
+// The level of a highlight that flashes when a panel is new and fades
+// within 32 frames; and that of a later one, 255 - (8 frames - offset),
+// never below 0.
+i32 FlashLevel(i32 age);
+i32 FadingLevel(i32 frames, i32 offset);
+// The staging screens' button font: bright when lit.
+PFontType* ButtonFont(int lit);
+// A panel button is lit while the mouse is over it and no dialog is shown.
+int ButtonLit(i32 panel);
+// 1 when (x, y) lies in the rectangle, its edges included.
+int InRect(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom);
+
 // The two colours of a glowing frame at a level (0..255); tint 1 whitens them.
 void GlowColours(i32 level, i32 tint, u16* bright, u16* dim);
 // Two-pixel frame around the rectangle (inclusive).

@@ -78,35 +78,14 @@ void UpdateRosterStats(i32 won, i32 surrendered, i32 unitsDestroyed, i32 unitsLo
     AddToTotal(&entry->minutesPlayed, frames / GAME_FRAMES_PER_MINUTE);
 }
 
-// A highlight that flashes when a panel is new and fades within 32 frames.
-static i32 FlashLevel(i32 age)
-{
-    return 8 * age < 256 ? 255 - 8 * age : 0;
-}
-
-static i32 FadingLevel(i32 frames, i32 offset)
-{
-    return std::max(255 - (8 * frames - offset), 0);
-}
-
 static int InBox(const RosterBoxType& box, i32 x, i32 y)
 {
-    return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+    return InRect(x, y, box.left, box.top, box.right, box.bottom);
 }
 
 static int MouseInBox(const RosterBoxType& box)
 {
     return InBox(box, mouse.x, mouse.y);
-}
-
-static PFontType* FontFor(int lit)
-{
-    return lit ? stagingArea->font13Hi : stagingArea->font13Lo;
-}
-
-static int ButtonLit(i32 panel)
-{
-    return stagingArea->panels[panel].hover && !stagingArea->dialog;
 }
 
 static int HaveChoice()
@@ -135,7 +114,7 @@ void RosterPanel_List(i32 age)
             DrawClippedText(area->font13Lo, ROW_X, y, roster[entry].name,
                             age < TYPED_NAME_AGE ? age : STAGING_TEXT_SIZE);
         else
-            DrawClippedText(FontFor(entry == area->rosterSelected), ROW_X, y, roster[entry].name, STAGING_TEXT_SIZE);
+            DrawClippedText(ButtonFont(entry == area->rosterSelected), ROW_X, y, roster[entry].name, STAGING_TEXT_SIZE);
     }
 }
 
@@ -159,23 +138,23 @@ void RosterPanel_Name(i32 age)
     button[0] = 616 - w, button[1] = 119, button[2] = 636, button[3] = 140;
     DrawGlowFrame(button[0], button[1], button[2], button[3], FadingLevel(age, 120), 1);
     int lit = MouseInBox({button[0], button[1], button[2], button[3]}) && area->editText[0] && !area->dialog;
-    DrawCentredText(FontFor(lit), 616 - w, 119, w + 20, 21, label, (age - 15) / 2, 1);
+    DrawCentredText(ButtonFont(lit), 616 - w, 119, w + 20, 21, label, (age - 15) / 2, 1);
 }
 
 void RosterPanel_Next(i32 age)
 {
-    DrawCentredText(FontFor(ButtonLit(PANEL_NEXT) && HaveChoice()), 520, 380, 120, 40, GameTextOf(TEXTSTR_NEXT),
+    DrawCentredText(ButtonFont(ButtonLit(PANEL_NEXT) && HaveChoice()), 520, 380, 120, 40, GameTextOf(TEXTSTR_NEXT),
                     age / 2, 1);
 }
 
 void RosterPanel_Back(i32 age)
 {
-    DrawCentredText(FontFor(ButtonLit(PANEL_BACK)), 490, 444, 110, 32, GameTextOf(TEXTSTR_BACK), age / 2, 1);
+    DrawCentredText(ButtonFont(ButtonLit(PANEL_BACK)), 490, 444, 110, 32, GameTextOf(TEXTSTR_BACK), age / 2, 1);
 }
 
 void RosterPanel_Delete(i32 age)
 {
-    DrawCentredText(FontFor(ButtonLit(PANEL_DELETE)), 0, 430, 120, 40, GameTextOf(TEXTSTR_DELETE), age / 2, 1);
+    DrawCentredText(ButtonFont(ButtonLit(PANEL_DELETE)), 0, 430, 120, 40, GameTextOf(TEXTSTR_DELETE), age / 2, 1);
 }
 
 // A statistics line: the game text formatted with the arguments of the kinds given.
@@ -330,8 +309,8 @@ static void DrawDialogButton(const RosterBoxType& frame, i32 f, i32 levelOffset,
 {
     DrawGlowFrame(frame.left, frame.top, frame.right, frame.bottom, FadingLevel(f, levelOffset), 1);
     if (f >= labelFrom)
-        DrawCentredText(FontFor(MouseInBox(frame)), labelX, 245, labelW, 25, GameTextOf(text), (f - labelFrom + 1) / 2,
-                        1);
+        DrawCentredText(ButtonFont(MouseInBox(frame)), labelX, 245, labelW, 25, GameTextOf(text),
+                        (f - labelFrom + 1) / 2, 1);
 }
 
 static void DrawDeleteDialog(i32 f)

@@ -1,5 +1,5 @@
-// Stand-ins for the staging screens still to be built: connection,
-// sessions and lobby show the bare background until Escape goes back.
+// Stand-in for the lobby screen, still to be built: it shows the bare
+// background until Escape goes back, and closes the session as it is left.
 #pragma once
 
 #include "platform/types.h"

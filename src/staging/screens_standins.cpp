@@ -1,4 +1,4 @@
-// Stand-ins until the connection, session and lobby screens are built.
+// Stand-in until the lobby screen is built.
 #include "staging/panels.h"
 #include "staging/screens.h"
 
@@ -10,6 +10,7 @@ void StagingEnter_Unbuilt()
 
 void StagingExit_Unbuilt()
 {
+    CloseSession();
 }
 
 i32 StagingFadeIn_Unbuilt()

@@ -14,9 +14,11 @@
 #include "platform/pfont.h"
 #include "platform/utils_surface.h"
 #include "staging/canvas.h"
+#include "staging/connection.h"
 #include "staging/panels.h"
 #include "staging/roster.h"
 #include "staging/screens.h"
+#include "staging/sessions.h"
 #include "ui/cursor.h"
 #include "ui/keys.h"
 
@@ -33,10 +35,10 @@ const StagingScreenType stagingScreens[STAGING_SCREEN_COUNT] = {
     {},
     {StagingEnter_Roster, StagingExit_Roster, StagingFadeIn_Roster, StagingFadeOut_Roster, StagingRun_Roster,
      StagingMessage_Roster},
-    {StagingEnter_Unbuilt, StagingExit_Unbuilt, StagingFadeIn_Unbuilt, StagingFadeOut_Unbuilt, StagingRun_Unbuilt,
-     StagingMessage_Unbuilt},
-    {StagingEnter_Unbuilt, StagingExit_Unbuilt, StagingFadeIn_Unbuilt, StagingFadeOut_Unbuilt, StagingRun_Unbuilt,
-     StagingMessage_Unbuilt},
+    {StagingEnter_Protocol, StagingExit_Protocol, StagingFadeIn_Protocol, StagingFadeOut_Protocol, StagingRun_Protocol,
+     StagingMessage_Protocol},
+    {StagingEnter_Sessions, StagingExit_Sessions, StagingFadeIn_Sessions, StagingFadeOut_Sessions, StagingRun_Sessions,
+     StagingMessage_Sessions},
     {StagingEnter_Unbuilt, StagingExit_Unbuilt, StagingFadeIn_Unbuilt, StagingFadeOut_Unbuilt, StagingRun_Unbuilt,
      StagingMessage_Unbuilt},
 };
@@ -177,8 +179,10 @@ static void RunScreen()
         }
         break;
     case PHASE_FADEIN:
-        if (screen->fadeIn())
+        if (screen->fadeIn()) {
             stagingArea->phase = PHASE_RUN;
+            DebugPrintf("Staging screen %d\n", stagingArea->screen);
+        }
         break;
     default:
         screen->run();
@@ -273,6 +277,7 @@ void LeaveStagingArea(i32 toMenu)
     FlipStagingScreen();
     if (!toMenu)
         return;
+    CloseSession();
     if (directPlay)
         HostNetRelease(directPlay);
     directPlay = nullptr;

@@ -13,7 +13,8 @@ extern u8 mapRecommendedPlayers;
 // Nonzero when the players may change their alliances during the game.
 extern u8 allowAlliances;
 
-// Closes the network session; the transport is gone with it.
+// Closes the network session, if one is open; safe at any time, from the
+// window thread or, as a network game ends, the game thread.
 void CloseSession();
 
 // The screens, in the order the player goes through them; "back" is the
@@ -68,6 +69,19 @@ struct StagingPanelType {
 };
 
 struct PFontType;
+struct DPlayServiceType;
+
+enum : i32 { STAGING_PROVIDER_LIMIT = 4, STAGING_MODEM_LIMIT = 4, STAGING_MODEM_NAME_SIZE = 256 };
+
+// The serial settings as the serial provider's address element carries
+// them (five little-endian words).
+struct ComPortAddressType {
+    u32 comPort; // 1 to 4
+    u32 baudRate;
+    u32 stopBits;    // 0 one, 1 one and a half, 2 two
+    u32 parity;      // 0 none, 1 odd, 2 even, 3 mark
+    u32 flowControl; // 0 none, 1 XON/XOFF, 2 RTS, 3 DTR, 4 RTS and DTR
+};
 
 struct StagingAreaType {
     i32 screen;
@@ -108,8 +122,29 @@ struct StagingAreaType {
     i32 rosterSelected;
     i32 addButton[4];
     i32 rosterDeleteBox[3];
-    // The connection screen's address list.
+    // The connection screen.
+    DPlayServiceType* providers[STAGING_PROVIDER_LIMIT];
+    i32 providerCount;
+    i32 selectedProvider;
+    i32 deleteBox[3];
+    i32 errorBox[3];
+    // Its settings panels.
     i32 tcpipScroll;
+    i32 selectedTcpip;
+    ComPortAddressType comPortAddress;
+    char modemNames[STAGING_MODEM_LIMIT][STAGING_MODEM_NAME_SIZE];
+    i32 modemCount;
+    char modemName[STAGING_MODEM_NAME_SIZE];
+    char phoneNumber[STAGING_MODEM_NAME_SIZE];
+    i32 selectedModem;
+    // The session screen.
+    i32 sessionScroll;
+    i32 selectedSession;
+    i32 sessionListPending;
+    i32 sessionEnumAsync;
+    // The lobby's: the local player's slot and network id.
+    i32 localSlot;
+    u32 localPlayerId;
 };
 
 // Non-null exactly while the staging area runs.

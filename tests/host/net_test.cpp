@@ -4,6 +4,7 @@
 #include "support/net_helpers.h"
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -15,10 +16,10 @@ namespace {
 
 const HostGuidType testApplication = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
 
-HostNetSessionDescType Description(const char* name, u32 maxPlayers)
+HostNetSessionDescType Description(const char* name, u32 maxPlayers, u32 flags = HNET_SESSION_MIGRATEHOST)
 {
     HostNetSessionDescType desc = {};
-    desc.flags = HNET_SESSION_MIGRATEHOST;
+    desc.flags = flags;
     desc.application = testApplication;
     desc.maxPlayers = maxPlayers;
     CopyString(desc.name, name, sizeof desc.name);
@@ -90,6 +91,7 @@ u32 SystemPlayer(const Message& message)
 
 // A host with its player and one member with its player, over the in-process network.
 struct NetSessionTest : ::testing::Test {
+    u32 hostFlags = HNET_SESSION_MIGRATEHOST;
     HostNetLoopbackType switches = {};
     HostNetType* host = nullptr;
     std::vector<HostNetType*> members;
@@ -101,7 +103,7 @@ struct NetSessionTest : ::testing::Test {
         HostNetSetLoopback(&switches);
         hostEvent = HostCreateNetEvent();
         host = ConnectTo("127.0.0.1:47700");
-        HostNetSessionDescType desc = Description("Gamma", 4);
+        HostNetSessionDescType desc = Description("Gamma", 4, hostFlags);
         ASSERT_EQ(HostNetOpen(host, &desc, HNET_OPEN_CREATE), HNET_OK);
         ASSERT_EQ(HostNetCreatePlayer(host, &hostId, "H", "Host player", hostEvent, 0), HNET_OK);
     }
@@ -346,7 +348,12 @@ TEST_F(NetSessionTest, DataFromAnotherAddressThanThePlayersIsDropped)
     CloseNetLink(spoofer);
 }
 
-TEST_F(NetSessionTest, LeavingClosingAndSilenceAreReportedAsSystemMessages)
+// A session whose host cannot move is lost with its host.
+struct NetLossTest : NetSessionTest {
+    NetLossTest() { hostFlags = 0; }
+};
+
+TEST_F(NetLossTest, LeavingClosingAndSilenceAreReportedAsSystemMessages)
 {
     HostNetType* first = nullptr;
     HostNetType* second = nullptr;
@@ -373,7 +380,7 @@ TEST_F(NetSessionTest, LeavingClosingAndSilenceAreReportedAsSystemMessages)
     EXPECT_EQ(HostNetSend(second, 0, HNET_ALLPLAYERS, 0, "x", 1), HNETERR_SESSIONLOST);
 }
 
-TEST_F(NetSessionTest, ASilentPeerIsDroppedAndASilentHostLosesTheSession)
+TEST_F(NetLossTest, ASilentPeerIsDroppedAndASilentHostLosesTheSession)
 {
     HostNetSetSilenceLimit(300);
     HostNetType* member = nullptr;
@@ -431,6 +438,112 @@ TEST_F(NetSessionTest, JoiningWorksThroughALossyNetwork)
     ASSERT_NE(memberId, 0u);
     EXPECT_TRUE(WaitUntil([&] { return Players(member).size() == 2; }));
     EXPECT_EQ(Players(host).size(), 2u);
+}
+
+// The INet text of a player's address, or "" when it has none.
+std::string PlayerInet(HostNetType* net, u32 id)
+{
+    u32 size = 0;
+    if (HostNetGetPlayerAddress(net, id, nullptr, &size) != HNETERR_BUFFERTOOSMALL)
+        return "";
+    std::vector<u8> address(size);
+    if (HostNetGetPlayerAddress(net, id, address.data(), &size) != HNET_OK)
+        return "";
+    std::string inet;
+    HostNetEnumAddress(
+        address.data(), size,
+        [](const HostGuidType* type, u32 dataSize, const void* data, void* context) {
+            if (HostGuidEqual(type, &hostNetAddressInet))
+                *(std::string*)context = std::string((const char*)data, strnlen((const char*)data, dataSize));
+            return 1;
+        },
+        &inet);
+    return inet;
+}
+
+TEST_F(NetSessionTest, TheHostOfThreeLeavesAndTheLowestPlayerHostsOnEveryMachine)
+{
+    HostNetType* first = nullptr;
+    HostNetType* second = nullptr;
+    u32 firstId = JoinAs("First", &first);
+    u32 secondId = JoinAs("Second", &second);
+    ASSERT_LT(firstId, secondId);
+    ASSERT_TRUE(WaitUntil([&] { return Players(second).size() == 3 && Players(first).size() == 3; }));
+    EXPECT_EQ(PlayerInet(first, hostId), "127.0.0.1:47700");
+    for (HostNetType* member : {first, second})
+        while (Take(member).result == HNET_OK) {
+        }
+
+    HostNetClose(host);
+    for (HostNetType* member : {first, second}) {
+        ASSERT_TRUE(WaitUntil([&] { return Players(member).size() == 2; }));
+        Message gone = Take(member);
+        EXPECT_EQ(SystemType(gone), (u32)HNET_SYS_DESTROYPLAYER);
+        EXPECT_EQ(SystemPlayer(gone), hostId);
+        EXPECT_EQ(Take(member).result, HNETERR_NOMESSAGES);
+    }
+    // The first member hosts: only it may change the description, and it answers for the session.
+    HostNetSessionDescType desc;
+    ASSERT_EQ(HostNetGetSessionDesc(first, &desc), HNET_OK);
+    desc.user[2] = 7;
+    EXPECT_EQ(HostNetSetSessionDesc(second, &desc, 0), HNETERR_ACCESSDENIED);
+    EXPECT_EQ(HostNetSetSessionDesc(first, &desc, 0), HNET_OK);
+    ASSERT_TRUE(WaitUntil([&] { return HostNetGetSessionDesc(second, &desc) == HNET_OK && desc.user[2] == 7; }));
+    EXPECT_EQ(HostNetSend(second, secondId, firstId, 0, "hi", 2), HNET_OK);
+    Message hello;
+    ASSERT_TRUE(WaitUntil([&] { return (hello = Take(first)).result == HNET_OK; }));
+    EXPECT_EQ(hello.from, secondId);
+
+    // A fourth machine joins at the new host's address, which the others give.
+    std::string inet = PlayerInet(second, firstId);
+    ASSERT_NE(inet, "");
+    HostNetType* fourth = ConnectTo(inet.c_str());
+    ASSERT_NE(fourth, nullptr);
+    members.push_back(fourth);
+    Found found = Search(fourth, 2000);
+    ASSERT_EQ(found.sessions.size(), 1u);
+    EXPECT_EQ(found.sessions[0].user[2], 7u);
+    ASSERT_EQ(HostNetOpen(fourth, &found.sessions[0], HNET_OPEN_JOIN), HNET_OK);
+    u32 fourthId = 0;
+    ASSERT_EQ(HostNetCreatePlayer(fourth, &fourthId, "F", "Fourth", nullptr, 0), HNET_OK);
+    EXPECT_GT(fourthId, secondId);
+    ASSERT_TRUE(WaitUntil([&] { return Players(second).size() == 3 && Players(fourth).size() == 3; }));
+}
+
+TEST_F(NetSessionTest, AJoinThatReturnsItsStatusConnectsUntilTheHostAnswers)
+{
+    HostNetType* member = ConnectTo("127.0.0.1:47700");
+    members.push_back(member);
+    Found found = Search(member, 2000);
+    ASSERT_EQ(found.sessions.size(), 1u);
+    u32 result = HostNetOpen(member, &found.sessions[0], HNET_OPEN_JOIN | HNET_OPEN_RETURNSTATUS);
+    EXPECT_EQ(result, HNETERR_CONNECTING);
+    ASSERT_TRUE(WaitUntil([&] {
+        return (result = HostNetOpen(member, &found.sessions[0], HNET_OPEN_JOIN | HNET_OPEN_RETURNSTATUS)) !=
+               HNETERR_CONNECTING;
+    }));
+    EXPECT_EQ(result, HNET_OK);
+    EXPECT_EQ(HostNetOpen(member, &found.sessions[0], HNET_OPEN_JOIN | HNET_OPEN_RETURNSTATUS),
+              HNETERR_ALREADYINITIALIZED);
+    u32 id = 0;
+    EXPECT_EQ(HostNetCreatePlayer(member, &id, "M", "Member", nullptr, 0), HNET_OK);
+    EXPECT_EQ(PlayerInet(member, id).rfind("127.0.0.1:", 0), 0u);
+    EXPECT_EQ(PlayerInet(member, 999), "");
+    u32 size = 5;
+    EXPECT_EQ(HostNetGetPlayerAddress(member, HNET_SYSTEM, &size, &size), HNET_OK);
+    EXPECT_EQ(size, 0u);
+    // A locked session's refusal comes the same way.
+    HostNetSessionDescType locked = Description("Gamma", 4, HNET_SESSION_JOINDISABLED);
+    ASSERT_EQ(HostNetSetSessionDesc(host, &locked, 0), HNET_OK);
+    HostNetType* late = ConnectTo("127.0.0.1:47700");
+    members.push_back(late);
+    Found again = Search(late, 2000, 0);
+    ASSERT_EQ(again.sessions.size(), 1u);
+    ASSERT_TRUE(WaitUntil([&] {
+        return (result = HostNetOpen(late, &again.sessions[0], HNET_OPEN_JOIN | HNET_OPEN_RETURNSTATUS)) !=
+               HNETERR_CONNECTING;
+    }));
+    EXPECT_EQ(result, HNETERR_NONEWPLAYERS);
 }
 
 TEST(NetSearchTest, ASearchWithoutAddressFindsTheHostOnTheLoopbackNetwork)

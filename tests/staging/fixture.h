@@ -91,6 +91,16 @@ struct StagingTest : ::testing::Test {
         }
         return frames;
     }
+    // Frames until the screen given is entered (at most 500); how many it took.
+    static int FramesToScreen(i32 screen)
+    {
+        int frames = 0;
+        while (stagingArea && stagingArea->screen != screen && frames < 500) {
+            StagingFrame();
+            frames++;
+        }
+        return frames;
+    }
     // Enters the staging area and runs the roster screen.
     static void EnterRoster()
     {

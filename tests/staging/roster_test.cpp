@@ -165,7 +165,7 @@ TEST_F(ShellTest, NextLeadsToTheConnectionScreenAndEscapeComesBack)
     Frames(40);
     EXPECT_EQ(stagingArea->screen, STAGING_CONNECTION);
     PressEscape();
-    Frames(3);
+    FramesToScreen(STAGING_ROSTER);
     EXPECT_EQ(stagingArea->screen, STAGING_ROSTER);
     EXPECT_EQ(stagingArea->rosterSelected, -1);
     EXPECT_EQ(currentRoster, 1);

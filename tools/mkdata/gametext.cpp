@@ -139,6 +139,37 @@ static const struct {
     {TEXTSTR_ADDPLAYER, "Add player"},
     {TEXTSTR_PLAYERNAME, "Player name"},
 
+    // The connection and session screens and their message boxes. DIALING
+    // takes the number dialled.
+    {TEXTSTR_NETWORKPROTOCOLS, "Network Connection"},
+    {TEXTSTR_PROTOCOL_DESC_TCPIP, "Play over a local network or the Internet. Choose Automatic search to find "
+                                  "games on your local network, or add the address of the machine that hosts "
+                                  "the game."},
+    {TEXTSTR_PROTOCOL_DESC_IPX, "Play over a local network that speaks IPX."},
+    {TEXTSTR_PROTOCOL_DESC_MODEM, "Play against one other player over the telephone line."},
+    {TEXTSTR_PROTOCOL_DESC_SERIAL, "Play against one other player over a cable between two serial ports."},
+    {TEXTSTR_DELETEENTRY, "Delete this address?"},
+    {TEXTSTR_ERRORINITCONNECTION, "The connection could not be made."},
+    {TEXTSTR_GAMESESSIONS, "Game Sessions"},
+    {TEXTSTR_LOOKINGFORSESSIONS, "Looking for game sessions..."},
+    {TEXTSTR_CREATINGSESSION, "Creating the game session..."},
+    {TEXTSTR_ERRORCREATINGSESSION, "The game session could not be created."},
+    {TEXTSTR_JOININGSESSION, "Joining the game session..."},
+    {TEXTSTR_CONNECTIONFAILED, "Could not connect to the game session."},
+    {TEXTSTR_INCORRECTVERSION, "That game runs a different version of Kestrune."},
+    {TEXTSTR_DIALING, "Dialling %s..."},
+    {TEXTSTR_MAINMENU, "Main menu"},
+    {TEXTSTR_IPADDRESS, "IP address"},
+    {TEXTSTR_ADDTOLIST, "Add to list"},
+    {TEXTSTR_IPXNOPARAMETERS, "IPX needs no settings."},
+    {TEXTSTR_MODEMS, "Modems"},
+    {TEXTSTR_NUMBERTOCALL, "Number to call"},
+    {TEXTSTR_COMPORT, "COM port"},
+    {TEXTSTR_BAUDRATE, "Baud rate"},
+    {TEXTSTR_STOPBITS, "Stop bits"},
+    {TEXTSTR_FLOWCONTROL, "Flow control"},
+    {TEXTSTR_BUTTON_JOIN, "Join"},
+
     // The briefings of both sides' first missions: the captions in script
     // order (the first one spoken by the sample it names) and the labels of
     // the map's icons. A backslash breaks a caption's line. Before them the

@@ -2,8 +2,10 @@
 //     --duplicate % --reorder % --delay MS --seed N --seconds N]
 // kestrune-netdriver machine --root DIR --port PORT --players N --frames N
 //     [--host 1] [--name NAME]
+// kestrune-netdriver player --root DIR --script FILE [--limit SECONDS]
 #include "machine.h"
 #include "options.h"
+#include "player.h"
 #include "relay.h"
 
 #include <cstdio>
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
         return Relay(&options);
     if (argc >= 2 && std::strcmp(argv[1], "machine") == 0)
         return RunMachine(&options);
-    std::fprintf(stderr, "usage: kestrune-netdriver relay|machine --option value...\n");
+    if (argc >= 2 && std::strcmp(argv[1], "player") == 0)
+        return RunPlayer(&options);
+    std::fprintf(stderr, "usage: kestrune-netdriver relay|machine|player --option value...\n");
     return 2;
 }

@@ -1,0 +1,109 @@
+// Two copies of the real program, each in its own process and driven by
+// a script of clicks and keys, meet through the staging screens on
+// 127.0.0.1: one hosts a session through an address book entry, the other
+// joins it, and both reach the lobby.
+#include "mkdata/mkdata.h"
+#include "net/processes.h"
+#include "support/net_helpers.h"
+#include "support/scratch.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int LOBBY_LIMIT_MS = 100000;
+const int END_LIMIT_MS = 30000;
+
+// Into the roster, on with its first profile, on through the book's
+// second entry, then the way into the session.
+std::string Script(const std::string& intoSession, const std::string& stopFile)
+{
+    return "do click 80 232 until Staging screen 1\n"
+           "do click 20 95 ; click 560 400 until Staging screen 2\n"
+           "do click 20 330 ; click 560 400 until Staging screen 3\n"
+           "do " +
+           intoSession +
+           " until Staging screen 4\n"
+           "waitfile " +
+           stopFile + "\nclose\n";
+}
+
+struct StagingRun {
+    ScratchFolder folder;
+    std::vector<ChildProcess> players;
+
+    ~StagingRun()
+    {
+        for (ChildProcess& player : players)
+            StopChild(&player);
+    }
+    std::string Root(const std::string& name) const { return folder.path + "/" + name; }
+    // Both roots: the demo data but for what the staging never shows, with a book entry for the port.
+    void MakeRoots(unsigned short port)
+    {
+        static const std::set<std::string> unused = {"movies", "FLIC animations", "briefing scripts", "briefing globe"};
+        for (int i = 0; i < demoWriterCount; i++)
+            if (!unused.count(demoWriters[i].name))
+                ASSERT_EQ(demoWriters[i].write(Root("host")), 1) << demoWriters[i].name;
+        std::filesystem::copy(Root("host"), Root("join"), std::filesystem::copy_options::recursive);
+        std::vector<DemoAddressType> book = demoAddresses;
+        book[1].address = "127.0.0.1:" + std::to_string(port);
+        std::vector<u8> data = MakeStagingData(demoProfiles, book);
+        for (const char* name : {"host", "join"})
+            folder.Write(std::string(name) + "/saves/staging.dat", std::string(data.begin(), data.end()));
+    }
+    void Start(const std::string& name, const std::string& intoSession)
+    {
+        folder.Write(name + ".script", Script(intoSession, folder.path + "/stop"));
+        players.push_back(StartChild({KESTRUNE_NETDRIVER, "player", "--root", Root(name), "--script",
+                                      folder.path + "/" + name + ".script", "--limit", "90"},
+                                     folder.path + "/" + name + ".txt"));
+        ASSERT_GT(players.back().pid, 0);
+    }
+    std::string Output(const std::string& name) const { return ReadWholeFile(folder.path + "/" + name + ".txt"); }
+    std::string Log(const std::string& name) const { return ReadWholeFile(Root(name) + "/debug.log"); }
+};
+
+TEST(StagingProcessesTest, OnePlayerHostsThroughTheBookAndAnotherJoinsAndBothReachTheLobby)
+{
+    StagingRun run;
+    unsigned short port = FreeLoopbackPort();
+    run.MakeRoots(port);
+    run.Start("host", "click 100 400 ; type Alpha ; key 13");
+    run.Start("join", "click 100 99 ; click 560 400");
+    auto inLobby = [&run](const char* name) {
+        return run.Output(name).find("player: Staging screen 4") != std::string::npos;
+    };
+    auto anyEnded = [&run] {
+        for (ChildProcess& player : run.players)
+            if (WaitChild(&player, 0))
+                return true;
+        return false;
+    };
+    WaitUntil([&] { return (inLobby("host") && inLobby("join")) || anyEnded(); }, LOBBY_LIMIT_MS);
+    bool bothInLobby = inLobby("host") && inLobby("join");
+    run.folder.Write("stop", "");
+    EXPECT_TRUE(bothInLobby) << run.Output("host") << run.Output("join");
+    for (ChildProcess& player : run.players) {
+        EXPECT_TRUE(WaitChild(&player, END_LIMIT_MS)) << player.output;
+        EXPECT_EQ(player.status, 0) << ReadWholeFile(player.output).substr(0, 3000);
+    }
+    std::string hostLog = run.Log("host"), joinLog = run.Log("join");
+    EXPECT_NE(hostLog.find("Created session 'Alpha"), std::string::npos);
+    EXPECT_NE(joinLog.find("Joined session... 'Alpha"), std::string::npos);
+    for (const std::string* log : {&hostLog, &joinLog})
+        EXPECT_NE(log->find("Added player 'Commander Vale' to session"), std::string::npos);
+    // The screens in the order they were passed.
+    std::string joinOutput = run.Output("join");
+    std::size_t at = 0;
+    for (int screen = 1; screen <= 4; screen++) {
+        at = joinOutput.find("player: Staging screen " + std::to_string(screen), at);
+        EXPECT_NE(at, std::string::npos) << screen;
+    }
+}
+
+} // namespace

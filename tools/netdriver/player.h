@@ -1,0 +1,20 @@
+// A player of the real program in this process: the program starts
+// headless on its root (with its debug log), and a script of window
+// messages plays into its message queue. The screens it passes are
+// printed as the program's log shows them.
+//
+// Script, one step a line ('#' starts a comment):
+//   do ACTIONS until TEXT   the actions every half second until TEXT is logged
+//   wait TEXT               until TEXT is logged
+//   waitfile PATH           until the file exists
+//   close                   closes the window
+// ACTIONS are separated by ';': click X Y, type TEXT, key CODE (a virtual key).
+// Each step waits for its text past the place in the log where the step
+// before found its own.
+#pragma once
+
+#include "options.h"
+
+// --root DIR --script FILE [--limit SECONDS a step]; 0 when every step was
+// done and the program ended well.
+int RunPlayer(const DriverOptionsType* options);
