@@ -42,12 +42,6 @@ int InitFSMap()
     return 1;
 }
 
-int InitRouteTest()
-{
-    LogStandIn("InitRouteTest");
-    return 1;
-}
-
 void ShutdownFSInfo()
 {
     LogStandIn("ShutdownFSInfo");
@@ -56,19 +50,6 @@ void ShutdownFSInfo()
 void ShutdownFSMap()
 {
     LogStandIn("ShutdownFSMap");
-}
-
-void ShutdownRouteTest()
-{
-    LogStandIn("ShutdownRouteTest");
-}
-
-StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
-i32 statusVariableCount;
-
-void RegisterStatusVariables()
-{
-    LogStandIn("RegisterStatusVariables");
 }
 
 int InitHacking()

@@ -32,8 +32,16 @@ int HostMessageBox(HostWindowType* owner, const char* text, const char* title, u
 // default button is pressed, and the choice goes to stderr and the log.
 enum : u32 { HMSG_INITDIALOG = 0x0110 };
 // Notification codes in the high word of HMSG_COMMAND's wParam.
-enum : u32 { HLBN_DBLCLK = 2 };
-enum HostControlKind : u8 { HCTRL_PUSHBUTTON, HCTRL_DEFPUSHBUTTON, HCTRL_GROUPBOX, HCTRL_LISTBOX, HCTRL_COMBOBOX };
+enum : u32 { HLBN_SELCHANGE = 1, HLBN_DBLCLK = 2 };
+enum HostControlKind : u8 {
+    HCTRL_PUSHBUTTON,
+    HCTRL_DEFPUSHBUTTON,
+    HCTRL_GROUPBOX,
+    HCTRL_LISTBOX,
+    HCTRL_COMBOBOX,
+    HCTRL_STATIC,
+    HCTRL_SCROLLBAR,
+};
 
 // Places and sizes in dialog units.
 struct HostControlTemplateType {

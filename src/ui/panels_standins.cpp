@@ -1,9 +1,8 @@
-// Stand-ins until the full-screen panels and the route tester are built:
+// Stand-ins until the full-screen panels are built:
 // their mouse messages do nothing, and a panel shows without a slide.
 #include "ui/email.h"
 #include "ui/fsmap.h"
 #include "ui/panelslide.h"
-#include "ui/routetst.h"
 
 int FSInfoMouseHandler(u32 message, u32 wParam, i32 lParam)
 {
@@ -18,12 +17,6 @@ int FSMapMouseHandler(u32 message, u32 wParam, i32 lParam)
 }
 
 int EMailMouseHandler(u32 message, u32 wParam, i32 lParam)
-{
-    (void)message, (void)wParam, (void)lParam;
-    return 1;
-}
-
-int RouteTestMouse(u32 message, u32 wParam, i32 lParam)
 {
     (void)message, (void)wParam, (void)lParam;
     return 1;
