@@ -27,8 +27,7 @@ extern QmtObjectType* missileOverrideObject;
 void SplitConsoleLine(const char* line, char word[CONSOLE_WORD_SIZE], char argument[CONSOLE_ARGUMENT_SIZE]);
 // Calls run with the position of every word of the list that equals word,
 // ignoring case; the number of matches.
-int ForEachMatchingCommand(const char* list, const char* word, void (*run)(int position, void* context),
-                           void* context);
+int ForEachMatchingCommand(const char* list, const char* word, void (*run)(int position, void* context), void* context);
 
 // Makes the named unit at the point: a mine for the neutral player, any
 // other creatable type for player 1. Nothing when x is -1 or the name is

@@ -72,8 +72,7 @@ void DrawConsoleEditLine(ConsolePageType* console, i32 line)
         return;
     i32 top = CONSOLE_TEXT_TOP + CONSOLE_ROW_HEIGHT * row;
     CopyRect(console->background, console->page, CONSOLE_TEXT_LEFT, top, CONSOLE_TEXT_RIGHT, top + CONSOLE_ROW_HEIGHT);
-    qmtPrintfSurface(console->page, console->font, 0, CONSOLE_TEXT_LEFT, top, "%s%s", consoleLines[line],
-                     consoleMark);
+    qmtPrintfSurface(console->page, console->font, 0, CONSOLE_TEXT_LEFT, top, "%s%s", consoleLines[line], consoleMark);
     CopyRect(console->page, backBuffer, CONSOLE_TEXT_LEFT, top, CONSOLE_TEXT_RIGHT, top + CONSOLE_ROW_HEIGHT);
     FlipPages();
 }
@@ -245,8 +244,7 @@ static int OpenConsolePage(ConsolePageType* console)
     i32 width = 0, height = 0;
     if (console->background)
         SurfaceSize(console->background, &width, &height);
-    if (!console->background ||
-        !MakeVanillaSurface(width, height, &console->page, "Console2", 0, 0, nullptr, 0)) {
+    if (!console->background || !MakeVanillaSurface(width, height, &console->page, "Console2", 0, 0, nullptr, 0)) {
         DebugPrintf("RunConsole2: Could not create console surface\n");
         ReleasePage(console);
         return 0;

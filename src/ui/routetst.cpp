@@ -171,7 +171,7 @@ static void WriteText(HostDCType* dc, i32 x, i32 y, u32 colour, const char* text
 
 static HostDCType* BackBufferText()
 {
-    HostDCType* dc = backBuffer ? HostGetDC(backBuffer) : nullptr;
+    HostDCType* dc = backBuffer && routeFont ? HostGetDC(backBuffer) : nullptr;
     if (!dc)
         return nullptr;
     HostSelectFont(dc, routeFont);
@@ -253,6 +253,15 @@ static void DrawBoundaryLines(const RouteCanvasType& canvas)
         DrawPolygon(canvas, &b->polygon, white);
 }
 
+// A point's square, kept to the play area: a point may lie beyond a small
+// map, and the screen ends below it.
+static void FillMarker(const RouteCanvasType& canvas, i32 x, i32 y, u16 colour)
+{
+    for (i32 row = 0; row < routeTest.scale; row++)
+        for (i32 column = 0; column < routeTest.scale; column++)
+            PlotPoint(canvas, x + column, y + row, colour);
+}
+
 static i32 PointPixel(i32 halfTiles)
 {
     return ROUTE_TEST_MAP_LEFT + halfTiles / 2 * routeTest.scale;
@@ -304,8 +313,8 @@ void ShowRTDisplay()
     if (!canvas.pixels)
         return;
     u16 red = rgb555 ? 0x7C00 : 0xF800, blue = 0x001F;
-    FillMapBlock(canvas.pixels, canvas.pitch, PointPixel(routeTest.startX), PointPixel(routeTest.startY), red);
-    FillMapBlock(canvas.pixels, canvas.pitch, PointPixel(routeTest.endX), PointPixel(routeTest.endY), blue);
+    FillMarker(canvas, PointPixel(routeTest.startX), PointPixel(routeTest.startY), red);
+    FillMarker(canvas, PointPixel(routeTest.endX), PointPixel(routeTest.endY), blue);
     DrawBoundaryLines(canvas);
     i32 edge = level.width * routeTest.scale + ROUTE_TEST_MAP_LEFT;
     DrawClippedLine(canvas, edge, ROUTE_TEST_MAP_LEFT, edge, edge, 0);

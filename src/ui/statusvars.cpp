@@ -335,16 +335,14 @@ static void FormatNextGuid(char* line)
 }
 
 static void (*const statusFormatters[STATUS_VARIABLE_COUNT])(char* line) = {
-    FormatFrameRate,         FormatGouraud,         FormatTextures,          FormatWireframe,
-    FormatDither,            FormatFiltering,       FormatAlphaMasking,      FormatFogOfWar,
-    FormatMessageLog,        FormatTestMallocs,     FormatResolution,        FormatRenderDevice,
-    FormatLandscapePolygons, FormatTotalPolygons,   FormatTileCacheHits,     FormatTileCacheDelta,
-    FormatTileCachePeak,     FormatTileCacheUsage,  FormatVRAM,              FormatGameOccupancy,
-    FormatDisplayOccupancy,  FormatDisplayArea,     FormatVRAMTextures,      FormatVRAMBytes,
-    FormatVRAMUsage,         FormatOldestVRAMTexture, FormatCursorPoint,     FormatCentrePoint,
-    FormatShowResources,     FormatLockLatency,     FormatGameLatency,       FormatFrameDuration,
-    FormatViewAngle,         FormatObjectsDrawn,    FormatRasterising,       FormatViewMoved,
-    FormatAIUsage,           FormatBoundaries,      FormatSoundCache,        FormatNextGuid,
+    FormatFrameRate,         FormatGouraud,       FormatTextures,          FormatWireframe,     FormatDither,
+    FormatFiltering,         FormatAlphaMasking,  FormatFogOfWar,          FormatMessageLog,    FormatTestMallocs,
+    FormatResolution,        FormatRenderDevice,  FormatLandscapePolygons, FormatTotalPolygons, FormatTileCacheHits,
+    FormatTileCacheDelta,    FormatTileCachePeak, FormatTileCacheUsage,    FormatVRAM,          FormatGameOccupancy,
+    FormatDisplayOccupancy,  FormatDisplayArea,   FormatVRAMTextures,      FormatVRAMBytes,     FormatVRAMUsage,
+    FormatOldestVRAMTexture, FormatCursorPoint,   FormatCentrePoint,       FormatShowResources, FormatLockLatency,
+    FormatGameLatency,       FormatFrameDuration, FormatViewAngle,         FormatObjectsDrawn,  FormatRasterising,
+    FormatViewMoved,         FormatAIUsage,       FormatBoundaries,        FormatSoundCache,    FormatNextGuid,
 };
 
 void RegisterStatusVariables()

@@ -24,21 +24,19 @@
 SoundBiteType sampleBiteTable[SOUND_BITE_COUNT];
 
 static const char* const speechBites[] = {
-    "S07b",  "A07b",  "S07a",  "A07a",  "S11b",  "A11b",  "S11a",  "A11a",  "s105a", "a105a", "S09b",  "A09b",
-    "S09a",  "A09a",  "A01b",  "A01a",  "A01c",  "A03a",  "A03b",  "A03c",  "A05a",  "A05b",  "A05c",  "A14a",
-    "A14b",  "A15a",  "A17a",  "G06a",  "M01a",  "M02a",  "M03a",  "M04a",  "M06a",  "M12a",  "M12b",  "M14a",
-    "M14b",  "S01a",  "S01b",  "S01c",  "S03a",  "S03b",  "S03c",  "S05a",  "S05b",  "S05c",  "X10a",  "S08b",
-    "A08b",  "S08a",  "A08a",  "S13a",  "A13b",  "A13a",  "S13b",  "S06a",  "A06b",  "A06a",  "S06b",  "S10a",
-    "A10b",  "A10a",  "S10b",  "S12a",  "A12b",  "K12a",  "K12b",  "K12c",  "A12a",  "S12b",  "S101a", "A101b",
-    "A101c", "A113",  "A114",  "A115",  "A116",  "G06b",  "G06c",  "M07",   "M08",   "M09",   "M10",   "M11",
-    "M13a",  "M13b",  "M15a",  "M15b",  "A101a", "S101b", "S101c",
+    "S07b", "A07b", "S07a", "A07a", "S11b", "A11b",  "S11a",  "A11a",  "s105a", "a105a", "S09b",  "A09b",  "S09a",
+    "A09a", "A01b", "A01a", "A01c", "A03a", "A03b",  "A03c",  "A05a",  "A05b",  "A05c",  "A14a",  "A14b",  "A15a",
+    "A17a", "G06a", "M01a", "M02a", "M03a", "M04a",  "M06a",  "M12a",  "M12b",  "M14a",  "M14b",  "S01a",  "S01b",
+    "S01c", "S03a", "S03b", "S03c", "S05a", "S05b",  "S05c",  "X10a",  "S08b",  "A08b",  "S08a",  "A08a",  "S13a",
+    "A13b", "A13a", "S13b", "S06a", "A06b", "A06a",  "S06b",  "S10a",  "A10b",  "A10a",  "S10b",  "S12a",  "A12b",
+    "K12a", "K12b", "K12c", "A12a", "S12b", "S101a", "A101b", "A101c", "A113",  "A114",  "A115",  "A116",  "G06b",
+    "G06c", "M07",  "M08",  "M09",  "M10",  "M11",   "M13a",  "M13b",  "M15a",  "M15b",  "A101a", "S101b", "S101c",
 };
 
 static const char* const voiceMailBites[] = {
-    "Vm_q15_01", "VM_H10_01", "VM_H10_02", "VM_H13_01", "VM_H15_01", "VM_H15_02", "Vm_q04_01",
-    "Vm_q06_01", "Vm_q06_02", "Vm_q12_01", "Vm_q13_01", "VM_H02_01", "VM_H03_01", "VM_H04_01",
-    "VM_H04_02", "VM_H05_01", "VM_H06_01", "VM_H07_01", "VM_H07_02", "VM_H07_03", "VM_H07_04",
-    "VM_H07_05", "VM_H08_01", "VM_H08_02", "VM_H08_03",
+    "Vm_q15_01", "VM_H10_01", "VM_H10_02", "VM_H13_01", "VM_H15_01", "VM_H15_02", "Vm_q04_01", "Vm_q06_01", "Vm_q06_02",
+    "Vm_q12_01", "Vm_q13_01", "VM_H02_01", "VM_H03_01", "VM_H04_01", "VM_H04_02", "VM_H05_01", "VM_H06_01", "VM_H07_01",
+    "VM_H07_02", "VM_H07_03", "VM_H07_04", "VM_H07_05", "VM_H08_01", "VM_H08_02", "VM_H08_03",
 };
 
 // The first and last briefing line of missions 1 to 15 of each side.

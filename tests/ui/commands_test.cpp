@@ -82,12 +82,8 @@ TEST(CommandSplitTest, EveryMatchingWordRunsAndCaseDoesNotCount)
         const char* word;
         std::string positions;
     } cases[] = {
-        {"ONE.TWO.THREE", "two", "1,"},
-        {"ONE.TWO.one", "One", "0,2,"},
-        {"ONE.TWO", "ON", ""},
-        {"ONE..TWO", "", "1,"},
-        {"ONE.TWO.", "", "2,"},
-        {"", "X", ""},
+        {"ONE.TWO.THREE", "two", "1,"}, {"ONE.TWO.one", "One", "0,2,"}, {"ONE.TWO", "ON", ""},
+        {"ONE..TWO", "", "1,"},         {"ONE.TWO.", "", "2,"},         {"", "X", ""},
     };
     for (const auto& c : cases) {
         std::string ran;
