@@ -4,6 +4,7 @@
 #include "host/dialogs.h"
 #include "platform/appwindow.h"
 #include "platform/cdaudio.h"
+#include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/encfile.h"
 #include "platform/gametext.h"
@@ -129,6 +130,8 @@ static void PlayVoiceMail(const SoundBiteSourceType& source)
 void PlaySoundBite(const char* listName)
 {
     SoundBiteSourceType source = FindSoundBiteSource(listName);
+    if (source.kind == BITE_UNKNOWN)
+        DebugPrintf("PlaySoundBite: No sample for '%s'\n", listName);
     switch (source.kind) {
     case BITE_VOICE_MAIL:
         PlayVoiceMail(source);
