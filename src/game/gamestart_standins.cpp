@@ -5,7 +5,6 @@
 #include "frontend/menu.h"
 #include "orders/hack.h"
 #include "orders/units.h"
-#include "game/window.h"
 #include "ui/console.h"
 #include "ui/fsmap.h"
 #include "ui/routetst.h"
@@ -69,9 +68,4 @@ GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 
     DebugPrintf("AddGlobalEffect: Effect %d (%d, %d, %d, %d, %d) is not started: global effects are not built yet\n",
                 kind, a1, a2, a3, a4, a5);
     return nullptr;
-}
-
-void RunColourSettingsDialog()
-{
-    LogStandIn("RunColourSettingsDialog");
 }

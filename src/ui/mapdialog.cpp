@@ -87,7 +87,7 @@ char* ChooseMapFile(const char* subfolder, const char* filterDescription, const 
     for (char& c : choice.folder)
         if (c == '\\')
             c = '/';
-    char pattern[MAP_DIALOG_PATH_SIZE];
+    char pattern[MAP_DIALOG_PATH_SIZE * 2];
     std::snprintf(pattern, sizeof(pattern), "%s\\%s\\*.%s", rootDirectory, subfolder, extension);
     HostFindFiles(pattern, ListMapFile, &choice);
     const HostControlTemplateType controls[] = {
