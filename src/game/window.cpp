@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string>
 #include <vector>
 
 void* appInstance;
@@ -389,4 +391,66 @@ void RunColourSettingsDialog()
     const HostDialogTemplateType dialog = {"Colour settings", 156, (i16)(30 + 12 * COLOUR_SETTINGS), controls.data(),
                                            (int)controls.size()};
     HostDialogBox(mainWindow, &dialog, ColourSettingsDlgProc);
+}
+
+static const char* const helpKeys[] = {
+    "Numpad 14789632", "Numpad / *", "R", "Numpad + -", "PgUp PgDwn", "+ -", "F5-F9", "Home", "< >", "/", "U",
+    "SPACE",           "1-9",        "G", "Ctrl+B",     "F",          "V",
+};
+static const char* const helpFunctions[] = {
+    "Pan view",
+    "Rotate view",
+    "Reset view rotation",
+    "Zoom view",
+    "Alter view angle",
+    "Change screen size",
+    "Map markers",
+    "Center on current unit",
+    "Toggle through units",
+    "Toggle units under attack",
+    "Select units on screen",
+    "Clear unit selection",
+    "Unit group markers",
+    "Adjust color settings",
+    "Break to debugger",
+    "Reset average frame rate",
+    "Simulate 320x240 screen size",
+};
+
+enum : u16 { IDC_HELP_KEYS = 1240, IDC_HELP_FUNCTIONS = 1241 };
+
+static std::string JoinLines(const char* const* lines, std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; i++)
+        text += std::string(i ? "\n" : "") + lines[i];
+    return text;
+}
+
+i32 KeyHelpDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam)
+{
+    (void)lParam;
+    if (message == HMSG_INITDIALOG) {
+        i32 screenW, screenH, width, height;
+        HostGetScreenSize(&screenW, &screenH);
+        HostGetDialogSize(dialog, &width, &height);
+        HostMoveDialog(dialog, (screenW - width) / 2, (screenH - height) / 2);
+        HostSetDialogItemText(dialog, IDC_HELP_KEYS, JoinLines(helpKeys, std::size(helpKeys)).c_str());
+        HostSetDialogItemText(dialog, IDC_HELP_FUNCTIONS, JoinLines(helpFunctions, std::size(helpFunctions)).c_str());
+        return 1;
+    }
+    if (message == HMSG_COMMAND && (wParam & 0xFFFF) == HID_OK)
+        HostEndDialog(dialog, HID_OK);
+    return 0;
+}
+
+void ShowKeyHelp()
+{
+    static const HostControlTemplateType controls[] = {
+        {IDC_HELP_KEYS, HCTRL_STATIC, 8, 8, 70, 150, ""},
+        {IDC_HELP_FUNCTIONS, HCTRL_STATIC, 84, 8, 120, 150, ""},
+        {HID_OK, HCTRL_DEFPUSHBUTTON, 80, 164, 50, 14, "OK"},
+    };
+    static const HostDialogTemplateType dialog = {"Keys", 212, 184, controls, 3};
+    HostDialogBox(mainWindow, &dialog, KeyHelpDlgProc);
 }

@@ -40,6 +40,9 @@ void AdjustPaletteHSV(u8 palette[PALETTE_COLOURS * 3], i32 hueScale, i32 saturat
 void RunColourSettingsDialog();
 struct HostDialogType;
 i32 ColourSettingsDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam);
+// The developer's list of keys; nothing in the game opens it.
+void ShowKeyHelp();
+i32 KeyHelpDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam);
 // A copy between surfaces, keyed on magenta when asked.
 void CopySurfaceRect(HostSurfaceType* source, HostSurfaceType* dest, const HostRectType* sourceRect,
                      const HostRectType* destRect, int keyed);

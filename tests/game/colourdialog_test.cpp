@@ -74,3 +74,27 @@ TEST_F(ColourDialogTest, WithNobodyToAskNothingChanges)
 }
 
 } // namespace
+
+namespace {
+
+std::string helpKeysText, helpFunctionsText;
+
+u32 ReadHelp(HostDialogType* dialog)
+{
+    helpKeysText = HostGetDialogItemText(dialog, 1240);
+    helpFunctionsText = HostGetDialogItemText(dialog, 1241);
+    return HID_OK;
+}
+
+TEST(KeyHelpTest, TheTwoColumnsListTheKeysAndTheirFunctionsLineByLine)
+{
+    HostSetDialogResponder(ReadHelp);
+    ShowKeyHelp();
+    HostSetDialogResponder(nullptr);
+    EXPECT_EQ(std::count(helpKeysText.begin(), helpKeysText.end(), '\n'), 16);
+    EXPECT_EQ(std::count(helpFunctionsText.begin(), helpFunctionsText.end(), '\n'), 16);
+    EXPECT_EQ(helpKeysText.substr(0, 16), "Numpad 14789632\n");
+    EXPECT_EQ(helpFunctionsText.substr(helpFunctionsText.rfind('\n') + 1), "Simulate 320x240 screen size");
+}
+
+} // namespace
