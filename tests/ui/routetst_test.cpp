@@ -128,4 +128,23 @@ TEST_F(RouteTestTest, ThePageDrawsThePointsAndTheStoredRoute)
     backBuffer = frontBuffer = nullptr;
 }
 
+TEST_F(RouteTestTest, ThePagePaintsEachTileInItsTerrainColourAndClosesBackToTheGame)
+{
+    TestDisplay display;
+    display.ListSurfaces();
+    display.MakePrimaryPair(32);
+    ASSERT_NE(backBuffer, nullptr);
+    level.tiles[0].terrainClass = 3;
+    level.tiles[1].terrainClass = 200; // damaged: drawn black
+    level.tiles[2].terrainClass = 1;
+    ShowRouteTestPanel();
+    EXPECT_EQ(routeTest.scale, 12);
+    EXPECT_EQ(Pixel16(backBuffer, 8 + 6, 8 + 6), 0x2462);
+    EXPECT_EQ(Pixel16(backBuffer, 8 + 12 + 6, 8 + 6), 0x0000);
+    EXPECT_EQ(Pixel16(backBuffer, 8 + 24 + 6, 8 + 6), 0x1111);
+    EXPECT_EQ(Pixel16(frontBuffer, 8 + 6, 8 + 6), 0x2462) << "slid onto the screen";
+    CloseRouteTest();
+    backBuffer = frontBuffer = nullptr;
+}
+
 } // namespace
