@@ -3,6 +3,7 @@
 #include "game/modes_game.h"
 #include "game/startup.h"
 #include "host/display.h"
+#include "host/messages.h"
 #include "platform/debug.h"
 #include "platform/qmt/qmtfont.h"
 #include "platform/utils_surface.h"
@@ -259,13 +260,18 @@ void RunConsole2()
         return;
     DrawConsoleLines(&console);
     ShowPanel(console.page, console.strip);
-    CopyRect(frontBuffer, backBuffer, 0, 0, screenWidth, screenHeight);
+    // Both pages hold the console from here, however the slide ended.
+    PresentConsole(&console);
     ClearKeyStates();
     consoleOpen = 1;
-    while (!PumpMessage() && StepConsole(&console)) {
+    int quit = 0;
+    while (!(quit = PumpMessage()) && StepConsole(&console)) {
     }
     RemovePanel(console.page, console.strip);
     ReleasePage(&console);
     viewClearFrames = 2;
     consoleOpen = 0;
+    // The quit message closes the console and is left for the main loop.
+    if (quit)
+        HostPostQuitMessage(0);
 }

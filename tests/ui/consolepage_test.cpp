@@ -6,8 +6,17 @@
 #include "ui/keys.h"
 
 #include "game/globals.h"
+#include "game/modes_game.h"
+#include "game/startup.h"
+#include "game/window.h"
 #include "host/messages.h"
+#include "mkdata/mkdata.h"
+#include "platform/debug.h"
 #include "platform/gametext.h"
+#include "platform/mem.h"
+#include "platform/vbk/vbkdisplay.h"
+#include "support/scratch.h"
+#include "support/testsurface.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -153,6 +162,62 @@ TEST_F(ConsolePageTest, PagingKeepsTheWindowInsideTheLines)
     Press(VKEY_PRIOR);
     Press(VKEY_PRIOR);
     EXPECT_EQ(consoleTop, 0);
+}
+
+} // namespace
+
+namespace {
+
+struct ConsoleOnDemoRootTest : ::testing::Test {
+    ScratchFolder root;
+    DebugCapture debugger;
+    void SetUp() override
+    {
+        UseLoggedRoot(root);
+        ASSERT_EQ(InitMem(MEM_SOFTWARE_POOL), 1);
+        appActive = 1;
+        InitConsole();
+    }
+    void TearDown() override
+    {
+        ShutdownConsole();
+        backBuffer = frontBuffer = nullptr;
+        ShutdownMem();
+    }
+    bool Logged(const std::string& text) const
+    {
+        for (const std::string& report : debugger.reports)
+            if (report.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ConsoleOnDemoRootTest, TheConsoleShowsItsPageAndClosesOnQuitLeavingTheQuitForTheMainLoop)
+{
+    ASSERT_EQ(WriteDemoPictures(root.path), 1);
+    ASSERT_EQ(WriteDemoFonts(root.path), 1);
+    TestDisplay display;
+    display.ListSurfaces();
+    display.MakePrimaryPair(16);
+    viewClearFrames = 0;
+    HostPostQuitMessage(0);
+    RunConsole2();
+    EXPECT_FALSE(Logged("RunConsole2: Could not create console surface"));
+    EXPECT_EQ(consoleOpen, 0);
+    EXPECT_EQ(viewClearFrames, 2);
+    EXPECT_EQ(Pixel16(backBuffer, 2, 2), HostColourOf(backBuffer, 90, 110, 100)) << "the page's frame";
+    EXPECT_EQ(PumpMessage(), 1);
+}
+
+TEST_F(ConsoleOnDemoRootTest, WithoutItsPicturesTheConsoleDoesNotOpen)
+{
+    TestDisplay display;
+    display.ListSurfaces();
+    display.MakePrimaryPair(0);
+    RunConsole2();
+    EXPECT_TRUE(Logged("RunConsole2: Could not create console surface\n"));
+    EXPECT_EQ(consoleOpen, 0);
 }
 
 } // namespace
