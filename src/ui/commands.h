@@ -38,7 +38,8 @@ i32 FindCreatableUnit(const char* name);
 
 // The game thread carries out the commands queued since its last frame.
 void ApplyConsoleCommands();
-// Forgets queued commands (a game ending) and the missile override.
+// Forgets queued commands and the missile override, whose object goes
+// with the level's objects; when a game begins.
 void ClearConsoleCommands();
 // How many commands wait for the game thread.
 int QueuedConsoleCommands();

@@ -6,7 +6,6 @@
 #include "host/display.h"
 #include "host/systext.h"
 #include "platform/debug.h"
-#include "platform/mem.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
@@ -22,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 RouteTestType routeTest;
 u16 terrainColours[TERRAIN_CLASS_COUNT];
@@ -31,9 +31,9 @@ static HostSurfaceType* routeMapSurface;
 static HostFontType* routeFont;
 
 // The stored route: written by the game thread, drawn by the window thread.
+// It outlives the level's pool blocks, so it is kept outside the pool.
 static std::mutex storedRouteMutex;
-static WaypointType* storedRoute;
-static i32 storedRouteCount;
+static std::vector<WaypointType> storedRoute;
 
 static const char* const terrainNames[TERRAIN_CLASS_COUNT] = {
     "Concrete", "Deep Water", "Forest", "Grassland", "Ice", "Rock", "Sand", "Shallows", "Snow", "Swamp",
@@ -87,38 +87,28 @@ void ShutdownRouteTest()
 {
     {
         std::lock_guard<std::mutex> lock(storedRouteMutex);
-        FreeMem(storedRoute);
-        storedRoute = nullptr;
-        storedRouteCount = 0;
+        storedRoute.clear();
     }
     ReleaseMapSurface();
     HostDeleteFont(routeFont);
     routeFont = nullptr;
-    ClearUnitRoute(&testUnit);
 }
 
 void StoreRouteForDisplay(const UnitType* unit)
 {
     std::lock_guard<std::mutex> lock(storedRouteMutex);
-    FreeMem(storedRoute);
-    storedRoute = nullptr;
-    storedRouteCount = 0;
-    if (unit->waypointCount <= 0 || !unit->waypoints)
-        return;
-    u32 size = (u32)unit->waypointCount * (u32)sizeof(WaypointType);
-    storedRoute = (WaypointType*)AllocMem(size, "Nav Route", __FILE__, __LINE__);
-    if (!storedRoute)
-        return;
-    std::memcpy(storedRoute, unit->waypoints, size);
-    storedRouteCount = unit->waypointCount;
+    storedRoute.clear();
+    if (unit->waypointCount > 0 && unit->waypoints)
+        storedRoute.assign(unit->waypoints, unit->waypoints + unit->waypointCount);
 }
 
 i32 CopyStoredRoute(WaypointType* into, i32 size)
 {
     std::lock_guard<std::mutex> lock(storedRouteMutex);
-    if (storedRoute && into)
-        std::memcpy(into, storedRoute, sizeof(WaypointType) * (std::size_t)std::min(size, storedRouteCount));
-    return storedRoute ? storedRouteCount : 0;
+    i32 count = (i32)storedRoute.size();
+    if (into)
+        std::copy_n(storedRoute.begin(), std::min(size, count), into);
+    return count;
 }
 
 u16 TerrainColour(i32 terrainClass)
@@ -270,12 +260,10 @@ static i32 PointPixel(i32 halfTiles)
 static void DrawStoredRoute(const RouteCanvasType& canvas)
 {
     std::lock_guard<std::mutex> lock(storedRouteMutex);
-    if (!storedRoute)
-        return;
     u16 yellow = rgb555 ? 0x7FE0 : 0xFFE0, red = rgb555 ? 0x7C00 : 0xF800;
     i32 x = PointPixel(routeTest.startX), y = PointPixel(routeTest.startY);
-    for (i32 i = 0; i < storedRouteCount; i++) {
-        i32 nx = MapToPixel((float)storedRoute[i].x), ny = MapToPixel((float)storedRoute[i].y);
+    for (const WaypointType& waypoint : storedRoute) {
+        i32 nx = MapToPixel((float)waypoint.x), ny = MapToPixel((float)waypoint.y);
         DrawClippedLine(canvas, x, y, nx, ny, yellow);
         DrawClippedLine(canvas, nx - 2, ny - 2, nx + 2, ny + 2, red);
         DrawClippedLine(canvas, nx - 2, ny + 2, nx + 2, ny - 2, red);
@@ -326,7 +314,7 @@ void ShowRTDisplay()
 void ShowRouteTestFrame()
 {
     ShowRTDisplay();
-    while (routeTest.buttonRedraws > 0) {
+    if (routeTest.buttonRedraws > 0) {
         ShowRouteTestButtons();
         routeTest.buttonRedraws--;
     }
@@ -433,6 +421,7 @@ static void RunTimedTest()
         FindVecRoute(&testUnit, routeTest.startX / 2 * 1024, routeTest.startY / 2 * 1024, routeTest.endX / 2 * 1024,
                      routeTest.endY / 2 * 1024, 1, nullptr);
     routeTest.elapsed = HostGetTicks() - start;
+    ClearUnitRoute(&testUnit);
     modalPanel = heldBefore;
 }
 
