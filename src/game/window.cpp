@@ -431,10 +431,7 @@ i32 KeyHelpDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam)
 {
     (void)lParam;
     if (message == HMSG_INITDIALOG) {
-        i32 screenW, screenH, width, height;
-        HostGetScreenSize(&screenW, &screenH);
-        HostGetDialogSize(dialog, &width, &height);
-        HostMoveDialog(dialog, (screenW - width) / 2, (screenH - height) / 2);
+        HostCentreDialog(dialog);
         HostSetDialogItemText(dialog, IDC_HELP_KEYS, JoinLines(helpKeys, std::size(helpKeys)).c_str());
         HostSetDialogItemText(dialog, IDC_HELP_FUNCTIONS, JoinLines(helpFunctions, std::size(helpFunctions)).c_str());
         return 1;

@@ -174,6 +174,14 @@ void HostMoveDialog(HostDialogType* dialog, i32 x, i32 y)
     dialog->y = y;
 }
 
+void HostCentreDialog(HostDialogType* dialog)
+{
+    i32 screenW, screenH, width, height;
+    HostGetScreenSize(&screenW, &screenH);
+    HostGetDialogSize(dialog, &width, &height);
+    HostMoveDialog(dialog, (screenW - width) / 2, (screenH - height) / 2);
+}
+
 void HostGetDialogPosition(HostDialogType* dialog, i32* x, i32* y)
 {
     *x = dialog->x;

@@ -100,3 +100,5 @@ void HostGetScreenSize(i32* width, i32* height);
 void HostGetDialogSize(HostDialogType* dialog, i32* width, i32* height);
 void HostMoveDialog(HostDialogType* dialog, i32 x, i32 y);
 void HostGetDialogPosition(HostDialogType* dialog, i32* x, i32* y);
+// Places the dialog in the middle of the screen.
+void HostCentreDialog(HostDialogType* dialog);

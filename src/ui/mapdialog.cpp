@@ -5,7 +5,6 @@
 #include "platform/appwindow.h"
 #include "platform/debug.h"
 #include "platform/datafile.h"
-#include "ui/testdialogs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +38,7 @@ i32 CentreDialogHook(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam
 {
     (void)wParam, (void)lParam;
     if (message == HMSG_INITDIALOG)
-        CentreDialog(dialog);
+        HostCentreDialog(dialog);
     return 0;
 }
 

@@ -146,14 +146,6 @@ void PlaySoundBite(const char* listName)
     }
 }
 
-void CentreDialog(HostDialogType* dialog)
-{
-    i32 screenW, screenH, width, height;
-    HostGetScreenSize(&screenW, &screenH);
-    HostGetDialogSize(dialog, &width, &height);
-    HostMoveDialog(dialog, (screenW - width) / 2, (screenH - height) / 2);
-}
-
 static void FillSorted(HostDialogType* dialog, u16 list, std::vector<std::string> names)
 {
     std::sort(names.begin(), names.end(),
@@ -181,7 +173,7 @@ i32 SoundTestDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam
 {
     (void)lParam;
     if (message == HMSG_INITDIALOG) {
-        CentreDialog(dialog);
+        HostCentreDialog(dialog);
         BuildSoundBiteTable();
         std::vector<std::string> names;
         for (const SoundBiteType& bite : sampleBiteTable)
@@ -217,7 +209,7 @@ i32 TextTestDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam)
 {
     (void)lParam;
     if (message == HMSG_INITDIALOG) {
-        CentreDialog(dialog);
+        HostCentreDialog(dialog);
         std::vector<std::string> names;
         for (const char* key : textStrIds)
             if (key)

@@ -45,5 +45,3 @@ void OpenSoundTestDialog();
 void OpenTextTestDialog();
 i32 SoundTestDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam);
 i32 TextTestDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam);
-// Places the dialog in the middle of the screen.
-void CentreDialog(HostDialogType* dialog);
