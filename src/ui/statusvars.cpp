@@ -52,50 +52,28 @@ static void FormatFrameRate(char* line)
         STATUS_LINE("FPS             : %3.2f", frameRate);
 }
 
-static void FormatGouraud(char* line)
-{
-    STATUS_LINE("Gouraud         : %s", OnOff(gouraud));
-}
+// The readouts of one switch each: a label and the switch.
+struct SwitchLineType {
+    const char* label;
+    const u8* value;
+};
+static const SwitchLineType switchLines[] = {
+    {"Gouraud         ", &gouraud},     {"Textures        ", &textures},         {"Wireframe       ", &wireframe},
+    {"Dither          ", &dither},      {"Textr filtering ", &textureFiltering}, {"Alpha Masking   ", &alphaMasking},
+    {"Network Messages", &messageLog},  {"Test mallocs    ", &testMallocs},      {"Show Resources  ", &showResources},
+    {"Rasterising     ", &rasterising},
+};
 
-static void FormatTextures(char* line)
+template <int N>
+static void FormatSwitch(char* line)
 {
-    STATUS_LINE("Textures        : %s", OnOff(textures));
-}
-
-static void FormatWireframe(char* line)
-{
-    STATUS_LINE("Wireframe       : %s", OnOff(wireframe));
-}
-
-static void FormatDither(char* line)
-{
-    STATUS_LINE("Dither          : %s", OnOff(dither));
-}
-
-static void FormatFiltering(char* line)
-{
-    STATUS_LINE("Textr filtering : %s", OnOff(textureFiltering));
-}
-
-static void FormatAlphaMasking(char* line)
-{
-    STATUS_LINE("Alpha Masking   : %s", OnOff(alphaMasking));
+    STATUS_LINE("%s: %s", switchLines[N].label, OnOff(*switchLines[N].value));
 }
 
 static void FormatFogOfWar(char* line)
 {
     const char* mode = fogOfWar == 1 ? "LOCAL" : fogOfWar == 2 ? "GLOBAL" : "OFF";
     STATUS_LINE("Fog of War      : %s", mode);
-}
-
-static void FormatMessageLog(char* line)
-{
-    STATUS_LINE("Network Messages: %s", OnOff(messageLog));
-}
-
-static void FormatTestMallocs(char* line)
-{
-    STATUS_LINE("Test mallocs    : %s", OnOff(testMallocs));
 }
 
 static void FormatResolution(char* line)
@@ -248,11 +226,6 @@ static void FormatCentrePoint(char* line)
     STATUS_LINE("Pt. At Centre   : (%d,%d, %d)", pickedMapPoint.x, pickedMapPoint.y, pickedMapPoint.height);
 }
 
-static void FormatShowResources(char* line)
-{
-    STATUS_LINE("Show Resources  : %s", OnOff(showResources));
-}
-
 static void FormatLockLatency(char* line)
 {
     STATUS_LINE("Lock Latency    : %d", lockLatency[0]);
@@ -283,11 +256,6 @@ static void FormatViewAngle(char* line)
 static void FormatObjectsDrawn(char* line)
 {
     STATUS_LINE("#Objects drawn  : %d", objectsDrawn);
-}
-
-static void FormatRasterising(char* line)
-{
-    STATUS_LINE("Rasterising     : %s", OnOff(rasterising));
 }
 
 static void FormatViewMoved(char* line)
@@ -335,13 +303,13 @@ static void FormatNextGuid(char* line)
 }
 
 static void (*const statusFormatters[STATUS_VARIABLE_COUNT])(char* line) = {
-    FormatFrameRate,         FormatGouraud,       FormatTextures,          FormatWireframe,     FormatDither,
-    FormatFiltering,         FormatAlphaMasking,  FormatFogOfWar,          FormatMessageLog,    FormatTestMallocs,
+    FormatFrameRate,         FormatSwitch<0>,     FormatSwitch<1>,         FormatSwitch<2>,     FormatSwitch<3>,
+    FormatSwitch<4>,         FormatSwitch<5>,     FormatFogOfWar,          FormatSwitch<6>,     FormatSwitch<7>,
     FormatResolution,        FormatRenderDevice,  FormatLandscapePolygons, FormatTotalPolygons, FormatTileCacheHits,
     FormatTileCacheDelta,    FormatTileCachePeak, FormatTileCacheUsage,    FormatVRAM,          FormatGameOccupancy,
     FormatDisplayOccupancy,  FormatDisplayArea,   FormatVRAMTextures,      FormatVRAMBytes,     FormatVRAMUsage,
-    FormatOldestVRAMTexture, FormatCursorPoint,   FormatCentrePoint,       FormatShowResources, FormatLockLatency,
-    FormatGameLatency,       FormatFrameDuration, FormatViewAngle,         FormatObjectsDrawn,  FormatRasterising,
+    FormatOldestVRAMTexture, FormatCursorPoint,   FormatCentrePoint,       FormatSwitch<8>,     FormatLockLatency,
+    FormatGameLatency,       FormatFrameDuration, FormatViewAngle,         FormatObjectsDrawn,  FormatSwitch<9>,
     FormatViewMoved,         FormatAIUsage,       FormatBoundaries,        FormatSoundCache,    FormatNextGuid,
 };
 
