@@ -254,7 +254,7 @@ static int AskPage(HostDialogType* dialog, const char* label, const std::vector<
     std::vector<SDL_MessageBoxButtonData> buttons;
     int cancel = (int)texts.size() - 1;
     for (int i = 0; i <= cancel; i++) {
-        u32 flags = first + i == selected ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        u32 flags = i < last - first && first + i == selected ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
         if (i == cancel)
             flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         buttons.push_back({flags, i, texts[(std::size_t)i].c_str()});
@@ -267,8 +267,11 @@ static int AskPage(HostDialogType* dialog, const char* label, const std::vector<
                               (int)buttons.size(),
                               buttons.data(),
                               nullptr};
+    // A box that cannot be shown takes the selected entry.
     int chosen = cancel;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0 || chosen == cancel)
+    if (SDL_ShowMessageBox(&box, &chosen) != 0)
+        return selected >= 0 ? selected : PAGE_CANCELLED;
+    if (chosen < 0 || chosen == cancel)
         return PAGE_CANCELLED;
     if (more && chosen == cancel - 1)
         return PAGE_MORE;
@@ -293,7 +296,7 @@ static int AskPaged(HostDialogType* dialog, const char* label, const std::vector
 // One message box for the list; 0 when the person cancelled.
 static int AskList(HostDialogType* dialog, HostControlType& list)
 {
-    int chosen = AskPaged(dialog, LabelOf(dialog, list), list.entries, list.selection);
+    int chosen = AskPaged(dialog, LabelOf(dialog, list), list.entries, list.selection >= 0 ? list.selection : 0);
     if (chosen < 0)
         return 0;
     list.selection = chosen;
@@ -308,12 +311,14 @@ static int AskScrollBars(HostDialogType* dialog)
     for (HostControlType& control : dialog->controls)
         if (control.place.kind == HCTRL_SCROLLBAR)
             bars.push_back(&control);
+    if (bars.empty())
+        return 1;
     for (;;) {
         std::vector<std::string> values;
         for (HostControlType* bar : bars)
             values.push_back(bar->text + " " + std::to_string(bar->position));
         values.push_back("Done");
-        int chosen = AskPaged(dialog, "", values, -1);
+        int chosen = AskPaged(dialog, "", values, (int)bars.size());
         if (chosen < 0)
             return 0;
         if (chosen == (int)bars.size())

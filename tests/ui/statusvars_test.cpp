@@ -10,6 +10,7 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
 #include "render/lscape.h"
+#include "support/scratch.h"
 #include "support/testsurface.h"
 #include "ui/camera.h"
 #include "world/heights.h"
@@ -60,6 +61,12 @@ struct StatusVariablesTest : ::testing::Test {
 
 TEST_F(StatusVariablesTest, RegistrationFillsFortyLinesAllSwitchedOff)
 {
+    ScratchFolder root;
+    UseLoggedRoot(root);
+    DebugCapture capture;
+    statusVariables[3].enabled = 1;
+    RegisterStatusVariables();
+    EXPECT_NE(capture.Joined().find("40 status variables found\n"), std::string::npos);
     EXPECT_EQ(statusVariableCount, STATUS_VARIABLE_COUNT);
     for (int i = 0; i < statusVariableCount; i++) {
         EXPECT_NE(statusVariables[i].format, nullptr) << i;
