@@ -314,16 +314,15 @@ static int AskScrollBars(HostDialogType* dialog)
     if (bars.empty())
         return 1;
     for (;;) {
-        std::vector<std::string> values;
+        std::vector<std::string> values = {"Done"};
         for (HostControlType* bar : bars)
             values.push_back(bar->text + " " + std::to_string(bar->position));
-        values.push_back("Done");
-        int chosen = AskPaged(dialog, "", values, (int)bars.size());
+        int chosen = AskPaged(dialog, "", values, 0);
         if (chosen < 0)
             return 0;
-        if (chosen == (int)bars.size())
+        if (chosen == 0)
             return 1;
-        HostControlType* bar = bars[(std::size_t)chosen];
+        HostControlType* bar = bars[(std::size_t)chosen - 1];
         for (;;) {
             std::vector<std::string> steps = {"-1", "+1", "Done"};
             std::string label = bar->text + " " + std::to_string(bar->position);
