@@ -94,7 +94,7 @@ static char* TypedText()
 
 static void ShowTyped(ConsolePageType* console, const char* text)
 {
-    std::size_t room = CONSOLE_FULL_COLUMN - CONSOLE_PROMPT_COLUMNS;
+    std::size_t room = (std::size_t)CONSOLE_FULL_COLUMN - (std::size_t)CONSOLE_PROMPT_COLUMNS;
     std::size_t length = std::min(std::strlen(text), room);
     std::memmove(TypedText(), text, length);
     TypedText()[length] = 0;
