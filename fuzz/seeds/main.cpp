@@ -343,6 +343,17 @@ bool SeedGlobe(const std::string& root)
                         "\" " + std::string(40, 'k') + " graphy");
 }
 
+// The demo game text's command words with typed lines: a unit to make, a
+// word in another case, and words and arguments past their buffers.
+bool SeedConsoleCommands()
+{
+    std::string words = std::string(demoConsoleCommands) + "\n";
+    return SeedText("consolecommand_fuzz", "make", words + "MAKE   jeep") &&
+           SeedText("consolecommand_fuzz", "case", words + "funds") &&
+           SeedText("consolecommand_fuzz", "long", words + std::string(90, 'W') + " " + std::string(90, 'a')) &&
+           SeedText("consolecommand_fuzz", "empty", "A..B.\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -361,7 +372,8 @@ int main(int argc, char** argv)
         }
     }
     bool seeded = SeedPictures(root) && SeedContainers(root) && SeedMaps(root) && SeedBoundaries(root) &&
-                  SeedSound(root) && SeedObjects(root) && SeedAIRules() && SeedBriefingScripts(root) && SeedGlobe(root);
+                  SeedSound(root) && SeedObjects(root) && SeedAIRules() && SeedBriefingScripts(root) &&
+                  SeedGlobe(root) && SeedConsoleCommands();
     std::error_code error;
     std::filesystem::remove_all(root, error);
     if (!seeded) {

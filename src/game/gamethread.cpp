@@ -29,6 +29,7 @@ i32 startFrame;
 MissionEventType* missionEventCursor;
 i32 victoryOffered;
 i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
+i32 gameLatencySum, gameLatencySamples;
 
 // The display frame at which play-back last played a recorded frame.
 static i32 playbackFramecount;
@@ -44,6 +45,7 @@ void ResetGameThreadState()
     modalPanel = 0;
     missionEventCursor = nullptr;
     frameSleepTime = totalWorkTime = 0;
+    gameLatencySum = gameLatencySamples = 0;
     gframecount = startFrame;
 }
 
@@ -119,6 +121,15 @@ static void TimeFrame(u32 start)
     timedFrames++;
 }
 
+static i32 GatherTimedFrameMessages()
+{
+    u32 start = HostGetTicks();
+    i32 gathered = GatherFrameMessages();
+    gameLatencySum += (i32)(HostGetTicks() - start);
+    gameLatencySamples++;
+    return gathered;
+}
+
 int RunGameFrame()
 {
     u32 start = HostGetTicks();
@@ -126,7 +137,7 @@ int RunGameFrame()
         RecordFrameStart();
     DestroyRequestedOpponents();
     if (!modalPanel) {
-        DispatchFrameMessages(GatherFrameMessages());
+        DispatchFrameMessages(GatherTimedFrameMessages());
         if (!IsComputerGame() && !RemoveLeavingPlayers())
             return 0;
         if (!paused) {

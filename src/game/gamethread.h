@@ -27,6 +27,9 @@ extern i32 victoryOffered;
 
 // Timing of the frames, for the developer status lines.
 extern i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
+// Milliseconds spent waiting for the frame's messages, summed, and the
+// number of frames summed.
+extern i32 gameLatencySum, gameLatencySamples;
 
 // Puts the per-game state back to the start: no pause, no panel, no
 // timings, the frame counter at startFrame.

@@ -8,6 +8,7 @@
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "platform/dx_sound.h"
+#include "ui/commands.h"
 #include "ui/message.h"
 #include "weapons/animfx.h"
 #include "weapons/fragments.h"
@@ -151,6 +152,7 @@ static void JudgeObjectives()
 
 void GameTick()
 {
+    ApplyConsoleCommands();
     if (localPlayerRecord)
         localPlayerRecord->framesPlayed++;
     PollSimulation();

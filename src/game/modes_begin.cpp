@@ -34,6 +34,7 @@
 #include "render/qmt3d.h"
 #include "render/texcache.h"
 #include "render/texlib.h"
+#include "ui/commands.h"
 #include "ui/chat.h"
 #include "ui/email.h"
 #include "ui/input.h"
@@ -225,6 +226,7 @@ u32 Idle_BeginGame(u32 entered)
     ResetWeaponKinds();
     InitLevel(&level);
     fogOfWar = 1;
+    ClearConsoleCommands();
     if (!LoadKRM(mapName))
         return FailLevel("CreateTestLevel: LoadKRM failed\n", "Error loading map file", "CreateTestLevel()", 0);
     DebugPrintf("Initialising AI subsystem\n");

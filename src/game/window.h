@@ -1,6 +1,7 @@
 // The application window, its procedure and the palette tint routine.
 #pragma once
 
+#include "host/display.h"
 #include "host/messages.h"
 #include "host/systext.h"
 #include "platform/appwindow.h"
@@ -37,3 +38,11 @@ void AdjustPaletteHSV(u8 palette[PALETTE_COLOURS * 3], i32 hueScale, i32 saturat
 // The colour settings dialog of the G key: edits the fifteen colour
 // values and rebuilds the palettes from them; modal.
 void RunColourSettingsDialog();
+struct HostDialogType;
+i32 ColourSettingsDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam);
+// The developer's list of keys; nothing in the game opens it.
+void ShowKeyHelp();
+i32 KeyHelpDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam);
+// A copy between surfaces, keyed on magenta when asked.
+void CopySurfaceRect(HostSurfaceType* source, HostSurfaceType* dest, const HostRectType* sourceRect,
+                     const HostRectType* destRect, int keyed);

@@ -1,6 +1,10 @@
 #include "host/debugout.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 static HostDebugSinkType debugSink;
@@ -14,6 +18,21 @@ void HostReplaceControlBytes(char* text, int keepLayout)
         if ((byte < 0x20 || byte == 0x7F) && !(keepLayout && layout))
             *text = '?';
     }
+}
+
+int HostDebuggerAttached(const char* statusText)
+{
+    std::string text;
+    if (statusText) {
+        text = statusText;
+    } else {
+        std::ifstream status("/proc/self/status");
+        std::stringstream read;
+        read << status.rdbuf();
+        text = read.str();
+    }
+    std::size_t at = text.find("TracerPid:");
+    return at != std::string::npos && std::atoi(text.c_str() + at + std::strlen("TracerPid:")) != 0;
 }
 
 void HostDebugOutput(const char* module, const char* text)

@@ -11,6 +11,11 @@ void HostDebugOutput(const char* module, const char* text);
 // Replaces where debugger output goes; null restores stderr.
 void HostSetDebugSink(HostDebugSinkType sink);
 
+// 1 when a debugger traces the process (a non-zero TracerPid in the
+// process's status), read from the given status text; null reads the
+// running process's own.
+int HostDebuggerAttached(const char* statusText = nullptr);
+
 // Replaces every control byte of the text by '?', in place; line feeds and
 // tabs stay when keepLayout is set. Text from files or peers may hold
 // terminal escapes.

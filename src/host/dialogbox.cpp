@@ -5,6 +5,7 @@
 #include "host/debugout.h"
 #include "host/messages_sdl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@ struct HostControlType {
     std::string text;
     std::vector<std::string> entries;
     int selection;
+    i32 least, most, position;
 };
 
 struct HostDialogType {
+    HostDialogProcType proc;
     HostWindowType* owner;
     std::string caption;
     i16 width, height;
@@ -113,6 +116,38 @@ int HostGetListSelection(HostDialogType* dialog, u16 id)
     return control ? control->selection : -1;
 }
 
+static HostControlType* ScrollBarOf(HostDialogType* dialog, u16 id)
+{
+    HostControlType* control = ControlOf(dialog, id);
+    return control && control->place.kind == HCTRL_SCROLLBAR ? control : nullptr;
+}
+
+void HostSetScrollRange(HostDialogType* dialog, u16 id, i32 least, i32 most)
+{
+    if (HostControlType* bar = ScrollBarOf(dialog, id)) {
+        bar->least = least, bar->most = most;
+        HostSetScrollPosition(dialog, id, bar->position);
+    }
+}
+
+void HostSetScrollPosition(HostDialogType* dialog, u16 id, i32 position)
+{
+    if (HostControlType* bar = ScrollBarOf(dialog, id))
+        bar->position = std::max(bar->least, std::min(bar->most, position));
+}
+
+i32 HostGetScrollPosition(HostDialogType* dialog, u16 id)
+{
+    HostControlType* bar = ScrollBarOf(dialog, id);
+    return bar ? bar->position : 0;
+}
+
+void HostScrollDialogItem(HostDialogType* dialog, u16 id, u32 step, i32 thumb)
+{
+    if (ScrollBarOf(dialog, id))
+        dialog->proc(dialog, HMSG_HSCROLL, (step & 0xFFFF) | (u32)thumb << 16, id);
+}
+
 void HostGetScreenSize(i32* width, i32* height)
 {
     SDL_DisplayMode mode;
@@ -137,6 +172,14 @@ void HostMoveDialog(HostDialogType* dialog, i32 x, i32 y)
 {
     dialog->x = x;
     dialog->y = y;
+}
+
+void HostCentreDialog(HostDialogType* dialog)
+{
+    i32 screenW, screenH, width, height;
+    HostGetScreenSize(&screenW, &screenH);
+    HostGetDialogSize(dialog, &width, &height);
+    HostMoveDialog(dialog, (screenW - width) / 2, (screenH - height) / 2);
 }
 
 void HostGetDialogPosition(HostDialogType* dialog, i32* x, i32* y)
@@ -193,41 +236,108 @@ static std::string Utf8Of(const std::string& text)
     return utf8;
 }
 
-// One message box for the list; 0 when the person cancelled.
-static int AskList(HostDialogType* dialog, HostControlType& list)
+enum : int { PAGE_ENTRIES = 8, PAGE_CANCELLED = -1, PAGE_MORE = -2 };
+
+// One message box of up to a page of entries from first, with "More..."
+// while entries follow; the entry chosen, PAGE_MORE or PAGE_CANCELLED.
+static int AskPage(HostDialogType* dialog, const char* label, const std::vector<std::string>& entries, int first,
+                   int selected)
 {
+    int last = std::min((int)entries.size(), first + PAGE_ENTRIES);
     std::vector<std::string> texts;
-    for (const std::string& entry : list.entries)
-        texts.push_back(Utf8Of(entry));
+    for (int i = first; i < last; i++)
+        texts.push_back(Utf8Of(entries[(std::size_t)i]));
+    int more = last < (int)entries.size();
+    if (more)
+        texts.push_back("More...");
     texts.push_back(Utf8Of(CancelText(dialog)));
-    int cancel = (int)list.entries.size();
-    int selected = list.selection >= 0 ? list.selection : 0;
     std::vector<SDL_MessageBoxButtonData> buttons;
+    int cancel = (int)texts.size() - 1;
     for (int i = 0; i <= cancel; i++) {
-        u32 flags = i == selected ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        u32 flags = i < last - first && first + i == selected ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
         if (i == cancel)
             flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         buttons.push_back({flags, i, texts[(std::size_t)i].c_str()});
     }
-    std::string title = Utf8Of(dialog->caption), label = Utf8Of(LabelOf(dialog, list));
+    std::string title = Utf8Of(dialog->caption), text = Utf8Of(label);
     SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
                               HostGetSDLWindow(dialog->owner),
                               title.c_str(),
-                              label.c_str(),
+                              text.c_str(),
                               (int)buttons.size(),
                               buttons.data(),
                               nullptr};
-    int chosen = selected;
+    // A box that cannot be shown takes the selected entry.
+    int chosen = cancel;
     if (SDL_ShowMessageBox(&box, &chosen) != 0)
-        chosen = selected;
+        return selected >= 0 ? selected : PAGE_CANCELLED;
     if (chosen < 0 || chosen == cancel)
+        return PAGE_CANCELLED;
+    if (more && chosen == cancel - 1)
+        return PAGE_MORE;
+    return first + chosen;
+}
+
+// The entry chosen page by page, starting at the selected one's page; -1
+// when the person cancelled. After the last page the first comes again.
+static int AskPaged(HostDialogType* dialog, const char* label, const std::vector<std::string>& entries, int selected)
+{
+    int first = selected > 0 ? selected / PAGE_ENTRIES * PAGE_ENTRIES : 0;
+    for (;;) {
+        int chosen = AskPage(dialog, label, entries, first, selected);
+        if (chosen != PAGE_MORE)
+            return chosen;
+        first += PAGE_ENTRIES;
+        if (first >= (int)entries.size())
+            first = 0;
+    }
+}
+
+// One message box for the list; 0 when the person cancelled.
+static int AskList(HostDialogType* dialog, HostControlType& list)
+{
+    int chosen = AskPaged(dialog, LabelOf(dialog, list), list.entries, list.selection >= 0 ? list.selection : 0);
+    if (chosen < 0)
         return 0;
     list.selection = chosen;
     return 1;
 }
 
+// The scroll bars as a paged list of their values, then steps of one
+// until "Done"; 0 when the person cancelled.
+static int AskScrollBars(HostDialogType* dialog)
+{
+    std::vector<HostControlType*> bars;
+    for (HostControlType& control : dialog->controls)
+        if (control.place.kind == HCTRL_SCROLLBAR)
+            bars.push_back(&control);
+    if (bars.empty())
+        return 1;
+    for (;;) {
+        std::vector<std::string> values = {"Done"};
+        for (HostControlType* bar : bars)
+            values.push_back(bar->text + " " + std::to_string(bar->position));
+        int chosen = AskPaged(dialog, "", values, 0);
+        if (chosen < 0)
+            return 0;
+        if (chosen == 0)
+            return 1;
+        HostControlType* bar = bars[(std::size_t)chosen - 1];
+        for (;;) {
+            std::vector<std::string> steps = {"-1", "+1", "Done"};
+            std::string label = bar->text + " " + std::to_string(bar->position);
+            int step = AskPage(dialog, label.c_str(), steps, 0, 2);
+            if (step < 0 || step == 2)
+                break;
+            HostScrollDialogItem(dialog, bar->place.id, step == 0 ? HSB_LINELEFT : HSB_LINERIGHT, 0);
+        }
+    }
+}
+
 static u32 AskPerson(HostDialogType* dialog)
 {
+    if (!AskScrollBars(dialog))
+        return HID_CANCEL;
     for (HostControlType& control : dialog->controls)
         if (IsList(control) && !control.entries.empty() && !AskList(dialog, control))
             return HID_CANCEL;
@@ -246,11 +356,11 @@ static u32 ChooseCommand(HostDialogType* dialog)
 
 i32 HostDialogBox(HostWindowType* owner, const HostDialogTemplateType* dialogTemplate, HostDialogProcType proc)
 {
-    HostDialogType dialog{owner, dialogTemplate->caption, dialogTemplate->width, dialogTemplate->height, {}, 0, 0, 0,
-                          -1};
+    HostDialogType dialog{proc, owner, dialogTemplate->caption, dialogTemplate->width, dialogTemplate->height, {}, 0, 0,
+                          0,    -1};
     for (int i = 0; i < dialogTemplate->controlCount; i++) {
         const HostControlTemplateType& place = dialogTemplate->controls[i];
-        dialog.controls.push_back({place, place.text ? place.text : "", {}, -1});
+        dialog.controls.push_back({place, place.text ? place.text : "", {}, -1, 0, 0, 0});
     }
     proc(&dialog, HMSG_INITDIALOG, 0, 0);
     if (!dialog.ended)

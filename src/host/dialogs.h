@@ -30,10 +30,21 @@ int HostMessageBox(HostWindowType* owner, const char* text, const char* title, u
 // with one button per entry (Return takes the selected entry, Escape the
 // dialog's Cancel button); without one the selections stand and the
 // default button is pressed, and the choice goes to stderr and the log.
-enum : u32 { HMSG_INITDIALOG = 0x0110 };
+enum : u32 { HMSG_INITDIALOG = 0x0110, HMSG_HSCROLL = 0x0114 };
+// Scroll-bar steps in the low word of HMSG_HSCROLL's wParam (the thumb's
+// position in the high word); lParam is the scroll bar's id.
+enum : u32 { HSB_LINELEFT = 0, HSB_LINERIGHT = 1, HSB_PAGELEFT = 2, HSB_PAGERIGHT = 3, HSB_THUMBPOSITION = 4 };
 // Notification codes in the high word of HMSG_COMMAND's wParam.
-enum : u32 { HLBN_DBLCLK = 2 };
-enum HostControlKind : u8 { HCTRL_PUSHBUTTON, HCTRL_DEFPUSHBUTTON, HCTRL_GROUPBOX, HCTRL_LISTBOX, HCTRL_COMBOBOX };
+enum : u32 { HLBN_SELCHANGE = 1, HLBN_DBLCLK = 2 };
+enum HostControlKind : u8 {
+    HCTRL_PUSHBUTTON,
+    HCTRL_DEFPUSHBUTTON,
+    HCTRL_GROUPBOX,
+    HCTRL_LISTBOX,
+    HCTRL_COMBOBOX,
+    HCTRL_STATIC,
+    HCTRL_SCROLLBAR,
+};
 
 // Places and sizes in dialog units.
 struct HostControlTemplateType {
@@ -75,8 +86,19 @@ void HostSetListSelection(HostDialogType* dialog, u16 id, int index);
 // The selected entry, or -1 when none is.
 int HostGetListSelection(HostDialogType* dialog, u16 id);
 
+// Scroll bars: the range and the thumb's position, kept inside the range.
+void HostSetScrollRange(HostDialogType* dialog, u16 id, i32 least, i32 most);
+void HostSetScrollPosition(HostDialogType* dialog, u16 id, i32 position);
+// The thumb's position; 0 when the dialog has no such scroll bar.
+i32 HostGetScrollPosition(HostDialogType* dialog, u16 id);
+// Sends the dialog's procedure one scroll step of the scroll bar, as a
+// person moving it would (responders use it).
+void HostScrollDialogItem(HostDialogType* dialog, u16 id, u32 step, i32 thumb);
+
 // Sizes and places in pixels.
 void HostGetScreenSize(i32* width, i32* height);
 void HostGetDialogSize(HostDialogType* dialog, i32* width, i32* height);
 void HostMoveDialog(HostDialogType* dialog, i32 x, i32 y);
 void HostGetDialogPosition(HostDialogType* dialog, i32* x, i32* y);
+// Places the dialog in the middle of the screen.
+void HostCentreDialog(HostDialogType* dialog);

@@ -212,9 +212,12 @@ void FreeLoadingFont()
     loadingFont = nullptr;
 }
 
+// A stop only where a debugger can take it: without one SIGTRAP would end
+// the run.
 static void RaiseFaceListBreak()
 {
-    std::raise(SIGTRAP);
+    if (HostDebuggerAttached())
+        std::raise(SIGTRAP);
 }
 
 void (*faceListBreak)() = RaiseFaceListBreak;

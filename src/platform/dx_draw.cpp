@@ -61,14 +61,6 @@ static void SetTextOf(HostDialogType* dialog, u16 id, i32 text)
         HostSetDialogItemText(dialog, id, wording);
 }
 
-static void CentreDialog(HostDialogType* dialog)
-{
-    i32 screenW, screenH, width, height;
-    HostGetScreenSize(&screenW, &screenH);
-    HostGetDialogSize(dialog, &width, &height);
-    HostMoveDialog(dialog, (screenW - width) / 2, (screenH - height) / 2);
-}
-
 static void StartDeviceDialog(HostDialogType* dialog)
 {
     const char* caption = gameText[TEXTSTR_SELECTDEVICE];
@@ -78,7 +70,7 @@ static void StartDeviceDialog(HostDialogType* dialog)
     SetTextOf(dialog, IDC_PROFILEGROUP, TEXTSTR_PROFILES);
     SetTextOf(dialog, HID_OK, TEXTSTR_OK);
     SetTextOf(dialog, HID_CANCEL, TEXTSTR_CANCEL);
-    CentreDialog(dialog);
+    HostCentreDialog(dialog);
     HostAddListEntry(dialog, IDC_DEVICELIST, "Software Rasterizer");
     for (int i = 0; i < numDDDevices; i++)
         HostAddListEntry(dialog, IDC_DEVICELIST, ddDevices[i].description);

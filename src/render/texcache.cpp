@@ -182,7 +182,7 @@ TextureType* GetTileTexture(i32 tile, i32 s0, i32 s1, i32 s2, i32 s3, i32 dither
             tileCacheLastFrames[slot] = framecount;
         }
     } else {
-        if (full && !consoleActive)
+        if (full && !consoleOpen)
             DebugPrintf("Texture cache overflow\n");
         tileCacheKeys[slot] = key;
         tileCacheLastFrames[slot] = framecount;

@@ -15,7 +15,7 @@ i32 consoleColumn;
 char consoleHistory[CONSOLE_HISTORY_LINES][CONSOLE_LINE_SIZE];
 i32 consoleHistoryCount;
 i32 consoleHistoryIndex = -1;
-u8 consoleActive;
+u8 consoleOpen;
 
 static const char* const consoleBanner[] = {
     "KESTRUNE, Jul 17 1998", "---------------------", " ", "Kestrune for Linux", "----------------------------", " ",
@@ -100,16 +100,4 @@ void ConsolePrintf(const char* format, ...)
         }
     }
     WritePrompt();
-}
-
-// Stand-ins until the console and its commands are built.
-void RunConsole2()
-{
-    DebugPrintf("RunConsole2: not built yet, nothing done\n");
-}
-
-i32 ExecuteConsoleCommand(const char* line)
-{
-    DebugPrintf("ExecuteConsoleCommand: not built yet, '%s' ignored\n", line);
-    return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "ui/statusvars.h"
 
 #include <mutex>
 
@@ -36,18 +37,7 @@ extern i32 consoleHistoryCount;
 extern i32 consoleHistoryIndex;
 
 // Set while the console runs.
-extern u8 consoleActive;
-
-// The status-line table: each line's formatter and whether it is shown.
-struct StatusVariableType {
-    void (*format)(char* line);
-    i32 enabled;
-};
-enum : int { STATUS_VARIABLE_COUNT = 40 };
-extern StatusVariableType statusVariables[STATUS_VARIABLE_COUNT];
-extern i32 statusVariableCount;
-// Fills the status-line table.
-void RegisterStatusVariables();
+extern u8 consoleOpen;
 
 // Empties the scroll-back, the history and the on-screen message, prints
 // the banner and the prompt; once per level.

@@ -39,9 +39,9 @@ enum TerrainType : i32 {
 enum : u8 { LIGHTING_SHADE_MASK = 0x3F, LIGHTING_WATER_EDGE = 0x40, LIGHTING_OPEN_WATER = 0x80 };
 
 struct LevelTileType {
-    u8 flags; // low 4 bits: the texture's orientation
-    u8 spare;
-    u16 texture; // index into tileTextures
+    u8 flags;        // low 4 bits: the texture's orientation
+    u8 terrainClass; // 0 to 9, for the route tester
+    u16 texture;     // index into tileTextures
     u16 depthKey;
     u16 depthSpare;
     i32 lastDrawnFrame; // -1 until drawn

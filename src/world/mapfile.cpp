@@ -332,6 +332,7 @@ static int ReadTiles(MemFileType* section, MapLoadType* load)
         FileReadX(record, 1, sizeof(record), section);
         LevelTileType& tile = level.tiles[i];
         tile.texture = TileTextureIndex(load, Word(record));
+        tile.terrainClass = record[2];
         tile.flags = record[3];
         tile.lastDrawnFrame = -1;
     }

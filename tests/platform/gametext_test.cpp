@@ -137,7 +137,7 @@ TEST_F(GameTextTest, TheDemoRootCarriesEveryKeysText)
     EXPECT_STREQ(gameText[TEXTSTR_BUTTON_NEW], "Button New");
     EXPECT_STREQ(gameText[TEXSTR_BRIEFING_Q15_8], "Briefing Q15 8");
     EXPECT_STREQ(gameText[TEXTSTR_OPTION_CLAIMVICTORY], "Claim victory");
-    EXPECT_STREQ(gameText[TEXTSTR_KEY_COUNT], "");
+    EXPECT_STREQ(gameText[TEXTSTR_KEY_COUNT], demoConsoleCommands) << "the console's command words";
     EXPECT_EQ(Logged().find("LoadGameText"), std::string::npos) << Logged();
 }
 

@@ -1,3 +1,4 @@
+#include "host/debugout.h"
 #include "game/globals.h"
 #include "host/files.h"
 #include "platform/debug.h"
@@ -269,6 +270,9 @@ TEST(TextureSizeCodeTest, PowersOfTwoUpTo128)
         EXPECT_EQ(getTextureSizeCode(c.size, c.is16Bit), c.code) << c.size << " " << c.is16Bit;
 }
 
+// The stop the program starts with.
+void (*const defaultFaceListBreak)() = faceListBreak;
+
 int faceListBreaks;
 void CountFaceListBreak()
 {
@@ -292,6 +296,25 @@ TEST_F(FaceQueueTest, TheFaceListCheckStopsAtALinkOutsideTheStore)
     getFirstFace()->next->prev = &stray;
     CheckFaceList();
     EXPECT_EQ(faceListBreaks, 1);
+    EXPECT_NE(capture.Joined().find("Face list integrity breakpoint\n"), std::string::npos);
+}
+
+// Run without a debugger, the check's default stop only logs: the damaged
+// list ends nothing.
+TEST_F(FaceQueueTest, WithoutADebuggerTheFaceListCheckOnlyLogs)
+{
+    ScratchFolder root;
+    UseDataRoot(root);
+    debugLog = 1;
+    DebugCapture capture;
+    RasterFaceType face = Triangle(10, 10);
+    ASSERT_EQ(queueFace(&face, FACEQUEUE_SORTED), FACEQUEUE_QUEUED);
+    ASSERT_EQ(queueFace(&face, FACEQUEUE_SORTED), FACEQUEUE_QUEUED);
+    RasterFaceType stray = Triangle(10, 10);
+    getFirstFace()->next->prev = &stray;
+    ASSERT_EQ(HostDebuggerAttached(), 0);
+    faceListBreak = defaultFaceListBreak;
+    CheckFaceList();
     EXPECT_NE(capture.Joined().find("Face list integrity breakpoint\n"), std::string::npos);
 }
 

@@ -95,9 +95,9 @@ TEST_F(TileCacheTest, AFullCacheLogsItsOverflowAndEvictsTheFirstSlotProbed)
     EXPECT_EQ(SlotOf(evicted), (1 ^ 2) & 511);
     EXPECT_EQ(Count("Texture cache overflow\n"), 1u);
     EXPECT_EQ(evicted->texels[0] | evicted->texels[1] << 8, Shaded(1, 2, 0));
-    consoleActive = 1;
+    consoleOpen = 1;
     GetTileTexture(1, 3, 0, 0, 0, 0);
-    consoleActive = 0;
+    consoleOpen = 0;
     EXPECT_EQ(Count("Texture cache overflow\n"), 1u) << "the console silences it";
     // In the next frame every slot is still taken from this one.
     framecount++;

@@ -683,6 +683,9 @@ std::vector<KrmMissionEventType> DemoMissionEvents(const DemoMapType& map)
     };
 }
 
+// The route tester's terrain class of each kind of demo tile.
+static const u8 demoTerrainClasses[DEMO_TILE_COUNT] = {3, 2, 5, 6, 6, 7, 1, 0};
+
 std::vector<u8> MakeDemoMap(const DemoMapType& map)
 {
     std::vector<KrmTileTextureType> textures;
@@ -693,7 +696,7 @@ std::vector<u8> MakeDemoMap(const DemoMapType& map)
         for (i32 tx = 0; tx < DEMO_MAP_SIZE; tx++) {
             DemoTileKind kind = DemoMapTileKind(map, tx, ty);
             u8 turn = kind == DEMO_TILE_ROAD || kind == DEMO_TILE_SHORE ? 0 : (u8)(Hash(map.seed, tx, ty) >> 4 & 15);
-            tiles.push_back({(u16)(10 + kind), turn});
+            tiles.push_back({(u16)(10 + kind), turn, demoTerrainClasses[kind]});
         }
     std::vector<KrmUnitType> units, contained;
     DemoMapUnits(map, units, contained);

@@ -231,6 +231,11 @@ static const struct {
     {TEXTSTR_HACKMSG_ACQOVER, "Their target acquisition is overridden: their weapons are blind."},
 };
 
+// The console's command words, in command order, after the last named text.
+const char* const demoConsoleCommands = "WIDEZOOM.CHEATS.MAKE.FASTBUILD.MISSILEVIEW.NOFOG.ALLUNITS.INVULNERABLE."
+                                        "FUNDS.ARMOURUP.ARMOURDOWN.SPEEDUP.SPEEDDOWN.FIREUP.FIREDOWN.SOUNDTEST."
+                                        "TEXTTEST";
+
 int WriteDemoGameText(const std::string& root)
 {
     std::vector<std::string> texts;
@@ -240,6 +245,7 @@ int WriteDemoGameText(const std::string& root)
         texts[(std::size_t)demo.number] = demo.text;
     for (int country = 0; country < DEMO_COUNTRY_COUNT; country++)
         texts[(std::size_t)TEXTSTR_COUNTRY_1 + (std::size_t)country] = DemoCountryName(country);
+    texts.push_back(demoConsoleCommands);
     std::string file;
     return FormatGameText(texts, file) && WriteDemoEncFile(root, "qdata/english/gametext.txt", file);
 }

@@ -40,6 +40,7 @@ std::vector<u8> KrmTileTextureList(const std::vector<KrmTileTextureType>& textur
 struct KrmTileType {
     u16 textureId;
     u8 flags;
+    u8 terrainClass = 0; // the route tester's colour, 0 to 9
 };
 // Row by row, width x height of them.
 std::vector<u8> KrmTiles(const std::vector<KrmTileType>& tiles);

@@ -65,7 +65,7 @@ std::vector<u8> KrmTiles(const std::vector<KrmTileType>& tiles)
     std::vector<u8> body;
     for (const KrmTileType& tile : tiles) {
         Put(body, tile.textureId, 2);
-        body.push_back(0);
+        body.push_back(tile.terrainClass);
         body.push_back(tile.flags);
     }
     return body;

@@ -64,6 +64,8 @@ int FormatGameText(const std::vector<std::string>& texts, std::string& out);
 // A readable stand-in text made from a key name ("TEXTSTR_BUTTON_NEW" gives "Button New").
 std::string PlaceholderText(const char* key);
 int WriteDemoGameText(const std::string& root);
+// The command words of the demo game text, for tests.
+extern const char* const demoConsoleCommands;
 
 struct DemoColourType {
     std::uint8_t red, green, blue;

@@ -92,6 +92,34 @@ static int WriteDemoMenuPictures(const std::string& root)
            WriteDemoBitmap24(root, "qdata/english/mainover.bmp", 29, 466, OverlayColour, 0);
 }
 
+// The console page: a dark screen inside a frame, the text window a
+// shade darker.
+static DemoColourType ConsolePageColour(int x, int y, int seed)
+{
+    (void)seed;
+    if (x < 6 || y < 6 || x >= 484 || y >= 474)
+        return {90, 110, 100};
+    if (x >= 20 && x < 472 && y >= 40 && y < 432)
+        return {6, 18, 10};
+    return {20, 36, 26};
+}
+
+// The console's edge strip: a ridged bar, magenta where the view shows through.
+static DemoColourType ConsoleStripColour(int x, int y, int seed)
+{
+    (void)seed;
+    if (x >= 40 && (y / 60) % 2)
+        return {255, 0, 255};
+    std::uint8_t level = (std::uint8_t)(70 + (x % 8) * 12);
+    return {level, (std::uint8_t)(level + 20), level};
+}
+
+static int WriteDemoConsolePictures(const std::string& root)
+{
+    return WriteDemoBitmap24(root, "qdata/pancon1.bmp", 490, 480, ConsolePageColour, 0) &&
+           WriteDemoBitmap24(root, "qdata/pancon2.bmp", 72, 480, ConsoleStripColour, 0);
+}
+
 int WriteDemoPictures(const std::string& root)
 {
     static const char* const splashes[] = {
@@ -107,7 +135,7 @@ int WriteDemoPictures(const std::string& root)
         if (!WriteDemoBitmap24(root, name, 640, 480, SplashColour, seed++))
             return 0;
     return WriteDemoBitmap24(root, "qdata/loadgraph.bmp", 198, 38, BarColour, 0) && WriteDemoMenuPictures(root) &&
-           WriteDemoBriefingPictures(root);
+           WriteDemoBriefingPictures(root) && WriteDemoConsolePictures(root);
 }
 
 std::vector<u8> MakeSightMask(i32 radius)
