@@ -444,7 +444,6 @@ struct DemoMissionTest : DemoRootTest {
         run = {};
         scriptStep = nullptr;
         gameSave.currLevel = 0; // a fresh player's campaign, whatever ran before
-
     }
     void TearDown() override
     {
