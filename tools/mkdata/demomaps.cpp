@@ -583,6 +583,8 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
             unit.formerOwner = (i8)base.player;
             if ((i == CENTRE_SLOT || base.side == 2) && base.centreName)
                 unit.name = base.centreName;
+            if (i == CENTRE_SLOT && b == 1 && map.mission == DEMO_CAMPAIGN)
+                unit.health = DEMO_HEADQUARTERS_HEALTH;
             if (t.carrier == NO_CARRIER) {
                 units.push_back(unit);
                 continue;

@@ -112,6 +112,9 @@ enum : u32 { DEMO_SKIRMISH_GUID = 0x8200 };
 // enemy's base, where a few of the enemy's units meet it.
 enum : u32 { DEMO_STRIKE_GUID = 0x8400, DEMO_DEFENDER_GUID = 0x8500 };
 enum : i32 { DEMO_STRIKE_DISTANCE = 9 }; // tiles from the enemy base toward player 1's
+// The enemy's headquarters in a campaign mission stands damaged by earlier
+// fighting, in percent of its full health.
+enum : u16 { DEMO_HEADQUARTERS_HEALTH = 40 };
 // The computer's forces of a campaign mission: guards at the corners of
 // its base, and raiders that stand within reach of player 1's base.
 enum : u32 { DEMO_GUARD_GUID = 0x8600, DEMO_RAIDER_GUID = 0x8700 };
