@@ -42,7 +42,8 @@ enum : i32 {
 };
 enum : u16 { BLINK_RED_565 = 0xC800, BLINK_RED_555 = 0x6400 };
 
-static const BriefViewportType iconViewport = {ICON_CLIP_LEFT, ICON_CLIP_TOP, ICON_CLIP_RIGHT + 1, ICON_CLIP_BOTTOM + 1};
+static const BriefViewportType iconViewport = {ICON_CLIP_LEFT, ICON_CLIP_TOP, ICON_CLIP_RIGHT + 1,
+                                               ICON_CLIP_BOTTOM + 1};
 
 static i32 Saturate(i64 value)
 {
@@ -137,8 +138,8 @@ static void CopyMargins(const HostRectType& map)
                                     {map.left, v.top, map.right, map.top},
                                     {map.left, map.bottom, map.right, v.bottom}};
     for (const HostRectType& s : strips)
-        BlitBriefRegion(briefBackground, backBuffer, s.left, s.top, s.right, s.bottom, s.left, s.top, s.right,
-                        s.bottom, 0);
+        BlitBriefRegion(briefBackground, backBuffer, s.left, s.top, s.right, s.bottom, s.left, s.top, s.right, s.bottom,
+                        0);
 }
 
 static void DrawMapAndMargins()
@@ -278,7 +279,7 @@ static void QueueLabel(BrIcon* icon)
         return;
     i32 scale = LABEL_WORLD * (BigMap() ? 2 : 1), half = LABEL_HALF_HEIGHT * (BigMap() ? 2 : 1);
     i64 left = icon->x < (i64)(3 * level.width / 4) * 1024 ? (i64)icon->x + LABEL_GAP
-                                                            : (i64)icon->x - LABEL_GAP - (i64)width * scale / 128;
+                                                           : (i64)icon->x - LABEL_GAP - (i64)width * scale / 128;
     for (i32 part = 0; part < BRICON_LABEL_BUFFERS; part++)
         FillLabelTexture(icon->labelBuffers[part], label, width, part * BRICON_LABEL_WIDTH, MagentaKey());
     QueueLabelFace(icon, 0, left, scale, half);

@@ -123,7 +123,16 @@ void FadeImage(HostSurfaceType* source, HostSurfaceType* target, i32 x, i32 y, i
     RunMaskedCopy(fadeCopy, source, target, x, y, level, key);
 }
 
-enum : i32 { CELL_TOP_LEFT, CELL_TOP_RIGHT, CELL_BOTTOM_RIGHT, CELL_BOTTOM_LEFT, CELL_TOP, CELL_RIGHT, CELL_BOTTOM, CELL_LEFT };
+enum : i32 {
+    CELL_TOP_LEFT,
+    CELL_TOP_RIGHT,
+    CELL_BOTTOM_RIGHT,
+    CELL_BOTTOM_LEFT,
+    CELL_TOP,
+    CELL_RIGHT,
+    CELL_BOTTOM,
+    CELL_LEFT
+};
 
 static void DrawBorderCell(const BriefBorderType* border, i32 cell, i32 x, i32 y)
 {

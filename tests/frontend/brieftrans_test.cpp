@@ -52,7 +52,11 @@ TEST_P(TransitionTest, SlidesStepAsTheirFormulasSayAndDrawOnlyInTheTicksThatDoNo
         std::vector<i32> progress;
     } cases[] = {
         // In from the left edge to a picture at the viewport's left edge, a quarter of the way a tick.
-        {BTRANS_SLIDELEFT, 0, 0, 0, {-120, -90, -68, -51, -39, -30, -23, -18, -14, -11, -9, -7, -6, -5, -4, -3, -2, -1, 0}},
+        {BTRANS_SLIDELEFT,
+         0,
+         0,
+         0,
+         {-120, -90, -68, -51, -39, -30, -23, -18, -14, -11, -9, -7, -6, -5, -4, -3, -2, -1, 0}},
         // Out to the left, at least 8 pixels a tick, until wholly past the edge.
         {BTRANS_SLIDELEFT, 1, 0, 0, {-8, -16, -24, -32, -40, -50, -62, -77, -96, -120, -150, -187}},
         {BTRANS_SLIDERIGHT, 0, 453, 0, {120, 90, 68, 51, 39, 30, 23, 18, 14, 11, 9, 7, 6, 5, 4, 3, 2, 1, 0}},
@@ -91,14 +95,10 @@ TEST_P(TransitionTest, MaskedTransitionsRiseAndFallByTheirStepAndOffOnesStartFul
         i32 step;
         std::vector<i32> progress;
     } cases[] = {
-        {BTRANS_DISOLVE, 0, 100, {100, 200, 255}},
-        {BTRANS_DISOLVE, 1, 100, {155, 55, 0}},
-        {BTRANS_FADE, 0, 64, {64, 128, 192, 255}},
-        {BTRANS_FADE, 1, 64, {191, 127, 63, 0}},
-        {BTRANS_HSHUTTER, 0, 4, {4, 8, 12, 16}},
-        {BTRANS_HSHUTTER, 1, 4, {11, 7, 3, -1}},
-        {BTRANS_VSHUTTER, 0, 8, {8, 16}},
-        {BTRANS_VSHUTTER, 1, 8, {7, -1}},
+        {BTRANS_DISOLVE, 0, 100, {100, 200, 255}}, {BTRANS_DISOLVE, 1, 100, {155, 55, 0}},
+        {BTRANS_FADE, 0, 64, {64, 128, 192, 255}}, {BTRANS_FADE, 1, 64, {191, 127, 63, 0}},
+        {BTRANS_HSHUTTER, 0, 4, {4, 8, 12, 16}},   {BTRANS_HSHUTTER, 1, 4, {11, 7, 3, -1}},
+        {BTRANS_VSHUTTER, 0, 8, {8, 16}},          {BTRANS_VSHUTTER, 1, 8, {7, -1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Run(c.kind, c.direction, c.step), c.progress) << c.kind << " " << (int)c.direction;
@@ -204,7 +204,7 @@ TEST_P(TransitionTest, ABorderPutsItsCornersAndEdgesRoundTheCells)
     const struct {
         i32 x, y;
         u16 cell;
-    } cells[] = {{100, 100, 0}, {124, 100, 1}, {124, 116, 2}, {100, 116, 3}, {108, 100, 4}, {116, 100, 4},
+    } cells[] = {{100, 100, 0}, {124, 100, 1}, {124, 116, 2}, {100, 116, 3}, {108, 100, 4},   {116, 100, 4},
                  {124, 108, 5}, {108, 116, 6}, {116, 116, 6}, {100, 108, 7}, {108, 108, 0xFF}};
     for (const auto& c : cells)
         EXPECT_EQ(Back(c.x + 3, c.y + 3), c.cell == 0xFF ? (u16)BACKGROUND : (u16)(0x10 + c.cell)) << c.x << "," << c.y;

@@ -22,7 +22,8 @@ static u16 Pack565(int red, int green, int blue)
 static const DemoBaseType* BaseAt(const DemoMapType& map, int tx, int ty)
 {
     for (int i = 0; i < map.baseCount; i++)
-        if (std::abs(tx - map.bases[i].x) <= DEMO_BASE_HALF_SIZE && std::abs(ty - map.bases[i].y) <= DEMO_BASE_HALF_SIZE)
+        if (std::abs(tx - map.bases[i].x) <= DEMO_BASE_HALF_SIZE &&
+            std::abs(ty - map.bases[i].y) <= DEMO_BASE_HALF_SIZE)
             return &map.bases[i];
     return nullptr;
 }
@@ -31,7 +32,8 @@ static const DemoBaseType* BaseAt(const DemoMapType& map, int tx, int ty)
 static int Light(const std::vector<u16>& heights, int tx, int ty)
 {
     int here = heights[(std::size_t)ty * VERTS + tx];
-    int behind = heights[(std::size_t)std::min<int>(ty + 1, DEMO_MAP_SIZE) * VERTS + std::min<int>(tx + 1, DEMO_MAP_SIZE)];
+    int behind =
+        heights[(std::size_t)std::min<int>(ty + 1, DEMO_MAP_SIZE) * VERTS + std::min<int>(tx + 1, DEMO_MAP_SIZE)];
     return std::clamp((behind - here) / 24, -40, 40);
 }
 
