@@ -82,7 +82,10 @@ struct ScriptPageTest : BriefPageFixture {
         std::vector<u8> file = MakePFont(height, 0xF81F, glyphs);
         root.Write("qdata/8x12.pfo", std::string(file.begin(), file.end()));
     }
-    void WriteScript(const BriScriptType& statements) { root.Write("maps/test/page.bri", FormatBriScript("test", statements)); }
+    void WriteScript(const BriScriptType& statements)
+    {
+        root.Write("maps/test/page.bri", FormatBriScript("test", statements));
+    }
     void WriteSatellite(i32 width, i32 height)
     {
         std::vector<u16> pixels((std::size_t)width * height);
@@ -144,8 +147,12 @@ TEST_F(ScriptPageTest, ActivationShowsTheWholeMapAndTheMapOpensInFiftyFramesAfte
 
 TEST_F(ScriptPageTest, TheFirstRunningTickIsNoughtAndAScriptWithoutEffectsNeverEnds)
 {
-    WriteScript({{"icon", "blue1"}, {"name", "Home"}, {"position", "10240 10240"}, {"effect", "showicon"},
-                 {"name", "Home"}, {"start", "0"}});
+    WriteScript({{"icon", "blue1"},
+                 {"name", "Home"},
+                 {"position", "10240 10240"},
+                 {"effect", "showicon"},
+                 {"name", "Home"},
+                 {"start", "0"}});
     OpenMap();
     BrIcon* icon = FindBrIcon("Home");
     ASSERT_NE(icon, nullptr);
@@ -242,8 +249,8 @@ TEST_F(ScriptPageTest, LabelsStandRightOfTheirIconsButInTheRightQuarterAndAreCut
         i32 x;
         const char* label;
         i32 width;
-        u32 faces; // the icon's and one or two of the label
-        i32 row;   // a row of the label whose texels are looked at
+        u32 faces;    // the icon's and one or two of the label
+        i32 row;      // a row of the label whose texels are looked at
         bool ends[3]; // whether label pixels 127, 128 and 255 of the row are drawn
     } cases[] = {
         {10240, "AB", 20, 2, 0, {false, false, false}},
@@ -302,8 +309,12 @@ TEST_F(ScriptPageTest, TheFirstCaptionBySideAndMissionAndNoneOutsideTheCampaign)
         i16 mission;
         u8 side;
         i32 caption;
-    } cases[] = {{1, 0, 639}, {1, 1, 742}, {16, 0, captionTextIds[0][15]}, {16, 1, captionTextIds[1][15]},
-                 {0, 0, GAMETEXT_COUNT}, {30, 1, GAMETEXT_COUNT}};
+    } cases[] = {{1, 0, 639},
+                 {1, 1, 742},
+                 {16, 0, captionTextIds[0][15]},
+                 {16, 1, captionTextIds[1][15]},
+                 {0, 0, GAMETEXT_COUNT},
+                 {30, 1, GAMETEXT_COUNT}};
     for (const auto& c : cases) {
         gameSave.currLevel = c.mission;
         players[1].hardwareType = c.side;
@@ -321,14 +332,14 @@ TEST_F(ScriptPageTest, TheFirstCaptionBySideAndMissionAndNoneOutsideTheCampaign)
 
 TEST_F(ScriptPageTest, LeavingThePageInAnyStateFreesEverythingItMade)
 {
-    WriteScript({{"icon", "red1"}, {"name", "Enemy"}, {"position", "40960 20480"}, {"effect", "finish"},
-                 {"start", "0.1"}});
+    WriteScript(
+        {{"icon", "red1"}, {"name", "Enemy"}, {"position", "40960 20480"}, {"effect", "finish"}, {"start", "0.1"}});
     i32 blocks = UsedBlocks(), surfaces = ListedSurfaces();
     const struct {
         int frames; // after activation
         i32 state;
-    } cases[] = {{0, BRIEF_STATE_START}, {5, BRIEF_STATE_OPENING}, {53, BRIEF_STATE_RUNNING},
-                 {60, BRIEF_STATE_CLOSING}};
+    } cases[] = {
+        {0, BRIEF_STATE_START}, {5, BRIEF_STATE_OPENING}, {53, BRIEF_STATE_RUNNING}, {60, BRIEF_STATE_CLOSING}};
     for (const auto& c : cases) {
         BriefActivate_Script();
         for (int i = 0; i < c.frames; i++)
@@ -428,8 +439,14 @@ TEST_F(ScriptPageTest, WithoutPicturesFontsOrNoiseThePageRunsToItsEnd)
     std::filesystem::remove(root.path + "/qdata/8x12.pfo");
     std::filesystem::remove(root.path + "/data/bricons.bmp");
     whiteNoise = nullptr;
-    WriteScript({{"icon", "blue1"}, {"name", "Home"}, {"position", "10240 10240"}, {"effect", "showicon"},
-                 {"name", "Home"}, {"start", "0"}, {"effect", "finish"}, {"start", "0.1"}});
+    WriteScript({{"icon", "blue1"},
+                 {"name", "Home"},
+                 {"position", "10240 10240"},
+                 {"effect", "showicon"},
+                 {"name", "Home"},
+                 {"start", "0"},
+                 {"effect", "finish"},
+                 {"start", "0.1"}});
     OpenMap();
     int frames = 0;
     while (Frame() && frames < 100)
