@@ -64,7 +64,7 @@ struct DemoScriptPageTest : ::testing::TestWithParam<int> {};
 
 // Played headless twice, the demo script gives the same frames; it opens
 // the map, shows its icons and ends at its finish after the static. The
-// second run stops after the first three checksums.
+// second run stops after the first four checksums.
 TEST_P(DemoScriptPageTest, TheFirstMissionsScriptPlaysToTheSameFramesEveryTime)
 {
     HostSetPixelFormat555(GetParam());
@@ -84,10 +84,12 @@ TEST_P(DemoScriptPageTest, TheFirstMissionsScriptPlaysToTheSameFramesEveryTime)
     // One start frame, 50 of the opening, ticks 0 to 450 (the finish at 15 s), 20 of static.
     EXPECT_EQ(first.frames, 1 + 50 + 451 + 20);
     EXPECT_EQ(first.iconsShown, 4);
-    ASSERT_EQ(first.crcs.size(), 8u);
-    ASSERT_EQ(second.crcs.size(), 3u);
-    EXPECT_EQ(std::vector<u32>(first.crcs.begin(), first.crcs.begin() + 3), second.crcs);
-    EXPECT_NE(first.crcs[0], first.crcs[1]) << "the icons come up";
+    EXPECT_EQ(first.crcs.size(), 8u);
+    EXPECT_EQ(second.crcs.size(), 4u);
+    if (first.crcs.size() >= second.crcs.size() && second.crcs.size() >= 2) {
+        EXPECT_EQ(std::vector<u32>(first.crcs.begin(), first.crcs.begin() + (long)second.crcs.size()), second.crcs);
+        EXPECT_NE(first.crcs[0], first.crcs[1]) << "the icons come up";
+    }
     demo.Stop();
     HostSetPixelFormat555(0);
 }
