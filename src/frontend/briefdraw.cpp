@@ -1,11 +1,12 @@
 #include "frontend/briefdraw.h"
 
+#include "frontend/briefing.h"
 #include "game/modes_game.h"
 #include "platform/vbk/vbkdisplay.h"
 
 #include <algorithm>
 
-const BriefViewportType BRIEF_VIEWPORT_DEFAULT = {6, 8, 619, 438};
+const BriefViewportType BRIEF_VIEWPORT_DEFAULT = {BRIEF_VIEW_LEFT, BRIEF_VIEW_TOP, BRIEF_VIEW_RIGHT, BRIEF_VIEW_BOTTOM};
 BriefViewportType briefViewport = BRIEF_VIEWPORT_DEFAULT;
 
 // Cuts a span of length at dest to [low, high), moving the source start

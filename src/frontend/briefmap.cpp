@@ -17,8 +17,6 @@
 #include <cstdlib>
 
 enum : i32 {
-    VIEW_X = 6,
-    VIEW_Y = 8,
     EASE_DIVISOR = 8,
     EASE_SNAP = 64,
     BIG_MAP_TILES = 64,
@@ -159,7 +157,7 @@ static void DrawMapAndMargins()
     PictureSide(&side, &sideY);
     HostRectType from = {PicturePixel(wx0, level.width, side), PicturePixel(wy0, level.height, sideY),
                          PicturePixel(wx1, level.width, side), PicturePixel(wy1, level.height, sideY)};
-    HostRectType to = {x0 + VIEW_X, y0 + VIEW_Y, x1 + VIEW_X, y1 + VIEW_Y};
+    HostRectType to = {x0 + BRIEF_VIEW_LEFT, y0 + BRIEF_VIEW_TOP, x1 + BRIEF_VIEW_LEFT, y1 + BRIEF_VIEW_TOP};
     if (!briefInfo->satelliteMap || !StretchMap(from, to, "PlotSatMap"))
         to = {to.left, to.top, to.left, to.top};
     CopyMargins(to);
@@ -186,7 +184,10 @@ int OpenSatMap()
     i32 side, sideY;
     PictureSide(&side, &sideY);
     if (b->satelliteMap)
-        StretchMap({0, 0, side, sideY}, {cx + VIEW_X - h, cy + VIEW_Y - h, cx + VIEW_X + h, cy + VIEW_Y + h}, nullptr);
+        StretchMap(
+            {0, 0, side, sideY},
+            {cx + BRIEF_VIEW_LEFT - h, cy + BRIEF_VIEW_TOP - h, cx + BRIEF_VIEW_LEFT + h, cy + BRIEF_VIEW_TOP + h},
+            nullptr);
     return b->openScale == 0;
 }
 

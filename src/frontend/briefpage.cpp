@@ -2,6 +2,7 @@
 
 #include "frontend/briefborders.h"
 #include "frontend/briefdraw.h"
+#include "frontend/briefing.h"
 #include "frontend/briefeffects.h"
 #include "frontend/briefglobe.h"
 #include "frontend/briefhandlers.h"
@@ -29,10 +30,6 @@
 #include "world/level.h"
 
 enum : i32 {
-    VIEW_X = 6,
-    VIEW_Y = 8,
-    VIEW_WIDTH = 613,
-    VIEW_HEIGHT = 430,
     CAPTION_X = 402,
     CAPTION_WIDTH = 200,
     CAPTION_GAP = 9,
@@ -97,7 +94,7 @@ void DrawCapSurfChain()
         return;
     i32 y = root->height;
     for (CapSurfChain* node = root->next; node != root; node = node->next) {
-        BlitToBriefViewport(node->surface, 0, 0, CAPTION_WIDTH, node->height, CAPTION_X, y + VIEW_Y, 0);
+        BlitToBriefViewport(node->surface, 0, 0, CAPTION_WIDTH, node->height, CAPTION_X, y + BRIEF_VIEW_TOP, 0);
         y += node->height + CAPTION_GAP;
     }
 }
@@ -229,7 +226,7 @@ void BriefDeactivate_Script()
 void DrawClosingStatic()
 {
     briefInfo->pageStep++;
-    WhiteNoiseSurface(backBuffer, VIEW_X, VIEW_Y, VIEW_WIDTH, VIEW_HEIGHT);
+    WhiteNoiseSurface(backBuffer, BRIEF_VIEW_LEFT, BRIEF_VIEW_TOP, BRIEF_VIEW_WIDTH, BRIEF_VIEW_HEIGHT);
 }
 
 static void StartOpening()

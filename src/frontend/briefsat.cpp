@@ -1,6 +1,7 @@
 #include "frontend/briefsat.h"
 
 #include "frontend/briefdraw.h"
+#include "frontend/briefing.h"
 #include "frontend/briefinfo.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
@@ -16,10 +17,6 @@
 #include <cstring>
 
 enum : i32 {
-    VIEW_X = 6,
-    VIEW_Y = 8,
-    VIEW_WIDTH = 613,
-    VIEW_HEIGHT = 430,
     TITLE_X = 10,
     TITLE_Y = 12,
     TITLE_LIMIT = 127,
@@ -104,7 +101,7 @@ void LoadSatelliteMap()
     char name[PATH_SIZE];
     FormatMapFileName(name, sizeof(name), "maps\\%s_sat.sbh");
     LoadSBSurface(name, &briefInfo->satelliteMap, 0);
-    resetFaceQueue(0, 0, VIEW_WIDTH - 1, VIEW_HEIGHT - 1);
+    resetFaceQueue(0, 0, BRIEF_VIEW_WIDTH - 1, BRIEF_VIEW_HEIGHT - 1);
 }
 
 static void MosaicOntoViewport(HostSurfaceType* picture, i32 block)
@@ -113,9 +110,9 @@ static void MosaicOntoViewport(HostSurfaceType* picture, i32 block)
     if (qmtLockSurface(backBuffer, 1, &back) != HDD_OK)
         return;
     if (qmtLockSurface(picture, 1, &from) == HDD_OK) {
-        i32 width = std::min<i32>({VIEW_WIDTH, from.width, back.width - VIEW_X});
-        i32 height = std::min<i32>({VIEW_HEIGHT, from.height, back.height - VIEW_Y});
-        u16* dest = (u16*)(back.pixels + VIEW_Y * back.pitch) + VIEW_X;
+        i32 width = std::min<i32>({BRIEF_VIEW_WIDTH, from.width, back.width - BRIEF_VIEW_LEFT});
+        i32 height = std::min<i32>({BRIEF_VIEW_HEIGHT, from.height, back.height - BRIEF_VIEW_TOP});
+        u16* dest = (u16*)(back.pixels + BRIEF_VIEW_TOP * back.pitch) + BRIEF_VIEW_LEFT;
         if (width > 0 && height > 0)
             MosaicCopy(dest, back.pitch / 2, (const u16*)from.pixels, from.pitch / 2, width, height,
                        std::max(block, 1));

@@ -2,13 +2,14 @@
 
 #include "frontend/briefborders.h"
 #include "frontend/briefdraw.h"
+#include "frontend/briefing.h"
 #include "platform/debug.h"
 #include "platform/qmt/qmtsurface.h"
 #include "platform/vbk/vbkdisplay.h"
 
 #include <algorithm>
 
-enum : i32 { VIEW_X = 6, VIEW_Y = 8, VIEW_WIDTH = 613, VIEW_HEIGHT = 430, SLIDE_IN_MIN = 1, SLIDE_OUT_MIN = 8 };
+enum : i32 { SLIDE_IN_MIN = 1, SLIDE_OUT_MIN = 8 };
 
 // What a masked copy writes where the source pixel is not the key: the
 // source pixel, the target's, or a mix of the two.
@@ -168,8 +169,8 @@ static void DrawEffectFrame(const BriefingEffectType* effect, i32 dx, i32 dy)
 
 static void DrawSlid(const BriefingEffectType* effect, i32 dx, i32 dy)
 {
-    BlitToBriefViewport(effect->surface, 0, 0, effect->width, effect->height, effect->x + VIEW_X + dx,
-                        effect->y + VIEW_Y + dy, effect->colourKey);
+    BlitToBriefViewport(effect->surface, 0, 0, effect->width, effect->height, effect->x + BRIEF_VIEW_LEFT + dx,
+                        effect->y + BRIEF_VIEW_TOP + dy, effect->colourKey);
     DrawEffectFrame(effect, dx, dy);
 }
 
@@ -220,11 +221,11 @@ static SlideType SlideOf(const BriefingEffectType* effect, i32 kind)
     case BTRANS_SLIDELEFT:
         return {-(effect->x + effect->width), -(effect->x + effect->width), 1};
     case BTRANS_SLIDERIGHT:
-        return {VIEW_WIDTH - effect->x, VIEW_WIDTH - effect->x, 0};
+        return {BRIEF_VIEW_WIDTH - effect->x, BRIEF_VIEW_WIDTH - effect->x, 0};
     case BTRANS_SLIDETOP:
         return {-(effect->y + effect->height), -(effect->y + effect->height), 1};
     default:
-        return {VIEW_HEIGHT - effect->y, VIEW_HEIGHT - effect->y, 0};
+        return {BRIEF_VIEW_HEIGHT - effect->y, BRIEF_VIEW_HEIGHT - effect->y, 0};
     }
 }
 
@@ -245,8 +246,8 @@ static int RunMasked(BriefingEffectType* effect, BriefTransitionStateType* trans
         *p = std::max(*p - s, 0);
         finished = *p == 0;
     }
-    RunMaskedCopy(copy, effect->surface, effect->targetSurface, effect->x + VIEW_X, effect->y + VIEW_Y, *p,
-                  effect->colourKey);
+    RunMaskedCopy(copy, effect->surface, effect->targetSurface, effect->x + BRIEF_VIEW_LEFT, effect->y + BRIEF_VIEW_TOP,
+                  *p, effect->colourKey);
     DrawEffectFrame(effect, 0, 0);
     return finished;
 }
@@ -257,8 +258,8 @@ static int RunShutter(BriefingEffectType* effect, BriefTransitionStateType* tran
     i32* p = &transition->progress;
     if (transition->direction && *p == 0)
         *p = BRIEF_SHUTTER_FULL;
-    RunMaskedCopy(copy, effect->surface, effect->targetSurface, effect->x + VIEW_X, effect->y + VIEW_Y, *p,
-                  effect->colourKey);
+    RunMaskedCopy(copy, effect->surface, effect->targetSurface, effect->x + BRIEF_VIEW_LEFT, effect->y + BRIEF_VIEW_TOP,
+                  *p, effect->colourKey);
     DrawEffectFrame(effect, 0, 0);
     if (transition->direction == 0) {
         *p += transition->step;
