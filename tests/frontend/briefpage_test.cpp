@@ -290,7 +290,7 @@ TEST_F(ScriptPageTest, LabelsStandRightOfTheirIconsButInTheRightQuarterAndAreCut
     }
 }
 
-TEST_F(ScriptPageTest, AnIconWithoutACellOrHiddenQueuesNothing)
+TEST_F(ScriptPageTest, AnIconWithoutACellOrHiddenQueuesNothingAndAnEmptyLabelNoFace)
 {
     BriefActivate_Script();
     BrIcon* unknown = NewBrIcon(BRICON_UNKNOWN_COLOUR);
@@ -301,6 +301,12 @@ TEST_F(ScriptPageTest, AnIconWithoutACellOrHiddenQueuesNothing)
     hidden->visible = 0;
     DrawBrIcons();
     EXPECT_TRUE(QueuedFaces().empty());
+    BrIcon* unlabelled = NewBrIcon(BRICON_BLUE1);
+    ASSERT_NE(unlabelled, nullptr);
+    unlabelled->x = unlabelled->y = 20000;
+    unlabelled->visible = 1;
+    DrawBrIcons();
+    EXPECT_EQ(QueuedFaces().size(), 1u);
 }
 
 TEST_F(ScriptPageTest, TheFirstCaptionBySideAndMissionAndNoneOutsideTheCampaign)
