@@ -30,6 +30,7 @@ const DemoWriterType demoWriters[] = {
     {"staging", WriteDemoStaging},
     {"icon sheets", WriteDemoIconSheets},
     {"briefing scripts", WriteDemoBriefings},
+    {"satellite pictures", WriteDemoSatellitePictures},
     {"briefing globe", WriteDemoWorld},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);
