@@ -307,7 +307,8 @@ void UpdateVisibility()
     if (!vertices || !fogState || !specialVisibility)
         return;
     if (!fogOfWar)
-        std::memset(fogState, FOG_VISIBLE, vertices);
+        for (u32 i = 0; i < vertices; i++)
+            SetFog((i32)i, FOG_VISIBLE);
     if (gframecount % SIGHT_DECAY_FRAMES == 0)
         DecaySightTimers(vertices);
     for (i32 i = 0; i < displayUnitCount; i++)
