@@ -202,8 +202,8 @@ TEST_P(QmtSurfaceTest, SbPicturesDrawIntoSurfacesThroughLz)
         big[i] = (u16)(0x0841 * (i + 1));
     Put("big.sb", MakeSb16(5, 4, big));
     EXPECT_EQ(vbkLoadSBIntoSurfaceLZW("big.sb", surface), 1);
-    EXPECT_EQ(Pixels(surface), (std::vector<u16>{InLayout(big[0]), InLayout(big[1]), InLayout(big[2]),
-                                                 InLayout(big[5]), InLayout(big[6]), InLayout(big[7])}));
+    EXPECT_EQ(Pixels(surface), (std::vector<u16>{InLayout(big[0]), InLayout(big[1]), InLayout(big[2]), InLayout(big[5]),
+                                                 InLayout(big[6]), InLayout(big[7])}));
     EXPECT_TRUE(SlackIsZero(surface));
     releaseSurface(surface);
 }
