@@ -4,6 +4,7 @@
 #include "game/gamethread.h"
 #include "game/players.h"
 #include "game/speech.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
