@@ -520,8 +520,9 @@ TEST_F(DemoMissionTest, LeftAloneThePlayerIsAttackedAndLosesTheMission)
 
 // The player selects a unit of the strike group by a click, moves it by
 // the menu row, spans the group with a band, scrolls to the enemy's
-// headquarters and sends the group at it; the computer's defenders and
-// guards fight back. When the headquarters falls the player holds Space.
+// headquarters and sends the group at it, clicking it again now and then;
+// the computer's defenders and guards fight back. When the headquarters
+// falls the player holds Space.
 TEST_F(DemoMissionTest, ThePlayersStrikeGroupDestroysTheHeadquartersAgainstTheDefence)
 {
     win = {};
