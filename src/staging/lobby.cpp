@@ -155,8 +155,8 @@ void LobbyPanel_Back(i32 age)
 
 void LobbyPanel_MainMenu(i32 age)
 {
-    DrawCentredText(ButtonFont(ButtonLit(LOBBY_PANEL_MAINMENU)), 460, 0, 140, 40, GameTextOf(TEXTSTR_MAINMENU),
-                    age / 2, 1);
+    DrawCentredText(ButtonFont(ButtonLit(LOBBY_PANEL_MAINMENU)), 460, 0, 140, 40, GameTextOf(TEXTSTR_MAINMENU), age / 2,
+                    1);
 }
 
 void LobbyPanel_Session(i32 age)
@@ -187,7 +187,8 @@ static void DrawFunds(i32 s, i32 age, PFontType* font)
     }
     char funds[16];
     std::snprintf(funds, sizeof funds, "%d", (int)area->lobbySlots[s].cash);
-    PrintCentred(font, 404, ROW_TEXT_Y + ROW_HEIGHT * s, area->lobbySlots[s].cash ? funds : GameTextOf(TEXTSTR_DEFAULT));
+    PrintCentred(font, 404, ROW_TEXT_Y + ROW_HEIGHT * s,
+                 area->lobbySlots[s].cash ? funds : GameTextOf(TEXTSTR_DEFAULT));
 }
 
 static void DrawAllianceBoxes(i32 s)
@@ -235,9 +236,8 @@ static void DrawMapList(i32 age)
     PrintAt(font, 12, 233, GameTextOf(TEXTSTR_BUTTON_MAP));
     PrintEndingAt(font, 190, 233, GameTextOf(TEXTSTR_RECMAX));
     DrawPanelBevel(8, 250, 205, 328, -1, 0);
-    DrawScrollBar(MAPS_LEFT, MAPS_TOP, MAPS_RIGHT, MAPS_BOTTOM, EditLevel(age), age < 32, LOBBY_MAP_ROWS,
-                  multiMapCount, area->mapListTop, panel->upHeld ? 255 : -1, panel->downHeld ? 255 : -1,
-                  panel->thumbHeld ? 255 : -1);
+    DrawScrollBar(MAPS_LEFT, MAPS_TOP, MAPS_RIGHT, MAPS_BOTTOM, EditLevel(age), age < 32, LOBBY_MAP_ROWS, multiMapCount,
+                  area->mapListTop, panel->upHeld ? 255 : -1, panel->downHeld ? 255 : -1, panel->thumbHeld ? 255 : -1);
     for (i32 k = 0; k < LOBBY_MAP_ROWS && area->mapListTop + k < multiMapCount; k++) {
         i32 row = area->mapListTop + k;
         const MultiMapEntryType& map = multiMaps[row];
@@ -483,9 +483,9 @@ void LogLobbyState()
                            (int)area->lobbyPlayerCount);
     for (i32 i = 0; i < area->lobbyPlayerCount && at > 0 && at < (int)sizeof line; i++) {
         const LobbySlotType& s = area->lobbySlots[i];
-        at += std::snprintf(line + at, sizeof line - (std::size_t)at, " [%u colour %d side %u cash %d ready %u allies %u %u %u %u]",
-                            s.playerId, (int)s.colour, s.side, (int)s.cash, s.ready, s.allies[0], s.allies[1],
-                            s.allies[2], s.allies[3]);
+        at += std::snprintf(line + at, sizeof line - (std::size_t)at,
+                            " [%u colour %d side %u cash %d ready %u allies %u %u %u %u]", s.playerId, (int)s.colour,
+                            s.side, (int)s.cash, s.ready, s.allies[0], s.allies[1], s.allies[2], s.allies[3]);
     }
     DebugPrintf("%s\n", line);
 }
@@ -536,8 +536,8 @@ static i32 ScrollMaps(i32 msg, i32 x, i32 y)
 static i32 ScrollChat(i32 msg, i32 x, i32 y)
 {
     StagingAreaType* area = stagingArea;
-    return ScrollBarInput(msg, x, y, CHAT_LEFT, CHAT_TOP, CHAT_RIGHT, CHAT_BOTTOM, LOBBY_CHAT_ROWS,
-                          area->chatLineCount, &area->chatTop, &area->panels[LOBBY_PANEL_CHAT]);
+    return ScrollBarInput(msg, x, y, CHAT_LEFT, CHAT_TOP, CHAT_RIGHT, CHAT_BOTTOM, LOBBY_CHAT_ROWS, area->chatLineCount,
+                          &area->chatTop, &area->panels[LOBBY_PANEL_CHAT]);
 }
 
 i32 LobbyFundsValue(const char* text)

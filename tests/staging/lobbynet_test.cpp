@@ -172,7 +172,8 @@ TEST_F(LobbyRulesTest, TheHostAppliesEachKindFromItsRightfulSender)
          [](const StagingAreaType& a) { return a.sellPrice == 1; }},
         {"the next colour", 20, Request(LOBBY_NEXTCOLOUR, 20),
          [](const StagingAreaType& a) { return a.lobbySlots[1].colour == 4; }},
-        {"a side", 20, Request(LOBBY_TOGGLESIDE, 20), [](const StagingAreaType& a) { return a.lobbySlots[1].side == 1; }},
+        {"a side", 20, Request(LOBBY_TOGGLESIDE, 20),
+         [](const StagingAreaType& a) { return a.lobbySlots[1].side == 1; }},
         {"another player's side", 30, Request(LOBBY_TOGGLESIDE, 20),
          [](const StagingAreaType& a) { return a.lobbySlots[1].side == 0; }},
         {"an unlisted sender", 40, Request(LOBBY_TOGGLECHANGEALLIANCES),
@@ -189,7 +190,8 @@ TEST_F(LobbyRulesTest, TheHostAppliesEachKindFromItsRightfulSender)
          [](const StagingAreaType& a) { return a.lobbySlots[1].allies[0] == 0; }},
         {"himself as ally", 20, Request(LOBBY_TOGGLEALLY, 20, 20),
          [](const StagingAreaType& a) { return a.lobbySlots[1].allies[0] == 0; }},
-        {"ready", 30, Request(LOBBY_TOGGLEREADY, 30), [](const StagingAreaType& a) { return a.lobbySlots[2].ready == 1; }},
+        {"ready", 30, Request(LOBBY_TOGGLEREADY, 30),
+         [](const StagingAreaType& a) { return a.lobbySlots[2].ready == 1; }},
         {"start while not all are ready", 30, Request(LOBBY_START),
          [](const StagingAreaType& a) { return a.countdown == LOBBY_NO_COUNTDOWN; }},
         {"a clear-ready from another machine", 20, Request(LOBBY_CLEARREADY, 20),
@@ -320,12 +322,14 @@ TEST_F(LobbyRulesTest, ChatIsCleanedAndTheOldestLinesMakeRoom)
     std::string newText(30, 'n');
     AddChatLine(30, newText.c_str());
     std::string chat = area->chatText;
-    EXPECT_EQ(chat, [&] {
-        std::string kept;
-        for (int i = 0; i < 9; i++)
-            kept += "\2Bob - " + text + "\n";
-        return kept;
-    }() + "\3Cy - " + newText + "\n");
+    EXPECT_EQ(chat,
+              [&] {
+                  std::string kept;
+                  for (int i = 0; i < 9; i++)
+                      kept += "\2Bob - " + text + "\n";
+                  return kept;
+              }() +
+                  "\3Cy - " + newText + "\n");
     // An overlong line is cut to 127 characters.
     area->chatText[0] = 0;
     std::string longText(200, 'w');
@@ -389,7 +393,7 @@ TEST(LobbyFundsTest, TheEntryIsClampedAsTheHostClampsIt)
     struct Case {
         const char* typed;
         i32 value;
-    } cases[] = {{"4000", 5000}, {"60000", 50000}, {"0", 0},      {"", 0},         {"abc", 0},
+    } cases[] = {{"4000", 5000}, {"60000", 50000}, {"0", 0},       {"", 0},          {"abc", 0},
                  {"12a", 5000},  {"25000", 25000}, {"5000", 5000}, {"99999", 50000}, {"1", 5000}};
     for (const Case& c : cases)
         EXPECT_EQ(LobbyFundsValue(c.typed), c.value) << c.typed;

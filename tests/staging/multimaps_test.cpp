@@ -108,7 +108,8 @@ TEST(MultiMapCashTest, TheWalkFindsTheMissionOrStopsWithinTheFile)
         {"a mission cut short by the end", MapBytes({Section(7, std::vector<u8>(10, 0), 300)}), 0},
         {"a header only", MapBytes({}), 0},
         {"shorter than the header", std::vector<u8>(40, 7), 0},
-        {"half a section header", [] {
+        {"half a section header",
+         [] {
              std::vector<u8> b = MapBytes({});
              b.insert(b.end(), {7, 0, 1});
              return b;
@@ -194,8 +195,12 @@ TEST_F(MultiMapTest, FindingATitleIgnoresCaseAndWhatTheWireCuts)
     struct Case {
         const char* title;
         i32 index;
-    } cases[] = {{"twin RIVERS", 1}, {"Twin River", -1}, {"", 0}, {"A title much longer tha", 2},
-                 {"A title much longer than the wire", 2}, {"A title much longer th", -1}};
+    } cases[] = {{"twin RIVERS", 1},
+                 {"Twin River", -1},
+                 {"", 0},
+                 {"A title much longer tha", 2},
+                 {"A title much longer than the wire", 2},
+                 {"A title much longer th", -1}};
     for (const Case& c : cases) {
         char file[MULTIMAP_NAME_SIZE] = "untouched";
         EXPECT_EQ(FindMultiMap(c.title, file), c.index) << c.title;
@@ -218,7 +223,7 @@ TEST(MultiMapOrderTest, CountsComeFirstThenTitlesByByteValue)
         const char* titleB;
         int sign;
     } cases[] = {
-        {2, 2, "Z", 3, 1, "A", -1}, {3, 1, "Z", 3, 2, "A", -1}, {3, 2, "Zeta", 3, 2, "alpha", -1},
+        {2, 2, "Z", 3, 1, "A", -1}, {3, 1, "Z", 3, 2, "A", -1},      {3, 2, "Zeta", 3, 2, "alpha", -1},
         {3, 2, "b", 3, 2, "B", 1},  {4, 4, "Same", 4, 4, "Same", 0}, {9, 0, "x9", 4, 4, "A", 1},
     };
     for (const Case& c : cases) {
