@@ -28,6 +28,8 @@
 #include <cstring>
 
 u32 lastLobbyClick = LOBBY_NO_CLICK;
+// What the log last said of the local player's choices.
+static char loggedChoices[128];
 
 enum : i32 {
     MAPS_LEFT = 185,
@@ -440,6 +442,7 @@ void StagingEnter_Lobby()
     area->chatFollow = 0;
     area->sessionLocked = 0;
     lastLobbyClick = LOBBY_NO_CLICK;
+    loggedChoices[0] = 0;
     BuildMultiMapList();
     ClearKeyBuffer();
 }
@@ -488,6 +491,21 @@ void LogLobbyState()
                             s.side, (int)s.cash, s.ready, s.allies[0], s.allies[1], s.allies[2], s.allies[3]);
     }
     DebugPrintf("%s\n", line);
+}
+
+// The map and the local player's choices, logged as they change.
+static void LogLocalChoices()
+{
+    const LobbySlotType* own = LocalSlot();
+    if (!own)
+        return;
+    char choices[sizeof loggedChoices];
+    std::snprintf(choices, sizeof choices, "Lobby: map '%s' colour %d side %u ready %u\n", stagingArea->mapTitle,
+                  (int)own->colour, own->side, own->ready);
+    if (std::strcmp(choices, loggedChoices) == 0)
+        return;
+    std::memcpy(loggedChoices, choices, sizeof choices);
+    DebugPrintf("%s", choices);
 }
 
 static int StartTest()
@@ -554,7 +572,7 @@ static int TypeChat()
     StagingAreaType* area = stagingArea;
     char c = PopKey();
     TakeBackspace(area->editText, c);
-    if (keyState[VKEY_RETURN] && area->editText[0]) {
+    if (EnterPressed(c) && area->editText[0]) {
         SendChatLine(area->editText, 0);
         area->editText[0] = 0;
         return 1;
@@ -568,7 +586,7 @@ static void TypeFunds()
     StagingAreaType* area = stagingArea;
     char c = PopKey();
     TakeBackspace(area->editText2, c);
-    if (keyState[VKEY_RETURN]) {
+    if (EnterPressed(c)) {
         LobbyRequest(LOBBY_SETCASH, area->localPlayerId, (u32)LobbyFundsValue(area->editText2));
         area->editText2[0] = 0;
         area->editFocus = 0;
@@ -582,6 +600,7 @@ void StagingRun_Lobby()
     StagingAreaType* area = stagingArea;
     EnumStagingPlayers();
     PollLobbyMessages();
+    LogLocalChoices();
     if (StartTest())
         return;
     BroadcastState();

@@ -131,13 +131,18 @@ TEST_F(LobbyScreenTest, TwoMachinesChooseChatGoReadyAndCountDownUnderALock)
     EXPECT_EQ(area->lobbySlots[1].colour, 2);
     EXPECT_STREQ(area->lobbySlots[1].name, "Guest");
 
-    // The guest's chat and wishes reach the host, whose state reaches the guest.
+    // The guest's chat and wishes reach the host, whose state reaches the guest; a
+    // message too big for the lobby's buffer is dropped, not left to block the rest.
+    std::vector<u8> oversized(600, LOBBY_TOGGLECHANGEALLIANCES);
+    ASSERT_EQ(HostNetSend(guest, guestId, HNET_ALLPLAYERS, 0, oversized.data(), (u32)oversized.size()), HNET_OK);
     SendFrom(guest, guestId, LOBBY_CHAT, 0, 0, "hello");
     SendFrom(guest, guestId, LOBBY_TOGGLESIDE, guestId);
     SendFrom(guest, guestId, LOBBY_SETCASH, guestId, 7000);
     ASSERT_TRUE(FramesUntil([&] { return area->lobbySlots[1].cash == 7000; }));
     EXPECT_EQ(area->lobbySlots[1].side, 1u);
     EXPECT_NE(std::strstr(area->chatText, "\2Guest - hello\n"), nullptr);
+    EXPECT_NE(Log().find("PollLobbyMessages: Dropped a message of 600 bytes"), std::string::npos);
+    EXPECT_EQ(area->changeAlliances, 1u);
     Frames(2);
     std::vector<u8> state = LatestState(guest, guestId);
     ASSERT_EQ(state.size(), (std::size_t)LOBBY_STATE_SIZE);

@@ -238,6 +238,17 @@ TEST_F(LobbyRulesTest, ReadyChangesStopTheCountdownAndTheLastFramesChangeNothing
     LobbyRequest(LOBBY_SETSELLPRICE, 2, 0);
     Take(30, Request(LOBBY_START));
     EXPECT_EQ(State(), before);
+    // Nor does the host's Escape leave then.
+    area->screen = STAGING_LOBBY;
+    struct Case {
+        i32 countdown, localSlot;
+        int refused;
+    } cases[] = {{5, 0, 1}, {1, 0, 1}, {6, 0, 0}, {LOBBY_NO_COUNTDOWN, 0, 0}, {3, 1, 0}};
+    for (const Case& c : cases) {
+        area->countdown = c.countdown;
+        area->localSlot = c.localSlot;
+        EXPECT_EQ(LobbyRefusesEscape(), c.refused) << c.countdown << " " << c.localSlot;
+    }
 }
 
 TEST_F(LobbyRulesTest, HostilePacketsChangeNothingOrOnlyWhatIsInRange)
