@@ -12,8 +12,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -317,6 +320,57 @@ TEST_F(LobbyScreenTest, WhenTheHostsPlayerLeavesTheNextMachineTakesOverWithTheLa
     HostAdvanceClock(600);
     Click(260, RowY(0));
     EXPECT_EQ(area->lobbySlots[0].side, 0u);
+}
+
+std::vector<std::string> wrappedLines;
+
+TEST_F(LobbyScreenTest, ChatLinesWrapAtSpacesOrWhereALongWordOverflowsAndTheViewFollows)
+{
+    HostLobby();
+    StagingAreaType* area = stagingArea;
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"words", "\2Ann - several short words and then some more words that wrap around the edge of the chat "
+                  "view more than once, as long lines do"},
+        {"one long word", "\3Bob - " + std::string(200, 'W')},
+        {"codes and breaks", "\1Ulvenn - x\r\n\4Dee - y\n"},
+    };
+    for (const Case& c : cases) {
+        CopyString(area->chatText, c.text.c_str(), sizeof area->chatText);
+        wrappedLines.clear();
+        i32 count = WalkChatLines(0, [](i32, PFontType*, const char* text) { wrappedLines.push_back(text); });
+        EXPECT_EQ(count, (i32)wrappedLines.size()) << c.what;
+        std::string joined, printable;
+        for (const std::string& line : wrappedLines) {
+            EXPECT_LE(PFontStringWidth(area->font9Grn, line.c_str()), LOBBY_CHAT_WIDTH) << c.what << ": " << line;
+            joined += line;
+        }
+        for (char ch : c.text)
+            if ((u8)ch >= 32 && ch != ' ')
+                printable += ch;
+        joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+        EXPECT_EQ(joined, printable) << c.what;
+    }
+    EXPECT_GE(WalkChatLines(0, nullptr), 2);
+    // Twenty lines with the view on the last page: it follows; scrolled up, it stays.
+    area->chatText[0] = 0;
+    area->chatTop = 0;
+    area->chatLineCount = 0;
+    for (int i = 0; i < 20; i++) {
+        AddChatLine(area->localPlayerId, "line");
+        Frames(1);
+    }
+    EXPECT_EQ(area->chatLineCount, 20);
+    EXPECT_EQ(area->chatTop, 13);
+    AddChatLine(area->localPlayerId, "newest");
+    Frames(1);
+    EXPECT_EQ(area->chatTop, 14);
+    area->chatTop = 3;
+    AddChatLine(area->localPlayerId, "later");
+    Frames(1);
+    EXPECT_EQ(area->chatTop, 3);
 }
 
 } // namespace
