@@ -322,6 +322,35 @@ TEST_F(LobbyScreenTest, WhenTheHostsPlayerLeavesTheNextMachineTakesOverWithTheLa
     EXPECT_EQ(area->lobbySlots[0].side, 0u);
 }
 
+TEST_F(LobbyScreenTest, InTheLastFramesADepartureAndTheHostsEscapeChangeNothingHandedOver)
+{
+    HostLobby();
+    StagingAreaType* area = stagingArea;
+    ASSERT_EQ(JoinPeer("127.0.0.1", "Guest"), HNET_OK);
+    HostNetType* guest = peers.back();
+    ASSERT_TRUE(FramesUntil([&] { return area->lobbyPlayerCount == 2; }));
+    u32 guestId = area->lobbySlots[1].playerId;
+    Click(20, 254);
+    Click(463, RowY(0));
+    SendFrom(guest, guestId, LOBBY_TOGGLEREADY, guestId);
+    ASSERT_TRUE(FramesUntil([&] { return area->lobbySlots[1].ready == 1; }));
+    Click(560, 400);
+    ASSERT_EQ(area->countdown, LOBBY_COUNTDOWN_FRAMES);
+    area->countdown = LOBBY_LAST_FRAMES + 1;
+    Frames(1);
+    ASSERT_EQ(area->countdown, LOBBY_LAST_FRAMES);
+    HostNetClose(guest);
+    PressEscape();
+    for (int i = 0; i < 20 && stagingArea; i++) {
+        EXPECT_EQ(area->lobbyPlayerCount, 2);
+        EXPECT_EQ(area->phase, PHASE_RUN);
+        Frames(1);
+    }
+    EXPECT_EQ(stagingArea, nullptr);
+    std::string log = Log();
+    EXPECT_NE(log.find("Lobby state: map 'Twin Rivers', options 1 1 1, players 2:"), std::string::npos) << log;
+}
+
 std::vector<std::string> wrappedLines;
 
 TEST_F(LobbyScreenTest, ChatLinesWrapAtSpacesOrWhereALongWordOverflowsAndTheViewFollows)
