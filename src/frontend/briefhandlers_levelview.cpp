@@ -128,7 +128,8 @@ static CameraType CameraAt(const BriefingEffectType* effect, float t)
         const float* from = effect->startVector.camera;
         const float* to = effect->endVector.camera;
         camera.eye[i] = from[i] + (to[i] - from[i]) * t;
-        camera.focus[i] = effect->startFocus[i] + (effect->endFocus[i] - effect->startFocus[i]) * t + cameraShake.offset[i];
+        camera.focus[i] = effect->startFocus[i] + (effect->endFocus[i] - effect->startFocus[i]) * t +
+                          cameraShake.offset[i];
     }
     return camera;
 }
@@ -149,8 +150,8 @@ static void RenderFrame(BriefingEffectType* effect, const CameraType& camera)
         WhiteNoiseEffect(effect);
         return;
     }
-    PlotSpecialLevelView(effect->surface, camera.eye[0], camera.eye[1], camera.eye[2], camera.focus[0],
-                         camera.focus[1], camera.focus[2], DrawViewfinder, effect);
+    PlotSpecialLevelView(effect->surface, camera.eye[0], camera.eye[1], camera.eye[2], camera.focus[0], camera.focus[1],
+                         camera.focus[2], DrawViewfinder, effect);
     if (effect->flags & 1)
         PostProcessLevelView(effect);
     DrawEffectPicture(effect, 0, 0);
