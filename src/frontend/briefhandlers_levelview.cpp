@@ -105,9 +105,7 @@ static void SetViewToWindow(const BriefingEffectType* effect)
     viewHeight = effect->height;
 }
 
-// How far along its path the camera is: held at the start for startPause,
-// at the end for endPause.
-static float PathFraction(const BriefingEffectType* effect)
+float LevelViewPathFraction(const BriefingEffectType* effect)
 {
     i32 moving = effect->duration - effect->startPause - effect->endPause;
     if (effect->elapsed < effect->startPause)
@@ -204,7 +202,7 @@ int ProcessEffect_LevelView(BriefingEffectType* effect, int first)
         return 0;
     Shake();
     SetViewToWindow(effect);
-    return RunPhase(effect, CameraAt(effect, PathFraction(effect)));
+    return RunPhase(effect, CameraAt(effect, LevelViewPathFraction(effect)));
 }
 
 // ---- the frame's damage ----

@@ -17,6 +17,9 @@ extern CameraShakeType cameraShake;
 // The running index of the frame damage into the dissolve table.
 extern i32 postProcessIndex;
 
+// How far along its path the camera is, 0 to 1: held at the start for
+// startPause ticks and at the end for endPause.
+float LevelViewPathFraction(const BriefingEffectType* effect);
 // The shade table of a tinted grey copy of the 256-colour palette.
 void BuildTintedShadeTable(const u8* palette, i32 red, i32 green, i32 blue, u16* table, i32 fogRed, i32 fogGreen,
                            i32 fogBlue);

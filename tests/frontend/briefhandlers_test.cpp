@@ -1,6 +1,10 @@
 #include "frontend/briefeffects.h"
 #include "frontend/briefhandlers.h"
+#include "frontend/briefstatic.h"
+#include "host/clock.h"
 #include "host/sound.h"
+#include "mkdata/moviefiles.h"
+#include "platform/movie.h"
 #include "mkdata/soundfiles.h"
 #include "platform/sfxindex.h"
 #include "platform/streamsample.h"
@@ -126,8 +130,8 @@ TEST_F(EffectTest, EqualStartsRunInRingOrderAndAFinishStopsTheTick)
 
 TEST_F(EffectTest, KindsWithoutAHandlerEndInTheirStartTickAndFreeTheirSound)
 {
-    const char* kinds[] = {"showmap", "hidemap",   "fixbackground", "text",     "lockdisplay", "unlockdisplay",
-                           "createunit", "deleteunit", "moveunit",  "nosuchkind", "playsound",  "scrollmap"};
+    const char* kinds[] = {"showmap",    "hidemap",    "fixbackground", "text",       "lockdisplay", "unlockdisplay",
+                           "createunit", "deleteunit", "moveunit",      "nosuchkind", "playsound",   "scrollmap"};
     for (const char* kind : kinds) {
         Start({{"effect", kind}, {"start", "0.1"}, {"soundfx", "brfclick.wav"}});
         BriefingEffectType* effect = Nth(0);
@@ -281,7 +285,11 @@ TEST_F(EffectTest, ACaptionScrollsTheColumnSlidesInHoldsSixteenTicksAndJoinsTheC
 {
     // A caption's duration statement gives it 15 ticks, its on-transition a
     // slide from the right.
-    Start({{"effect", "caption"}, {"start", "0"}, {"duration", "9"}, {"ontransition", "instant"}, {"effect", "caption"},
+    Start({{"effect", "caption"},
+           {"start", "0"},
+           {"duration", "9"},
+           {"ontransition", "instant"},
+           {"effect", "caption"},
            {"start", "5"}});
     BriefingEffectType* first = Nth(0);
     EXPECT_EQ(first->duration, 15);
@@ -346,7 +354,10 @@ TEST_F(EffectTest, ATintShowsTheBackgroundsBlueAsShadesAndBlinksOnlyWithItsWord)
         BriefDeactivate_Script();
     }
     // Shade 5 of red 200: (200 + 40) / 2 = 120, the others (0 + 40) / 2 = 20.
-    Start({{"effect", "tintarea"}, {"position", "100 100"}, {"dimension", "60 60"}, {"colour", "200 0 0"},
+    Start({{"effect", "tintarea"},
+           {"position", "100 100"},
+           {"dimension", "60 60"},
+           {"colour", "200 0 0"},
            {"start", "0"}});
     Tick();
     ASSERT_NE(Nth(0)->surface, nullptr);
@@ -426,6 +437,113 @@ TEST_F(EffectTest, AVoicedCaptionWaitsWhileAnotherVoiceSpeaksAndAnUnvoicedOneNev
         EXPECT_EQ(second->begun, 1);
         BriefDeactivate_Script();
     }
+}
+
+// The demo movie "hbrief.smk": 20 frames of 160 x 120 at 15 a second.
+struct VideoTest : EffectTest {
+    void SetUp() override
+    {
+        EffectTest::SetUp();
+        MakeNoise();
+        HostSetManualClock(1);
+    }
+    void TearDown() override
+    {
+        HostSetManualClock(0);
+        EffectTest::TearDown();
+    }
+    BriefingEffectType* StartVideo(const char* file, const char* position, const char* seconds)
+    {
+        Start({{"effect", "video"},
+               {"filename", file},
+               {"position", position},
+               {"dimension", "160 120"},
+               {"start", "0"},
+               {"duration", seconds},
+               {"ontransition", "instant"},
+               {"offtransition", "instant"}});
+        return Nth(0);
+    }
+};
+
+// On-transition and movie open at tick 0, static at ticks 0 to 34 with the
+// first frame over the last, frames 1 to 20 at ticks 34 to 53, 19 ticks of
+// static and a black one, and the off-transition at tick 73.
+TEST_F(VideoTest, AMovieShorterThanTheHoldEndsItAfterItsLastFrame)
+{
+    BriefingEffectType* effect = StartVideo("hbrief.smk", "100 100", "10");
+    int openedAt = -1, hiddenFrom = -1, shownAgainAt = -1;
+    while (effect->start != -1 && briefInfo->tick < 400) {
+        Tick();
+        if (openedAt < 0 && smack)
+            openedAt = briefInfo->tick - 1;
+        if (hiddenFrom < 0 && briefInfo->mapHidden)
+            hiddenFrom = briefInfo->tick - 1;
+        if (hiddenFrom >= 0 && shownAgainAt < 0 && !briefInfo->mapHidden)
+            shownAgainAt = briefInfo->tick - 1;
+    }
+    EXPECT_EQ(openedAt, 0);
+    EXPECT_EQ(hiddenFrom, 34);
+    EXPECT_EQ(shownAgainAt, 54);
+    EXPECT_EQ(briefInfo->tick, 74);
+    EXPECT_EQ(smack, nullptr);
+    EXPECT_EQ(videoRunning, 0);
+    EXPECT_EQ(effect->surface, nullptr);
+}
+
+TEST_F(VideoTest, EachMovieLineIsFollowedByABlackLine)
+{
+    BriefingEffectType* effect = StartVideo("hbrief.smk", "100 100", "10");
+    while (briefInfo->tick < 35)
+        Tick();
+    ASSERT_NE(effect->start, -1);
+    for (const auto& point : {std::pair<int, int>{0, 0}, {5, 7}, {159, 119}}) {
+        DemoColourType colour = DemoMovieColour(0, point.first, point.second);
+        i32 x = 106 + point.first, y = 108 + 2 * point.second;
+        EXPECT_EQ(Back(x, y), HostColourOf(backBuffer, colour.red, colour.green, colour.blue)) << x << " " << y;
+        EXPECT_EQ(Back(x, y + 1), 0) << x << " " << y + 1;
+    }
+}
+
+TEST_F(VideoTest, AMissingMovieEndsTheEffectInItsStartTick)
+{
+    BriefingEffectType* effect = StartVideo("hbrief.smk", "100 100", "10");
+    i32 surfaces = ListedSurfaces();
+    CopyString(effect->name, "cache\\nosuchmovie.smk", sizeof(effect->name));
+    Tick();
+    EXPECT_EQ(effect->start, -1);
+    EXPECT_EQ(ListedSurfaces(), surfaces);
+    EXPECT_EQ(smack, nullptr);
+}
+
+TEST_F(VideoTest, AWindowPastTheScreensEdgeAndAShortHoldEndCleanly)
+{
+    const struct {
+        const char* position;
+        const char* seconds;
+        i32 ticks; // until the effect has finished
+    } cases[] = {
+        {"560 400", "10", 74},  // the movie cut at the back buffer's edges
+        {"100 100", "0.5", 66}, // the closing static at elapsed 14, at the 12th frame
+    };
+    for (const auto& c : cases) {
+        BriefingEffectType* effect = StartVideo("hbrief.smk", c.position, c.seconds);
+        EXPECT_EQ(RunOut(effect, 400), c.ticks) << c.position;
+        EXPECT_EQ(smack, nullptr) << c.position;
+        BriefDeactivate_Script();
+    }
+}
+
+TEST_F(VideoTest, LeavingThePageWhileTheMovieRunsClosesIt)
+{
+    BriefingEffectType* effect = StartVideo("hbrief.smk", "100 100", "10");
+    while (briefInfo->tick < 40)
+        Tick();
+    ASSERT_NE(effect->start, -1);
+    ASSERT_NE(smack, nullptr);
+    BriefDeactivate_Script();
+    EXPECT_EQ(smack, nullptr);
+    EXPECT_EQ(videoRunning, 0);
 }
 
 } // namespace

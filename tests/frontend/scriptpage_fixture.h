@@ -113,4 +113,3 @@ struct ScriptPageTest : BriefPageFixture {
         return frames;
     }
 };
-
