@@ -14,9 +14,9 @@ TEST(LevelViewPath, TheCameraWaitsThroughItsPausesAndAPathOfNoLengthIsAtItsEnd)
         i32 duration, startPause, endPause, elapsed;
         float t;
     } cases[] = {
-        {60, 10, 10, 0, 0.0f},   {60, 10, 10, 9, 0.0f},   {60, 10, 10, 10, 0.0f}, {60, 10, 10, 30, 0.5f},
-        {60, 10, 10, 50, 1.0f},  {60, 10, 10, 51, 1.0f},  {60, 0, 0, 15, 0.25f},  {60, 30, 30, 29, 0.0f},
-        {60, 30, 30, 30, 1.0f},  {60, 30, 30, 31, 1.0f},  {60, 40, 40, 45, 1.0f}, {60, 40, 40, 39, 0.0f},
+        {60, 10, 10, 0, 0.0f},  {60, 10, 10, 9, 0.0f},  {60, 10, 10, 10, 0.0f}, {60, 10, 10, 30, 0.5f},
+        {60, 10, 10, 50, 1.0f}, {60, 10, 10, 51, 1.0f}, {60, 0, 0, 15, 0.25f},  {60, 30, 30, 29, 0.0f},
+        {60, 30, 30, 30, 1.0f}, {60, 30, 30, 31, 1.0f}, {60, 40, 40, 45, 1.0f}, {60, 40, 40, 39, 0.0f},
     };
     for (const auto& c : cases) {
         BriefingEffectType effect{};
@@ -33,7 +33,7 @@ TEST(LevelViewTint, EachEntryBecomesItsGreyTimesTheTintCutAtFullBrightness)
 {
     ASSERT_EQ(setupFaceQueue(100, RASTERLIB_16BIT, 0), 1);
     const struct {
-        u8 red, green, blue;             // every entry of the palette
+        u8 red, green, blue;              // every entry of the palette
         i32 tintRed, tintGreen, tintBlue; // grey (R + G + B) / 3 times these / 256
         u8 tinted[3];
     } cases[] = {
