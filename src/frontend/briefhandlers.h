@@ -40,5 +40,13 @@ void StopBriefingVideo();
 // The magnifier's running index into the dissolve table.
 extern i32 magnifyNoiseIndex;
 
+// The effect's picture file into its surface; 0 after the handler's log line.
+int LoadEffectPicture(BriefingEffectType* effect, const char* handler);
+// A new surface of the effect filled with the colour; 0 when it cannot be
+// made, the surface then null.
+int MakeEffectSurface(BriefingEffectType* effect, i32 width, i32 height, const char* name, u16 colour);
+// Releases and clears the effect's surface.
+void ReleaseEffectSurface(BriefingEffectType* effect);
+
 // The smallest view size a zoom goes to: one tile.
 enum : i32 { BRIEF_ZOOM_MIN = 1024 };

@@ -39,12 +39,10 @@ static int MakeCaption(BriefingEffectType* effect)
 {
     i32 lineHeight = briefInfo->captionLineHeight;
     i32 height = (effect->lineCount * lineHeight + CAPTION_SCROLL_STEP - 1) / CAPTION_SCROLL_STEP * CAPTION_SCROLL_STEP;
-    if (!MakeVanillaSurface(CAPTION_EFFECT_WIDTH, height, &effect->surface, "Caption surface", 0, 0, nullptr, 0)) {
-        effect->surface = nullptr;
+    if (!MakeEffectSurface(effect, CAPTION_EFFECT_WIDTH, height, "Caption surface", Magenta())) {
         DebugPrintf("ProcessEffect_Caption: Could not make a caption of %d lines\n", effect->lineCount);
         return 0;
     }
-    vbkFillSurface(effect->surface, Magenta(), -1, 0, 0, 0);
     for (i32 i = 0; i < effect->lineCount && briefInfo->captionFont; i++)
         PFontPrintfSurface(briefInfo->captionFont, effect->surface, 0, i * lineHeight, effect->lines[i], 0);
     effect->x = CAPTION_EFFECT_X;

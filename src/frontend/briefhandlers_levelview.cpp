@@ -75,14 +75,13 @@ static void TintShadeTables(const BriefingEffectType* e)
 
 static int StartLevelView(BriefingEffectType* effect)
 {
-    if (!MakeVanillaSurface(effect->width, effect->height, &effect->surface, "Level view", 0, 0, nullptr, 0)) {
-        effect->surface = nullptr;
+    if (!MakeEffectSurface(effect, effect->width, effect->height, "Level view",
+                           rgb555 ? LEVEL_VIEW_GREEN_555 : LEVEL_VIEW_GREEN_565)) {
         DebugPrintf("ProcessEffect_LevelView: Could not make a view of %d x %d\n", effect->width, effect->height);
         return 0;
     }
     effect->targetSurface = backBuffer;
     TintShadeTables(effect);
-    vbkFillSurface(effect->surface, rgb555 ? LEVEL_VIEW_GREEN_555 : LEVEL_VIEW_GREEN_565, -1, 0, 0, 0);
     SeedTileTextureCache();
     briefInfo->mapHidden = 1;
     levelViewFrame = 0;
@@ -156,13 +155,6 @@ static void RenderFrame(BriefingEffectType* effect, const CameraType& camera)
     WriteFrame(effect->surface);
 }
 
-static void ReleaseView(BriefingEffectType* effect)
-{
-    if (effect->surface)
-        releaseSurface(effect->surface);
-    effect->surface = nullptr;
-}
-
 static int RunPhase(BriefingEffectType* effect, const CameraType& camera)
 {
     if (effect->elapsed == 0) {
@@ -185,7 +177,7 @@ static int RunPhase(BriefingEffectType* effect, const CameraType& camera)
     } else if (effect->elapsed == effect->duration) {
         briefInfo->mapHidden = 0;
         if (ApplyTransition(effect, &effect->offTransition)) {
-            ReleaseView(effect);
+            ReleaseEffectSurface(effect);
             return 0;
         }
     } else {

@@ -115,11 +115,8 @@ static EdgesType DestEdges(const BriefingEffectType* effect)
 
 static int LoadPicture(BriefingEffectType* effect)
 {
-    effect->surface = LoadSurface(effect->name, 0, 0, nullptr, 0);
-    if (!effect->surface) {
-        DebugPrintf("ProcessEffect_MagnifyArea: Could not load image '%s'\n", effect->name);
+    if (!LoadEffectPicture(effect, "ProcessEffect_MagnifyArea"))
         return 0;
-    }
     effect->phase = MAGNIFY_CLOSE;
     return 1;
 }
@@ -222,8 +219,7 @@ static void Hold(BriefingEffectType* effect)
                         std::min(effect->height, effect->surface->height), effect->x + BRIEF_VIEW_LEFT,
                         effect->y + BRIEF_VIEW_TOP, 0);
     if (++effect->lineCount == effect->duration) {
-        releaseSurface(effect->surface);
-        effect->surface = nullptr;
+        ReleaseEffectSurface(effect);
         effect->phase = MAGNIFY_STATIC;
         effect->lineCount = 0;
     }

@@ -29,7 +29,7 @@ static void DrawHeldPicture(BriefingEffectType* effect)
     DrawEffectPicture(effect, 0, 0);
 }
 
-static void ReleaseEffectSurface(BriefingEffectType* effect)
+void ReleaseEffectSurface(BriefingEffectType* effect)
 {
     if (effect->surface)
         releaseSurface(effect->surface);
@@ -56,8 +56,17 @@ static int RunPictureCycle(BriefingEffectType* effect, HeldDrawType drawHeld)
     return 1;
 }
 
-// The effect's picture file into its surface; 0 after the handler's log line.
-static int LoadEffectPicture(BriefingEffectType* effect, const char* handler)
+int MakeEffectSurface(BriefingEffectType* effect, i32 width, i32 height, const char* name, u16 colour)
+{
+    if (!MakeVanillaSurface(width, height, &effect->surface, name, 0, 0, nullptr, 0)) {
+        effect->surface = nullptr;
+        return 0;
+    }
+    vbkFillSurface(effect->surface, colour, -1, 0, 0, 0);
+    return 1;
+}
+
+int LoadEffectPicture(BriefingEffectType* effect, const char* handler)
 {
     effect->surface = LoadSurface(effect->name, 0, 0, nullptr, 0);
     if (!effect->surface) {
@@ -133,12 +142,10 @@ static void TintFromBackground(const BriefingEffectType* effect, const LockedSur
 
 static int MakeTint(BriefingEffectType* effect)
 {
-    if (!MakeVanillaSurface(effect->width, effect->height, &effect->surface, "Tint surface", 0, 0, nullptr, 0)) {
-        effect->surface = nullptr;
+    if (!MakeEffectSurface(effect, effect->width, effect->height, "Tint surface", 0)) {
         DebugPrintf("ProcessEffect_Tint: Could not load image '%s'\n", effect->name);
         return 0;
     }
-    vbkFillSurface(effect->surface, 0, -1, 0, 0, 0);
     LockedSurfaceType from, to;
     if (!briefBackground || qmtLockSurface(briefBackground, 1, &from) != HDD_OK) {
         DebugPrintf("ProcessEffect_Tint: Could not lock the background\n");

@@ -33,12 +33,10 @@ static int StartVideo(BriefingEffectType* effect)
 {
     if (!MovieExists(effect->name))
         return 0;
-    if (!MakeVanillaSurface(effect->width, effect->height, &effect->surface, "Level view", 0, 0, nullptr, 0)) {
-        effect->surface = nullptr;
+    if (!MakeEffectSurface(effect, effect->width, effect->height, "Level view", 0)) {
         DebugPrintf("ProcessEffect_Video: Could not make a window of %d x %d\n", effect->width, effect->height);
         return 0;
     }
-    vbkFillSurface(effect->surface, 0, -1, 0, 0, 0);
     effect->targetSurface = backBuffer;
     videoRunning = 0;
     return 1;
@@ -98,8 +96,7 @@ int ProcessEffect_Video(BriefingEffectType* effect, int first)
         vbkFillSurface(effect->surface, 0, -1, 0, 0, 0);
         if (!ApplyTransition(effect, &effect->offTransition))
             return 1;
-        releaseSurface(effect->surface);
-        effect->surface = nullptr;
+        ReleaseEffectSurface(effect);
         return 0;
     }
     ShowMovieFrame(effect);
