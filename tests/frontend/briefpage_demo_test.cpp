@@ -3,6 +3,7 @@
 #include "frontend/briefstatic.h"
 #include "frontend/bricons.h"
 #include "game/players.h"
+#include "pagecounts.h"
 #include "host/sound.h"
 #include "platform/mem.h"
 #include "platform/vbk/vbksurface.h"
@@ -99,22 +100,6 @@ TEST_P(DemoScriptPageTest, TheFirstMissionsScriptPlaysToTheSameFramesEveryTime)
     }
     demo.Stop();
     HostSetPixelFormat555(0);
-}
-
-i32 UsedBlocks()
-{
-    i32 used = 0;
-    for (i32 i = 0; i <= memLastRecord; i++)
-        used += memRecords[i].used != 0;
-    return used;
-}
-
-i32 ListedSurfaces()
-{
-    i32 count = 0;
-    for (SurfaceListEntryType* e = surfaceList->next; e != surfaceList; e = e->next)
-        count++;
-    return count;
 }
 
 struct ScriptSoundsType {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "briefpage_fixture.h"
+#include "pagecounts.h"
 #include "frontend/briefing.h"
 #include "frontend/briefmap.h"
 #include "frontend/briefscript.h"
@@ -25,22 +26,6 @@
 
 enum : u16 { LABEL_WHITE = 0xFFFF };
 enum : u32 { GLYPH_WIDTH = 9, WIDE_GLYPH = 250 };
-
-inline i32 UsedBlocks()
-{
-    i32 used = 0;
-    for (i32 i = 0; i <= memLastRecord; i++)
-        used += memRecords[i].used != 0;
-    return used;
-}
-
-inline i32 ListedSurfaces()
-{
-    i32 count = 0;
-    for (SurfaceListEntryType* e = surfaceList->next; e != surfaceList; e = e->next)
-        count++;
-    return count;
-}
 
 // The page on a 64-tile level "test\page" with its pictures, fonts and
 // script in a scratch root.
