@@ -13,6 +13,7 @@
 #include "platform/vbk/vbksurface.h"
 #include "ui/chat.h"
 #include "ui/console.h"
+#include "ui/hints.h"
 #include "ui/menus.h"
 #include "ui/selection.h"
 #include "unitinfo/unitactions.h"
@@ -23,6 +24,7 @@ u32 sidebarHoverGuid;
 i32 sidebarState[SIDEBAR_STATE_WORDS];
 
 PFontType* sidebarSmallFont;
+PFontType* sidebarLargeFont;
 HostSurfaceType* timeIconSheet;
 HostSurfaceType* unitIconSheet;
 HostSurfaceType* actionIconSheet;
@@ -81,7 +83,9 @@ static void ResetSidebarState()
 int SetupSidebar()
 {
     ResetSidebarState();
+    ResetHints();
     sidebarSmallFont = LoadPFont("qdata\\8x12.pfo");
+    sidebarLargeFont = LoadPFont("qdata\\16x20.pfo");
     InitConsole();
     for (const IconSheetType& sheet : iconSheets) {
         *sheet.surface = LoadSurface(sheet.file, 0, 0, nullptr, 0);
@@ -142,6 +146,7 @@ void UpdateSidebar()
 {
     if (gameMode != GAMEMODE_RUNNING)
         return;
+    UpdateHints();
     ShowProductionIcons();
     if (displaySidebarEvents)
         ShowSelectedUnitPanel(0xFFFFFFFFu);
@@ -150,6 +155,7 @@ void UpdateSidebar()
         if (!menuButtonCount)
             unitMenuOpen = 0;
     }
+    DrawHintBox();
 }
 
 static HostSurfaceType* ReleaseSheet(HostSurfaceType* sheet)
@@ -162,9 +168,11 @@ void ShutdownSidebar()
 {
     for (const IconSheetType& sheet : iconSheets)
         *sheet.surface = ReleaseSheet(*sheet.surface);
-    if (sidebarSmallFont)
-        FreePFont(sidebarSmallFont);
-    sidebarSmallFont = nullptr;
+    for (PFontType** font : {&sidebarSmallFont, &sidebarLargeFont}) {
+        if (*font)
+            FreePFont(*font);
+        *font = nullptr;
+    }
     ShutdownConsole();
 }
 

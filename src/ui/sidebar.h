@@ -17,8 +17,9 @@ extern i32 sidebarState[SIDEBAR_STATE_WORDS];
 extern u8 hintActive;
 
 struct PFontType;
-// The sidebar's small proportional font, loaded by SetupSidebar.
+// The sidebar's small and large proportional fonts, loaded by SetupSidebar.
 extern PFontType* sidebarSmallFont;
+extern PFontType* sidebarLargeFont;
 // The icon sheets: the progress clock of 47-pixel cells (cell 0 also the
 // frame of a menu button), the unit types' and the actions' 40-pixel icons.
 extern HostSurfaceType* timeIconSheet;
