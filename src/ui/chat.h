@@ -20,3 +20,11 @@ void ShowChatBox();
 void ShowAlliancePanel();
 // A grey box with the game text of that number.
 void ShowNetStatusBox(i32 text);
+
+enum : i32 { CHAT_TEXT_LIMIT = 71, CHAT_WIDTH_LIMIT = 300 };
+
+// T opens the line to everyone, F1..F4 to one player (an open line keeps
+// its text and changes its addressee).
+void PollChatOpening();
+// One typed character a frame; Return sends the line.
+void PollChatTyping();

@@ -216,8 +216,8 @@ static void DrawHintWords(LockedSurfaceType* locked)
         return;
     const char* prompt = GameTextOf(TEXTSTR_CLICKTOCONTINUE);
     i32 x = (HINT_BOX_RIGHT - PFontStringWidth(sidebarLargeFont, prompt)) / 2;
-    PFontDrawText(sidebarLargeFont, pixels, stride, locked->width, locked->height, x,
-                  hintLines * HINT_LINE_HEIGHT + 96, prompt);
+    PFontDrawText(sidebarLargeFont, pixels, stride, locked->width, locked->height, x, hintLines * HINT_LINE_HEIGHT + 96,
+                  prompt);
 }
 
 void DrawHintBox()
