@@ -31,6 +31,7 @@ struct MessageTest : ::testing::Test {
         ASSERT_EQ(InitMem(0x400000), 1);
         ASSERT_EQ(WriteDemoFonts(root.path), 1);
         ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
+        ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
         display.MakePrimaryPair(6);
         display.ListSurfaces();
         ASSERT_NE(backBuffer, nullptr);
