@@ -169,7 +169,7 @@ static int GetSpecialIconCell(const UnitType* unit, i32* x)
         i32 x;
     };
     static const SpecialCellType cells[] = {
-        {SIDE_HUMAN, 32, 4, 560},  {SIDE_HUMAN, 77, 10, 560},  {SIDE_HUMAN, 32, 14, 520},
+        {SIDE_HUMAN, 32, 4, 560},   {SIDE_HUMAN, 77, 10, 560},   {SIDE_HUMAN, 32, 14, 520},
         {SIDE_MACHINE, 25, 3, 600}, {SIDE_MACHINE, 32, 13, 560}, {SIDE_MACHINE, 32, 14, 520},
     };
     for (const SpecialCellType& c : cells)
@@ -265,7 +265,8 @@ static void ShowHackProgress(const UnitType* hacker)
         return;
     const char* name = GameTextOf(type <= 8 ? 331 + type : 1244 + type);
     PrintOnBar(smallFont, NAME_CENTRE - 3 * (i32)std::strlen(name), HACK_NAME_Y, name);
-    Fill(Choose(0x3186, 0x18C6), HACK_BAR_X, HACK_BAR_Y, HACK_BAR_X + HACK_BAR_WIDTH, HACK_BAR_Y + HACK_BAR_HEIGHT);
+    Fill(Choose(0x3186, 0x18C6), HACK_BAR_X, HACK_BAR_Y, HACK_BAR_X + HACK_BAR_WIDTH + 1,
+         HACK_BAR_Y + HACK_BAR_HEIGHT + 1);
     i32 percent = hacker->special[3];
     percent = percent < 0 ? 0 : percent > HACK_BAR_WIDTH ? HACK_BAR_WIDTH : percent;
     if (percent && hackGraphSurface && sidebarSurface)

@@ -52,7 +52,7 @@ struct BarColourType {
     DemoColourType tint;
 };
 const BarColourType barColours[] = {
-    {"blue", {40, 70, 150}},   {"red", {150, 40, 40}},   {"yellow", {150, 140, 30}},
+    {"blue", {40, 70, 150}},  {"red", {150, 40, 40}},     {"yellow", {150, 140, 30}},
     {"green", {40, 130, 50}}, {"default", {90, 90, 100}},
 };
 
@@ -110,8 +110,8 @@ const ArtStripType artStrips[] = {
     {105, 92, 23, 16, 2, {60, 60, 60}},      // zoom-in light, unlit then lit
     {105, 108, 23, 16, 2, {60, 60, 60}},     // zoom-out light
     {0, 162, 50, 18, FRAMES, {40, 100, 40}}, // DEFCON lights 1..5
-    {0, 180, 50, 18, FRAMES, {70, 100, 30}},  {0, 198, 50, 18, FRAMES, {100, 100, 30}},
-    {0, 216, 50, 18, FRAMES, {110, 70, 30}},  {0, 234, 50, 14, FRAMES, {120, 30, 30}},
+    {0, 180, 50, 18, FRAMES, {70, 100, 30}}, {0, 198, 50, 18, FRAMES, {100, 100, 30}},
+    {0, 216, 50, 18, FRAMES, {110, 70, 30}}, {0, 234, 50, 14, FRAMES, {120, 30, 30}},
 };
 
 DemoColourType ArtColour(int x, int y, int)
