@@ -95,7 +95,7 @@ static void Glide(i32* value, i32 target)
     *value += (target - *value) / GLIDE_DIVISOR;
 }
 
-static void Animate()
+void AnimateMenuIcons()
 {
     for (i32 i = 0; i < MENU_ICONS; i++) {
         menuIcons.spin[i] += i == ChosenIcon() ? CHOSEN_SPIN : OTHER_SPIN;
@@ -108,10 +108,12 @@ static void Animate()
     Glide(&menuIcons.tilt, menuIcons.tiltTarget);
 }
 
-static void PlotIcons()
+void RenderMenuIcons(u32 iconMask)
 {
     resetFaceQueue(VIEW_LEFT, VIEW_TOP, VIEW_RIGHT, VIEW_BOTTOM);
     for (i32 i = 0; i < MENU_ICONS; i++) {
+        if (!(iconMask >> i & 1))
+            continue;
         i32 sortKey = i == MENU_ICON_HUMAN ? menuSide : menuSide == MENU_SIDE_MACHINE;
         i32 scale = menuIcons.scale[i];
         PlotObject(menuIcons.object[i], menuIcons.x[i], ICON_Y, menuIcons.z[i], menuIcons.tilt, 0, menuIcons.spin[i],
@@ -142,6 +144,17 @@ static void SwitchByKeyboard()
     menuSide = 1 - menuSide;
 }
 
+void AskMenuCampaignStart()
+{
+    menuIcons.scaleTarget[MENU_ICON_HUMAN] = menuIcons.scaleTarget[MENU_ICON_MACHINE] = LEAVING_SCALE;
+}
+
+int MenuCampaignStartAsked()
+{
+    return menuIcons.scaleTarget[MENU_ICON_HUMAN] == LEAVING_SCALE &&
+           menuIcons.scaleTarget[MENU_ICON_MACHINE] == LEAVING_SCALE;
+}
+
 void StartMenuCampaign()
 {
     LeaveMenuPage();
@@ -169,15 +182,15 @@ void DrawAllegiancePage()
     }
     if (menuSide != menuIcons.lastSide || menuFrame == 0)
         SetTargets();
-    Animate();
+    AnimateMenuIcons();
     DrawMenuBackdrop();
-    PlotIcons();
+    RenderMenuIcons(1u << MENU_ICON_HUMAN | 1u << MENU_ICON_MACHINE);
     DrawPageTitle(gameText[TEXTSTR_ALLEGIANCETITLE]);
     DrawMenuText(menuLargeFont, SIDE_NAME_LEFT, SIDE_NAME_TOP,
                  gameText[menuSide == MENU_SIDE_HUMAN ? TEXTSTR_NET_HUMAN : TEXTSTR_NET_QORN]);
     SwitchByKeyboard();
     if (keyState[VKEY_RETURN])
-        menuIcons.scaleTarget[MENU_ICON_HUMAN] = menuIcons.scaleTarget[MENU_ICON_MACHINE] = LEAVING_SCALE;
+        AskMenuCampaignStart();
     if (menuIcons.scaleTarget[MENU_ICON_HUMAN] < START_SCALE_LIMIT ||
         menuIcons.scaleTarget[MENU_ICON_MACHINE] < START_SCALE_LIMIT)
         StartMenuCampaign();

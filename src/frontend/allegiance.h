@@ -22,6 +22,15 @@ struct MenuIconStateType {
 };
 extern MenuIconStateType menuIcons;
 
+// One frame of the icons' spin and of their glide toward the targets.
+void AnimateMenuIcons();
+// Plots the icons whose bits (1 << MENU_ICON_*) are set and renders them.
+void RenderMenuIcons(u32 iconMask);
+// The scale targets of a start: both icons shrink away.
+void AskMenuCampaignStart();
+// 1 once a start was asked.
+int MenuCampaignStartAsked();
+
 void DrawAllegiancePage();
 int ClickAllegiancePage(u32 message, u32 wParam, i32 lParam);
 void ExitAllegiancePage();

@@ -136,11 +136,6 @@ void DrawAlternativeLoadPage()
     DrawLoadPage(0);
 }
 
-static int Within(i32 value, i32 low, i32 high)
-{
-    return value >= low && value <= high;
-}
-
 static int SelectedSlotUsed()
 {
     return selectedSlot >= 0 && saveSlotNames[selectedSlot][0] != 0;
@@ -171,10 +166,10 @@ static void DeleteSelectedSlot()
 // that one is chosen and the press is no double click.
 static void PressSlotList(i32 px, i32 py)
 {
-    if (Within(px, DELETE_LEFT, LIST_RIGHT) && Within(py, BUTTONS_TOP, BUTTONS_BOTTOM) && SelectedSlotUsed())
+    if (InMenuBox(px, DELETE_LEFT, LIST_RIGHT) && InMenuBox(py, BUTTONS_TOP, BUTTONS_BOTTOM) && SelectedSlotUsed())
         DeleteSelectedSlot();
     for (i32 i = 0; i < SAVE_SLOT_COUNT; i++) {
-        if (!Within(px, LIST_LEFT, LIST_RIGHT) || !Within(py, LIST_TOP + ROW_HEIGHT * i, 54 + ROW_HEIGHT * i))
+        if (!InMenuBox(px, LIST_LEFT, LIST_RIGHT) || !InMenuBox(py, LIST_TOP + ROW_HEIGHT * i, 54 + ROW_HEIGHT * i))
             continue;
         if (i != selectedSlot) {
             selectedSlot = i;
@@ -195,11 +190,11 @@ int ClickLoadPage(u32 message, u32 wParam, i32 lParam)
     if (message != MOUSE_LEFT_DOWN)
         return 1;
     i32 px = (i16)(lParam & 0xFFFF) - LOAD_PANEL_LEFT, py = (i16)((u32)lParam >> 16) - LOAD_PANEL_TOP;
-    if (Within(px, LIST_LEFT, BACK_RIGHT) && Within(py, BUTTONS_TOP, BUTTONS_BOTTOM)) {
+    if (InMenuBox(px, LIST_LEFT, BACK_RIGHT) && InMenuBox(py, BUTTONS_TOP, BUTTONS_BOTTOM)) {
         keyState[VKEY_ESCAPE] = KEY_PRESSED;
         return 1;
     }
-    if (Within(px, LIST_LEFT, LIST_RIGHT) && Within(py, LOAD_TOP, LOAD_BOTTOM) && SelectedSlotUsed()) {
+    if (InMenuBox(px, LIST_LEFT, LIST_RIGHT) && InMenuBox(py, LOAD_TOP, LOAD_BOTTOM) && SelectedSlotUsed()) {
         LoadSelectedSlot();
         return 1;
     }

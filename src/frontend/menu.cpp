@@ -173,6 +173,17 @@ void DrawMenuText(PFontType* font, i32 x, i32 y, const char* text)
         PFontPrintfSurface(font, backBuffer, x, y, text, -1);
 }
 
+void DrawMenuTextCentred(PFontType* font, i32 centreX, i32 y, const char* text)
+{
+    if (font && text)
+        DrawMenuText(font, centreX - PFontStringWidth(font, text) / 2, y, text);
+}
+
+int InMenuBox(i32 value, i32 low, i32 high)
+{
+    return value >= low && value <= high;
+}
+
 void DrawPageTitle(const char* text)
 {
     if (!menuLargeFont || !text)

@@ -112,6 +112,10 @@ void DrawBackgroundPage();
 void DrawPageTitle(const char* text);
 // Text in a menu font on the back buffer; nothing when the font is missing.
 void DrawMenuText(PFontType* font, i32 x, i32 y, const char* text);
+// The same centred on centreX.
+void DrawMenuTextCentred(PFontType* font, i32 centreX, i32 y, const char* text);
+// 1 when low <= value <= high: the pages' hit boxes include their edges.
+int InMenuBox(i32 value, i32 low, i32 high);
 
 // 1 when (x, y) lies inside the ellipse of the given centre and radii.
 int PointInEllipse(i32 x, i32 y, i32 centreX, i32 centreY, i32 radiusX, i32 radiusY);

@@ -1,5 +1,6 @@
 #include "frontend/newgame.h"
 
+#include "frontend/allegiance.h"
 #include "frontend/menu.h"
 #include "game/campaign.h"
 #include "game/gamesave.h"
@@ -10,7 +11,6 @@
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
-#include "platform/pfont.h"
 #include "platform/textstr.h"
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbkdisplay.h"
@@ -22,9 +22,6 @@
 
 char campaignName[CAMPAIGN_NAME_MAX_CHARS + 1];
 i32 confirmOverwrite;
-
-// Set once the name is accepted: the campaign starts on this frame.
-static u8 newGameStartAsked;
 
 enum : i32 {
     PANEL_SHADE = 10,
@@ -46,6 +43,8 @@ enum : i32 {
     LAST_NAME_CHARACTER = 122,
     MACHINE_FIRST_INDEX = 15,
     MOUSE_LEFT_DOWN = 0x201,
+    // The human icon is drawn while larger than this.
+    ICON_SHOWN_SCALE = 10,
 };
 
 int IsRefusedNameCharacter(char c)
@@ -63,7 +62,6 @@ static void SetUpNewGamePage()
     menuButtonFrame = 0;
     CopyString(campaignName, "My game", sizeof(campaignName));
     confirmOverwrite = 0;
-    newGameStartAsked = 0;
     ClearKeyBuffer();
     ClearKeyStates();
 }
@@ -79,7 +77,7 @@ static void FollowReturn()
     std::snprintf(name, sizeof(name), "Saves\\%s.krs", campaignName);
     std::FILE* file = FileFOpen(name, "rb");
     if (!file) {
-        newGameStartAsked = 1;
+        AskMenuCampaignStart();
         return;
     }
     std::fclose(file);
@@ -100,7 +98,7 @@ void TypeNewGameKey(char key)
         if (Answers(key, TEXTSTR_NO))
             confirmOverwrite = 0;
         else if (Answers(key, TEXTSTR_YES))
-            newGameStartAsked = 1;
+            AskMenuCampaignStart();
         return;
     }
     size_t length = std::strlen(campaignName);
@@ -113,12 +111,6 @@ void TypeNewGameKey(char key)
     }
 }
 
-static void DrawCentred(const char* text, i32 centreX, i32 y)
-{
-    if (menuSmallFont && text)
-        DrawMenuText(menuSmallFont, centreX - PFontStringWidth(menuSmallFont, text) / 2, y, text);
-}
-
 static void DrawNameLayout()
 {
     ShadeSurfaceRect(backBuffer, PANEL_SHADE, 211, 190, 600, 310);
@@ -129,9 +121,9 @@ static void DrawNameLayout()
     std::snprintf(shown, sizeof(shown), cursor ? "%s*" : "%s", campaignName);
     DrawMenuText(menuSmallFont, PROMPT_X, NAME_Y, shown);
     ShadeSurfaceRect(backBuffer, FIELD_SHADE, 490, 280, 590, 300);
-    DrawCentred(gameText[TEXTSTR_BUTTON_START], START_CENTRE_X, START_Y);
+    DrawMenuTextCentred(menuSmallFont, START_CENTRE_X, START_Y, gameText[TEXTSTR_BUTTON_START]);
     if (confirmOverwrite && (menuFrame & BLINK_BIT))
-        DrawCentred(gameText[TEXTSTR_CONFIRM], QUESTION_CENTRE_X, QUESTION_Y);
+        DrawMenuTextCentred(menuSmallFont, QUESTION_CENTRE_X, QUESTION_Y, gameText[TEXTSTR_CONFIRM]);
 }
 
 // The players, map and campaign record of the side's first mission.
@@ -155,15 +147,15 @@ void DrawNewGamePage()
 {
     if (menuFrame == 0)
         SetUpNewGamePage();
+    AnimateMenuIcons();
     DrawMenuBackdrop();
+    RenderMenuIcons(menuIcons.scale[MENU_ICON_HUMAN] > ICON_SHOWN_SCALE ? 1u << MENU_ICON_HUMAN : 0);
     DrawPageTitle(gameText[TEXTSTR_NEWTITLE]);
     FollowReturn();
     DrawNameLayout();
     TypeNewGameKey(PopKey());
-    if (newGameStartAsked) {
-        newGameStartAsked = 0;
+    if (MenuCampaignStartAsked())
         StartCampaign();
-    }
 }
 
 int ClickNewGamePage(u32 message, u32 wParam, i32 lParam)

@@ -201,11 +201,6 @@ void DrawSavePanel()
     DrawSaveNameEdit();
 }
 
-static int Within(i32 value, i32 low, i32 high)
-{
-    return value >= low && value <= high;
-}
-
 static void StartEditing()
 {
     saveNameEditing = 1;
@@ -256,17 +251,18 @@ static void ClickDelete()
 
 void ClickSavePanel(i32 x, i32 y)
 {
-    if (Within(x, HIT_LEFT, CANCEL_RIGHT) && Within(y, CANCEL_TOP, CANCEL_BOTTOM)) {
+    if (InMenuBox(x, HIT_LEFT, CANCEL_RIGHT) && InMenuBox(y, CANCEL_TOP, CANCEL_BOTTOM)) {
         ClosePanel();
         return;
     }
     for (i32 row = 0; row < SAVE_SLOT_COUNT; row++)
-        if (Within(x, HIT_LEFT, HIT_RIGHT) && Within(y, ROW_TOP + ROW_HEIGHT * row, ROW_BOTTOM + ROW_HEIGHT * row)) {
+        if (InMenuBox(x, HIT_LEFT, HIT_RIGHT) &&
+            InMenuBox(y, ROW_TOP + ROW_HEIGHT * row, ROW_BOTTOM + ROW_HEIGHT * row)) {
             ClickSlotRow(row);
             return;
         }
-    if (Within(x, HIT_LEFT, HIT_RIGHT) && Within(y, OK_TOP, OK_BOTTOM))
+    if (InMenuBox(x, HIT_LEFT, HIT_RIGHT) && InMenuBox(y, OK_TOP, OK_BOTTOM))
         ClickOk();
-    else if (Within(x, DELETE_LEFT, HIT_RIGHT) && Within(y, CANCEL_TOP, CANCEL_BOTTOM))
+    else if (InMenuBox(x, DELETE_LEFT, HIT_RIGHT) && InMenuBox(y, CANCEL_TOP, CANCEL_BOTTOM))
         ClickDelete();
 }

@@ -269,11 +269,6 @@ static void FollowArrows(i32 x, i32 y)
     ApplyOption(selectedOption);
 }
 
-static void PrintCentred(const char* text, i32 centreX, i32 y)
-{
-    PFontPrintfSurface(menuSmallFont, backBuffer, centreX - PFontStringWidth(menuSmallFont, text) / 2, y, text, -1);
-}
-
 // A wide name with a blank goes on two lines, split at its last blank.
 static void DrawLabel(i32 x, i32 y)
 {
@@ -282,13 +277,13 @@ static void DrawLabel(i32 x, i32 y)
         return;
     const char* blank = std::strrchr(text, ' ');
     if (!blank || PFontStringWidth(menuSmallFont, text) < LABEL_SPLIT_WIDTH) {
-        PrintCentred(text, x + LABEL_CENTRE_X, y + LABEL_Y);
+        DrawMenuTextCentred(menuSmallFont, x + LABEL_CENTRE_X, y + LABEL_Y, text);
         return;
     }
     char first[256];
     std::snprintf(first, sizeof(first), "%.*s", (int)(blank - text), text);
-    PrintCentred(first, x + LABEL_CENTRE_X, y + LABEL_FIRST_Y);
-    PrintCentred(blank + 1, x + LABEL_CENTRE_X, y + LABEL_SECOND_Y);
+    DrawMenuTextCentred(menuSmallFont, x + LABEL_CENTRE_X, y + LABEL_FIRST_Y, first);
+    DrawMenuTextCentred(menuSmallFont, x + LABEL_CENTRE_X, y + LABEL_SECOND_Y, blank + 1);
 }
 
 void DrawOptionsPage(i32 x, i32 y)

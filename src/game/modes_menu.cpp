@@ -61,6 +61,7 @@ static void StartPlaybackGame()
         DebugPrintf("StartPlaybackGame: The recording names side %d; the human side plays\n", side);
         side = SIDE_HUMAN;
     }
+    networkGame = 0;
     SetupComputerGamePlayers("Demo", "Demo", side);
     FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), side, mission);
     missionIndex = side == SIDE_HUMAN ? mission - 1 : mission + MACHINE_MISSION_INDEX_OFFSET;

@@ -46,14 +46,6 @@ enum : i32 {
 
 i32 projX[QMT_OBJECT_VERTEX_LIMIT], projY[QMT_OBJECT_VERTEX_LIMIT], projDepth[QMT_OBJECT_VERTEX_LIMIT];
 
-// Towards zero, held well inside the i32 range for points far off screen.
-i32 ToScreen(float value)
-{
-    if (value != value)
-        return 0;
-    return (i32)std::clamp(value, -1.0e9f, 1.0e9f);
-}
-
 void Expand(const float* rows, float* matrix)
 {
     std::copy(rows, rows + 12, matrix);
@@ -264,6 +256,13 @@ void QueuePolygon(const ObjectDrawType& draw, const QmtPolyType* poly, i32* key)
 }
 
 } // namespace
+
+i32 ToScreen(float value)
+{
+    if (value != value)
+        return 0;
+    return (i32)std::clamp(value, -1.0e9f, 1.0e9f);
+}
 
 void ProjectPointMatrix(float x, float y, float z, const float* matrix, i32* sx, i32* sy, i32* depth)
 {

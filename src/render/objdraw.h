@@ -30,6 +30,9 @@ extern u8 unitFaceOverride;
 // Leaves polygons with a team texture out.
 extern u8 suppressTeamTextures;
 
+// A projected coordinate: towards zero, held well inside the i32 range for
+// points far off screen.
+i32 ToScreen(float value);
 // Projects a point through a matrix of three rows of four; depth 0 (and
 // sx -1) for a point that cannot be drawn.
 void ProjectPointMatrix(float x, float y, float z, const float* matrix, i32* sx, i32* sy, i32* depth);

@@ -4,6 +4,7 @@
 #include "game/mode.h"
 #include "platform/matrix.h"
 #include "render/devtex.h"
+#include "render/objdraw.h"
 #include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/raster/pelvane.h"
@@ -27,14 +28,6 @@ enum : i32 {
 };
 
 i32 panelX[QMT_OBJECT_VERTEX_LIMIT], panelY[QMT_OBJECT_VERTEX_LIMIT], panelDepth[QMT_OBJECT_VERTEX_LIMIT];
-
-// Towards zero, held inside the i32 range for points far off screen.
-i32 Truncate(float value)
-{
-    if (value != value)
-        return 0;
-    return (i32)std::clamp(value, -1.0e9f, 1.0e9f);
-}
 
 void Multiply(float* m, const float* by)
 {
@@ -133,13 +126,13 @@ void ProjectPanelPoint(float x, float y, float z, const float* m, i32* screenX, 
     float cx = m[0] * x + m[1] * y + m[2] * z + m[3];
     float cy = m[4] * x + m[5] * y + m[6] * z + m[7];
     float cz = m[8] * x + m[9] * y + m[10] * z + m[11];
-    *screenX = panelCentreX + Truncate(cx * PANEL_FOCAL_LENGTH / -cy);
-    *screenY = panelCentreY - Truncate(cz * PANEL_FOCAL_LENGTH / -cy);
+    *screenX = panelCentreX + ToScreen(cx * PANEL_FOCAL_LENGTH / -cy);
+    *screenY = panelCentreY - ToScreen(cz * PANEL_FOCAL_LENGTH / -cy);
     if (cy < (float)PANEL_FAR_LIMIT) {
         *depth = 0;
         return;
     }
-    i32 d = Truncate(-cy);
+    i32 d = ToScreen(-cy);
     *depth = d ? d : 1;
 }
 

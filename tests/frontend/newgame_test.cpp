@@ -1,5 +1,6 @@
 #include "options_fixture.h"
 
+#include "frontend/allegiance.h"
 #include "frontend/newgame.h"
 #include "game/gamesave.h"
 #include "host/messages.h"
@@ -16,7 +17,16 @@ struct NewGamePageTest : OptionsPageTest {
         menuPage = MENU_NEWGAME;
         menuNextMode = GAMEMODE_MAINMENU;
         menuSide = MENU_SIDE_HUMAN;
+        SideIconsAtRest();
         Frame();
+    }
+    // The side page's icons as it leaves them when the side is chosen.
+    static void SideIconsAtRest()
+    {
+        menuIcons = {};
+        menuIcons.scale[MENU_ICON_HUMAN] = menuIcons.scaleTarget[MENU_ICON_HUMAN] = 900;
+        menuIcons.scale[MENU_ICON_MACHINE] = menuIcons.scaleTarget[MENU_ICON_MACHINE] = 400;
+        menuIcons.spin[MENU_ICON_HUMAN] = 1435;
     }
     void TearDown() override
     {
@@ -80,6 +90,7 @@ TEST_F(NewGamePageTest, ANewNameStartsTheSidesFirstMission)
     };
     for (const auto& c : cases) {
         menuSide = c.side;
+        SideIconsAtRest();
         menuFrame = 0;
         menuNextMode = GAMEMODE_MAINMENU;
         Frame();
@@ -103,6 +114,7 @@ TEST_F(NewGamePageTest, AnExistingCampaignIsOverwrittenOnlyOnYesInEitherCase)
         int started;
     } cases[] = {{'n', 0}, {'N', 0}, {'q', -1}, {'y', 1}, {'Y', 1}};
     for (const auto& c : cases) {
+        SideIconsAtRest();
         menuFrame = 0;
         menuNextMode = GAMEMODE_MAINMENU;
         Frame();
@@ -114,6 +126,19 @@ TEST_F(NewGamePageTest, AnExistingCampaignIsOverwrittenOnlyOnYesInEitherCase)
         EXPECT_EQ(Started(), c.started == 1) << c.answer;
         EXPECT_EQ(confirmOverwrite, c.started == 0 ? 0 : 1) << c.answer;
     }
+}
+
+// The page goes on spinning the side page's icons; the start shrinks both
+// to the leaving scale, as on the side page.
+TEST_F(NewGamePageTest, TheIconsSpinOnAndTheStartShrinksThem)
+{
+    EXPECT_EQ(menuIcons.spin[MENU_ICON_HUMAN], 5) << "one turn wraps";
+    EXPECT_EQ(menuIcons.scale[MENU_ICON_HUMAN], 900);
+    PressReturn();
+    EXPECT_TRUE(Started());
+    EXPECT_EQ(menuIcons.scaleTarget[MENU_ICON_HUMAN], 1);
+    EXPECT_EQ(menuIcons.scaleTarget[MENU_ICON_MACHINE], 1);
+    EXPECT_EQ(menuIcons.scale[MENU_ICON_HUMAN], 900) << "the glide starts on the next frame";
 }
 
 TEST_F(NewGamePageTest, ThePressOnTheStartBoxActsAsReturn)

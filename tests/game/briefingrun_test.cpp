@@ -139,10 +139,10 @@ TEST_F(BriefingRunTest, CancelLeadsThroughTheEndGameModeToTheMenu)
 // picture slides in) ends the briefing and then the program, which takes
 // the level down once and leaves nothing behind.
 // The menu's first entry starts the campaign as a player would.
+int menuStarts;
 u32 MenuStartsTheCampaignOnce(u32 entered)
 {
-    static int started;
-    if (entered && !started++)
+    if (entered && !menuStarts++)
         return StartCampaignFromMenu();
     return Idle_MainMenu(entered);
 }
@@ -156,6 +156,7 @@ u32 BeginGameAndCloseTheWindow(u32 entered)
 
 TEST_F(BriefingRunTest, ACloseDuringTheBriefingEndsTheProgramCleanly)
 {
+    menuStarts = 0;
     gameModeHandlers[GAMEMODE_MAINMENU] = MenuStartsTheCampaignOnce;
     gameModeHandlers[GAMEMODE_BEGINGAME] = BeginGameAndCloseTheWindow;
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);

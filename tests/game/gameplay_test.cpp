@@ -300,6 +300,7 @@ TEST_F(GameplayTest, TheSecondGameOfARunPlaysExactlyAsTheFirst)
 struct RecordedRunType {
     int menuEntries;
     std::vector<u32> states;
+    int networkGame;
 } recordedRun;
 
 u32 MenuOnceThenQuitOnTheMachineSide(u32 entered)
@@ -321,6 +322,7 @@ u32 MenuOnceThenQuitOnTheMachineSide(u32 entered)
 u32 NoteFramesThenLeave(u32 entered)
 {
     u32 result = Idle_Running(entered);
+    recordedRun.networkGame |= networkGame;
     InitCrcTable();
     u32 crc = 0;
     for (i32 i = 0; i < displayUnitCount; i++) {
@@ -334,9 +336,10 @@ u32 NoteFramesThenLeave(u32 entered)
     return result;
 }
 
-// Off until it holds on a slow machine too: there (under ThreadSanitizer,
-// or a loaded one) the played-back run leaves its recording's states.
-TEST_F(GameplayTest, DISABLED_AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
+// Play-back runs a game frame per drawn frame, so its window sees every
+// state; the recording's window, on its own clock, sees only some. Each
+// of those comes back, in order.
+TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
 {
     std::vector<u32> recorded;
     for (const char* flag : {" record menu.rec", " playback menu.rec"}) {
@@ -346,24 +349,26 @@ TEST_F(GameplayTest, DISABLED_AMissionStartedFromTheMenuIsRecordedAndPlayedBackA
         gameModeHandlers[GAMEMODE_RUNNING] = NoteFramesThenLeave;
         EXPECT_EQ(WinMain(nullptr, nullptr, (commandLine + flag).c_str(), 1), 0);
         EXPECT_NE(Log().find("Loading level 'Maps\\QORN\\qMiss01.krm'\n"), std::string::npos);
+        EXPECT_EQ(recordedRun.networkGame, 0) << "a game against the computer";
         if (recorded.empty())
             recorded = recordedRun.states;
     }
-    EXPECT_GE(recorded.size(), 10u);
-    ASSERT_FALSE(recordedRun.states.empty());
-    EXPECT_EQ(recordedRun.states[0], recorded[0]);
-    // The played-back states come in the recorded order. On a loaded
-    // machine the window misses states in either run, and the two runs
-    // part after the first few states; only those are held to here.
-    size_t at = 0, matched = 0;
-    for (u32 state : recordedRun.states) {
-        auto found = std::find(recorded.begin() + (std::ptrdiff_t)at, recorded.end(), state);
-        if (found == recorded.end())
-            continue;
-        at = (size_t)(found - recorded.begin()) + 1;
-        matched++;
+    std::vector<u32> played = recordedRun.states;
+    ASSERT_GE(recorded.size(), 10u);
+    ASSERT_GE(played.size(), 2u);
+    // Either window may have drawn the level's start before the first game
+    // frame ran.
+    if (recorded[1] == played[0])
+        recorded.erase(recorded.begin());
+    else if (played[1] == recorded[0])
+        played.erase(played.begin());
+    EXPECT_EQ(played[0], recorded[0]);
+    auto at = played.begin();
+    for (size_t i = 0; i < recorded.size(); i++) {
+        at = std::find(at, played.end(), recorded[i]);
+        ASSERT_NE(at, played.end()) << "recorded state " << i << " of " << recorded.size() << " is not played back";
+        ++at;
     }
-    EXPECT_GE(matched, 5u);
     recordMode = RECORD_OFF;
 }
 

@@ -30,7 +30,41 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
+
+// The whole demo root, written once per test program and copied for each
+// test: writing it takes seconds, a copy a few milliseconds.
+struct DemoRootTemplateType {
+    std::string path;
+    pid_t owner = 0;
+    ~DemoRootTemplateType()
+    {
+        if (!path.empty() && owner == getpid())
+            std::filesystem::remove_all(path);
+    }
+};
+
+inline int WriteWholeDemoRoot(const std::string& root)
+{
+    static DemoRootTemplateType written;
+    if (written.path.empty()) {
+        char folder[] = "/tmp/kestrune-demo-XXXXXX";
+        if (!mkdtemp(folder))
+            return 0;
+        for (int i = 0; i < demoWriterCount; i++)
+            if (!demoWriters[i].write(folder)) {
+                std::filesystem::remove_all(folder);
+                return 0;
+            }
+        written.path = folder;
+        written.owner = getpid();
+    }
+    std::error_code error;
+    std::filesystem::copy(written.path, root, std::filesystem::copy_options::recursive, error);
+    return !error;
+}
 
 struct DemoViewType {
     std::string root;
@@ -53,9 +87,8 @@ struct DemoViewType {
         root = folder;
         // The display's generator from its start, whatever ran before.
         visualRandomSeed = RANDOM_START_SEED;
-        for (int i = 0; i < demoWriterCount; i++)
-            if (!demoWriters[i].write(root))
-                return 0;
+        if (!WriteWholeDemoRoot(root))
+            return 0;
         HostSetDevice3DAvailable(hardware);
         HostSetDialogResponder(hardware ? ChooseHardware : nullptr);
         HostSetManualClock(1);
@@ -87,8 +120,11 @@ struct DemoViewType {
             Idle_Running(0);
             Idle_EndGame(1);
         }
+        // The closing pictures wait on the manual clock, not the real one.
+        HostSetManualClock(1);
         gameMode = GAMEMODE_SHUTDOWN;
         IdleLoop();
+        HostSetManualClock(0);
         ShutdownDebug();
         // The rows point into the object store of the run that ended.
         SetUnitInfoNames();
