@@ -28,8 +28,6 @@ static void LogStandIn(const char* name)
     DebugPrintf("%s: not built yet, nothing done\n", name);
 }
 
-i32 sidebarRedrawFrames;
-
 int InitFSInfo()
 {
     LogStandIn("InitFSInfo");

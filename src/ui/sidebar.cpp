@@ -36,6 +36,7 @@
 #include <cstring>
 
 i32 defconLevel;
+i32 sidebarRedrawFrames;
 u8 hintActive;
 i32 sidebarState[SIDEBAR_STATE_WORDS];
 

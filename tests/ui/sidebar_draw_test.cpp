@@ -221,8 +221,7 @@ TEST_P(SidebarDrawTest, AProductionClockWithNoTotalShowsCellZeroAndStaysInRange)
     struct Case {
         i32 remaining, total, type, cell;
     } cases[] = {
-        {5, 0, TANK, 0},    {0, 10, TANK, 16}, {-20, 10, TANK, 16}, {30, 10, TANK, 0},
-        {5, 10, TANK, 8},
+        {5, 0, TANK, 0}, {0, 10, TANK, 16}, {-20, 10, TANK, 16}, {30, 10, TANK, 0}, {5, 10, TANK, 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProductionClockCell(c.remaining, c.total, c.type), c.cell) << c.remaining << "/" << c.total;
