@@ -566,6 +566,8 @@ TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
 
 TEST_F(GameplayTest, AMissingSidebarPictureIsReportedAndTheGameStillStartsWithItsConsole)
 {
+    ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
+    ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
     ASSERT_EQ(std::remove((root.path + "/data/english/pause.bmp").c_str()), 0);
     StartUp();
     StartCampaignFromMenu();
