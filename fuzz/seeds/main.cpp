@@ -65,6 +65,13 @@ std::vector<u8> Indices(int count)
     return indices;
 }
 
+// The bytes behind a first byte that picks a target's options.
+std::vector<u8> Prefixed(u8 first, std::vector<u8> bytes)
+{
+    bytes.insert(bytes.begin(), first);
+    return bytes;
+}
+
 bool SeedPictures(const std::string& root)
 {
     std::vector<u8> rgb(6 * 5 * 3);
@@ -82,7 +89,11 @@ bool SeedPictures(const std::string& root)
            SeedFromRoot(root, "cellfont_fuzz", "data/deffont.bmp", {7, 7}) &&
            SeedFromRoot(root, "picture_fuzz", "data/visib1.bmp", {0}) &&
            SeedFromRoot(root, "picture_fuzz", "data/visib4.bmp", {0}) &&
-           SeedFromRoot(root, "cursorindex_fuzz", "cursors/index.txt");
+           SeedFromRoot(root, "cursorindex_fuzz", "cursors/index.txt") &&
+           SeedFromRoot(root, "minimap_fuzz", "maps/human/hmiss01.bms") &&
+           Seed("minimap_fuzz", "bmp8", MakeBmp8(64, 64, Indices(64 * 64), Palette())) &&
+           Seed("sbh_fuzz", "sb8", Prefixed(0x0E, MakeSb8(8, 8, Indices(64), Palette()))) &&
+           Seed("sbh_fuzz", "sb16", Prefixed(0x83, MakeSb16(5, 3, pixels)));
 }
 
 bool SeedContainers(const std::string& root)

@@ -287,6 +287,9 @@ i32 HostBlt(HostSurfaceType* dest, const HostRectType* destRect, HostSurfaceType
 // Swaps the front surface of a flipping pair with its back buffer and shows
 // it; with HDDFLIP_WAIT it waits for the display's next refresh as well.
 i32 HostFlip(HostSurfaceType* front, u32 flags);
+// For tests: called by every flip with the front surface it made; null for none.
+typedef void (*HostFlipObserverType)(const HostSurfaceType* front);
+void HostSetFlipObserver(HostFlipObserverType observer);
 
 i32 HostCreatePalette(HostDirectDrawType* directDraw, u32 flags, const HostPaletteEntryType* entries,
                       HostPaletteType** out);

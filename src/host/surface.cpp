@@ -343,6 +343,13 @@ i32 HostSetClipper(HostSurfaceType* surface, HostClipperType* clipper)
     return HDD_OK;
 }
 
+static HostFlipObserverType flipObserver;
+
+void HostSetFlipObserver(HostFlipObserverType observer)
+{
+    flipObserver = observer;
+}
+
 static void SwapWithBackBuffer(HostSurfaceType* front)
 {
     std::swap(front->pixels, front->backBuffer->pixels);
@@ -360,6 +367,8 @@ i32 HostFlip(HostSurfaceType* front, u32 flags)
     if (front->locked || front->backBuffer->locked)
         return HDDERR_SURFACEBUSY;
     SwapWithBackBuffer(front);
+    if (flipObserver)
+        flipObserver(front);
     int waits = (flags & HDDFLIP_WAIT) != 0;
     if (front != hostDisplay.primary && waits)
         HostSleepToNextRefresh();

@@ -1,8 +1,7 @@
 // Stand-ins until the full-screen panels and the route tester are built:
-// their mouse messages do nothing, and a panel shows without a slide.
+// their mouse messages do nothing.
 #include "ui/email.h"
 #include "ui/fsmap.h"
-#include "ui/panelslide.h"
 #include "ui/routetst.h"
 
 int FSInfoMouseHandler(u32 message, u32 wParam, i32 lParam)
@@ -27,14 +26,4 @@ int RouteTestMouse(u32 message, u32 wParam, i32 lParam)
 {
     (void)message, (void)wParam, (void)lParam;
     return 1;
-}
-
-void ShowPanel(HostSurfaceType* panel, HostSurfaceType* strip)
-{
-    (void)panel, (void)strip;
-}
-
-void RemovePanel(HostSurfaceType* panel, HostSurfaceType* strip)
-{
-    (void)panel, (void)strip;
 }

@@ -16,11 +16,7 @@
 #include "unitinfo/unitactions.h"
 #include "world/level.h"
 
-#include <cmath>
-
 enum : i32 {
-    MINIMAP_CENTRE_X = 77,
-    MINIMAP_CENTRE_Y = 101,
     CARGO_SLOT_SIZE = 40,
     UTYPE_COMMANDCENTRE = 43,
     UTYPE_COMMANDCOMPLEX = 88,
@@ -69,19 +65,6 @@ void ResetSidebarMouse()
 static int Inside(const SidebarAreaType& area, i32 sx, i32 sy)
 {
     return sx > area.left && sx < area.right && sy > area.top && sy < area.bottom;
-}
-
-int MiniMapPointToWorld(i32 sx, i32 sy, i32* x, i32* y)
-{
-    double a = (double)cameraYaw / 4.0 * 0.017453292;
-    double c = std::cos(a), s = std::sin(a);
-    i32 dx = sx - MINIMAP_CENTRE_X, dy = sy - MINIMAP_CENTRE_Y;
-    i16 u = (i16)(i32)(dx * c - dy * s), v = (i16)(i32)(dy * c + dx * s);
-    i64 width = (i64)level.width * 1024, height = (i64)level.height * 1024;
-    i32 scale = minimapScale ? minimapScale : 1;
-    i64 worldX = cameraX + u * width / scale, worldY = cameraY + v * height / scale;
-    *x = (i32)worldX, *y = (i32)worldY;
-    return worldX > 0 && worldX < width && worldY > 0 && worldY < height;
 }
 
 static void OrderToMiniMapPoint(i32 sx, i32 sy)

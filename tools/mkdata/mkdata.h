@@ -84,6 +84,9 @@ int WriteDemoSightMasks(const std::string& root);
 
 // The demo maps in the three map folders, packed.
 int WriteDemoMaps(const std::string& root);
+// The full-screen panels' pictures and strips, and beside each demo map its
+// 64 x 64 minimap picture (".bms") and 384 x 384 map-panel picture (".sbh").
+int WriteDemoPanelPictures(const std::string& root);
 
 int WriteDemoSound(const std::string& root);
 

@@ -13,6 +13,7 @@ const DemoWriterType demoWriters[] = {
     {"sight masks", WriteDemoSightMasks},
     {"fonts", WriteDemoFonts},
     {"maps", WriteDemoMaps},
+    {"panel and map pictures", WriteDemoPanelPictures},
     {"AI rules", WriteDemoAIRules},
     {"tile libraries", WriteDemoTileLibraries},
     {"object textures", WriteDemoObjectTextures},

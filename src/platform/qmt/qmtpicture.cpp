@@ -350,3 +350,65 @@ int qmtLoadSBBuffer(const char* name, void** pixels, i32* width, i32* height, u8
     std::fclose(file);
     return result;
 }
+
+static const char COMPRESSED_SB[] = "qmtLoadCompressedSBBuffer";
+
+static int ReadSbInto(ByteStreamType* stream, const SbHeaderType* header, void* pixels, u8* palette, int zeroMagenta)
+{
+    u64 count = (u64)header->width * header->height;
+    if (header->bpp == 16) {
+        if (!ReadLittle16s(stream, (u16*)pixels, (u32)count))
+            return 0;
+        ConvertForDisplay((u16*)pixels, count);
+        return 1;
+    }
+    if (!ReadBytes(stream, palette, PALETTE_SIZE) || !ReadBytes(stream, pixels, (u32)count))
+        return 0;
+    if (zeroMagenta)
+        ClearMagentaPixels((u8*)pixels, count, palette);
+    return 1;
+}
+
+int qmtReadCompressedSBBuffer(ByteStreamType* stream, const char* name, void* pixels, u64 capacity, i32* width,
+                              i32* height, u8* palette, int zeroMagenta)
+{
+    u8 localPalette[PALETTE_SIZE];
+    if (!palette)
+        palette = localPalette;
+    SbHeaderType header;
+    if (!ReadSbHeader(stream, &header)) {
+        ReportShortPicture(vbkPrintf, COMPRESSED_SB, name);
+        return 0;
+    }
+    *width = (i32)header.width;
+    *height = (i32)header.height;
+    if (header.bpp != 8 && header.bpp != 16) {
+        vbkPrintf("%s: Unsupported bpp (%d)\n", COMPRESSED_SB, (int)header.bpp);
+        return 0;
+    }
+    u64 bytes = (u64)header.width * header.height * (header.bpp / 8);
+    if (header.width == 0 || header.height == 0 || bytes > capacity) {
+        vbkPrintf("%s: '%s' (%ux%u) does not fit a buffer of %llu bytes\n", COMPRESSED_SB, name, header.width,
+                  header.height, (unsigned long long)capacity);
+        return 0;
+    }
+    if (!ReadSbInto(stream, &header, pixels, palette, zeroMagenta)) {
+        ReportShortPicture(vbkPrintf, COMPRESSED_SB, name);
+        return 0;
+    }
+    return 1;
+}
+
+int qmtLoadCompressedSBBuffer(const char* name, void* pixels, u64 capacity, i32* width, i32* height, u8* palette,
+                              int zeroMagenta)
+{
+    MemFileType* file = FileOpenX(name);
+    if (!file) {
+        vbkPrintf("%s: File not found\n", COMPRESSED_SB);
+        return 0;
+    }
+    ByteStreamType stream = MemFileByteStream(file);
+    int result = qmtReadCompressedSBBuffer(&stream, name, pixels, capacity, width, height, palette, zeroMagenta);
+    FileCloseX(file);
+    return result;
+}

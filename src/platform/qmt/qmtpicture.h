@@ -83,3 +83,11 @@ int qmtReadBMPBuffer(ByteStreamType* stream, const char* name, void** pixels, i3
 int qmtLoadSBBuffer(const char* name, void** pixels, i32* width, i32* height, u8* palette, int magenta);
 int qmtReadSBBuffer(ByteStreamType* stream, const char* name, void** pixels, i32* width, i32* height, u8* palette,
                     int magenta);
+// Reads an SB picture (or its packed form) into the caller's buffer of
+// capacity bytes: indices for 8 bits, display pixels for 16. 1 or 0; a
+// picture larger than the buffer, of another depth or cut short fails
+// with a log line.
+int qmtLoadCompressedSBBuffer(const char* name, void* pixels, u64 capacity, i32* width, i32* height, u8* palette,
+                              int zeroMagenta);
+int qmtReadCompressedSBBuffer(ByteStreamType* stream, const char* name, void* pixels, u64 capacity, i32* width,
+                              i32* height, u8* palette, int zeroMagenta);
