@@ -2,11 +2,8 @@
 // headers declare, until those modules are built. Each goes from here
 // when its module lands.
 #include "orders/units.h"
-#include "ui/sidebar.h"
 
 #include "platform/debug.h"
-
-i32 sidebarRedrawFrames;
 
 // No global effect starts; the request is logged.
 GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)

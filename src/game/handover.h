@@ -4,6 +4,7 @@
 // only these copies.
 #pragma once
 
+#include "game/chatqueue.h"
 #include "game/gamemsg.h"
 #include "game/speech.h"
 #include "orders/units.h"
@@ -18,6 +19,8 @@ enum : int {
     MAX_MARKED_UNITS = 32,
     CHAT_SAMPLE = 134,
     CHAT_SAMPLE_FREQUENCY = 7000,
+    // A chat line stays up this many game frames before the next one replaces it.
+    CHAT_LINE_HOLD_FRAMES = 20,
 };
 
 // Event bits: the set of units changed (a unit was destroyed).
@@ -43,7 +46,11 @@ extern i32 missileDisplayCount;
 extern u32 displayViewEvents;
 extern u32 displaySidebarEvents;
 extern u32 displayPaused;
+// The chat line shown on this drawn frame; sender 0 = none.
 extern u8 displayChat[CHAT_LINE_SIZE];
+// Lines taken over and not shown yet, and the game frame the last one was shown on.
+extern ChatQueueType displayChatQueue;
+extern i32 chatShownFrame;
 
 // Pointers into displayUnits, for the minimap.
 extern UnitType* radarUnits[MAX_RADAR_UNITS];

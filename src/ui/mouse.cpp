@@ -581,7 +581,7 @@ static i32 LocalAllianceRowTop()
 {
     i32 top = ALLIANCE_FIRST_ROW;
     for (i32 player = 1; player < playerCount; player++) {
-        if (!players[player].present)
+        if (!players[player].inGame)
             continue;
         if (player == localPlayer)
             return top;

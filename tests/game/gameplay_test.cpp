@@ -23,6 +23,8 @@
 #include "render/engine.h"
 #include "ui/camera.h"
 #include "ui/chat.h"
+#include "ui/console.h"
+#include "ui/sidebar.h"
 #include "unitinfo/unitinfo.h"
 #include "platform/random.h"
 #include "support/testsurface.h"
@@ -558,6 +560,24 @@ TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
     EXPECT_EQ(interfaceShown, 1);
     EXPECT_EQ(menuPage, MENU_MAIN);
     EXPECT_EQ(level.width, 64);
+    EndRunningGame();
+    ShutDown();
+}
+
+TEST_F(GameplayTest, AMissingSidebarPictureIsReportedAndTheGameStillStartsWithItsConsole)
+{
+    ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
+    ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
+    ASSERT_EQ(std::remove((root.path + "/data/english/pause.bmp").c_str()), 0);
+    StartUp();
+    StartCampaignFromMenu();
+    EXPECT_EQ(Idle_BeginGame(1), 0u);
+    EXPECT_EQ(gameMode, GAMEMODE_RUNNING);
+    EXPECT_EQ(gameThreadRunning, 1u);
+    ExpectInOrder({"SetupSidebar: Could not load pause icon bitmap 'data\\english\\pause.bmp'\n",
+                   "SetUpPlay: The sidebar could not load all its pictures\n"});
+    EXPECT_NE(consoleLines[0][0], 0) << "the console was started";
+    EXPECT_NE(panelArtSurface, nullptr) << "the pictures after the missing one loaded";
     EndRunningGame();
     ShutDown();
 }

@@ -160,18 +160,42 @@ TEST_F(HandOverTest, EventBitsAccumulateUntilTaken)
     EXPECT_EQ(displayViewEvents, 0u);
 }
 
+static void QueueChat(u8 sender, const char* text)
+{
+    u8 line[CHAT_LINE_SIZE] = {sender};
+    std::strcpy((char*)line + 1, text);
+    PushChatLine(&pendingChat, line, "test");
+}
+
 TEST_F(HandOverTest, AChatLineIsShownExactlyOnce)
 {
-    pendingChat[0] = 2;
-    std::strcpy((char*)pendingChat + 1, "Bridge is clear");
+    QueueChat(2, "Bridge is clear");
     SnapshotDisplayState();
-    EXPECT_EQ(pendingChat[0], 0);
+    EXPECT_EQ(pendingChat.count, 0);
     PublishDisplayState();
     EXPECT_STREQ(messageText, "Bob :\nBridge is clear");
     messageText[0] = 0;
     PublishDisplayState();
     HandOver();
     EXPECT_STREQ(messageText, "");
+}
+
+TEST_F(HandOverTest, TwoLinesOfOneFrameAreBothShownInOrderAndAsData)
+{
+    QueueChat(2, "100% sure");
+    QueueChat(1, "%s%n%s");
+    HandOver();
+    EXPECT_STREQ(messageText, "Bob :\n100% sure");
+    std::vector<std::string> shown;
+    for (int frame = 1; frame <= CHAT_LINE_HOLD_FRAMES; frame++) {
+        gframecount = frame;
+        HandOver();
+        if (displayChat[0])
+            shown.push_back((const char*)displayChat + 1);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"%s%n%s"})) << "the second waits for the first to be read";
+    EXPECT_EQ(std::string(messageText).substr(std::string(messageText).find('\n')), "\n%s%n%s");
+    gframecount = 0;
 }
 
 TEST_F(HandOverTest, SpeechRequestsReachTheGameThread)

@@ -60,6 +60,7 @@ struct InterfaceTest : ::testing::Test {
         HostSetManualClock(1);
         HostAdvanceClock(10000);
         gameMode = GAMEMODE_RUNNING;
+        CopyString(languageName, "english", LANGUAGE_NAME_SIZE);
         playAreaWidth = 486;
         screenWidth = 640, screenHeight = 480;
         screenWindow = {0, 0, 485, 479};

@@ -300,7 +300,7 @@ TEST_F(MouseTest, TheAlliancePanelTogglesTheLocalPlayersBoxesWhenAlliancesMayCha
 {
     playerCount = 4;
     for (int p = 1; p <= 3; p++)
-        players[p].present = 1;
+        players[p].inGame = 1;
     players[1].allies[3] = 1;
     alliancePanelOpen = 1;
     allowAlliances = 0;

@@ -29,6 +29,7 @@ struct SidebarTest : InterfaceTest {
         InterfaceTest::SetUp();
         ASSERT_EQ(WriteDemoFonts(root.path), 1);
         ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
+        ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
         display.MakePrimaryPair(6);
         display.ListSurfaces();
         ASSERT_EQ(SetupSidebar(), 1);
