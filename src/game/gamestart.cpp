@@ -45,7 +45,6 @@ enum : u32 {
     FIRST_PICTURE_MS = 3000,
     FIRST_PICTURE_SLEEP_MS = 100,
     CLOSING_PICTURE_MS = 1000,
-    THREAD_END_SLEEP_MS = 50,
     BUTTON_POLL_MS = 10,
 };
 enum : i32 { OPTION_APPLY_COUNT = 13, CLOSING_PICTURE_COUNT = 3, RENDER_DEVICE_AT_START = 2 };
@@ -239,20 +238,11 @@ static void ShowClosingPictures()
     }
 }
 
-// Waits for the game thread even when it cleared its run flag itself.
-static void StopGameThreadForShutdown()
-{
-    if (gameThreadRunning)
-        StopGameThread();
-    while (gameThreadAlive)
-        HostSleep(THREAD_END_SLEEP_MS);
-}
-
 u32 Idle_Shutdown(u32 entered)
 {
     (void)entered;
     DebugPrintf("Killing game thread...\n");
-    StopGameThreadForShutdown();
+    StopGameThreadAndWait();
     DebugPrintf("Closing down game...\n");
     EndRecordingMode();
     ShowClosingPictures();

@@ -21,6 +21,8 @@
 #include <system_error>
 #include <thread>
 
+enum : u32 { THREAD_END_SLEEP_MS = 50 };
+
 std::atomic<u32> gameThreadRunning;
 std::atomic<u32> gameThreadAlive;
 u32 pauseRequest;
@@ -70,6 +72,14 @@ void StopGameThread()
 {
     gameThreadRunning = 0;
     SignalDPlayMessageEvent();
+}
+
+void StopGameThreadAndWait()
+{
+    if (gameThreadRunning)
+        StopGameThread();
+    while (gameThreadAlive)
+        HostSleep(THREAD_END_SLEEP_MS);
 }
 
 void BeginGameThread()

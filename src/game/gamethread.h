@@ -39,6 +39,9 @@ void ResetGameThreadState();
 void InitGameThread();
 // Asks the thread to stop after its current frame; wait for gameThreadAlive to drop.
 void StopGameThread();
+// Stops the game thread and waits for its end, also when it cleared its
+// run flag itself.
+void StopGameThreadAndWait();
 void GameThread(void* unused);
 
 // The thread's parts, for driving frames one by one.

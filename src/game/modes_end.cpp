@@ -5,6 +5,7 @@
 #include "game/dx_play.h"
 #include "game/gamemsg.h"
 #include "game/gamesave.h"
+#include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/handover.h"
 #include "game/mode.h"
@@ -42,8 +43,10 @@ static void MoveCampaignOn(int won)
         gameMode = GAMEMODE_MAINMENU;
 }
 
+// The game thread may still run, paused, when a finished mission ends.
 static void TakeGameDown()
 {
+    StopGameThreadAndWait();
     StopCDaudio();
     StopWeather();
     ShutdownDisplayState();

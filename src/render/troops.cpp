@@ -3,7 +3,6 @@
 #include "game/gamesave.h"
 #include "game/mode.h"
 #include "game/players.h"
-#include "platform/dx_sound.h"
 #include "render/fobject.h"
 #include "render/objload.h"
 #include "render/texlib.h"
@@ -27,7 +26,7 @@ enum : u8 {
 enum : u8 { ACTION_LAYMINE = 3, ACTION_PLACEBOMB = 9, ACTION_REPAIR = 11, ACTION_CLEARMINE = 23 };
 enum : u8 { DEATH_PLAIN = 0, DEATH_BLOWN = 2, DEATH_BURNING = 3 };
 enum : i16 { DEATH_OVER = -99 };
-enum : i32 { DEATH_EFFECT = 16, DEATH_SAMPLE = 140, DEATH_SAMPLE_FREQUENCY = 12000, REMEMBERED_DEATHS = 64 };
+enum : i32 { DEATH_EFFECT = 16, REMEMBERED_DEATHS = 64 };
 
 enum NamedAnimation {
     ANIM_HUMAN_DEATH,
@@ -64,8 +63,9 @@ void ForgetTroopAnimations()
     troopAnimations = TroopAnimationState{};
 }
 
-// The death effect and its sample start on the window thread's own, once
-// for each unit, however many drawn frames show the same game frame.
+// The death effect starts on the window thread's own list, once for each
+// unit, however many drawn frames show the same game frame; its sample is
+// the one the hit that killed the unit played.
 static void StartDeathEffect(const UnitType* unit)
 {
     for (u32 guid : troopAnimations.deathGuids)
@@ -74,7 +74,6 @@ static void StartDeathEffect(const UnitType* unit)
     troopAnimations.deathGuids[troopAnimations.nextDeath] = unit->guid;
     troopAnimations.nextDeath = (troopAnimations.nextDeath + 1) % REMEMBERED_DEATHS;
     StartDisplayAnimFX(DEATH_EFFECT, unit->x, unit->y, unit->z, 256, 600, 1, 1, 1);
-    PlaySoundEffect(DEATH_SAMPLE, 0, 100, unit->x, unit->y, DEATH_SAMPLE_FREQUENCY);
 }
 
 static int IsHumanTroop(u8 type)

@@ -28,7 +28,8 @@
 #include "ui/menus.h"
 #include "ui/minimap.h"
 #include "ui/mouse.h"
-#include "ui/panelopen.h"
+#include "ui/email.h"
+#include "ui/fsmap.h"
 #include "ui/selection.h"
 #include "world/level.h"
 

@@ -7,6 +7,7 @@
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/speech.h"
+#include "mkdata/demomaps.h"
 #include "ui/email.h"
 #include "world/hosting.h"
 #include "world/mission.h"
@@ -76,7 +77,7 @@ TEST_F(DemoMissionTest, DestroyingTheEnemyHeadquartersWinsTheMission)
         Begin(mission);
         gframecount = 0;
         Play(32);
-        EXPECT_EQ(missionTimers[0], 6000) << mission.map;
+        EXPECT_EQ(missionTimers[0], DEMO_TIME_LIMIT) << mission.map;
         ASSERT_EQ(emailCount, 1) << mission.map;
         EXPECT_STREQ(emailList->next->subject, mission.subject);
         EXPECT_EQ(speechPending[2], mission.side == SIDE_HUMAN ? 136 : 137);
@@ -106,7 +107,7 @@ TEST_F(DemoMissionTest, RunningOutOfTimeLosesTheMission)
     for (const DemoMissionType& mission : demoMissions) {
         Begin(mission);
         gframecount = 0;
-        Play(5984);
+        Play(DEMO_TIME_LIMIT - 16);
         EXPECT_EQ(players[1].failed, 0) << mission.map;
         Play(64);
         EXPECT_EQ(players[1].failed, 1) << mission.map;

@@ -487,14 +487,14 @@ static const PlacedUnitType demoArmoury[] = {
     {53, 2, 57, 53, 720, 0},  {85, 2, 60, 51, 720, 0}, {62, 2, 59, 42, 992, 0}, {63, 2, 61, 43, 992, 0},
 };
 
-// The fighters of each side: JEEPs and infantry, or the tracer androids
-// and the laser droids.
+// The fighters of each side: a JEEP, laser cars and a rifleman, or the
+// tracer androids and the laser droids.
 struct DemoFighterType {
     u8 type;
     i8 dx, dy;
 };
 static const DemoFighterType strikeGroups[2][6] = {
-    {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {25, -1, 0}, {25, 0, -1}, {25, -1, -1}},
+    {{1, 0, 0}, {10, 1, 0}, {10, 0, 1}, {10, -1, 0}, {10, 0, -1}, {25, -1, -1}},
     {{70, 0, 0}, {70, 1, 0}, {70, 0, 1}, {72, -1, 0}, {72, 0, -1}, {70, -1, -1}},
 };
 static const DemoFighterType defenders[2][3] = {
@@ -502,13 +502,51 @@ static const DemoFighterType defenders[2][3] = {
     {{70, 0, 0}, {70, 1, 0}, {72, 0, 1}},
 };
 
+// The computer's guards at the corners of its base, and its raiders.
+static const DemoFighterType guards[2][4] = {
+    {{1, -DEMO_GUARD_OFFSET, -DEMO_GUARD_OFFSET},
+     {25, DEMO_GUARD_OFFSET, -DEMO_GUARD_OFFSET},
+     {25, -DEMO_GUARD_OFFSET, DEMO_GUARD_OFFSET},
+     {1, DEMO_GUARD_OFFSET, DEMO_GUARD_OFFSET}},
+    {{70, -DEMO_GUARD_OFFSET, -DEMO_GUARD_OFFSET},
+     {72, DEMO_GUARD_OFFSET, -DEMO_GUARD_OFFSET},
+     {72, -DEMO_GUARD_OFFSET, DEMO_GUARD_OFFSET},
+     {70, DEMO_GUARD_OFFSET, DEMO_GUARD_OFFSET}},
+};
+static const DemoFighterType raiders[2][4] = {
+    {{1, 0, 0}, {1, 1, 0}, {25, 0, 1}, {25, 1, 1}},
+    {{70, 0, 0}, {70, 1, 0}, {72, 0, 1}, {48, 1, 1}},
+};
+
+// The group round the vertex, each fighter that stands on dry land of the map.
 template <size_t N>
-static void PlaceFighters(const DemoFighterType (&group)[N], u8 player, i32 vx, i32 vy, u32 guid,
-                          const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
+static void PlaceFighters(const DemoMapType& map, const DemoFighterType (&group)[N], u8 player, i32 vx, i32 vy,
+                          u32 guid, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
 {
-    for (const DemoFighterType& f : group)
+    for (const DemoFighterType& f : group) {
+        i32 x = vx + f.dx, y = vy + f.dy;
+        if (x < 1 || y < 1 || x >= DEMO_MAP_SIZE || y >= DEMO_MAP_SIZE || DemoMapIsWater(map, x, y))
+            continue;
         units.push_back(DemoUnit(guid++, f.type, player, UnitCoordinate(vx, f.dx), UnitCoordinate(vy, f.dy),
-                                 heights[(std::size_t)((vy + f.dy) * vertexRow + vx + f.dx)], 0));
+                                 heights[(std::size_t)(y * vertexRow + x)], 0));
+    }
+}
+
+// The vertex the distance in tiles from one base toward the other.
+static void PointToward(const DemoBaseType& from, const DemoBaseType& to, double tiles, i32* vx, i32* vy)
+{
+    double dx = to.x - from.x, dy = to.y - from.y, length = std::sqrt(dx * dx + dy * dy);
+    *vx = from.x + (i32)(dx * tiles / length);
+    *vy = from.y + (i32)(dy * tiles / length);
+}
+
+static int IsDryAround(const DemoMapType& map, i32 vx, i32 vy)
+{
+    for (i32 y = -1; y <= 1; y++)
+        for (i32 x = -1; x <= 1; x++)
+            if (DemoMapIsWater(map, vx + x, vy + y))
+                return 0;
+    return 1;
 }
 
 // Where the two sides meet in a campaign mission: the point on land the
@@ -516,21 +554,26 @@ static void PlaceFighters(const DemoFighterType (&group)[N], u8 player, i32 vx, 
 // two tiles nearer the base.
 static void AddDemoBattle(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
 {
-    if (map.mission != DEMO_CAMPAIGN || map.baseCount < 2)
-        return;
     const DemoBaseType &own = map.bases[0], &enemy = map.bases[1];
-    double dx = own.x - enemy.x, dy = own.y - enemy.y, length = std::sqrt(dx * dx + dy * dy);
-    double strike = DEMO_STRIKE_DISTANCE;
-    i32 sx = enemy.x + (i32)(dx * strike / length);
-    i32 sy = enemy.y + (i32)(dy * strike / length);
-    i32 gx = enemy.x + (i32)(dx * (strike - 2) / length);
-    i32 gy = enemy.y + (i32)(dy * (strike - 2) / length);
-    for (i32 y = -1; y <= 1; y++)
-        for (i32 x = -1; x <= 1; x++)
-            if (DemoMapIsWater(map, sx + x, sy + y) || DemoMapIsWater(map, gx + x, gy + y))
-                return;
-    PlaceFighters(strikeGroups[own.side], own.player, sx, sy, DEMO_STRIKE_GUID, heights, units);
-    PlaceFighters(defenders[enemy.side], enemy.player, gx, gy, DEMO_DEFENDER_GUID, heights, units);
+    i32 sx, sy, gx, gy;
+    PointToward(enemy, own, DEMO_STRIKE_DISTANCE, &sx, &sy);
+    PointToward(enemy, own, DEMO_STRIKE_DISTANCE - 2, &gx, &gy);
+    if (!IsDryAround(map, sx, sy) || !IsDryAround(map, gx, gy))
+        return;
+    PlaceFighters(map, strikeGroups[own.side], own.player, sx, sy, DEMO_STRIKE_GUID, heights, units);
+    PlaceFighters(map, defenders[enemy.side], enemy.player, gx, gy, DEMO_DEFENDER_GUID, heights, units);
+}
+
+// The computer's own forces in a campaign mission: guards round its base
+// and raiders beside player 1's base.
+static void AddDemoComputerForces(const DemoMapType& map, const std::vector<u16>& heights,
+                                  std::vector<KrmUnitType>& units)
+{
+    const DemoBaseType &own = map.bases[0], &enemy = map.bases[1];
+    PlaceFighters(map, guards[enemy.side], enemy.player, enemy.x, enemy.y, DEMO_GUARD_GUID, heights, units);
+    i32 rx = own.x + DEMO_RAIDER_OFFSET_X, ry = own.y + DEMO_RAIDER_OFFSET_Y;
+    if (IsDryAround(map, rx, ry))
+        PlaceFighters(map, raiders[enemy.side], enemy.player, rx, ry, DEMO_RAIDER_GUID, heights, units);
 }
 
 // The demo mission's production and air: a vehicle pad of each side, a jet
@@ -590,6 +633,8 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
             unit.formerOwner = (i8)base.player;
             if ((i == CENTRE_SLOT || base.side == 2) && base.centreName)
                 unit.name = base.centreName;
+            if (i == CENTRE_SLOT && b == 1 && map.mission == DEMO_CAMPAIGN)
+                unit.health = DEMO_HEADQUARTERS_HEALTH;
             if (t.carrier == NO_CARRIER) {
                 units.push_back(unit);
                 continue;
@@ -602,7 +647,10 @@ void DemoMapUnits(const DemoMapType& map, std::vector<KrmUnitType>& units, std::
     PlaceDemoUnits(map, heights, demoTraffic, std::size(demoTraffic), DEMO_TRAFFIC_GUID, units);
     PlaceDemoUnits(map, heights, demoSkirmish, std::size(demoSkirmish), DEMO_SKIRMISH_GUID, units);
     PlaceDemoUnits(map, heights, demoArmoury, std::size(demoArmoury), DEMO_ARMOURY_GUID, units);
-    AddDemoBattle(map, heights, units);
+    if (map.mission == DEMO_CAMPAIGN && map.baseCount >= 2) {
+        AddDemoBattle(map, heights, units);
+        AddDemoComputerForces(map, heights, units);
+    }
     AddDemoProduction(map, heights, units, contained);
 }
 

@@ -32,7 +32,7 @@ enum : int { DEMO_MAP_WATERS = 2, DEMO_MAP_BASES = 4, DEMO_MAP_SIZE = 64, DEMO_B
 enum DemoMissionKind : u8 { DEMO_CAMPAIGN, DEMO_NETWORK };
 
 enum : i32 {
-    DEMO_TIME_LIMIT = 6000,  // frames: five minutes
+    DEMO_TIME_LIMIT = 12000, // frames: ten minutes
     DEMO_MARK_HALF_SIZE = 3, // tiles
     DEMO_MAIL = 1,           // the mail sent at the start
     DEMO_MARK_FLAG = 0,      // set once player 1 reaches the mark
@@ -112,8 +112,19 @@ enum : u32 { DEMO_SKIRMISH_GUID = 0x8200 };
 // enemy's base, where a few of the enemy's units meet it.
 enum : u32 { DEMO_STRIKE_GUID = 0x8400, DEMO_DEFENDER_GUID = 0x8500 };
 enum : i32 { DEMO_STRIKE_DISTANCE = 9 }; // tiles from the enemy base toward player 1's
+// The enemy's headquarters in a campaign mission stands damaged by earlier
+// fighting, in percent of its full health.
+enum : u16 { DEMO_HEADQUARTERS_HEALTH = 40 };
+// The computer's forces of a campaign mission: guards at the corners of
+// its base, and raiders that stand within reach of player 1's base.
+enum : u32 { DEMO_GUARD_GUID = 0x8600, DEMO_RAIDER_GUID = 0x8700 };
+enum : i32 {
+    DEMO_GUARD_OFFSET = 6,    // tiles from the enemy base's centre on both axes
+    DEMO_RAIDER_OFFSET_X = 8, // tiles from player 1's base centre
+    DEMO_RAIDER_OFFSET_Y = 2,
+};
 // The demo mission's vehicle pads, hacker and parked aircraft take GUIDs from this one up.
-enum : u32 { DEMO_PRODUCTION_GUID = 0x8600 };
+enum : u32 { DEMO_PRODUCTION_GUID = 0x8800 };
 // The demo mission's armoury battle, a unit of every weapon family on both
 // sides in the south-east corner (vertices 48 to 62, 38 to 60), far from
 // both bases and the mark, takes GUIDs from this one up.

@@ -100,18 +100,18 @@ static const struct {
     {TEXTSTR_EMSUB2, "To"},
     {TEXTSTR_EMSUB3, "Subject"},
     {TEXTSTR_EMAILH1_2, "TARVO Command:Field Commander:Landfall at Vesk\n"
-                        "The QORN hold their headquarters across the river. Destroy it within five minutes, "
+                        "The QORN hold their headquarters across the river. Destroy it within ten minutes, "
                         "before their reinforcements arrive. Our scouts would welcome a look at the ground "
                         "north of the crossing."},
     {TEXTSTR_EMAILH2_2, "TARVO Command:Field Commander:The Iron Causeway\n"
-                        "Take the causeway round the lake and destroy the QORN headquarters within five minutes."},
+                        "Take the causeway round the lake and destroy the QORN headquarters within ten minutes."},
     {TEXTSTR_EMAILH3_2, "TARVO Command:Field Commander:Harbour of Ashes\n"
-                        "Cross the river and destroy the QORN headquarters by the harbour within five minutes."},
+                        "Cross the river and destroy the QORN headquarters by the harbour within ten minutes."},
     {TEXTSTR_EMAILQ1_2, "QORN Core:Unit Prime:First Awakening\n"
-                        "The humans have built a headquarters beyond the river. Erase it within five minutes. "
+                        "The humans have built a headquarters beyond the river. Erase it within ten minutes. "
                         "Survey the northern bank on the way."},
     {TEXTSTR_EMAILQ2_2, "QORN Core:Unit Prime:Silent Foundry\n"
-                        "Erase the human headquarters beyond the lake within five minutes."},
+                        "Erase the human headquarters beyond the lake within ten minutes."},
 
     // The staging screens; the statistics lines are formats of the
     // profile's figures.
@@ -177,7 +177,7 @@ static const struct {
     {TEXSTR_BRIEF2, "The world at war: the fronts of the campaign"},
     {TEXSTR_BRIEFING_H1_1, "[hbrief01.wav]Commander, the QORN have taken the north bank at Vesk."},
     {TEXSTR_BRIEFING_H1_2, "Their headquarters stands beyond the river.\\Cross at the marked point and destroy it."},
-    {TEXSTR_BRIEFING_H1_3, "You have five minutes before their reinforcements arrive. Good luck."},
+    {TEXSTR_BRIEFING_H1_3, "You have ten minutes before their reinforcements arrive. Good luck."},
     {TEXSTR_BRIEFING_Q1_1, "Unit Prime, awaken. A human outpost has risen across the river."},
     {TEXSTR_BRIEFING_Q1_2, "Erase it before the humans can call for help."},
     {TEXTSTR_HICON_1, "TARVO landing zone"},

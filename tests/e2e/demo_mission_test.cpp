@@ -1,0 +1,509 @@
+// The demo mission against the computer, played by the real program
+// headless on the demo root: the player's side is driven only by mouse and
+// keyboard messages posted into the window's queue, on the manual clock.
+#include "game/demo_root.h"
+#include "game/gamemsg.h"
+#include "game/gamesave.h"
+#include "game/gamethread.h"
+#include "game/handover.h"
+#include "game/mode.h"
+#include "game/modes_game.h"
+#include "game/players.h"
+#include "game/startup.h"
+#include "host/clock.h"
+#include "host/messages.h"
+#include "mkdata/demomaps.h"
+#include "orders/unitactions.h"
+#include "platform/appwindow.h"
+#include "support/menudrive.h"
+#include "ui/camera.h"
+#include "ui/mouse.h"
+#include "ui/menus.h"
+#include "ui/selection.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace {
+
+struct MissionRunType {
+    int playerClicks;
+    int menuEntries;
+    int displayFrames;
+    int debriefShown;
+    i32 complete, failed;
+    i32 decidedFrame;
+    i32 playerUnitsAtStart, playerUnitsAtEnd;
+    int raidersAttacking;
+} run;
+
+i32 LocalPlayerUnits()
+{
+    i32 count = 0;
+    for (i32 i = 0; i < displayUnitCount; i++)
+        count += displayUnits[i].owner == localPlayer && displayUnits[i].hitPoints > 0;
+    return count;
+}
+
+const UnitType* Shown(u32 guid)
+{
+    for (i32 i = 0; i < displayUnitCount; i++)
+        if (displayUnits[i].guid == guid && displayUnits[i].hitPoints > 0)
+            return &displayUnits[i];
+    return nullptr;
+}
+
+// The computer's raiders attacking a unit of the player.
+int RaidersAttacking()
+{
+    int count = 0;
+    for (u32 guid = DEMO_RAIDER_GUID; guid < DEMO_RAIDER_GUID + 4; guid++) {
+        const UnitType* raider = Shown(guid);
+        const UnitType* target = raider && raider->action == KRMSG_ATTACK ? Shown(raider->targetGuid) : nullptr;
+        count += target && target->owner == localPlayer;
+    }
+    return count;
+}
+
+// The first visit of the menu starts the first human mission; the next one
+// ends the program.
+u32 StartMissionOnce(u32 entered)
+{
+    run.menuEntries += entered;
+    if (run.menuEntries > 1) {
+        gameMode = GAMEMODE_SHUTDOWN;
+        return 1;
+    }
+    skipBriefing = 1;
+    // Start-up ran on the manual clock; a player's clicks need the game
+    // at its own pace, and the clock runs fast again once they are given.
+    if (run.playerClicks)
+        HostSetManualClock(0);
+    return StartCampaignFromMenu();
+}
+
+// The script's step for the display frame, then the running mode's own.
+void (*scriptStep)();
+
+// A run that goes wrong ends as the options page's quit would, not by the
+// test's time-out.
+enum : int { DISPLAY_FRAME_LIMIT = 4000 };
+
+u32 ScriptedRunning(u32 entered)
+{
+    run.displayFrames++;
+    if (!run.playerUnitsAtStart)
+        run.playerUnitsAtStart = LocalPlayerUnits();
+    if (run.displayFrames > DISPLAY_FRAME_LIMIT)
+        quitRequest = 1;
+    run.raidersAttacking = std::max(run.raidersAttacking, RaidersAttacking());
+    if (scriptStep)
+        scriptStep();
+    u32 result = Idle_Running(entered);
+    if (localPlayerRecord && !run.decidedFrame && (localPlayerRecord->complete || localPlayerRecord->failed)) {
+        run.decidedFrame = gframecount;
+        run.playerUnitsAtEnd = LocalPlayerUnits();
+    }
+    return result;
+}
+
+GameModeHandlerType beginGameHandler;
+
+// A won mission leads on to the next one, which this run does not play.
+u32 NoNextMission(u32 entered)
+{
+    if (run.debriefShown) {
+        gameMode = GAMEMODE_SHUTDOWN;
+        return 1;
+    }
+    return beginGameHandler(entered);
+}
+
+GameModeHandlerType debriefHandler;
+
+// The outcome as the debriefing finds it.
+u32 NotedDebrief(u32 entered)
+{
+    if (!run.debriefShown) {
+        run.debriefShown = 1;
+        run.complete = localPlayerRecord->complete;
+        run.failed = localPlayerRecord->failed;
+        HostPostMessage(mainWindow, HMSG_KEYUP, VKEY_SPACE, 1);
+    }
+    return debriefHandler(entered);
+}
+
+// Messages as the window system would post them -------------------------
+
+i32 Point(i32 x, i32 y)
+{
+    return (i32)((u32)y << 16 | (u32)x);
+}
+
+void Post(u32 message, u32 wParam, i32 x, i32 y)
+{
+    HostPostMessage(mainWindow, message, wParam, Point(x, y));
+}
+
+void PostClick(i32 x, i32 y, u32 down, u32 up, u32 button)
+{
+    Post(HMSG_MOUSEMOVE, 0, x, y);
+    Post(down, button, x, y);
+    Post(up, 0, x, y);
+}
+
+void PostLeftClick(i32 x, i32 y)
+{
+    PostClick(x, y, HMSG_LBUTTONDOWN, HMSG_LBUTTONUP, HMK_LBUTTON);
+}
+
+void PostRightClick(i32 x, i32 y)
+{
+    PostClick(x, y, HMSG_RBUTTONDOWN, HMSG_RBUTTONUP, HMK_RBUTTON);
+}
+
+void PostBand(i32 left, i32 top, i32 right, i32 bottom)
+{
+    Post(HMSG_MOUSEMOVE, 0, left, top);
+    Post(HMSG_LBUTTONDOWN, HMK_LBUTTON, left, top);
+    Post(HMSG_MOUSEMOVE, HMK_LBUTTON, (left + right) / 2, (top + bottom) / 2);
+    Post(HMSG_MOUSEMOVE, HMK_LBUTTON, right, bottom);
+    Post(HMSG_LBUTTONUP, 0, right, bottom);
+}
+
+void PostKey(u32 message, u32 key)
+{
+    HostPostMessage(mainWindow, message, key, 1);
+}
+
+// What the player sees ----------------------------------------------------
+
+int IsStrikeUnit(u32 guid)
+{
+    return guid >= DEMO_STRIKE_GUID && guid < DEMO_STRIKE_GUID + 6;
+}
+
+// A unit drawn whole inside the play area, clear of the menu row.
+int OnScreen(const UnitType* unit)
+{
+    const i32* box = unit->screenBox;
+    return unit && box[0] > 0 && box[1] > 0 && box[2] < playAreaWidth && box[3] < 400 && box[0] < box[2];
+}
+
+i32 CentreX(const UnitType* unit)
+{
+    return (unit->screenBox[0] + unit->screenBox[2]) / 2;
+}
+
+i32 CentreY(const UnitType* unit)
+{
+    return (unit->screenBox[1] + unit->screenBox[3]) / 2;
+}
+
+i32 SelectedStrikeUnits()
+{
+    i32 count = 0;
+    for (i32 i = 0; i < numSelectedUnits; i++)
+        count += IsStrikeUnit(selectedUnits[i]);
+    return count;
+}
+
+// The winning player's script ---------------------------------------------
+
+enum WinStepType {
+    WIN_START,
+    WIN_CYCLE_PRESS,
+    WIN_CYCLE_RELEASE,
+    WIN_CLICK,
+    WIN_MENU,
+    WIN_ARM_MOVE,
+    WIN_MOVE,
+    WIN_BAND,
+    WIN_SCROLL,
+    WIN_GO_TO_TARGET,
+    WIN_POINT_AT_TARGET,
+    WIN_ORDER_GROUP,
+    WIN_FIGHT,
+    WIN_HOLD_SPACE,
+};
+
+struct WinScriptType {
+    WinStepType step;
+    int cycles, scrollFrames, menuRetries;
+    int scrolling;
+    u32 clicked;
+    u32 headquarters;
+    i32 viewX, viewY; // where the camera's point is drawn
+    int clickSelected, menuOpened, armed, movedSlowly, bandSelected, attackOrders;
+} win;
+
+// The strike group's units that attack the headquarters.
+int AttackingHeadquarters()
+{
+    int count = 0;
+    for (u32 guid = DEMO_STRIKE_GUID; guid < DEMO_STRIKE_GUID + 6; guid++) {
+        const UnitType* unit = Shown(guid);
+        count += unit && unit->action == KRMSG_ATTACK && unit->targetGuid == win.headquarters;
+    }
+    return count;
+}
+
+// The strike group's units drawn on the screen, spanned by one band.
+void BandStrikeGroup()
+{
+    i32 left = playAreaWidth, top = 400, right = 0, bottom = 0;
+    for (u32 guid = DEMO_STRIKE_GUID; guid < DEMO_STRIKE_GUID + 6; guid++) {
+        const UnitType* unit = Shown(guid);
+        if (!unit || !OnScreen(unit))
+            continue;
+        left = std::min(left, unit->screenBox[0]), top = std::min(top, unit->screenBox[1]);
+        right = std::max(right, unit->screenBox[2]), bottom = std::max(bottom, unit->screenBox[3]);
+    }
+    PostBand(std::max(left - 8, 1), std::max(top - 8, 1), std::min(right + 8, playAreaWidth - 1), bottom + 8);
+}
+
+i32 ButtonOf(i32 entry)
+{
+    for (i32 i = 0; i < actionMenuCount && i < menuButtonCount; i++)
+        if (actionMenu[i] == entry)
+            return i;
+    return -1;
+}
+
+// Holds the arrow keys that move the camera toward the unit; 1 once it is
+// over it, with every key released.
+int ScrollTo(u32 guid)
+{
+    const UnitType* unit = FindDisplayUnit(guid);
+    const i32 near = 1024;
+    const struct {
+        u32 key;
+        int wanted;
+    } keys[] = {
+        {VKEY_LEFT, unit && unit->x < cameraX - near},
+        {VKEY_RIGHT, unit && unit->x > cameraX + near},
+        {VKEY_UP, unit && unit->y < cameraY - near},
+        {VKEY_DOWN, unit && unit->y > cameraY + near},
+    };
+    int moving = 0;
+    for (int i = 0; i < 4; i++) {
+        int held = win.scrolling >> i & 1;
+        if (held != keys[i].wanted)
+            PostKey(keys[i].wanted ? HMSG_KEYDOWN : HMSG_KEYUP, keys[i].key);
+        win.scrolling = (win.scrolling & ~(1 << i)) | keys[i].wanted << i;
+        moving |= keys[i].wanted;
+    }
+    win.scrollFrames++;
+    return unit && !moving;
+}
+
+// A point of the unit's box where a click picks it and no other unit.
+int PickPoint(const UnitType* unit, i32* x, i32* y)
+{
+    if (!unit || !OnScreen(unit))
+        return 0;
+    const i32* box = unit->screenBox;
+    for (i32 py = box[1] + 1; py < box[3]; py += 2)
+        for (i32 px = box[0] + 1; px < box[2]; px += 2)
+            if (FindUnitOnScreen(px, py) && FindUnitOnScreen(px, py)->guid == unit->guid) {
+                *x = px, *y = py;
+                return 1;
+            }
+    return 0;
+}
+
+// 1 when the click reached the unit.
+int PostClickOn(const UnitType* unit)
+{
+    i32 x, y;
+    if (!PickPoint(unit, &x, &y))
+        return 0;
+    PostLeftClick(x, y);
+    return 1;
+}
+
+// Cycles with the comma key until the strike group's JEEP is selected,
+// which puts the camera over it; then the next step.
+void CycleToStrikeGroup(WinStepType next)
+{
+    if (win.step == WIN_CYCLE_RELEASE) {
+        PostKey(HMSG_KEYUP, VKEY_OEM_COMMA);
+        win.step = WIN_CYCLE_PRESS;
+        return;
+    }
+    if (numSelectedUnits == 1 && selectedUnits[0] == DEMO_STRIKE_GUID) {
+        win.clicked = selectedUnits[0];
+        win.step = next;
+        return;
+    }
+    if (win.cycles++ < 100)
+        PostKey(HMSG_KEYDOWN, VKEY_OEM_COMMA);
+    win.step = WIN_CYCLE_RELEASE;
+}
+
+void WinStep()
+{
+    const UnitType* clicked = Shown(win.clicked);
+    const UnitType* target = Shown(win.headquarters);
+    switch (win.step) {
+    case WIN_START:
+        if (run.displayFrames < 3)
+            return;
+        Post(HMSG_MOUSEMOVE, 0, 240, 240);
+        win.step = WIN_CYCLE_PRESS;
+        return;
+    case WIN_CYCLE_PRESS:
+    case WIN_CYCLE_RELEASE:
+        CycleToStrikeGroup(WIN_CLICK);
+        return;
+    case WIN_CLICK:
+        if (!clicked || !OnScreen(clicked))
+            return;
+        win.viewX = CentreX(clicked), win.viewY = CentreY(clicked);
+        if (PostClickOn(clicked))
+            win.step = WIN_MENU;
+        return;
+    case WIN_MENU: {
+        win.clickSelected = numSelectedUnits == 1 && selectedUnits[0] == win.clicked;
+        i32 x, y;
+        if (!PickPoint(clicked, &x, &y))
+            return;
+        PostRightClick(x, y);
+        win.step = WIN_ARM_MOVE;
+        return;
+    }
+    case WIN_ARM_MOVE: {
+        win.menuOpened = unitMenuOpen;
+        i32 button = ButtonOf((i32)ActionCode::ACTION_MOVESLOW);
+        if (button < 0) {
+            win.step = WIN_CLICK;
+            return;
+        }
+        PostLeftClick(menuButtonX[button] + MENU_BUTTON_SIZE / 2, menuButtonY[button] + MENU_BUTTON_SIZE / 2);
+        win.step = WIN_MOVE;
+        return;
+    }
+    case WIN_MOVE:
+        win.armed = actionArmed;
+        if (!clicked || !OnScreen(clicked))
+            return;
+        PostLeftClick(CentreX(clicked), clicked->screenBox[1] - 30);
+        win.step = WIN_BAND;
+        return;
+    case WIN_BAND:
+        BandStrikeGroup();
+        win.step = WIN_SCROLL;
+        return;
+    case WIN_SCROLL:
+        win.bandSelected = std::max(win.bandSelected, SelectedStrikeUnits());
+        win.movedSlowly |= clicked && clicked->action == ACTION_MOVEQ;
+        if (ScrollTo(win.headquarters))
+            win.step = WIN_GO_TO_TARGET;
+        return;
+    case WIN_GO_TO_TARGET:
+        // The headquarters lies under the fog until the group comes near:
+        // the group is sent to where it stands.
+        PostLeftClick(win.viewX, win.viewY);
+        win.step = WIN_POINT_AT_TARGET;
+        return;
+    case WIN_POINT_AT_TARGET: {
+        i32 x, y;
+        if (!PickPoint(target, &x, &y))
+            return;
+        Post(HMSG_MOUSEMOVE, 0, x, y);
+        win.step = WIN_ORDER_GROUP;
+        return;
+    }
+    case WIN_ORDER_GROUP:
+        if (!PostClickOn(target))
+            return;
+        HostSetManualClock(1);
+        win.step = WIN_FIGHT;
+        return;
+    case WIN_FIGHT:
+        win.attackOrders = std::max(win.attackOrders, AttackingHeadquarters());
+        if (!localPlayerRecord->complete)
+            return;
+        PostKey(HMSG_KEYDOWN, VKEY_SPACE);
+        win.step = WIN_HOLD_SPACE;
+        return;
+    default:
+        return;
+    }
+}
+
+struct DemoMissionTest : DemoRootTest {
+    GameModeHandlerType handlers[GAMEMODE_COUNT];
+    void SetUp() override
+    {
+        std::copy(gameModeHandlers, gameModeHandlers + GAMEMODE_COUNT, handlers);
+        DemoRootTest::SetUp();
+        ASSERT_EQ(WriteDemoFolders(root.path), 1);
+        run = {};
+        scriptStep = nullptr;
+        gameSave.currLevel = 0; // a fresh player's campaign, whatever ran before
+    }
+    void TearDown() override
+    {
+        std::copy(handlers, handlers + GAMEMODE_COUNT, gameModeHandlers);
+        DemoRootTest::TearDown();
+    }
+    void Play()
+    {
+        gameModeHandlers[GAMEMODE_MAINMENU] = StartMissionOnce;
+        gameModeHandlers[GAMEMODE_RUNNING] = ScriptedRunning;
+        debriefHandler = gameModeHandlers[GAMEMODE_DEBRIEF];
+        gameModeHandlers[GAMEMODE_DEBRIEF] = NotedDebrief;
+        beginGameHandler = gameModeHandlers[GAMEMODE_BEGINGAME];
+        gameModeHandlers[GAMEMODE_BEGINGAME] = NoNextMission;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        RecordProperty("seconds", std::to_string(seconds));
+        RecordProperty("decidedFrame", std::to_string(run.decidedFrame));
+    }
+};
+
+// Nobody gives an order: the computer's raiders go for the player's base
+// on their own, and the mission is lost when its time runs out.
+TEST_F(DemoMissionTest, LeftAloneThePlayerIsAttackedAndLosesTheMission)
+{
+    Play();
+    EXPECT_GT(run.raidersAttacking, 0) << "the raiders attack the player's base";
+    EXPECT_LT(run.playerUnitsAtEnd, run.playerUnitsAtStart);
+    EXPECT_EQ(run.debriefShown, 1);
+    EXPECT_EQ(run.failed, 1);
+    EXPECT_EQ(run.complete, 0);
+    EXPECT_GE(run.decidedFrame, DEMO_TIME_LIMIT);
+    EXPECT_EQ(gameMode, GAMEMODE_DEAD);
+}
+
+// The player selects a unit of the strike group by a click, moves it by
+// the menu row, spans the group with a band, scrolls to the enemy's
+// headquarters and sends the group at it; the computer's defenders and
+// guards fight back. When the headquarters falls the player holds Space.
+TEST_F(DemoMissionTest, ThePlayersStrikeGroupDestroysTheHeadquartersAgainstTheDefence)
+{
+    win = {};
+    win.headquarters = DemoMapNamedGuid(demoMaps[0], "EnemyHQ");
+    ASSERT_NE(win.headquarters, 0u);
+    scriptStep = WinStep;
+    run.playerClicks = 1;
+    Play();
+    EXPECT_EQ(win.clickSelected, 1) << "a click selects the unit under the pointer";
+    EXPECT_EQ(win.menuOpened, 1) << "a right click opens its menu row";
+    EXPECT_EQ(win.armed, 1) << "the row's slow move is armed";
+    EXPECT_EQ(win.movedSlowly, 1) << "and given on the ground";
+    EXPECT_EQ(win.bandSelected, 6) << "a band selects the whole group";
+    EXPECT_GE(win.attackOrders, 4) << "a click on the headquarters sends the group at it";
+    EXPECT_EQ(win.step, WIN_HOLD_SPACE);
+    EXPECT_EQ(run.debriefShown, 1);
+    EXPECT_EQ(run.complete, 1);
+    EXPECT_EQ(run.failed, 0);
+    EXPECT_LT(run.decidedFrame, DEMO_TIME_LIMIT);
+    EXPECT_EQ(gameMode, GAMEMODE_DEAD);
+}
+
+} // namespace
