@@ -28,7 +28,6 @@
 #include "ui/menus.h"
 #include "ui/minimap.h"
 #include "ui/mouse.h"
-#include "ui/email.h"
 #include "ui/fsmap.h"
 #include "ui/selection.h"
 #include "world/level.h"
@@ -220,6 +219,7 @@ void LoadSidebarBitmap(i32 side, i32 colour)
                   colour >= 0 && colour < 4 ? colours[colour] : "default");
     sidebarSurface = Released(sidebarSurface);
     sidebarCleanSurface = Released(sidebarCleanSurface);
+    minimapBackdrop = nullptr;
     if (!(ddCaps.caps & HDDCAPS_3D))
         sidebarSurface = LoadSurface(name, 1, 0, RestoreSidebarSurface, 0);
     if (!sidebarSurface) {
@@ -231,6 +231,7 @@ void LoadSidebarBitmap(i32 side, i32 colour)
         return;
     }
     sidebarCleanSurface = LoadSurface(name, 0, 0, RestoreSidebarSurface, 0);
+    minimapBackdrop = sidebarCleanSurface;
 }
 
 // Both surfaces must exist; rectangles with right and bottom exclusive.
@@ -488,6 +489,7 @@ void ShutdownSidebar()
     for (const SidebarPictureType& picture : sidebarPictures)
         *picture.surface = Released(*picture.surface);
     sidebarCleanSurface = Released(sidebarCleanSurface);
+    minimapBackdrop = nullptr;
     if (digitBuffer)
         FreeMem(digitBuffer);
     digitBuffer = nullptr;
