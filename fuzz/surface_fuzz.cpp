@@ -1,9 +1,11 @@
-// The picture loaders that start-up and the menus use, on any file: new
-// surfaces from bitmaps and SB pictures, pictures drawn into 16- and 8-bit
-// surfaces at a corner that clips them, and the 8-bit buffer loader. What
-// they make is freed again and the pool keeps no block.
+// The picture loaders that start-up, the menus and the briefing use, on any
+// file: new surfaces from bitmaps and SB pictures (the briefing's satellite
+// map among them), pictures drawn into 16- and 8-bit surfaces at a corner
+// that clips them, and the 8-bit buffer loader. What they make is freed
+// again and the pool keeps no block.
 #include "fuzz_display.h"
 #include "fuzz_input_file.h"
+#include "frontend/briefsat.h"
 #include "fuzz_setup.h"
 #include "platform/qmt/qmtsurface.h"
 #include "platform/utils_surface.h"
@@ -54,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Release(qmtLoadSurface("input.bmp", 0, 0, nullptr, 0));
     Release(LoadSurface("input.bmp", 0, 0, nullptr, 0));
     Release(vbkLoadSurfaceSB("input.bmp", 0, 0, nullptr, 0));
+    HostSurfaceType* satellite = nullptr;
+    LoadSBSurface("input.bmp", &satellite, 0);
+    Release(satellite);
     for (HostSurfaceType* target : targets)
         DrawInto(target);
     LoadBuffer();

@@ -83,7 +83,9 @@ bool SeedPictures(const std::string& root)
            Seed("surface_fuzz", "bmp24topdown", MakeBmp24(6, 5, rgb, true)) && Seed("surface_fuzz", "bmp8", bmp8) &&
            Seed("surface_fuzz", "sb8", MakeSb8(4, 4, Indices(16), Palette())) &&
            Seed("surface_fuzz", "sb16", MakeSb16(5, 3, pixels)) &&
-           SeedFromRoot(root, "surface_fuzz", "qdata/loadgraph.bmp") && Seed("palette_fuzz", "bmp8", bmp8) &&
+           SeedFromRoot(root, "surface_fuzz", "qdata/loadgraph.bmp") &&
+           SeedFromRoot(root, "surface_fuzz", "maps/human/hMiss01_sat.sbh") &&
+           SeedFromRoot(root, "surface_fuzz", "maps/qorn/qMiss01_sat.sbh") && Seed("palette_fuzz", "bmp8", bmp8) &&
            SeedFromRoot(root, "palette_fuzz", "data/smlfont.bmp") &&
            SeedFromRoot(root, "cellfont_fuzz", "data/smlfont.bmp", {5, 7}) &&
            SeedFromRoot(root, "cellfont_fuzz", "data/deffont.bmp", {7, 7}) &&

@@ -6,6 +6,7 @@
 #include "host/display.h"
 #include "platform/streamsample.h"
 #include "platform/vbk/vbksound.h"
+#include "render/engine.h"
 #include "render/raster/pelvane.h"
 
 struct PFontType;
@@ -22,6 +23,7 @@ enum : int {
     BRICON_LABEL_WIDTH = 128,
     BRICON_LABEL_HEIGHT = 14,
     BRICON_LABEL_BUFFERS = 2,
+    BRIEF_DISSOLVE_SIZE = 50000,
 };
 
 enum BriefEffectKind : u8 {
@@ -143,7 +145,37 @@ struct BriefBorderType {
     char name[BRIEF_BORDER_NAME_SIZE];
 };
 
+// One caption picture of the column beside the map; the root node has no
+// surface and keeps the column's top edge (viewport y) in height.
+struct CapSurfChain {
+    HostSurfaceType* surface; // 200 pixels wide
+    i32 height;
+    CapSurfChain* next;
+    CapSurfChain* prev;
+};
+
+// The view globals as the page found them.
+struct SavedViewType {
+    ViewRectType viewRect, screenWindow;
+    i32 viewWidth, viewHeight;
+    i32 viewCentreX, viewCentreY;
+    float cameraDistance;
+};
+
+// The script page's states; 1 is not used.
+enum : i32 { BRIEF_STATE_START = 0, BRIEF_STATE_OPENING = 2, BRIEF_STATE_RUNNING = 3, BRIEF_STATE_CLOSING = 4 };
+
 struct BriefInfo {
+    i32 active;
+    HostSurfaceType* satelliteMap; // its top-left 370 x 370 pixels are the whole map
+    i32 state;
+    i32 pageStep;               // ticks in the current state
+    i32 tick;                   // the script clock
+    i32 viewX, viewY, viewSize; // world centre of the map window, world width across 370 pixels
+    i32 targetX, targetY, targetSize;
+    PFontType* titleFont;
+    const char* titleText;
+    i32 mosaicBlock;
     BriefingEffectType* effectRoot;
     i32 effectCount;
     BriefBorderType borders[BRIEF_BORDER_SLOTS];
@@ -151,8 +183,17 @@ struct BriefInfo {
     u16* iconPixels;
     BrIcon* iconRoot;
     TextureType iconCells[BRICON_CELL_COUNT];
-    PFontType* captionFont;
+    i32 captionLineHeight;
+    PFontType* captionFont; // titleFont again
+    u8* dissolveTable;      // BRIEF_DISSOLVE_SIZE bytes
+    SavedViewType savedView;
+    i32 mapHidden;
     i32 nextCaption; // game-text number of the next caption
+    i32 openScale;   // 1000 down to 0 while the map opens
+    i32 openX, openY;
+    i32 mapIdleTicks;
+    CapSurfChain* captions;
+    i32 captionScroll;
 };
 
 // The record of the running briefing, or null.

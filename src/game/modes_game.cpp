@@ -33,7 +33,7 @@ void WaitForGameThreadEnd()
     }
 }
 
-static u16 MagentaKey()
+u16 MagentaKey()
 {
     return rgb555 ? (u16)MAGENTA_555 : (u16)MAGENTA_565;
 }

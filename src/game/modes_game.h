@@ -47,6 +47,8 @@ u32 Idle_Email(u32 entered);
 u32 Idle_Debrief(u32 entered);
 u32 Idle_HelpScreen(u32 entered);
 
+// The transparent colour of keyed copies in the display's layout.
+u16 MagentaKey();
 // A blit of the source rectangle onto the destination one, keyed on
 // magenta when asked; made in software when the display refuses it.
 void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom, i32 destLeft,

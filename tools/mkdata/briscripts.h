@@ -27,3 +27,5 @@ struct DemoBriefingType {
 std::vector<DemoBriefingType> DemoBriefings();
 // The scripts, their media, the icon picture and the border picture.
 int WriteDemoBriefings(const std::string& root);
+// The satellite picture of each briefed map beside its script.
+int WriteDemoSatellitePictures(const std::string& root);

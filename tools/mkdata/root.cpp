@@ -31,6 +31,7 @@ const DemoWriterType demoWriters[] = {
     {"icon sheets", WriteDemoIconSheets},
     {"sidebar pictures", WriteDemoSidebarPictures},
     {"briefing scripts", WriteDemoBriefings},
+    {"satellite pictures", WriteDemoSatellitePictures},
     {"briefing globe", WriteDemoWorld},
 };
 const int demoWriterCount = sizeof(demoWriters) / sizeof(demoWriters[0]);

@@ -176,10 +176,7 @@ HostSurfaceType* qmtLoadSurface(const char* name, i32 videoMemory, u32 caps, Res
     return surface;
 }
 
-// Reads rows of count pixels of the given size into the locked surface
-// from (0, 0), clipped; 0 when the stream ends early.
-static int ReadRawRows(ByteStreamType* stream, const LockedSurfaceType* locked, u32 width, u32 height,
-                       int bytesPerPixel)
+int ReadRawRows(ByteStreamType* stream, const LockedSurfaceType* locked, u32 width, u32 height, int bytesPerPixel)
 {
     std::vector<u8> row((std::size_t)width * bytesPerPixel);
     for (u32 y = 0; y < height; y++) {

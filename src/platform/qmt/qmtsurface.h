@@ -31,6 +31,11 @@ HostSurfaceType* LoadBmpSurface(ByteStreamType* stream, const char* name, i32 vi
 HostSurfaceType* vbkLoadSurfaceSB(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore,
                                   u32 context);
 
+// Reads height rows of width pixels of 1 or 2 bytes (2: 5:6:5 pixels, made
+// the display's) into the locked surface from (0, 0), clipped; 0 when the
+// stream ends early.
+int ReadRawRows(ByteStreamType* stream, const LockedSurfaceType* locked, u32 width, u32 height, int bytesPerPixel);
+
 // Draw an 8- or 24-bit bitmap with its top-left corner at (x, y), clipped
 // to the surface; 1 or 0. A 24-bit picture is not drawn on an 8-bit surface.
 int LoadBMPIntoSurface(const char* name, HostSurfaceType* surface, i32 x, i32 y);
