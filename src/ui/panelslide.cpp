@@ -6,7 +6,6 @@
 #include "platform/debug.h"
 #include "platform/pfont.h"
 #include "platform/qmt/qmtfont.h"
-#include "platform/utils_surface.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
 #include "ui/cursor.h"
@@ -20,11 +19,6 @@ enum : i32 {
 // The picture under the panel while one is open.
 static HostSurfaceType* consoleBackground;
 
-static u16 KeyColour()
-{
-    return rgb555 ? 0x7C1F : 0xF81F;
-}
-
 static i32 KeyedBlt(HostSurfaceType* src, HostSurfaceType* dst, const HostRectType& from, const HostRectType& to,
                     int keyed)
 {
@@ -32,23 +26,16 @@ static i32 KeyedBlt(HostSurfaceType* src, HostSurfaceType* dst, const HostRectTy
         return HostBlt(dst, &to, src, &from, HDDBLT_WAIT, nullptr);
     HostBltFxType fx = {};
     fx.size = 100;
-    fx.srcKeyOverride.low = fx.srcKeyOverride.high = KeyColour();
+    fx.srcKeyOverride.low = fx.srcKeyOverride.high = MagentaKey();
     return HostBlt(dst, &to, src, &from, HDDBLT_WAIT | HDDBLT_KEYSRCOVERRIDE, &fx);
 }
 
+// The running mode's copy with its software fall-back.
 void BltRectKeyed(HostSurfaceType* src, HostSurfaceType* dst, i32 srcLeft, i32 srcTop, i32 srcRight, i32 srcBottom,
                   i32 dstLeft, i32 dstTop, i32 dstRight, i32 dstBottom, int keyed)
 {
-    if (!src || !dst)
-        return;
-    HostRectType from = {srcLeft, srcTop, srcRight, srcBottom}, to = {dstLeft, dstTop, dstRight, dstBottom};
-    if (KeyedBlt(src, dst, from, to, keyed) == HDD_OK)
-        return;
-    if (keyed)
-        SoftBlitRectKeyed(src, dst, srcLeft, srcTop, srcRight, srcBottom, dstLeft, dstTop, dstRight, dstBottom,
-                          KeyColour());
-    else
-        SoftBlitRect(src, dst, srcLeft, srcTop, srcRight, srcBottom, dstLeft, dstTop, dstRight, dstBottom);
+    if (src && dst)
+        BltOrCopy(src, dst, srcLeft, srcTop, srcRight, srcBottom, dstLeft, dstTop, dstRight, dstBottom, keyed);
 }
 
 void BltPanel(HostSurfaceType* src, HostSurfaceType* dst, i32 srcLeft, i32 srcTop, i32 srcRight, i32 srcBottom,
