@@ -17,9 +17,11 @@
 #include "platform/appwindow.h"
 #include "support/menudrive.h"
 #include "ui/camera.h"
+#include "ui/hints.h"
 #include "ui/mouse.h"
 #include "ui/menus.h"
 #include "ui/selection.h"
+#include "ui/sidebar.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -86,6 +88,7 @@ u32 StartMissionOnce(u32 entered)
 
 // The script's step for the display frame, then the running mode's own.
 void (*scriptStep)();
+int ClickHintAway();
 
 // A run that goes wrong ends as the options page's quit would, not by the
 // test's time-out.
@@ -99,7 +102,7 @@ u32 ScriptedRunning(u32 entered)
     if (run.displayFrames > DISPLAY_FRAME_LIMIT)
         quitRequest = 1;
     run.raidersAttacking = std::max(run.raidersAttacking, RaidersAttacking());
-    if (scriptStep)
+    if (!ClickHintAway() && scriptStep)
         scriptStep();
     u32 result = Idle_Running(entered);
     if (localPlayerRecord && !run.decidedFrame && (localPlayerRecord->complete || localPlayerRecord->failed)) {
@@ -162,6 +165,17 @@ void PostLeftClick(i32 x, i32 y)
 void PostRightClick(i32 x, i32 y)
 {
     PostClick(x, y, HMSG_RBUTTONDOWN, HMSG_RBUTTONUP, HMK_RBUTTON);
+}
+
+// A tutorial hint holds the game until it is clicked away, as a player
+// does once it has opened; 1 while one shows.
+int ClickHintAway()
+{
+    if (!hintActive)
+        return 0;
+    if (hintTyped > HINT_OPENED)
+        PostLeftClick(HINT_BOX_RIGHT / 2, HINT_BOX_TOP + 10);
+    return 1;
 }
 
 void PostBand(i32 left, i32 top, i32 right, i32 bottom)

@@ -39,7 +39,7 @@ const UnitShotType unitShots[] = {
     {"troop", 25, 150, 35.0f, 160, 0xf18523c4, 0x369c94c1},
     {"factory", 33, 150, 40.0f, 1300, 0x945ad995, 0x660318dd},
     {"airfield", 35, 150, 50.0f, 100, 0x566e72a9, 0x3417d91c},
-    {"machine-tank", 47, 150, 35.0f, 600, 0xb10f5e75, 0x38eb63f2},
+    {"machine-tank", 47, 150, 35.0f, 600, 0x12c312a3, 0x644752d0},
     {"harbour", 36, 150, 35.0f, 900, 0x99148b9, 0xb4546d01},
     {"bridge", 169, 250, 55.0f, 200, 0xe6c41b47, 0x7b568490},
 };
