@@ -346,7 +346,7 @@ static void StepTab(i32 i)
 
 static void DrawTabs()
 {
-    if (newMail && !tabPressed[TAB_EMAIL])
+    if (!tabPressed[TAB_EMAIL] && NewMailWaiting())
         tabPressed[TAB_EMAIL] = 1;
     for (i32 level = 0; level < DEFCON_LEVELS; level++)
         tabPressed[TAB_FIRST_DEFCON + level] = defconFlags[level] ? 1 : 0;
@@ -385,7 +385,7 @@ static void OpenPressedPanel()
         gameMode = GAMEMODE_FSMAP;
         ShowFSMapPanel();
     } else if (tabPressed[TAB_EMAIL] > TAB_OPENS_AFTER) {
-        if (newMail) {
+        if (NewMailWaiting()) {
             tabFrame[TAB_EMAIL] = TAB_START_FRAME;
             tabPressed[TAB_EMAIL] = 1;
             return;

@@ -1,7 +1,8 @@
-// The least sidebar: the menu row drawn from the demo root's icon sheets,
-// the unit panel's action menu, and clicks right of the play area.
+// The sidebar: the menu row drawn from the demo root's icon sheets, the
+// unit panel's action menu, and clicks right of the play area.
 #include "fixture.h"
 
+#include "game/handover.h"
 #include "platform/gametext.h"
 #include "platform/pfont.h"
 #include "platform/textstr.h"
@@ -27,6 +28,8 @@ struct SidebarTest : InterfaceTest {
     void SetUp() override
     {
         InterfaceTest::SetUp();
+        // No sidebar event handed over by an earlier game.
+        displaySidebarEvents = 0;
         ASSERT_EQ(WriteDemoFonts(root.path), 1);
         ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
         ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
