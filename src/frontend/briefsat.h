@@ -7,11 +7,11 @@
 #include "host/display.h"
 #include "platform/bytestream.h"
 
-enum : u32 { SAT_PICTURE_LIMIT = 4096 };
+enum : u32 { SAT_PICTURE_LIMIT = 1024 };
 
 // Makes the surface "SatData" of the picture's size and fills it from the
 // file (or its packed form); 1, or 0 after a log line, with no surface
-// made, for a file that is missing, cut short or larger than 4096 x 4096.
+// made, for a file that is missing, cut short or larger than 1024 x 1024.
 int LoadSBSurface(const char* name, HostSurfaceType** surface, i32 videoMemory);
 int ReadSBSurface(ByteStreamType* stream, const char* name, HostSurfaceType** surface, i32 videoMemory);
 // The level's map path cut at its last point, put into the format's "%s".

@@ -2,6 +2,7 @@
 
 #include "host/files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -50,6 +51,15 @@ static u32 FileLength(std::FILE* file)
     return (u32)info.st_size;
 }
 
+// The most that packed bytes can expand to: a group of a flag byte and
+// eight two-byte references makes eight copies of the longest length.
+static u32 MostExpanded(u32 packedBytes)
+{
+    u64 groups = packedBytes / (1 + 8 * 2) + 1;
+    u64 most = groups * 8 * SZDD_MAX_LENGTH;
+    return most > 0xFFFFFFFF ? 0xFFFFFFFF : (u32)most;
+}
+
 // Reads the header of a compressed file, or rewinds a plain one; false for
 // a compressed file that cannot be read.
 static bool PrepareState(LzStateType* state)
@@ -63,7 +73,10 @@ static bool PrepareState(LzStateType* state)
     if (got < SZDD_HEADER_SIZE || header[8] != 'A')
         return false;
     state->compressed = 1;
-    state->expandedSize = header[10] | header[11] << 8 | header[12] << 16 | (u32)header[13] << 24;
+    u32 claimed = header[10] | header[11] << 8 | header[12] << 16 | (u32)header[13] << 24;
+    u32 length = FileLength(state->file);
+    u32 packed = length > SZDD_HEADER_SIZE ? length - SZDD_HEADER_SIZE : 0;
+    state->expandedSize = std::min(claimed, MostExpanded(packed));
     state->ringPos = SZDD_RING_START;
     std::memset(state->ring, ' ', sizeof(state->ring));
     return true;

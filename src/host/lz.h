@@ -42,6 +42,7 @@ i32 HostLZInit(i32 handle);
 // Up to count expanded bytes; the number read (fewer at the end of the
 // data), or a negative LZERROR_ value.
 i32 HostLZRead(i32 handle, void* buffer, i32 count);
-// The expanded size: the header's for a compressed file, else the file's.
+// The expanded size: the header's for a compressed file, cut to the most
+// its packed bytes can make, else the file's.
 i32 HostLZGetSize(i32 handle);
 void HostLZClose(i32 handle);

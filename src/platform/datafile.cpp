@@ -177,8 +177,12 @@ static bool UnpackMemFile(MemFileType* file, u8* packed, u32 packedSize)
         return false;
     }
     u32 unpackedSize = ReadU32(packed + 4);
-    u8* unpacked = unpackedSize > 0x7FFFFFFF ? nullptr
-                                             : (u8*)AllocMem(unpackedSize, "FileDecompData", "datafile", __LINE__);
+    if (unpackedSize > FLA_UNPACKED_LIMIT) {
+        DebugPrintf("FileOpenX: '%s' says it unpacks to %u bytes, more than %u\n", file->name, unpackedSize,
+                    (u32)FLA_UNPACKED_LIMIT);
+        return false;
+    }
+    u8* unpacked = (u8*)AllocMem(unpackedSize, "FileDecompData", "datafile", __LINE__);
     if (!unpacked) {
         DebugPrintf("FileOpenX: No memory for decompression\n");
         return false;

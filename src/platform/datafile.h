@@ -11,7 +11,8 @@
 #include <cstdio>
 
 enum : int { ROOT_DIRECTORY_SIZE = 256, FOUND_PATH_SIZE = 256, MEMFILE_NAME_SIZE = 260, DISC_SEARCH_LIMIT = 6 };
-enum : u32 { FLA_HEADER_SIZE = 8 };
+// No data file of the game unpacks to more than this.
+enum : u32 { FLA_HEADER_SIZE = 8, FLA_UNPACKED_LIMIT = 64u << 20 };
 
 // The file at the root of a drive that marks it as the game disc.
 #define DISC_MARKER_NAME "kestrune.id"

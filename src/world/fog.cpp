@@ -32,6 +32,17 @@ u8 GridByte(const u8* grid, i32 index)
     return std::atomic_ref<u8>(const_cast<u8&>(grid[index])).load(std::memory_order_relaxed);
 }
 
+// The special-visibility grid is laid and looked up the same way.
+void SetSpecial(i32 vertex, u8 value)
+{
+    std::atomic_ref<u8>(specialVisibility[vertex]).store(value, std::memory_order_relaxed);
+}
+
+void AddSpecial(i32 vertex, u8 bits)
+{
+    std::atomic_ref<u8>(specialVisibility[vertex]).fetch_or(bits, std::memory_order_relaxed);
+}
+
 enum : u8 {
     TYPE_MOBILE_RADAR = 9,
     TYPE_MINESWEEPER = 17,
@@ -85,8 +96,8 @@ void LayMask(const u8* mask, i32 radius, i32 left, i32 top, i32 lastColumn, i32 
 void DecaySightTimers(u32 vertices)
 {
     for (u32 i = 0; i < vertices; i++) {
-        u8 timer = specialVisibility[i] >> SIGHT_TIMER_SHIFT;
-        specialVisibility[i] = timer ? (u8)((timer - 1) << SIGHT_TIMER_SHIFT) : 0;
+        u8 timer = GridByte(specialVisibility, (i32)i) >> SIGHT_TIMER_SHIFT;
+        SetSpecial((i32)i, timer ? (u8)((timer - 1) << SIGHT_TIMER_SHIFT) : 0);
         if (timer == 1)
             SetFog((i32)i, FOG_EXPLORED);
     }
@@ -158,7 +169,7 @@ void LaySight(const u8* mask, i32 radius, i32 cx, i32 cy)
     LayMask(mask, radius, cx - radius, cy - radius, level.width - 1, level.height, [](i32 vertex, u8 pixel) {
         if (pixel < MASK_IN_SIGHT_BELOW) {
             SetFog(vertex, FOG_VISIBLE);
-            specialVisibility[vertex] |= SIGHT_TIMER_FULL;
+            AddSpecial(vertex, SIGHT_TIMER_FULL);
         } else if (pixel == MASK_EXPLORED && fogState[vertex] < FOG_EXPLORED) {
             SetFog(vertex, FOG_EXPLORED);
         }
@@ -173,7 +184,7 @@ void MarkDetectors(u8 bits, i32 cx, i32 cy)
     LayMask(mask, DETECTOR_RADIUS, cx - DETECTOR_RADIUS, cy - DETECTOR_RADIUS, level.width - 1, level.height,
             [bits](i32 vertex, u8 pixel) {
                 if (pixel < MASK_IN_SIGHT_BELOW)
-                    specialVisibility[vertex] |= bits;
+                    AddSpecial(vertex, bits);
             });
 }
 
@@ -296,7 +307,8 @@ void UpdateVisibility()
     if (!vertices || !fogState || !specialVisibility)
         return;
     if (!fogOfWar)
-        std::memset(fogState, FOG_VISIBLE, vertices);
+        for (u32 i = 0; i < vertices; i++)
+            SetFog((i32)i, FOG_VISIBLE);
     if (gframecount % SIGHT_DECAY_FRAMES == 0)
         DecaySightTimers(vertices);
     for (i32 i = 0; i < displayUnitCount; i++)
@@ -361,6 +373,6 @@ void RevealMapArea(i32 x, i32 y, i32 radius)
             if (dx * dx + dy * dy >= limit)
                 continue;
             SetFog(VertexIndex(vx, vy), FOG_VISIBLE);
-            specialVisibility[VertexIndex(vx, vy)] |= SIGHT_TIMER_FULL;
+            AddSpecial(VertexIndex(vx, vy), SIGHT_TIMER_FULL);
         }
 }

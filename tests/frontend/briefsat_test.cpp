@@ -69,8 +69,8 @@ TEST_P(SatelliteTest, DamagedPicturesAreRefusedWithTheirReasonAndNoSurface)
         const char* reason;
     } cases[] = {
         {{1, 0, 0, 0, 2, 0}, "LoadSBSurface: 'maps\\bad.sbh' ends before its header says\n"},
-        {LittleWords({5000, 10, 16}), "LoadSBSurface: 'maps\\bad.sbh' is 5000 x 10, larger than 4096 x 4096\n"},
-        {LittleWords({10, 0x80000000u, 16}), "larger than 4096 x 4096\n"},
+        {LittleWords({1025, 10, 16}), "LoadSBSurface: 'maps\\bad.sbh' is 1025 x 10, larger than 1024 x 1024\n"},
+        {LittleWords({10, 0x80000000u, 16}), "larger than 1024 x 1024\n"},
         {LittleWords({0, 10, 16}), "LoadSBSurface: Bad picture size 0 x 10 in 'maps\\bad.sbh'\n"},
         // Rows past the end of the file.
         {LittleWords({4, 4, 16, 0, 0, 0}), "LoadSBSurface: 'maps\\bad.sbh' ends before its header says\n"},

@@ -106,6 +106,12 @@ TEST_F(LzTest, SizesHandlesAndMissingFiles)
     EXPECT_EQ(HostLZGetSize(packed), 300);
     HostLZClose(plain);
     HostLZClose(packed);
+    // A damaged header's size is cut to what 16 packed bytes can make:
+    // one group of eight longest references.
+    Put("claims.bi_", Szdd(0x40000000, std::vector<u8>(16, 0)));
+    i32 claims = HostLZOpenFile("claims.bi_", nullptr, LZ_OF_READ);
+    EXPECT_EQ(HostLZGetSize(claims), 8 * 18);
+    HostLZClose(claims);
 
     HostOpenFileType info = {sizeof(HostOpenFileType), 0, {}};
     EXPECT_EQ(HostLZOpenFile("none.bmp", &info, LZ_OF_READ), LZERROR_BADINHANDLE);

@@ -160,8 +160,8 @@ TEST_F(DataFileTest, DamagedPackedFilesAreRefusedWithoutLeaks)
         {"stream cut short", good.substr(0, good.size() - 3), "LzssDecode: Stream ends before its end marker"},
         {"more output than the header says", "FLA2" + std::string("\x02\0\0\0", 4) + good.substr(8),
          "LzssDecode: Stream produces more than 2 bytes\n"},
-        {"an unpacked size beyond memory", "FLA2" + std::string("\xff\xff\xff\x7f", 4) + good.substr(8),
-         "FileOpenX: No memory for decompression\n"},
+        {"an unpacked size beyond any data file", "FLA2" + std::string("\xff\xff\xff\x7f", 4) + good.substr(8),
+         "says it unpacks to 2147483647 bytes, more than 67108864\n"},
     };
     for (const auto& c : cases) {
         root.Write("m.krm", c.contents);

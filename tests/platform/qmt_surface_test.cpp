@@ -196,10 +196,14 @@ TEST_P(QmtSurfaceTest, SbPicturesDrawIntoSurfacesThroughLz)
     EXPECT_EQ(vbkLoadSBIntoSurfaceLZW("pic.sb_", surface), 1);
     EXPECT_EQ(Pixels(surface), (std::vector<u16>{InLayout(0xFFFF), InLayout(0xF800), 0x2222, InLayout(0x07E0),
                                                  InLayout(0x001F), 0x2222}));
-    // Larger than the surface: clipped.
-    Put("big.sb", MakeSb16(5, 4, std::vector<u16>(20, 0x0841)));
+    // Larger than the surface: clipped, each row from its own start.
+    std::vector<u16> big(20);
+    for (u16 i = 0; i < 20; i++)
+        big[i] = (u16)(0x0841 * (i + 1));
+    Put("big.sb", MakeSb16(5, 4, big));
     EXPECT_EQ(vbkLoadSBIntoSurfaceLZW("big.sb", surface), 1);
-    EXPECT_EQ(Pixels(surface), std::vector<u16>(6, InLayout(0x0841)));
+    EXPECT_EQ(Pixels(surface), (std::vector<u16>{InLayout(big[0]), InLayout(big[1]), InLayout(big[2]), InLayout(big[5]),
+                                                 InLayout(big[6]), InLayout(big[7])}));
     EXPECT_TRUE(SlackIsZero(surface));
     releaseSurface(surface);
 }

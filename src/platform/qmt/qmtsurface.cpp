@@ -178,16 +178,20 @@ HostSurfaceType* qmtLoadSurface(const char* name, i32 videoMemory, u32 caps, Res
 
 int ReadRawRows(ByteStreamType* stream, const LockedSurfaceType* locked, u32 width, u32 height, int bytesPerPixel)
 {
-    std::vector<u8> row((std::size_t)width * bytesPerPixel);
+    u32 kept = std::min(width, (u32)std::max(locked->width, 0));
+    u32 skipped = (width - kept) * (u32)bytesPerPixel;
+    std::vector<u8> row((std::size_t)kept * bytesPerPixel);
     for (u32 y = 0; y < height; y++) {
         if (bytesPerPixel == 2) {
-            if (!ReadLittle16s(stream, (u16*)row.data(), width))
+            if (!ReadLittle16s(stream, (u16*)row.data(), kept))
                 return 0;
-            ConvertForDisplay((u16*)row.data(), width);
-        } else if (!ReadBytes(stream, row.data(), width)) {
+            ConvertForDisplay((u16*)row.data(), kept);
+        } else if (!ReadBytes(stream, row.data(), kept)) {
             return 0;
         }
-        PutSurfaceRow(locked, 0, (i32)y, row.data(), (i32)width);
+        if (!SkipBytes(stream, skipped))
+            return 0;
+        PutSurfaceRow(locked, 0, (i32)y, row.data(), (i32)kept);
     }
     return 1;
 }

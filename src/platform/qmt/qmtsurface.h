@@ -32,8 +32,9 @@ HostSurfaceType* vbkLoadSurfaceSB(const char* name, i32 videoMemory, u32 caps, R
                                   u32 context);
 
 // Reads height rows of width pixels of 1 or 2 bytes (2: 5:6:5 pixels, made
-// the display's) into the locked surface from (0, 0), clipped; 0 when the
-// stream ends early.
+// the display's) into the locked surface from (0, 0), clipped; only the part
+// of a row that shows is kept, so a header's width sizes no buffer. 0 when
+// the stream ends early.
 int ReadRawRows(ByteStreamType* stream, const LockedSurfaceType* locked, u32 width, u32 height, int bytesPerPixel);
 
 // Draw an 8- or 24-bit bitmap with its top-left corner at (x, y), clipped
