@@ -10,6 +10,7 @@
 #include "ui/message.h"
 #include "ui/selection.h"
 
+#include <cstring>
 #include <mutex>
 
 // Unit types the minimap marks.
@@ -36,6 +37,8 @@ struct StagedDisplayType {
     u32 paused;
     ChatQueueType chat;
     RecordedViewType recording;
+    PlayerType players[MAX_PLAYERS];
+    i32 defconFlags[DEFCON_LEVELS];
 };
 
 u32 viewEvents;
@@ -56,6 +59,8 @@ u32 displayPaused;
 u8 displayChat[CHAT_LINE_SIZE];
 ChatQueueType displayChatQueue;
 i32 chatShownFrame = -CHAT_LINE_HOLD_FRAMES;
+PlayerType displayPlayers[MAX_PLAYERS];
+i32 displayDefconFlags[DEFCON_LEVELS];
 
 UnitType* radarUnits[MAX_RADAR_UNITS];
 i32 radarUnitCount;
@@ -71,6 +76,18 @@ static u32 displayHostGuids[MAX_DISPLAY_UNITS];
 // Playback: the recorded view taken at the last publish.
 static RecordedViewType playedView;
 
+static void StagePlayers()
+{
+    std::memcpy(staged.players, players, sizeof(players));
+    std::memcpy(staged.defconFlags, defconFlags, sizeof(defconFlags));
+}
+
+static void TakeStagedPlayers()
+{
+    std::memcpy(displayPlayers, staged.players, sizeof(displayPlayers));
+    std::memcpy(displayDefconFlags, staged.defconFlags, sizeof(displayDefconFlags));
+}
+
 void InitDisplayState()
 {
     std::lock_guard<std::mutex> lock(displayMutex);
@@ -85,6 +102,8 @@ void InitDisplayState()
     ClearChatQueue(&displayChatQueue);
     std::memset(displayChat, 0, CHAT_LINE_SIZE);
     chatShownFrame = -CHAT_LINE_HOLD_FRAMES;
+    StagePlayers();
+    TakeStagedPlayers();
 }
 
 // The copies point into records the game ends with; none is left behind.
@@ -156,6 +175,7 @@ void SnapshotDisplayState()
     StageGlobalEffects();
     TakeSpeechHandOver();
     StageUnits();
+    StagePlayers();
     staged.viewEvents |= viewEvents;
     viewEvents = 0;
     staged.sidebarEvents |= sidebarEvents;
@@ -195,6 +215,7 @@ static void TakeStagedCopies()
     displaySidebarEvents = staged.sidebarEvents;
     staged.sidebarEvents = 0;
     displayPaused = staged.paused;
+    TakeStagedPlayers();
     MoveChatLines(&displayChatQueue, &staged.chat, "PublishDisplayState");
     std::memcpy(animFXDisplayCopy, staged.animFX, staged.animFXCount * sizeof(AnimFXType));
     animFXDisplayCount = staged.animFXCount;
@@ -326,4 +347,11 @@ UnitType* FindDisplayUnit(u32 guid)
         if (displayUnits[i].guid == guid)
             return &displayUnits[i];
     return nullptr;
+}
+
+const PlayerType* DisplayLocalPlayer()
+{
+    if (!localPlayerRecord || localPlayer < 0 || localPlayer >= MAX_PLAYERS)
+        return nullptr;
+    return &displayPlayers[localPlayer];
 }

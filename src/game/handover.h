@@ -4,8 +4,10 @@
 // only these copies.
 #pragma once
 
+#include "ai/defcon.h"
 #include "game/chatqueue.h"
 #include "game/gamemsg.h"
+#include "game/players.h"
 #include "game/speech.h"
 #include "orders/units.h"
 #include "weapons/animfx.h"
@@ -51,6 +53,9 @@ extern u8 displayChat[CHAT_LINE_SIZE];
 // Lines taken over and not shown yet, and the game frame the last one was shown on.
 extern ChatQueueType displayChatQueue;
 extern i32 chatShownFrame;
+// The players' records and the DEFCON flags as the last game frame left them.
+extern PlayerType displayPlayers[MAX_PLAYERS];
+extern i32 displayDefconFlags[DEFCON_LEVELS];
 
 // Pointers into displayUnits, for the minimap.
 extern UnitType* radarUnits[MAX_RADAR_UNITS];
@@ -67,3 +72,5 @@ void SnapshotDisplayState();
 // Window thread, once per drawn frame.
 void PublishDisplayState();
 UnitType* FindDisplayUnit(u32 guid);
+// The local player's display copy; null while there is no local player.
+const PlayerType* DisplayLocalPlayer();

@@ -1,6 +1,7 @@
 #include "ui/chat.h"
 
 #include "game/gamethread.h"
+#include "game/handover.h"
 #include "game/players.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
@@ -164,7 +165,7 @@ static void DrawDitheredBox(OverlayType* o, u16 colour)
 
 static int StillInGame(i32 p)
 {
-    return p >= 1 && p < playerCount && p < MAX_PLAYERS && players[p].inGame;
+    return p >= 1 && p < playerCount && p < MAX_PLAYERS && displayPlayers[p].inGame;
 }
 
 static u16 HalfBright(u32 colour)
@@ -184,7 +185,7 @@ static void DrawAllianceBoxes(OverlayType* o, i32 p, i32 y)
         i32 left = ALLY_BOX_X + (q - 1) * ALLY_BOX_STEP;
         i32 fill = -1, cross = -1;
         if (q != p && StillInGame(q)) {
-            int allied = players[p].allies[q] != 0;
+            int allied = displayPlayers[p].allies[q] != 0;
             fill = allied ? (i32)(u16)players[q].colour : HalfBright(players[q].colour);
             cross = allied ? BLACK : -1;
         }
@@ -201,7 +202,7 @@ void ShowAlliancePanel()
     DrawCentred(&o, PANEL_TITLE_Y, GameTextOf(TEXTSTR_ALLIES));
     i32 y = ALLY_FIRST_ROW_Y;
     for (i32 p = 1; p < playerCount && p < MAX_PLAYERS; p++) {
-        if (!players[p].inGame)
+        if (!displayPlayers[p].inGame)
             continue;
         FillSquare(&o, ALLY_SWATCH_X, y, (u16)players[p].colour);
         char name[PLAYER_FULL_NAME_SIZE];

@@ -122,7 +122,7 @@ static int StillFighting(const PlayerType* player)
 static int AnyPlayerCompleted()
 {
     for (i32 p = 1; p <= networkGame && p < MAX_PLAYERS; p++)
-        if (players[p].complete)
+        if (displayPlayers[p].complete)
             return 1;
     return 0;
 }
@@ -130,20 +130,20 @@ static int AnyPlayerCompleted()
 static int NobodyFighting()
 {
     for (i32 p = 1; p < playerCount && p < MAX_PLAYERS; p++)
-        if (StillFighting(&players[p]))
+        if (StillFighting(&displayPlayers[p]))
             return 0;
     return 1;
 }
 
-static void EndFinishedNetworkGame()
+static void EndFinishedNetworkGame(const PlayerType* local)
 {
-    if (!localPlayerRecord->present && gameMode == GAMEMODE_RUNNING) {
+    if (!local->present && gameMode == GAMEMODE_RUNNING) {
         EndInDebrief(0);
         return;
     }
     if (AnyPlayerCompleted()) {
         for (i32 p = 0; p < MAX_PLAYERS; p++)
-            DebugPrintf("player[%d].complete = %d\n", p, players[p].complete);
+            DebugPrintf("player[%d].complete = %d\n", p, displayPlayers[p].complete);
         EndInDebrief(0);
         return;
     }
@@ -155,14 +155,15 @@ static void EndFinishedNetworkGame()
 // failed, or has completed it and holds Space.
 static void EndFinishedMission()
 {
-    if (!localPlayerRecord)
+    const PlayerType* local = DisplayLocalPlayer();
+    if (!local)
         return;
     if (networkGame) {
-        EndFinishedNetworkGame();
+        EndFinishedNetworkGame(local);
         return;
     }
-    int completed = localPlayerRecord->complete && KeyIsDown(VKEY_SPACE);
-    if (localPlayerRecord->failed || completed)
+    int completed = local->complete && KeyIsDown(VKEY_SPACE);
+    if (local->failed || completed)
         EndInDebrief(1);
 }
 
@@ -204,7 +205,8 @@ static void PollCommandKeys()
 
 static void InputPoll()
 {
-    if (hintActive || (localPlayerRecord && localPlayerRecord->leaveFrame != -1))
+    const PlayerType* local = DisplayLocalPlayer();
+    if (hintActive || (local && local->leaveFrame != -1))
         return;
     PollEscapeKey();
     EndFinishedMission();

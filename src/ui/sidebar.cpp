@@ -1,6 +1,5 @@
 #include "ui/sidebar.h"
 
-#include "ai/defcon.h"
 #include "frontend/menu.h"
 #include "game/gamethread.h"
 #include "game/globals.h"
@@ -326,7 +325,8 @@ static void UpdatePanelArea()
 
 static void EaseCredits()
 {
-    i32 r = localPlayerRecord ? localPlayerRecord->resources : 0;
+    const PlayerType* local = DisplayLocalPlayer();
+    i32 r = local ? local->resources : 0;
     i32 gap = r - creditsShown;
     creditsShown = gap > -CREDITS_SNAP && gap < CREDITS_SNAP ? r : creditsShown + gap / CREDITS_SNAP;
     DrawCreditsCounter(creditsShown);
@@ -349,7 +349,7 @@ static void DrawTabs()
     if (!tabPressed[TAB_EMAIL] && NewMailWaiting())
         tabPressed[TAB_EMAIL] = 1;
     for (i32 level = 0; level < DEFCON_LEVELS; level++)
-        tabPressed[TAB_FIRST_DEFCON + level] = defconFlags[level] ? 1 : 0;
+        tabPressed[TAB_FIRST_DEFCON + level] = displayDefconFlags[level] ? 1 : 0;
     for (i32 i = 0; i < SIDEBAR_TABS; i++) {
         StepTab(i);
         const TabArtType& art = tabArt[i];
@@ -403,7 +403,8 @@ static void PrintOnBackBuffer(PFontType* font, i32 x, i32 y, i32 text)
 
 static void ShowMissionSuccess()
 {
-    if (!localPlayerRecord || !localPlayerRecord->complete || !IsComputerGame())
+    const PlayerType* local = DisplayLocalPlayer();
+    if (!local || !local->complete || !IsComputerGame())
         return;
     PrintOnBackBuffer(sidebarLargeFont, SUCCESS_X, SUCCESS_Y, TEXTSTR_MISSIONSUCCESS1);
     if (gframecount & 8)
@@ -446,7 +447,8 @@ void UpdateSidebar()
             CopyWholeSidebar();
         UpdateHints();
     }
-    if (!localPlayerRecord || localPlayerRecord->emJam == 0) {
+    const PlayerType* local = DisplayLocalPlayer();
+    if (!local || local->emJam == 0) {
         if (framecount > 2)
             DrawMiniMap();
     } else {

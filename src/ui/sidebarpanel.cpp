@@ -252,7 +252,7 @@ static void ShowUnitStats(const UnitType* unit)
         return;
     if (unit->type >= FIRST_NEUTRAL_TYPE || unit->owner >= MAX_PLAYERS)
         return;
-    const PlayerType& owner = players[unit->owner];
+    const PlayerType& owner = displayPlayers[unit->owner];
     ShowStatLine(0, TEXTSTR_STAT_ARMOUR, owner.armourLevel);
     ShowStatLine(1, TEXTSTR_STAT_SPEED, owner.speedLevel);
     ShowStatLine(2, TEXTSTR_STAT_FIREPOWER, owner.firepowerLevel);

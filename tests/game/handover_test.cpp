@@ -1,5 +1,6 @@
 #include "gameflow_fixture.h"
 
+#include "ai/defcon.h"
 #include "game/dispatch.h"
 #include "game/gamethread.h"
 #include "game/handover.h"
@@ -22,6 +23,8 @@ struct HandOverTest : GameFlowTest {
     }
     void TearDown() override
     {
+        for (i32& flag : defconFlags)
+            flag = 0;
         FreeUnitList();
         GameFlowTest::TearDown();
     }
@@ -210,6 +213,28 @@ TEST_F(HandOverTest, SpeechRequestsReachTheGameThread)
     EXPECT_EQ(speechPending[0], -1);
 }
 
+TEST_F(HandOverTest, PlayersAndDefconFlagsReachTheDisplayAtTheHandOver)
+{
+    EXPECT_EQ(DisplayLocalPlayer(), &displayPlayers[localPlayer]);
+    localPlayerRecord->resources = 700;
+    localPlayerRecord->allies[2] = 1;
+    defconFlags[3] = 1;
+    PublishDisplayState();
+    EXPECT_NE(DisplayLocalPlayer()->resources, 700) << "not before the game frame's snapshot";
+    EXPECT_EQ(displayDefconFlags[3], 0);
+    HandOver();
+    EXPECT_EQ(DisplayLocalPlayer()->resources, 700);
+    EXPECT_EQ(DisplayLocalPlayer()->allies[2], 1);
+    EXPECT_EQ(displayDefconFlags[3], 1);
+    localPlayerRecord->resources = 800;
+    PublishDisplayState();
+    EXPECT_EQ(DisplayLocalPlayer()->resources, 700) << "the copy holds until the next snapshot";
+    PlayerType* local = localPlayerRecord;
+    localPlayerRecord = nullptr;
+    EXPECT_EQ(DisplayLocalPlayer(), nullptr);
+    localPlayerRecord = local;
+}
+
 TEST_F(HandOverTest, EveryPublishSeesOneWholeSnapshot)
 {
     std::vector<UnitType*> units;
@@ -220,6 +245,9 @@ TEST_F(HandOverTest, EveryPublishSeesOneWholeSnapshot)
         for (i32 frame = 1; frame <= 400; frame++) {
             for (UnitType* unit : units)
                 unit->x = frame;
+            localPlayerRecord->resources = frame;
+            for (i32 level = 0; level < DEFCON_LEVELS; level++)
+                defconFlags[level] = level == frame % DEFCON_LEVELS;
             SnapshotDisplayState();
         }
         done = 1;
@@ -229,6 +257,9 @@ TEST_F(HandOverTest, EveryPublishSeesOneWholeSnapshot)
         PublishDisplayState();
         for (i32 i = 1; i < displayUnitCount; i++)
             torn += displayUnits[i].x != displayUnits[0].x;
+        i32 frame = DisplayLocalPlayer()->resources;
+        if (displayUnitCount && frame)
+            torn += displayUnits[0].x != frame || !displayDefconFlags[frame % DEFCON_LEVELS];
     }
     game.join();
     EXPECT_EQ(torn, 0);

@@ -21,7 +21,7 @@ struct ChatBoxTest : InterfaceTest {
         ASSERT_NE(sidebarSmallFont, nullptr);
         playerCount = 3;
         for (i32 p = 1; p < 3; p++) {
-            players[p].inGame = 1;
+            displayPlayers[p].inGame = 1;
             CopyString(players[p].fullName, p == 1 ? "Ann Arbor" : "Bob Bishop", PLAYER_FULL_NAME_SIZE);
         }
         players[1].colour = 0xF800, players[2].colour = 0x07E0;
@@ -108,7 +108,7 @@ TEST_F(ChatBoxTest, TheAllianceBoxesShowAlliesAbsentPlayersAndOnesSelf)
 {
     for (int layout555 = 0; layout555 <= 1; layout555++) {
         MakeDisplay(layout555);
-        players[1].allies[2] = 1;
+        displayPlayers[1].allies[2] = 1;
         ShowAlliancePanel();
         u16 panel = layout555 ? 0x0202 : 0x0402;
         EXPECT_EQ(At(83, 200), 0);
@@ -126,14 +126,14 @@ TEST_F(ChatBoxTest, TheAllianceBoxesShowAlliesAbsentPlayersAndOnesSelf)
         EXPECT_EQ(At(333 + 2, 222 + 17), half) << "no ally: half-bright";
         EXPECT_EQ(At(337, 224), GREY) << "own box is not filled";
         EXPECT_EQ(At(367, 224), GREY) << "absent player's box has no fill";
-        players[1].allies[2] = 0;
+        displayPlayers[1].allies[2] = 0;
     }
 }
 
 TEST_F(ChatBoxTest, APlayerWhoLeftDisappearsAndTheRowsMoveUp)
 {
     MakeDisplay(0);
-    players[1].inGame = 0;
+    displayPlayers[1].inGame = 0;
     ShowAlliancePanel();
     EXPECT_EQ(At(95, 225), 0x07E0) << "player 2 in the first row";
     EXPECT_NE(At(95, 225 + 17), 0x07E0);

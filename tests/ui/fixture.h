@@ -68,7 +68,7 @@ struct InterfaceTest : ::testing::Test {
         localPlayer = 1;
         playerCount = 3;
         localPlayerRecord = &players[1];
-        players[1].leaveFrame = -1;
+        players[1].leaveFrame = displayPlayers[1].leaveFrame = -1;
         mouseMapPoint = {10000, 10000, 0};
         displayUnitCount = 0;
         displayPaused = 0;
@@ -93,6 +93,8 @@ struct InterfaceTest : ::testing::Test {
         producingCount = 0;
         ResetSidebarMenus();
         players[1] = players[2] = PlayerType{};
+        for (PlayerType& player : displayPlayers)
+            player = PlayerType{};
         localPlayerRecord = nullptr;
         FreeUnitInfo();
         FreeAnimatedComponents();

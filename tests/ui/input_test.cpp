@@ -19,7 +19,7 @@ struct InputTest : InterfaceTest {
     }
     void TearDown() override
     {
-        players[1].failed = players[1].complete = 0;
+        displayPlayers[1].failed = displayPlayers[1].complete = 0;
         InterfaceTest::TearDown();
     }
 };
@@ -42,8 +42,8 @@ TEST_F(InputTest, AFailedOrACompletedMissionWithSpaceHeldEndsInTheDebriefing)
         gameMode = GAMEMODE_RUNNING;
         gameMessageOutboxCount = 0;
         networkGame = c.network;
-        players[1].present = players[2].present = 1;
-        players[1].failed = c.failed, players[1].complete = c.complete;
+        displayPlayers[1].present = displayPlayers[2].present = 1;
+        displayPlayers[1].failed = c.failed, displayPlayers[1].complete = c.complete;
         keyState[VKEY_SPACE] = c.space;
         ProcessInput();
         EXPECT_EQ(gameMode, c.ends ? GAMEMODE_DEBRIEF : GAMEMODE_RUNNING) << c.what;
@@ -69,19 +69,19 @@ TEST_F(InputTest, ANetworkGameEndsWhenThisPlayerIsGoneAnyoneWonOrNobodyFights)
     for (const Case& c : cases) {
         gameMode = GAMEMODE_RUNNING;
         networkGame = 2;
-        players[1].present = c.localPresent, players[2].present = 1;
-        players[2].complete = c.otherComplete;
+        displayPlayers[1].present = c.localPresent, displayPlayers[2].present = 1;
+        displayPlayers[2].complete = c.otherComplete;
         ProcessInput();
         EXPECT_EQ(gameMode, c.ends ? GAMEMODE_DEBRIEF : GAMEMODE_RUNNING) << c.what;
         EXPECT_EQ(gameMessageOutboxCount, 0) << c.what << ": no pause message in a network game";
     }
     EXPECT_NE(Log().find("player[2].complete = 1\n"), std::string::npos);
     gameMode = GAMEMODE_RUNNING;
-    players[2].complete = 0;
-    players[1].lost = 1, players[2].eliminated = 1;
+    displayPlayers[2].complete = 0;
+    displayPlayers[1].lost = 1, displayPlayers[2].eliminated = 1;
     ProcessInput();
     EXPECT_EQ(gameMode, GAMEMODE_DEBRIEF) << "nobody left fighting";
-    players[1].lost = players[2].eliminated = 0;
+    displayPlayers[1].lost = displayPlayers[2].eliminated = 0;
     networkGame = 0;
 }
 

@@ -32,6 +32,7 @@ struct KeysTest : InterfaceTest {
         framecount = 100;
         networkGame = 0;
         players[1].present = players[2].present = 1;
+        displayPlayers[1].present = displayPlayers[2].present = 1;
         hardware3D = 0, cpuSpeed = 200, wideZoom = 0;
     }
     void TearDown() override

@@ -3,7 +3,6 @@
 // carousel, and a set-up with a picture missing.
 #include "fixture.h"
 
-#include "ai/defcon.h"
 #include "orders/unitactions.h"
 #include "platform/gametext.h"
 #include "platform/utils_surface.h"
@@ -35,7 +34,7 @@ struct SidebarDrawTest : InterfaceTest, ::testing::WithParamInterface<int> {
     void TearDown() override
     {
         ShutdownSidebar();
-        for (i32& flag : defconFlags)
+        for (i32& flag : displayDefconFlags)
             flag = 0;
         numSelectedUnits = 0;
         rgb555 = 0;
@@ -99,7 +98,7 @@ TEST_P(SidebarDrawTest, TheSlideEndsWithTheWholeBarAtTheRightEdge)
 TEST_P(SidebarDrawTest, TheCreditsCloseASixthOfTheGapAFrameAndSnapWithinFive)
 {
     StartSidebar();
-    players[1].resources = 1000;
+    displayPlayers[1].resources = 1000;
     std::vector<i32> shown;
     for (int i = 0; i < 6; i++) {
         UpdateSidebar();
@@ -143,7 +142,7 @@ TEST_P(SidebarDrawTest, TheCurrentDefconLightAndTheZoomLightsShowTheirFrames)
     StartSidebar();
     HostSurfaceType* art = Load("qdata\\english\\panFluf1.bmp");
     cameraZoom = 250;
-    defconFlags[2] = 1;
+    displayDefconFlags[2] = 1;
     for (int i = 0; i < 5; i++)
         UpdateSidebar();
     EXPECT_TRUE(SameRegion(backBuffer, 486 + 53, 213, art, 0, 198, 50, 18)) << "pressed fully: frame 0";
@@ -174,7 +173,7 @@ TEST_P(SidebarDrawTest, AMissingIconSheetFailsTheSetUpButTheConsoleStartsAndTheR
 TEST_P(SidebarDrawTest, TheUnitPanelShowsTheIconAndTheOwnersStatistics)
 {
     StartSidebar();
-    players[1].armourLevel = -1;
+    displayPlayers[1].armourLevel = -1;
     players[1].halfColour = GetParam() ? 0x1234 : 0x2345;
     Show(1, TANK, 1, 0, 0, 0, 0);
     numSelectedUnits = 1, selectedUnits[0] = 1;

@@ -96,7 +96,7 @@ TEST_F(SidebarTest, ABuildMenuAndAUnitWithoutAnOrderListShowTheCountZero)
     UnitType& factory = Show(2, GROUND_FACTORY, 1, 0, 0, 0, 0);
     factory.orderList = orders;
     std::memset(missionPlayers[1].buildable, 1, sizeof(missionPlayers[1].buildable));
-    players[1].techLevel = 3;
+    displayPlayers[1].techLevel = 3;
     Select(1);
     ASSERT_NE(ClockCell(0), ClockCell(3));
     sidebarMenuKind = MENU_BUILDINGS;
