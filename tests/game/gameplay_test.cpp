@@ -1,6 +1,7 @@
 #include "frontend/debrief.h"
 #include "frontend/menu.h"
 #include "frontend/options.h"
+#include "game/devrequests.h"
 #include "game/gamesave.h"
 #include "host/clock.h"
 #include "game/gamestart.h"
@@ -176,6 +177,47 @@ TEST_F(GameplayTest, AHeadlessRunPlaysAGameAtTwentyFramesASecondAndComesBackToTh
     });
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
     EXPECT_EQ(level.width, 0);
+}
+
+struct LeftAfterCompletionType {
+    int requested, quitting, endings, completeAtEnd, failedAtEnd;
+} leftAfterCompletion;
+
+// Has the mission completed by the game thread, then leaves as the options
+// page's quit would once the display shows it completed.
+u32 CompleteThenLeave(u32 entered)
+{
+    LeftAfterCompletionType& run = leftAfterCompletion;
+    if (!run.requested++)
+        RequestMissionComplete();
+    const PlayerType* local = DisplayLocalPlayer();
+    if (!run.quitting && local && local->complete)
+        run.quitting = quitRequest = 1;
+    return Idle_Running(entered);
+}
+
+u32 NoteResultThenEnd(u32 entered)
+{
+    LeftAfterCompletionType& run = leftAfterCompletion;
+    run.endings++;
+    run.completeAtEnd = localPlayerRecord->complete;
+    run.failedAtEnd = localPlayerRecord->failed;
+    return Idle_EndGame(entered);
+}
+
+TEST_F(GameplayTest, AMissionLeftAfterItWasCompletedEndsNeitherWonNorFailed)
+{
+    leftAfterCompletion = {};
+    headlessRun = {};
+    gameModeHandlers[GAMEMODE_MAINMENU] = MenuOnceThenQuit;
+    gameModeHandlers[GAMEMODE_RUNNING] = CompleteThenLeave;
+    gameModeHandlers[GAMEMODE_ENDGAME] = NoteResultThenEnd;
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
+    ASSERT_EQ(leftAfterCompletion.quitting, 1) << "the display saw the mission completed";
+    ASSERT_EQ(leftAfterCompletion.endings, 1);
+    EXPECT_EQ(leftAfterCompletion.completeAtEnd, 0);
+    EXPECT_EQ(leftAfterCompletion.failedAtEnd, 0);
+    EXPECT_EQ(headlessRun.menuEntries, 2) << "back to the menu, not on to the next mission";
 }
 
 // One game of a run: a checksum of the messages each game frame executed
