@@ -247,6 +247,17 @@ static const struct {
     {TEXTSTR_HELP_RSELECT, "Click a unit with the right button to open its menu."},
     {TEXTSTR_HELP_OCCUPY, "Send troops into a building to occupy it."},
     {TEXTSTR_CLICKTOCONTINUE, "Click here to continue"},
+    // The sidebar's statistics labels and tooltips, and the lines over the
+    // view once the mission is completed.
+    {TEXTSTR_STAT_ARMOUR, "Armour"},
+    {TEXTSTR_STAT_SPEED, "Speed"},
+    {TEXTSTR_STAT_FIREPOWER, "Firepower"},
+    {TEXTSTR_SIDE_MAPBTN, "Map"},
+    {TEXTSTR_SIDE_INFOBTN, "Unit info"},
+    {TEXTSTR_SIDE_EMAILBTN, "Mail"},
+    {TEXTSTR_SIDE_DEFCON, "Enemy strength"},
+    {TEXTSTR_MISSIONSUCCESS1, "Mission accomplished"},
+    {TEXTSTR_MISSIONSUCCESS2, "Press Space to continue"},
 };
 
 // The console's command words, in command order, after the last named text.
