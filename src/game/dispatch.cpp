@@ -13,7 +13,7 @@ GameMessageHandlerType gameMessageHandlers[GAME_MESSAGE_IDS];
 i32 chatLineFrame[MAX_CHAT_SENDERS];
 u32 chatChunkMask[MAX_CHAT_SENDERS];
 u8 chatLines[MAX_CHAT_SENDERS][CHAT_LINE_SIZE];
-u8 pendingChat[CHAT_LINE_SIZE];
+ChatQueueType pendingChat;
 
 struct HandlerEntryType {
     i32 id;
@@ -64,7 +64,7 @@ void ResetChatAssembly()
         chatChunkMask[sender] = 0;
         std::memset(chatLines[sender], 0, CHAT_LINE_SIZE);
     }
-    std::memset(pendingChat, 0, CHAT_LINE_SIZE);
+    ClearChatQueue(&pendingChat);
 }
 
 struct ChatChunkType {
@@ -105,7 +105,7 @@ static void AssembleChat(const GameMessageType* message)
     chatLines[sender][0] = (u8)sender;
     CopyChunkText(&chatLines[sender][1 + CHAT_CHUNK_BYTES * chunk.chunk], message);
     if (chatChunkMask[sender] == CHAT_ALL_CHUNKS) {
-        std::memcpy(pendingChat, chatLines[sender], CHAT_LINE_SIZE);
+        PushChatLine(&pendingChat, chatLines[sender], "DispatchGameMessage");
         chatLineFrame[sender] = -1;
     }
 }

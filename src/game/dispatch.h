@@ -2,6 +2,7 @@
 // handler table.
 #pragma once
 
+#include "game/chatqueue.h"
 #include "game/gamemsg.h"
 
 enum : u32 { CHAT_ALL_CHUNKS = (1u << CHAT_CHUNKS) - 1 };
@@ -14,8 +15,8 @@ extern GameMessageHandlerType gameMessageHandlers[GAME_MESSAGE_IDS];
 extern i32 chatLineFrame[MAX_CHAT_SENDERS];
 extern u32 chatChunkMask[MAX_CHAT_SENDERS];
 extern u8 chatLines[MAX_CHAT_SENDERS][CHAT_LINE_SIZE];
-// A completed line until the display hand-over takes it; sender 0 = none.
-extern u8 pendingChat[CHAT_LINE_SIZE];
+// Completed lines until the display hand-over takes them.
+extern ChatQueueType pendingChat;
 
 void InitMessageHandlers();
 void ResetChatAssembly();

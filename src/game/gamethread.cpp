@@ -2,6 +2,7 @@
 
 #include "ai/ai.h"
 #include "frontend/options.h"
+#include "game/devrequests.h"
 #include "game/dispatch.h"
 #include "game/dx_play.h"
 #include "game/gametick.h"
@@ -158,6 +159,7 @@ int RunGameFrame()
     u32 start = HostGetTicks();
     if (recordMode == RECORD_RECORD)
         RecordFrameStart();
+    ApplyDeveloperRequests();
     DestroyRequestedOpponents();
     if (!modalPanel) {
         DispatchFrameMessages(GatherTimedFrameMessages());

@@ -10,6 +10,7 @@
 #include "ui/message.h"
 #include "ui/selection.h"
 
+#include <cstring>
 #include <mutex>
 
 // Unit types the minimap marks.
@@ -34,8 +35,10 @@ struct StagedDisplayType {
     u32 viewEvents;
     u32 sidebarEvents;
     u32 paused;
-    u8 chat[CHAT_LINE_SIZE];
+    ChatQueueType chat;
     RecordedViewType recording;
+    PlayerType players[MAX_PLAYERS];
+    i32 defconFlags[DEFCON_LEVELS];
 };
 
 u32 viewEvents;
@@ -54,6 +57,10 @@ u32 displayViewEvents;
 u32 displaySidebarEvents;
 u32 displayPaused;
 u8 displayChat[CHAT_LINE_SIZE];
+ChatQueueType displayChatQueue;
+i32 chatShownFrame = -CHAT_LINE_HOLD_FRAMES;
+PlayerType displayPlayers[MAX_PLAYERS];
+i32 displayDefconFlags[DEFCON_LEVELS];
 
 UnitType* radarUnits[MAX_RADAR_UNITS];
 i32 radarUnitCount;
@@ -69,6 +76,18 @@ static u32 displayHostGuids[MAX_DISPLAY_UNITS];
 // Playback: the recorded view taken at the last publish.
 static RecordedViewType playedView;
 
+static void StagePlayers()
+{
+    std::memcpy(staged.players, players, sizeof(players));
+    std::memcpy(staged.defconFlags, defconFlags, sizeof(defconFlags));
+}
+
+static void TakeStagedPlayers()
+{
+    std::memcpy(displayPlayers, staged.players, sizeof(displayPlayers));
+    std::memcpy(displayDefconFlags, staged.defconFlags, sizeof(displayDefconFlags));
+}
+
 void InitDisplayState()
 {
     std::lock_guard<std::mutex> lock(displayMutex);
@@ -80,6 +99,12 @@ void InitDisplayState()
     staged.missileCount = missileDisplayCount = 0;
     for (i32& request : speechHandOver)
         request = -1;
+    ClearChatQueue(&staged.chat);
+    ClearChatQueue(&displayChatQueue);
+    std::memset(displayChat, 0, CHAT_LINE_SIZE);
+    chatShownFrame = -CHAT_LINE_HOLD_FRAMES;
+    StagePlayers();
+    TakeStagedPlayers();
 }
 
 // The copies point into records the game ends with; none is left behind.
@@ -153,15 +178,13 @@ void SnapshotDisplayState()
     StageGlobalEffects();
     TakeSpeechHandOver();
     StageUnits();
+    StagePlayers();
     staged.viewEvents |= viewEvents;
     viewEvents = 0;
     staged.sidebarEvents |= sidebarEvents;
     sidebarEvents = 0;
     staged.paused = paused;
-    if (pendingChat[0]) {
-        std::memcpy(staged.chat, pendingChat, CHAT_LINE_SIZE);
-        std::memset(pendingChat, 0, CHAT_LINE_SIZE);
-    }
+    MoveChatLines(&staged.chat, &pendingChat, "SnapshotDisplayState");
     staged.animFXCount = CopyLiveList(animFXListHead, staged.animFX, MAX_ANIM_FX);
     staged.missileCount = CopyLiveList(missileListHead, staged.missiles, MAX_MISSILES);
     for (i32 i = 0; i < staged.missileCount; i++)
@@ -195,8 +218,8 @@ static void TakeStagedCopies()
     displaySidebarEvents = staged.sidebarEvents;
     staged.sidebarEvents = 0;
     displayPaused = staged.paused;
-    std::memcpy(displayChat, staged.chat, CHAT_LINE_SIZE);
-    std::memset(staged.chat, 0, CHAT_LINE_SIZE);
+    TakeStagedPlayers();
+    MoveChatLines(&displayChatQueue, &staged.chat, "PublishDisplayState");
     std::memcpy(animFXDisplayCopy, staged.animFX, staged.animFXCount * sizeof(AnimFXType));
     animFXDisplayCount = staged.animFXCount;
     std::memcpy(missileDisplayCopy, staged.missiles, staged.missileCount * sizeof(MissileType));
@@ -288,11 +311,21 @@ static void ApplyRecordedView(const RecordedViewType* record)
     }
 }
 
+// The oldest waiting line, once the last one has been up long enough or
+// its message is gone. The peer's text is shown as data, never as a format.
 static void ShowChatLine()
 {
+    std::memset(displayChat, 0, CHAT_LINE_SIZE);
+    i32 shownFor = gframecount - chatShownFrame;
+    if (messageVisible && shownFor >= 0 && shownFor < CHAT_LINE_HOLD_FRAMES)
+        return;
+    if (!PopChatLine(&displayChatQueue, displayChat))
+        return;
     u8 sender = displayChat[0];
+    displayChat[CHAT_LINE_SIZE - 1] = 0;
     if (!sender || sender >= MAX_PLAYERS)
         return;
+    chatShownFrame = gframecount;
     ShowMessage("%s :\n%s", players[sender].fullName, (const char*)&displayChat[1]);
     PlaySoundEffect(CHAT_SAMPLE, 0, 100, SOUND_UNPLACED, 0, CHAT_SAMPLE_FREQUENCY);
 }
@@ -317,4 +350,11 @@ UnitType* FindDisplayUnit(u32 guid)
         if (displayUnits[i].guid == guid)
             return &displayUnits[i];
     return nullptr;
+}
+
+const PlayerType* DisplayLocalPlayer()
+{
+    if (!localPlayerRecord || localPlayer < 0 || localPlayer >= MAX_PLAYERS)
+        return nullptr;
+    return &displayPlayers[localPlayer];
 }

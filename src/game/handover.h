@@ -4,7 +4,10 @@
 // only these copies.
 #pragma once
 
+#include "ai/defcon.h"
+#include "game/chatqueue.h"
 #include "game/gamemsg.h"
+#include "game/players.h"
 #include "game/speech.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"
@@ -19,6 +22,8 @@ enum : int {
     MAX_MARKED_UNITS = 32,
     CHAT_SAMPLE = 134,
     CHAT_SAMPLE_FREQUENCY = 7000,
+    // A chat line stays up this many game frames before the next one replaces it.
+    CHAT_LINE_HOLD_FRAMES = 20,
 };
 
 // Event bits: the set of units changed (a unit was destroyed).
@@ -44,7 +49,14 @@ extern i32 missileDisplayCount;
 extern u32 displayViewEvents;
 extern u32 displaySidebarEvents;
 extern u32 displayPaused;
+// The chat line shown on this drawn frame; sender 0 = none.
 extern u8 displayChat[CHAT_LINE_SIZE];
+// Lines taken over and not shown yet, and the game frame the last one was shown on.
+extern ChatQueueType displayChatQueue;
+extern i32 chatShownFrame;
+// The players' records and the DEFCON flags as the last game frame left them.
+extern PlayerType displayPlayers[MAX_PLAYERS];
+extern i32 displayDefconFlags[DEFCON_LEVELS];
 
 // Pointers into displayUnits, for the minimap.
 extern UnitType* radarUnits[MAX_RADAR_UNITS];
@@ -61,3 +73,5 @@ void SnapshotDisplayState();
 // Window thread, once per drawn frame.
 void PublishDisplayState();
 UnitType* FindDisplayUnit(u32 guid);
+// The local player's display copy; null while there is no local player.
+const PlayerType* DisplayLocalPlayer();

@@ -122,9 +122,11 @@ static int SetUpCaches()
     return 1;
 }
 
+// A sidebar that lacks a picture leaves its place blank; the game goes on.
 static void SetUpPlay()
 {
-    SetupSidebar();
+    if (!SetupSidebar())
+        DebugPrintf("SetUpPlay: The sidebar could not load all its pictures\n");
     InitDisplayState();
     InitNetwork();
     TouchMemPool();

@@ -49,8 +49,21 @@ static int OptionsPageOpen()
     return menuPage == MENU_OPTIONS;
 }
 
+// Set when this machine asked its game thread to quit: the player then
+// has neither completed nor failed the mission, which is written into the
+// record once the thread that owns it has stopped.
+static int quitPosted;
+
+static void ClearQuitterResult()
+{
+    if (quitPosted && localPlayerRecord)
+        localPlayerRecord->failed = localPlayerRecord->complete = 0;
+    quitPosted = 0;
+}
+
 static u32 EndFinishedGame()
 {
+    ClearQuitterResult();
     if (!IsComputerGame() && !localPlayerRecord->inGame) {
         gameMode = GAMEMODE_DEBRIEF;
         StartDebrief();
@@ -79,6 +92,7 @@ static int DrawLevelView()
     if (!OptionsPageOpen() || optionsViewFrames > 0)
         PlotLevelView();
     if (IsComputerGame() && !gameThreadAlive) {
+        ClearQuitterResult();
         gameMode = GAMEMODE_ENDGAME;
         DebugPrintf("_ENDGAME from running 2\n");
         return 0;
@@ -128,7 +142,8 @@ static void DrawInterface()
     if (!IsComputerGame()) {
         if (gframecount <= WAITING_FRAMES)
             ShowNetStatusBox(TEXTSTR_WAITINGFORPLAYERS);
-        if (localPlayerRecord->leaveFrame != -1)
+        const PlayerType* local = DisplayLocalPlayer();
+        if (local && local->leaveFrame != -1)
             ShowNetStatusBox(TEXTSTR_DISCONNECTING);
     }
     if (chatOpen)
@@ -192,7 +207,7 @@ static void RunConsoleOnTab()
 
 static void PostQuit()
 {
-    localPlayerRecord->failed = localPlayerRecord->complete = 0;
+    quitPosted = 1;
     PostGameMessage(KRMSG_QUIT, 0);
 }
 
@@ -234,6 +249,7 @@ static void QuitForDeveloper()
         return;
     PostQuit();
     WaitForGameThreadEnd();
+    ClearQuitterResult();
     Idle_EndGame(1);
     gameMode = GAMEMODE_SHUTDOWN;
 }

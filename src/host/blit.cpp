@@ -104,9 +104,38 @@ struct CopyType {
     const HostColourKeyType* key;
 };
 
+// A 16-bit copy of the same size: whole rows, or pixel by pixel past the key.
+static void CopyRect16(HostSurfaceType* dest, const HostRectType& clipped, const CopyType& copy)
+{
+    i32 shiftX = copy.from.left - copy.to.left;
+    for (i32 y = clipped.top; y < clipped.bottom; y++) {
+        const u16* source = reinterpret_cast<const u16*>(copy.pixels + (std::size_t)(y - copy.to.top) * copy.pitch);
+        u16* row = reinterpret_cast<u16*>(RowOf(dest, y));
+        if (!copy.key) {
+            std::copy(source + clipped.left + shiftX, source + clipped.right + shiftX, row + clipped.left);
+            continue;
+        }
+        for (i32 x = clipped.left; x < clipped.right; x++) {
+            u16 value = source[x + shiftX];
+            if (value < copy.key->low || value > copy.key->high)
+                row[x] = value;
+        }
+    }
+}
+
+static bool IsPlainCopy16(const HostSurfaceType* dest, const CopyType& copy)
+{
+    return copy.bpp == 16 && dest->bpp == 16 && copy.from.right - copy.from.left == copy.to.right - copy.to.left &&
+           copy.from.bottom - copy.from.top == copy.to.bottom - copy.to.top;
+}
+
 // Nearest-pixel stretch of the source rectangle over the destination one.
 static void CopyRect(HostSurfaceType* dest, const HostRectType& clipped, const CopyType& copy)
 {
+    if (IsPlainCopy16(dest, copy)) {
+        CopyRect16(dest, clipped, copy);
+        return;
+    }
     i64 sourceWidth = copy.from.right - copy.from.left, sourceHeight = copy.from.bottom - copy.from.top;
     i64 destWidth = copy.to.right - copy.to.left, destHeight = copy.to.bottom - copy.to.top;
     for (i32 y = clipped.top; y < clipped.bottom; y++) {

@@ -34,3 +34,15 @@ struct CameraBookmarkType {
 
 extern CameraBookmarkType cameraBookmarks[CAMERA_BOOKMARKS];
 extern u8 cameraBookmarkSet[CAMERA_BOOKMARKS];
+
+enum : i32 { CAMERA_FULL_TURN = 1440 };
+
+// Turns the view by a quarter degrees around the ground point at the
+// centre of the view.
+void RotateView(i32 a);
+// Raises the pitch by d degrees, keeping the camera's height over the
+// centre point.
+void TiltView(float d);
+// The camera record into a bookmark and back.
+void StoreCameraBookmark(CameraBookmarkType* bookmark);
+void RecallCameraBookmark(const CameraBookmarkType* bookmark);

@@ -89,3 +89,15 @@ int AddEMail(const char* from, const char* to, const char* subject, const char* 
     newMail++;
     return copies[0] && copies[1] && copies[2] && copies[3];
 }
+
+int NewMailWaiting()
+{
+    std::lock_guard<std::mutex> lock(emailMutex);
+    return newMail != 0;
+}
+
+void ClearNewMail()
+{
+    std::lock_guard<std::mutex> lock(emailMutex);
+    newMail = 0;
+}

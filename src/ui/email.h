@@ -35,6 +35,9 @@ void CloseEMailPanel();
 // Appends a message with copies of the four texts; 0 in a network game or
 // when out of memory.
 int AddEMail(const char* from, const char* to, const char* subject, const char* text);
+// newMail under the ring's lock, for the window thread.
+int NewMailWaiting();
+void ClearNewMail();
 // Links a new message without texts at the end of the ring and counts it;
 // null when out of memory or without a ring. Takes the lock itself.
 EMailType* AppendEMail();

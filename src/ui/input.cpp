@@ -2,14 +2,24 @@
 
 #include "frontend/debrief.h"
 #include "frontend/menu.h"
+#include "frontend/options.h"
+#include "game/devrequests.h"
 #include "game/gamemsg.h"
 #include "game/globals.h"
 #include "game/handover.h"
 #include "game/mode.h"
+#include "game/modes_game.h"
 #include "game/players.h"
+#include "host/clock.h"
+#include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "ui/camera.h"
+#include "ui/camerakeys.h"
 #include "ui/chat.h"
+#include "ui/commandkeys.h"
+#include "ui/cursor.h"
+#include "ui/devkeys.h"
+#include "ui/hints.h"
 #include "ui/mouse.h"
 #include "ui/scroll.h"
 #include "ui/selection.h"
@@ -22,6 +32,9 @@ enum : i32 {
     PLAIN_COLOUR_SETTING = 16,
     SCROLL_SPEED_OPTION = 6,
     FIRST_STALE_FRAME = 3,
+    FIRST_ESCAPE_FRAME = 20,
+    OPTIONS_PAGE_SLEEP_MS = 250,
+    OPTIONS_CLOSE_CLEARS = 2,
 };
 
 i32 buildType;
@@ -47,34 +60,172 @@ int InitInput()
     ResetMouseState();
     FreeUnitGroups();
     ResetColourSettings();
+    ResetCameraKeys();
+    ClearDeveloperRequests();
+    colourBalanceRemoved = 0;
     std::memset(cameraBookmarkSet, 0, sizeof(cameraBookmarkSet));
     scrollSpeed = optionValues[SCROLL_SPEED_OPTION] * 480 / 100 + 16;
     return 1;
+}
+
+static void CloseOptionsPage()
+{
+    mouse.tooltipWidth = 0;
+    LeaveMenuPage();
+    menuPage = MENU_MAIN;
+    viewClearFrames = OPTIONS_CLOSE_CLEARS;
+    modalPanel = 0;
+}
+
+static void OpenOptionsPage()
+{
+    menuFrame = 0;
+    menuPage = MENU_OPTIONS;
+    if (!networkGame)
+        modalPanel = 1;
+}
+
+static void PollEscapeKey()
+{
+    if (keyState[VKEY_ESCAPE] != KEY_PRESSED || KeyIsDown(VKEY_SHIFT) || framecount <= FIRST_ESCAPE_FRAME ||
+        displayPaused)
+        return;
+    keyState[VKEY_ESCAPE] = KEY_HELD;
+    if (chatOpen) {
+        CloseChatEntry();
+        return;
+    }
+    ReleaseOptionsBitmap();
+    int closing = menuPage == MENU_OPTIONS;
+    if (closing)
+        CloseOptionsPage();
+    else
+        OpenOptionsPage();
+    if (closing || !networkGame)
+        HostSleep(OPTIONS_PAGE_SLEEP_MS);
+}
+
+static void EndInDebrief(int pause)
+{
+    gameMode = GAMEMODE_DEBRIEF;
+    if (pause)
+        PostGameMessage(KRMSG_PAUSE, 0u);
+    StartDebrief();
+}
+
+// A player still fighting: present, not gone, not surrendered, not beaten.
+static int StillFighting(const PlayerType* player)
+{
+    return player->present && !player->finished && !player->eliminated && !player->lost;
+}
+
+static int AnyPlayerCompleted()
+{
+    for (i32 p = 1; p <= networkGame && p < MAX_PLAYERS; p++)
+        if (displayPlayers[p].complete)
+            return 1;
+    return 0;
+}
+
+static int NobodyFighting()
+{
+    for (i32 p = 1; p < playerCount && p < MAX_PLAYERS; p++)
+        if (StillFighting(&displayPlayers[p]))
+            return 0;
+    return 1;
+}
+
+static void EndFinishedNetworkGame(const PlayerType* local)
+{
+    if (!local->present && gameMode == GAMEMODE_RUNNING) {
+        EndInDebrief(0);
+        return;
+    }
+    if (AnyPlayerCompleted()) {
+        for (i32 p = 0; p < MAX_PLAYERS; p++)
+            DebugPrintf("player[%d].complete = %d\n", p, displayPlayers[p].complete);
+        EndInDebrief(0);
+        return;
+    }
+    if (NobodyFighting())
+        EndInDebrief(0);
 }
 
 // Outside a network game the mission ends when the local player has
 // failed, or has completed it and holds Space.
 static void EndFinishedMission()
 {
-    if (networkGame || !localPlayerRecord)
+    const PlayerType* local = DisplayLocalPlayer();
+    if (!local)
         return;
-    int completed = localPlayerRecord->complete && keyState[VKEY_SPACE] != KEY_UP;
-    if (!localPlayerRecord->failed && !completed)
+    if (networkGame) {
+        EndFinishedNetworkGame(local);
         return;
-    gameMode = GAMEMODE_DEBRIEF;
-    PostGameMessage(KRMSG_PAUSE, 0u);
-    StartDebrief();
+    }
+    int completed = local->complete && KeyIsDown(VKEY_SPACE);
+    if (local->failed || completed)
+        EndInDebrief(1);
+}
+
+static void PollPauseKey()
+{
+    if (chatOpen || !FirstKeyPress('P'))
+        return;
+    PostGameMessage(displayPaused ? KRMSG_UNPAUSE : KRMSG_PAUSE, 0u);
+}
+
+static void PollCameraKeys()
+{
+    PollTurning(chatOpen);
+    if (!chatOpen)
+        PollDeveloperDamageKeys();
+    PollHeadingReset(chatOpen);
+    if (!chatOpen) {
+        PollMiniMapScaleKeys();
+        PollZoomKeys();
+        PollPitchKeys();
+    }
+    EaseCamera();
+}
+
+// The rest of the key table, in its order.
+static void PollCommandKeys()
+{
+    PollViewKeys();
+    if (!PollCyclingKeys())
+        return;
+    PollStopAndDisperseKeys();
+    PollSameTypeKey();
+    PollReturnKey();
+    PollGroupKeys();
+    PollColourDialogKey();
+    PollScreenshotKey();
+    PollDeveloperMissionKeys();
 }
 
 static void InputPoll()
 {
-    if (hintActive || (localPlayerRecord && localPlayerRecord->leaveFrame != -1))
+    const PlayerType* local = DisplayLocalPlayer();
+    if (hintActive || (local && local->leaveFrame != -1))
         return;
+    PollEscapeKey();
     EndFinishedMission();
-    if (gameMode != GAMEMODE_RUNNING || menuPage == MENU_OPTIONS || displayPaused || recordMode == RECORD_PLAYBACK ||
-        chatOpen)
+    if (menuPage == MENU_OPTIONS)
         return;
-    PollSelectionKeys();
+    PollPauseKey();
+    if (displayPaused)
+        return;
+    if (!chatOpen)
+        PollDeveloperSwitchKeys();
+    if (recordMode == RECORD_PLAYBACK)
+        return;
+    PollCameraKeys();
+    PollChatOpening();
+    if (chatOpen) {
+        PollChatTyping();
+        return;
+    }
+    PollCommandKeys();
 }
 
 void ProcessInput()

@@ -59,6 +59,19 @@ void ReleaseKey(u32 virtualKey)
     keyState[virtualKey & 0xFF] = KEY_UP;
 }
 
+int FirstKeyPress(u32 virtualKey)
+{
+    if (keyState[virtualKey & 0xFF] != KEY_PRESSED)
+        return 0;
+    keyState[virtualKey & 0xFF] = KEY_HELD;
+    return 1;
+}
+
+int KeyIsDown(u32 virtualKey)
+{
+    return keyState[virtualKey & 0xFF] != KEY_UP;
+}
+
 void PressKey(u32 virtualKey)
 {
     keyState[virtualKey & 0xFF] = KEY_PRESSED;

@@ -26,6 +26,10 @@ void PushKey(u32 character);
 // The oldest typed character, 0 when none waits.
 char PopKey();
 void ClearKeyBuffer();
+// 1 on a key's first press, which marks it held.
+int FirstKeyPress(u32 virtualKey);
+// 1 while the key is down.
+int KeyIsDown(u32 virtualKey);
 void ClearKeyStates();
 void ReleaseKey(u32 virtualKey);
 void PressKey(u32 virtualKey);

@@ -1,6 +1,7 @@
 #include "ui/menus.h"
 
 #include "game/globals.h"
+#include "game/handover.h"
 #include "game/players.h"
 #include "orders/hack.h"
 #include "platform/gametext.h"
@@ -166,8 +167,9 @@ void BuildHackMenu(const UnitType* hacker, const UnitType* target)
 static int MayOrder(i32 type, i32 kind)
 {
     const UnitInfoType& info = unitInfo[type];
-    return LocalMissionRecord().buildable[type] && info.ordercategory == kind && localPlayerRecord &&
-           info.side == localPlayerRecord->hardwareType && localPlayerRecord->techLevel >= requiredLevels[type];
+    const PlayerType* local = DisplayLocalPlayer();
+    return LocalMissionRecord().buildable[type] && info.ordercategory == kind && local &&
+           info.side == local->hardwareType && local->techLevel >= requiredLevels[type];
 }
 
 static void LabelOrder(char* label, i32 type)

@@ -581,7 +581,7 @@ static i32 LocalAllianceRowTop()
 {
     i32 top = ALLIANCE_FIRST_ROW;
     for (i32 player = 1; player < playerCount; player++) {
-        if (!players[player].present)
+        if (!displayPlayers[player].inGame)
             continue;
         if (player == localPlayer)
             return top;
@@ -601,7 +601,7 @@ static void ClickAllianceBox()
             continue;
         if (j != localPlayer && j < playerCount)
             PostGameMessage(KRMSG_SYSTEM, SYSMSG_ALLIANCE, (u32)localPlayer, (u32)j,
-                            (u32)!localPlayerRecord->allies[j]);
+                            (u32)!displayPlayers[localPlayer].allies[j]);
     }
 }
 

@@ -67,14 +67,6 @@ static const CycleKeyType cycleKeys[] = {
     {VKEY_RETURN, 1, CyclesToFactory},  {'C', 1, CyclesToBuilder},        {'H', 1, CyclesToHacker},
 };
 
-static int FirstPress(u32 key)
-{
-    if (keyState[key] != KEY_PRESSED)
-        return 0;
-    keyState[key] = KEY_HELD;
-    return 1;
-}
-
 static void SelectOnly(UnitType* unit)
 {
     cameraX = unit->x;
@@ -151,28 +143,36 @@ static void GroupKey(i32 group)
         SelectUnitGroup(group);
 }
 
-int PollSelectionKeys()
+int PollCyclingKeys()
 {
     for (const CycleKeyType& cycle : cycleKeys)
-        if (FirstPress(cycle.key)) {
+        if (FirstKeyPress(cycle.key)) {
             CloseSidebarMenus();
             if (!CycleTo(cycle))
                 return 0;
         }
-    if (FirstPress('U')) {
+    if (FirstKeyPress('U')) {
         CloseSidebarMenus();
         SelectAllOnScreen();
     }
-    if (FirstPress(VKEY_SPACE)) {
+    if (FirstKeyPress(VKEY_SPACE)) {
         CloseSidebarMenus();
         ClearSelectionKey();
     }
-    if (FirstPress('V')) {
+    return 1;
+}
+
+void PollSameTypeKey()
+{
+    if (FirstKeyPress('V')) {
         CloseSidebarMenus();
         SelectAllOfSelectedType();
     }
+}
+
+void PollGroupKeys()
+{
     for (u32 digit = 1; digit <= 9; digit++)
         if (keyState['0' + digit] != KEY_UP)
             GroupKey((i32)digit - 1);
-    return 1;
 }

@@ -7,6 +7,10 @@
 // Where the cycling keys stand in the display copies.
 extern i32 cycleIndex;
 
-// The selection keys of this frame, in their order; 0 when a cycling key
+// The cycling keys, U and Space, in their order; 0 when a cycling key
 // found no unit, which ends the frame's key poll.
-int PollSelectionKeys();
+int PollCyclingKeys();
+// V: every unit of the one selected unit's type.
+void PollSameTypeKey();
+// The digits: recall a unit group, or store it with Ctrl.
+void PollGroupKeys();

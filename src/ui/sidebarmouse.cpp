@@ -91,7 +91,7 @@ static int PressPanelButton(i32 sx, i32 sy)
         tabPressed[button.tab] = 1;
         LearnHint(button.hint);
         if (button.tab == TAB_EMAIL)
-            newMail = 0;
+            ClearNewMail();
         pressConsumed = 1;
         return 1;
     }

@@ -41,7 +41,12 @@ struct DispatchTest : GameFlowTest {
         std::memcpy(words, text12, std::min<size_t>(std::strlen(text12), CHAT_CHUNK_BYTES));
         Dispatch(KRMSG_CHAT, chunk | sender << 8 | stamp << 16 | destination << 28, words[0], words[1], words[2]);
     }
-    std::string PendingText() const { return std::string((const char*)pendingChat + 1); }
+    std::string PendingText(int line = 0) const { return std::string((const char*)pendingChat.lines[line] + 1); }
+    void DispatchLine(u32 sender, u32 stamp, const char* text12)
+    {
+        for (u32 chunk = 0; chunk < CHAT_CHUNKS; chunk++)
+            DispatchChunk(chunk, sender, stamp, 0, chunk ? "" : text12);
+    }
 };
 
 TEST_F(DispatchTest, TheTableHasTheHandlersOfItsIds)
@@ -101,13 +106,31 @@ TEST_F(DispatchTest, ChatChunksAssembleAcrossFrames)
     int order[] = {3, 0, 5, 0, 1, 4};
     for (int chunk : order)
         DispatchChunk((u32)chunk, 3, 100, 0, chunks[chunk]);
-    EXPECT_EQ(pendingChat[0], 0);
+    EXPECT_EQ(pendingChat.count, 0);
     EXPECT_EQ(chatChunkMask[3], 0x3Bu);
     // A chunk of an older line arriving late is merged into the current one.
     DispatchChunk(2, 3, 99, 0, chunks[2]);
-    EXPECT_EQ(pendingChat[0], 3);
+    ASSERT_EQ(pendingChat.count, 1);
+    EXPECT_EQ(pendingChat.lines[0][0], 3);
     EXPECT_EQ(PendingText(), "Hold the bridge at all costs until the relief column arrives");
     EXPECT_EQ(chatLineFrame[3], -1);
+}
+
+TEST_F(DispatchTest, LinesCompletingInOneFrameQueueInOrderAndAFullQueueDropsWithALogLine)
+{
+    DispatchLine(1, 5, "first");
+    DispatchLine(3, 5, "second");
+    ASSERT_EQ(pendingChat.count, 2);
+    EXPECT_EQ(PendingText(0), "first");
+    EXPECT_EQ(PendingText(1), "second");
+    for (u32 stamp = 6; stamp < 12; stamp++)
+        DispatchLine(1, stamp, "more");
+    EXPECT_EQ(pendingChat.count, CHAT_QUEUE_LINES);
+    EXPECT_EQ(CountLogged("dropped"), 0);
+    DispatchLine(3, 12, "one too many");
+    EXPECT_EQ(pendingChat.count, CHAT_QUEUE_LINES);
+    EXPECT_EQ(PendingText(CHAT_QUEUE_LINES - 1), "more");
+    EXPECT_EQ(CountLogged("DispatchGameMessage: Chat line from player 3 dropped"), 1);
 }
 
 TEST_F(DispatchTest, ANewerStampStartsTheLineAgain)

@@ -1,6 +1,7 @@
 #include "frontend/debrief.h"
 #include "frontend/menu.h"
 #include "frontend/options.h"
+#include "game/devrequests.h"
 #include "game/gamesave.h"
 #include "host/clock.h"
 #include "game/gamestart.h"
@@ -23,6 +24,8 @@
 #include "render/engine.h"
 #include "ui/camera.h"
 #include "ui/chat.h"
+#include "ui/console.h"
+#include "ui/sidebar.h"
 #include "unitinfo/unitinfo.h"
 #include "platform/random.h"
 #include "support/testsurface.h"
@@ -174,6 +177,47 @@ TEST_F(GameplayTest, AHeadlessRunPlaysAGameAtTwentyFramesASecondAndComesBackToTh
     });
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
     EXPECT_EQ(level.width, 0);
+}
+
+struct LeftAfterCompletionType {
+    int requested, quitting, endings, completeAtEnd, failedAtEnd;
+} leftAfterCompletion;
+
+// Has the mission completed by the game thread, then leaves as the options
+// page's quit would once the display shows it completed.
+u32 CompleteThenLeave(u32 entered)
+{
+    LeftAfterCompletionType& run = leftAfterCompletion;
+    if (!run.requested++)
+        RequestMissionComplete();
+    const PlayerType* local = DisplayLocalPlayer();
+    if (!run.quitting && local && local->complete)
+        run.quitting = quitRequest = 1;
+    return Idle_Running(entered);
+}
+
+u32 NoteResultThenEnd(u32 entered)
+{
+    LeftAfterCompletionType& run = leftAfterCompletion;
+    run.endings++;
+    run.completeAtEnd = localPlayerRecord->complete;
+    run.failedAtEnd = localPlayerRecord->failed;
+    return Idle_EndGame(entered);
+}
+
+TEST_F(GameplayTest, AMissionLeftAfterItWasCompletedEndsNeitherWonNorFailed)
+{
+    leftAfterCompletion = {};
+    headlessRun = {};
+    gameModeHandlers[GAMEMODE_MAINMENU] = MenuOnceThenQuit;
+    gameModeHandlers[GAMEMODE_RUNNING] = CompleteThenLeave;
+    gameModeHandlers[GAMEMODE_ENDGAME] = NoteResultThenEnd;
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
+    ASSERT_EQ(leftAfterCompletion.quitting, 1) << "the display saw the mission completed";
+    ASSERT_EQ(leftAfterCompletion.endings, 1);
+    EXPECT_EQ(leftAfterCompletion.completeAtEnd, 0);
+    EXPECT_EQ(leftAfterCompletion.failedAtEnd, 0);
+    EXPECT_EQ(headlessRun.menuEntries, 2) << "back to the menu, not on to the next mission";
 }
 
 // One game of a run: a checksum of the messages each game frame executed
@@ -553,6 +597,24 @@ TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
     EXPECT_EQ(interfaceShown, 1);
     EXPECT_EQ(menuPage, MENU_MAIN);
     EXPECT_EQ(level.width, 64);
+    EndRunningGame();
+    ShutDown();
+}
+
+TEST_F(GameplayTest, AMissingSidebarPictureIsReportedAndTheGameStillStartsWithItsConsole)
+{
+    ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
+    ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
+    ASSERT_EQ(std::remove((root.path + "/data/english/pause.bmp").c_str()), 0);
+    StartUp();
+    StartCampaignFromMenu();
+    EXPECT_EQ(Idle_BeginGame(1), 0u);
+    EXPECT_EQ(gameMode, GAMEMODE_RUNNING);
+    EXPECT_EQ(gameThreadRunning, 1u);
+    ExpectInOrder({"SetupSidebar: Could not load pause icon bitmap 'data\\english\\pause.bmp'\n",
+                   "SetUpPlay: The sidebar could not load all its pictures\n"});
+    EXPECT_NE(consoleLines[0][0], 0) << "the console was started";
+    EXPECT_NE(panelArtSurface, nullptr) << "the pictures after the missing one loaded";
     EndRunningGame();
     ShutDown();
 }

@@ -1,5 +1,6 @@
 #include "gameflow_fixture.h"
 
+#include "ai/defcon.h"
 #include "game/dispatch.h"
 #include "game/gamethread.h"
 #include "game/handover.h"
@@ -22,6 +23,8 @@ struct HandOverTest : GameFlowTest {
     }
     void TearDown() override
     {
+        for (i32& flag : defconFlags)
+            flag = 0;
         FreeUnitList();
         GameFlowTest::TearDown();
     }
@@ -160,18 +163,42 @@ TEST_F(HandOverTest, EventBitsAccumulateUntilTaken)
     EXPECT_EQ(displayViewEvents, 0u);
 }
 
+static void QueueChat(u8 sender, const char* text)
+{
+    u8 line[CHAT_LINE_SIZE] = {sender};
+    std::strcpy((char*)line + 1, text);
+    PushChatLine(&pendingChat, line, "test");
+}
+
 TEST_F(HandOverTest, AChatLineIsShownExactlyOnce)
 {
-    pendingChat[0] = 2;
-    std::strcpy((char*)pendingChat + 1, "Bridge is clear");
+    QueueChat(2, "Bridge is clear");
     SnapshotDisplayState();
-    EXPECT_EQ(pendingChat[0], 0);
+    EXPECT_EQ(pendingChat.count, 0);
     PublishDisplayState();
     EXPECT_STREQ(messageText, "Bob :\nBridge is clear");
     messageText[0] = 0;
     PublishDisplayState();
     HandOver();
     EXPECT_STREQ(messageText, "");
+}
+
+TEST_F(HandOverTest, TwoLinesOfOneFrameAreBothShownInOrderAndAsData)
+{
+    QueueChat(2, "100% sure");
+    QueueChat(1, "%s%n%s");
+    HandOver();
+    EXPECT_STREQ(messageText, "Bob :\n100% sure");
+    std::vector<std::string> shown;
+    for (int frame = 1; frame <= CHAT_LINE_HOLD_FRAMES; frame++) {
+        gframecount = frame;
+        HandOver();
+        if (displayChat[0])
+            shown.push_back((const char*)displayChat + 1);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"%s%n%s"})) << "the second waits for the first to be read";
+    EXPECT_EQ(std::string(messageText).substr(std::string(messageText).find('\n')), "\n%s%n%s");
+    gframecount = 0;
 }
 
 TEST_F(HandOverTest, SpeechRequestsReachTheGameThread)
@@ -186,6 +213,28 @@ TEST_F(HandOverTest, SpeechRequestsReachTheGameThread)
     EXPECT_EQ(speechPending[0], -1);
 }
 
+TEST_F(HandOverTest, PlayersAndDefconFlagsReachTheDisplayAtTheHandOver)
+{
+    EXPECT_EQ(DisplayLocalPlayer(), &displayPlayers[localPlayer]);
+    localPlayerRecord->resources = 700;
+    localPlayerRecord->allies[2] = 1;
+    defconFlags[3] = 1;
+    PublishDisplayState();
+    EXPECT_NE(DisplayLocalPlayer()->resources, 700) << "not before the game frame's snapshot";
+    EXPECT_EQ(displayDefconFlags[3], 0);
+    HandOver();
+    EXPECT_EQ(DisplayLocalPlayer()->resources, 700);
+    EXPECT_EQ(DisplayLocalPlayer()->allies[2], 1);
+    EXPECT_EQ(displayDefconFlags[3], 1);
+    localPlayerRecord->resources = 800;
+    PublishDisplayState();
+    EXPECT_EQ(DisplayLocalPlayer()->resources, 700) << "the copy holds until the next snapshot";
+    PlayerType* local = localPlayerRecord;
+    localPlayerRecord = nullptr;
+    EXPECT_EQ(DisplayLocalPlayer(), nullptr);
+    localPlayerRecord = local;
+}
+
 TEST_F(HandOverTest, EveryPublishSeesOneWholeSnapshot)
 {
     std::vector<UnitType*> units;
@@ -196,6 +245,9 @@ TEST_F(HandOverTest, EveryPublishSeesOneWholeSnapshot)
         for (i32 frame = 1; frame <= 400; frame++) {
             for (UnitType* unit : units)
                 unit->x = frame;
+            localPlayerRecord->resources = frame;
+            for (i32 level = 0; level < DEFCON_LEVELS; level++)
+                defconFlags[level] = level == frame % DEFCON_LEVELS;
             SnapshotDisplayState();
         }
         done = 1;
@@ -205,6 +257,9 @@ TEST_F(HandOverTest, EveryPublishSeesOneWholeSnapshot)
         PublishDisplayState();
         for (i32 i = 1; i < displayUnitCount; i++)
             torn += displayUnits[i].x != displayUnits[0].x;
+        i32 frame = DisplayLocalPlayer()->resources;
+        if (displayUnitCount && frame)
+            torn += displayUnits[0].x != frame || !displayDefconFlags[frame % DEFCON_LEVELS];
     }
     game.join();
     EXPECT_EQ(torn, 0);

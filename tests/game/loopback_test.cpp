@@ -48,7 +48,9 @@ struct MachineState {
     i32 gframecount;
     i32 chatLineFrame[MAX_CHAT_SENDERS];
     u32 chatChunkMask[MAX_CHAT_SENDERS];
-    u8 chatLines[MAX_CHAT_SENDERS][CHAT_LINE_SIZE], pendingChat[CHAT_LINE_SIZE];
+    u8 chatLines[MAX_CHAT_SENDERS][CHAT_LINE_SIZE];
+    ChatQueueType pendingChat, displayChatQueue;
+    i32 chatShownFrame;
     u32 randomSeed;
     const NetTransportType* transport;
     i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
@@ -73,7 +75,8 @@ struct MachineState {
         std::memcpy(chatLineFrame, ::chatLineFrame, sizeof(chatLineFrame));
         std::memcpy(chatChunkMask, ::chatChunkMask, sizeof(chatChunkMask));
         std::memcpy(chatLines, ::chatLines, sizeof(chatLines));
-        std::memcpy(pendingChat, ::pendingChat, sizeof(pendingChat));
+        pendingChat = ::pendingChat;
+        displayChatQueue = ::displayChatQueue, chatShownFrame = ::chatShownFrame;
         randomSeed = ::randomSeed, transport = netTransport;
         frameWorkTime = ::frameWorkTime, frameSleepTime = ::frameSleepTime, totalWorkTime = ::totalWorkTime;
         totalSleepTime = ::totalSleepTime, timedFrames = ::timedFrames;
@@ -100,7 +103,8 @@ struct MachineState {
         std::memcpy(::chatLineFrame, chatLineFrame, sizeof(chatLineFrame));
         std::memcpy(::chatChunkMask, chatChunkMask, sizeof(chatChunkMask));
         std::memcpy(::chatLines, chatLines, sizeof(chatLines));
-        std::memcpy(::pendingChat, pendingChat, sizeof(pendingChat));
+        ::pendingChat = pendingChat;
+        ::displayChatQueue = displayChatQueue, ::chatShownFrame = chatShownFrame;
         ::randomSeed = randomSeed, netTransport = transport;
         ::frameWorkTime = frameWorkTime, ::frameSleepTime = frameSleepTime, ::totalWorkTime = totalWorkTime;
         ::totalSleepTime = totalSleepTime, ::timedFrames = timedFrames;
@@ -438,6 +442,7 @@ struct LoopbackTest : MapTest {
             SetupNetworkPlayers(script.machines, m + 1);
             InitNetwork();
             ResetChatAssembly();
+            InitDisplayState();
             ResetGameRandom();
             ASSERT_EQ(InitUnitList(), 1);
             ResetUnitGuid();

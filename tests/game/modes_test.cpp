@@ -23,6 +23,12 @@
 namespace {
 
 struct ModesTest : GameFlowTest {
+    // The first display frames, before the input poll takes Escape.
+    void SetUp() override
+    {
+        GameFlowTest::SetUp();
+        framecount = 0;
+    }
     void TearDown() override
     {
         gameThreadAlive = 0;

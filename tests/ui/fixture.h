@@ -60,6 +60,7 @@ struct InterfaceTest : ::testing::Test {
         HostSetManualClock(1);
         HostAdvanceClock(10000);
         gameMode = GAMEMODE_RUNNING;
+        CopyString(languageName, "english", LANGUAGE_NAME_SIZE);
         playAreaWidth = 486;
         screenWidth = 640, screenHeight = 480;
         screenWindow = {0, 0, 485, 479};
@@ -67,7 +68,7 @@ struct InterfaceTest : ::testing::Test {
         localPlayer = 1;
         playerCount = 3;
         localPlayerRecord = &players[1];
-        players[1].leaveFrame = -1;
+        players[1].leaveFrame = displayPlayers[1].leaveFrame = -1;
         mouseMapPoint = {10000, 10000, 0};
         displayUnitCount = 0;
         displayPaused = 0;
@@ -92,6 +93,8 @@ struct InterfaceTest : ::testing::Test {
         producingCount = 0;
         ResetSidebarMenus();
         players[1] = players[2] = PlayerType{};
+        for (PlayerType& player : displayPlayers)
+            player = PlayerType{};
         localPlayerRecord = nullptr;
         FreeUnitInfo();
         FreeAnimatedComponents();

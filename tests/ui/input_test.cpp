@@ -19,7 +19,7 @@ struct InputTest : InterfaceTest {
     }
     void TearDown() override
     {
-        players[1].failed = players[1].complete = 0;
+        displayPlayers[1].failed = displayPlayers[1].complete = 0;
         InterfaceTest::TearDown();
     }
 };
@@ -42,7 +42,8 @@ TEST_F(InputTest, AFailedOrACompletedMissionWithSpaceHeldEndsInTheDebriefing)
         gameMode = GAMEMODE_RUNNING;
         gameMessageOutboxCount = 0;
         networkGame = c.network;
-        players[1].failed = c.failed, players[1].complete = c.complete;
+        displayPlayers[1].present = displayPlayers[2].present = 1;
+        displayPlayers[1].failed = c.failed, displayPlayers[1].complete = c.complete;
         keyState[VKEY_SPACE] = c.space;
         ProcessInput();
         EXPECT_EQ(gameMode, c.ends ? GAMEMODE_DEBRIEF : GAMEMODE_RUNNING) << c.what;
@@ -51,6 +52,37 @@ TEST_F(InputTest, AFailedOrACompletedMissionWithSpaceHeldEndsInTheDebriefing)
             EXPECT_EQ(gameMessageOutbox[0].id, KRMSG_PAUSE) << c.what;
         }
     }
+}
+
+TEST_F(InputTest, ANetworkGameEndsWhenThisPlayerIsGoneAnyoneWonOrNobodyFights)
+{
+    struct Case {
+        const char* what;
+        u8 localPresent;
+        i32 otherComplete, otherLost;
+        bool ends;
+    } cases[] = {
+        {"both fighting", 1, 0, 0, false},
+        {"this player is gone", 0, 0, 0, true},
+        {"the other player completed", 1, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        gameMode = GAMEMODE_RUNNING;
+        networkGame = 2;
+        displayPlayers[1].present = c.localPresent, displayPlayers[2].present = 1;
+        displayPlayers[2].complete = c.otherComplete;
+        ProcessInput();
+        EXPECT_EQ(gameMode, c.ends ? GAMEMODE_DEBRIEF : GAMEMODE_RUNNING) << c.what;
+        EXPECT_EQ(gameMessageOutboxCount, 0) << c.what << ": no pause message in a network game";
+    }
+    EXPECT_NE(Log().find("player[2].complete = 1\n"), std::string::npos);
+    gameMode = GAMEMODE_RUNNING;
+    displayPlayers[2].complete = 0;
+    displayPlayers[1].lost = 1, displayPlayers[2].eliminated = 1;
+    ProcessInput();
+    EXPECT_EQ(gameMode, GAMEMODE_DEBRIEF) << "nobody left fighting";
+    displayPlayers[1].lost = displayPlayers[2].eliminated = 0;
+    networkGame = 0;
 }
 
 TEST_F(InputTest, ThePointerAtAnEdgeOrTheArrowKeysScrollWithTheirCursor)

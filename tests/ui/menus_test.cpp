@@ -29,8 +29,8 @@ struct MenusTest : InterfaceTest {
         InterfaceTest::SetUp();
         std::memcpy(savedRows, unitInfo, sizeof(unitInfo));
         ResetSidebarMenus();
-        players[1].hardwareType = SIDE_HUMAN;
-        players[1].techLevel = 3;
+        players[1].hardwareType = displayPlayers[1].hardwareType = SIDE_HUMAN;
+        displayPlayers[1].techLevel = 3;
         std::memset(missionPlayers[1].buildable, 1, sizeof(missionPlayers[1].buildable));
         std::memset(missionPlayers[1].hacks, 1, sizeof(missionPlayers[1].hacks));
         framecount = 100;
@@ -149,10 +149,10 @@ TEST_F(MenusTest, TheOrderListTakesTheLocalSidesAllowedTypesOfTheKindAndLevel)
     unitInfo[NEUTRAL_CENTRE].ordercategory = MENU_GROUND; // past the orderable types
     unitInfo[5].ordercategory = MENU_AIR;
     missionPlayers[1].buildable[TROOPER] = 0;
-    players[1].techLevel = 2;
+    displayPlayers[1].techLevel = 2;
     BuildOrderList(MENU_GROUND);
     EXPECT_EQ(List(orderMenuTypes, orderMenuCount), (std::vector<i32>{TANK, 4}));
-    players[1].techLevel = 1;
+    displayPlayers[1].techLevel = 1;
     BuildOrderList(MENU_GROUND);
     EXPECT_EQ(List(orderMenuTypes, orderMenuCount), (std::vector<i32>{TANK}));
 }

@@ -1,6 +1,7 @@
 #include "ui/message.h"
 
 #include "game/gamethread.h"
+#include "game/globals.h"
 #include "mkdata/mkdata.h"
 #include "platform/datafile.h"
 #include "platform/mem.h"
@@ -29,8 +30,10 @@ struct MessageTest : ::testing::Test {
         UseLoggedRoot(root);
         discSearchCount = DISC_SEARCH_LIMIT;
         ASSERT_EQ(InitMem(0x400000), 1);
+        CopyString(languageName, "english", LANGUAGE_NAME_SIZE);
         ASSERT_EQ(WriteDemoFonts(root.path), 1);
         ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
+        ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
         display.MakePrimaryPair(6);
         display.ListSurfaces();
         ASSERT_NE(backBuffer, nullptr);

@@ -300,8 +300,8 @@ TEST_F(MouseTest, TheAlliancePanelTogglesTheLocalPlayersBoxesWhenAlliancesMayCha
 {
     playerCount = 4;
     for (int p = 1; p <= 3; p++)
-        players[p].present = 1;
-    players[1].allies[3] = 1;
+        displayPlayers[p].inGame = 1;
+    displayPlayers[1].allies[3] = 1;
     alliancePanelOpen = 1;
     allowAlliances = 0;
     Click(363 + 4, 220 + 4);

@@ -13,6 +13,16 @@ void Press(u32 key)
     UpdateKeyState(HMSG_KEYDOWN, key, 0);
 }
 
+// The selection keys of the key table in their order, as the input poll runs them.
+int PollSelectionKeys()
+{
+    if (!PollCyclingKeys())
+        return 0;
+    PollSameTypeKey();
+    PollGroupKeys();
+    return 1;
+}
+
 TEST_F(SelectionTest, StoringAnEmptySelectionEmptiesTheGroupAndRecallingItChangesNothing)
 {
     Show(1, TANK, 1, 10, 10, 40, 40);

@@ -1,7 +1,8 @@
-// The least sidebar: the menu row drawn from the demo root's icon sheets,
-// the unit panel's action menu, and clicks right of the play area.
+// The sidebar: the menu row drawn from the demo root's icon sheets, the
+// unit panel's action menu, and clicks right of the play area.
 #include "fixture.h"
 
+#include "game/handover.h"
 #include "platform/gametext.h"
 #include "platform/pfont.h"
 #include "platform/textstr.h"
@@ -27,8 +28,11 @@ struct SidebarTest : InterfaceTest {
     void SetUp() override
     {
         InterfaceTest::SetUp();
+        // No sidebar event handed over by an earlier game.
+        displaySidebarEvents = 0;
         ASSERT_EQ(WriteDemoFonts(root.path), 1);
         ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
+        ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
         display.MakePrimaryPair(6);
         display.ListSurfaces();
         ASSERT_EQ(SetupSidebar(), 1);
@@ -92,7 +96,7 @@ TEST_F(SidebarTest, ABuildMenuAndAUnitWithoutAnOrderListShowTheCountZero)
     UnitType& factory = Show(2, GROUND_FACTORY, 1, 0, 0, 0, 0);
     factory.orderList = orders;
     std::memset(missionPlayers[1].buildable, 1, sizeof(missionPlayers[1].buildable));
-    players[1].techLevel = 3;
+    displayPlayers[1].techLevel = 3;
     Select(1);
     ASSERT_NE(ClockCell(0), ClockCell(3));
     sidebarMenuKind = MENU_BUILDINGS;

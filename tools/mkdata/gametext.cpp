@@ -252,6 +252,35 @@ static const struct {
     {TEXTSTR_HACKMSG_SYSOVER, "Their control systems are overridden."},
     {TEXTSTR_HACKSUB_ACQOVER, "Targeting override"},
     {TEXTSTR_HACKMSG_ACQOVER, "Their target acquisition is overridden: their weapons are blind."},
+    // The tutorial hints of the first missions and the prompt under them.
+    {TEXTSTR_HELP_SCROLL, "Move the pointer to an edge of the screen, or press the arrow keys, to scroll the view."},
+    {TEXTSTR_HELP_ROTATE, "Hold Q or W to turn the view, or hold the right button and drag."},
+    {TEXTSTR_HELP_ZOOM, "Press A to zoom out and Z to zoom in."},
+    {TEXTSTR_HELP_SELECT, "Click one of your units with the left button to select it."},
+    {TEXTSTR_HELP_DESELECT, "Press Space, or click the right button on open ground, to clear the selection."},
+    {TEXTSTR_HELP_MOVE, "With a unit selected, click the ground with the left button to send it there."},
+    {TEXTSTR_HELP_ATTACK, "With a unit selected, click an enemy with the left button to attack it."},
+    {TEXTSTR_HELP_MULTISELECT, "Hold the left button and drag a box around several units to select them all."},
+    {TEXTSTR_HELP_BUILD, "Select an engineer and choose a building from its menu, then click where it should stand."},
+    {TEXTSTR_HELP_ORDER, "Select a factory and choose a unit from its menu to build it."},
+    {TEXTSTR_HELP_MAP, "The map button opens the map of the whole battlefield."},
+    {TEXTSTR_HELP_INFO, "The info button tells you about the selected unit."},
+    {TEXTSTR_HELP_EMAIL, "The mail button flashes when a message comes in: click it to read."},
+    {TEXTSTR_HELP_HACK, "Select a hacker and choose a hack from its menu to break into an enemy building."},
+    {TEXTSTR_HELP_RSELECT, "Click a unit with the right button to open its menu."},
+    {TEXTSTR_HELP_OCCUPY, "Send troops into a building to occupy it."},
+    {TEXTSTR_CLICKTOCONTINUE, "Click here to continue"},
+    // The sidebar's statistics labels and tooltips, and the lines over the
+    // view once the mission is completed.
+    {TEXTSTR_STAT_ARMOUR, "Armour"},
+    {TEXTSTR_STAT_SPEED, "Speed"},
+    {TEXTSTR_STAT_FIREPOWER, "Firepower"},
+    {TEXTSTR_SIDE_MAPBTN, "Map"},
+    {TEXTSTR_SIDE_INFOBTN, "Unit info"},
+    {TEXTSTR_SIDE_EMAILBTN, "Mail"},
+    {TEXTSTR_SIDE_DEFCON, "Enemy strength"},
+    {TEXTSTR_MISSIONSUCCESS1, "Mission accomplished"},
+    {TEXTSTR_MISSIONSUCCESS2, "Press Space to continue"},
 };
 
 // The console's command words, in command order, after the last named text.

@@ -130,6 +130,8 @@ int WriteDemoFlics(const std::string& root);
 int WriteDemoCursors(const std::string& root);
 // The sidebar's icon sheets: the progress clock, the unit and the action icons.
 int WriteDemoIconSheets(const std::string& root);
+// The sidebar in five player colours, its digits, logo, pause, hack graph and panel art.
+int WriteDemoSidebarPictures(const std::string& root);
 // The logo movies "video/ovk.dat" and "video/pvx.dat".
 int WriteDemoMovies(const std::string& root);
 

@@ -29,6 +29,7 @@ const DemoWriterType demoWriters[] = {
     {"cursors", WriteDemoCursors},
     {"staging", WriteDemoStaging},
     {"icon sheets", WriteDemoIconSheets},
+    {"sidebar pictures", WriteDemoSidebarPictures},
     {"briefing scripts", WriteDemoBriefings},
     {"satellite pictures", WriteDemoSatellitePictures},
     {"briefing globe", WriteDemoWorld},
