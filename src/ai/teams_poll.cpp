@@ -360,8 +360,7 @@ static int FindNeedingEntry(const UnitType* unit, i32* pointIndex, i32* entryInd
             continue;
         *passed = 0;
         for (i32 e = point->entryCount - 1; e >= 0; e--, ++*passed) {
-            if (point->entries[e].unitType == unit->type &&
-                point->entries[e].count < point->loadedEntries[e].count) {
+            if (point->entries[e].unitType == unit->type && point->entries[e].count < point->loadedEntries[e].count) {
                 *pointIndex = i, *entryIndex = e;
                 return 1;
             }

@@ -147,8 +147,12 @@ TEST_F(TeamsTest, AnIdleTeamChoosesItsTaskByTheProbabilityBands)
     const struct {
         i32 important, lowly;
         u8 task;
-    } cases[] = {{80, 0, TEAMTASK_ATTACKIMPORTANT}, {78, 0, TEAMTASK_ATTACKIMPORTANT}, {77, 0, TEAMTASK_HUNT},
-                 {40, 40, TEAMTASK_ATTACKISOLATED}, {40, 38, TEAMTASK_ATTACKISOLATED}, {40, 37, TEAMTASK_HUNT},
+    } cases[] = {{80, 0, TEAMTASK_ATTACKIMPORTANT},
+                 {78, 0, TEAMTASK_ATTACKIMPORTANT},
+                 {77, 0, TEAMTASK_HUNT},
+                 {40, 40, TEAMTASK_ATTACKISOLATED},
+                 {40, 38, TEAMTASK_ATTACKISOLATED},
+                 {40, 37, TEAMTASK_HUNT},
                  {40, 30, TEAMTASK_HUNT}};
     AddUnit(0x100, ENEMY_GUN, 2, 1000, 1000, 0, 0, 0, 0);
     AddUnit(0x200, ENEMY_FACTORY, 1, 9000, 9000, 0, 0, 0, 0); // the one target
