@@ -54,11 +54,6 @@ void PollAIHacking()
 {
 }
 
-i32 ChooseUnitToOrder(i32, i32, i32, i32)
-{
-    return -1;
-}
-
 i32 AIBuildingNewUnit(UnitType*)
 {
     return 0;
