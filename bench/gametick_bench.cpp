@@ -22,6 +22,7 @@
 // milliseconds of a tick are reported. Aim: at most 2.5 ms a tick.
 #include "ai/ai.h"
 #include "ai/airules.h"
+#include "ai/teams.h"
 #include "game/dispatch.h"
 #include "game/gamemsg.h"
 #include "game/gamethread.h"
@@ -30,6 +31,7 @@
 #include "mkdata/demomaps.h"
 #include "orders/actions.h"
 #include "orders/aircraft.h"
+#include "orders/globaleffects.h"
 #include "orders/hack.h"
 #include "orders/movement.h"
 #include "orders/orderpolls.h"
@@ -305,6 +307,51 @@ static void BM_GameTickAgainstComputer(benchmark::State& state)
     RunTicks(state, true);
 }
 BENCHMARK(BM_GameTickAgainstComputer)->Unit(benchmark::kMillisecond);
+
+// Against the computer with its units in 32 teams and 48 live global
+// effects, topped up each tick as the short-lived ones end. Aim: 2.5 ms.
+enum : i32 { BENCH_TEAMS = 32 };
+
+static void FormBenchTeams()
+{
+    AITeamType* teams[BENCH_TEAMS];
+    for (AITeamType*& team : teams)
+        team = CreateAITeam();
+    i32 n = 0;
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+        if (unit->owner == 2 && teams[n % BENCH_TEAMS] && unitInfo[unit->type].category != CATEGORY_BUILDING)
+            AddTeamMember(teams[n++ % BENCH_TEAMS], unit);
+    for (AITeamType* team : teams)
+        if (team)
+            AssignAITeamTask(team, TEAMTASK_IDLE, 1 << 30, 0);
+}
+
+static void TopUpGlobalEffects()
+{
+    for (i32 i = 0; globalEffectCount < MAX_GLOBAL_EFFECTS; i++)
+        AddGlobalEffect(i % 2 ? GLOBAL_EFFECT_REVEAL : GLOBAL_EFFECT_PAIR, i % 5, (i + 1) % 5, 1);
+}
+
+static void BM_GameTickTeamsAndEffects(benchmark::State& state)
+{
+    Battle battle(true);
+    if (!InitHacking()) {
+        state.SkipWithError("no global effect list");
+        return;
+    }
+    FormBenchTeams();
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        TopUpGlobalEffects();
+        RunTimedTick(battle, state, start, times);
+    }
+    state.counters["units"] = unitCount;
+    state.counters["teams"] = aiTeamCount;
+    ReportTickTimes(state, times);
+    ShutdownHacking();
+}
+BENCHMARK(BM_GameTickTeamsAndEffects)->Unit(benchmark::kMillisecond);
 
 // The computer's share of that tick: its poll alone, frame after frame.
 static void BM_PollAIAgainstComputer(benchmark::State& state)

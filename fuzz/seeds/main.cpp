@@ -159,6 +159,20 @@ void PutSaveSection(std::vector<u8>& image, u32 id, u32 version, const std::vect
 
 // A save of the mission's state: the flags and timers (section 13,
 // version 2) and two events (section 19), one already fired.
+// The first byte picks the section and its version.
+bool SeedAITeams()
+{
+    auto prefixed = [](u8 first, std::vector<u8> body) {
+        body.insert(body.begin(), first);
+        return body;
+    };
+    KrmConditionType flag = KrmLeaf(CONDITION_FLAG, 1);
+    std::vector<u8> teams = KrmTeams({{4, 0, {}}, {0, 7, flag}, {-1, 0, KrmNode(CONDITION_NOT, flag)}});
+    std::vector<u8> points = KrmGenPoints(
+        {{30000, 30000, 0, 3, 0, 2, 1200, {{2, 3}, {50, 2}}, {}}, {1000, 2000, 0, 6, 0x00050007, 1, 0, {}, flag}});
+    return Seed("aiteams_fuzz", "teams", prefixed(1, teams)) && Seed("aiteams_fuzz", "points", prefixed(2, points));
+}
+
 bool SeedMissionSave()
 {
     std::vector<u8> image(64, 0);
@@ -391,7 +405,7 @@ int main(int argc, char** argv)
     }
     bool seeded = SeedPictures(root) && SeedContainers(root) && SeedMaps(root) && SeedBoundaries(root) &&
                   SeedSound(root) && SeedObjects(root) && SeedAIRules() && SeedBriefingScripts(root) &&
-                  SeedGlobe(root) && SeedConsoleCommands();
+                  SeedGlobe(root) && SeedConsoleCommands() && SeedAITeams();
     std::error_code error;
     std::filesystem::remove_all(root, error);
     if (!seeded) {

@@ -82,10 +82,6 @@ void ShutdownAI(i32 loadingSavedGame)
     ShutdownAIOrdering();
 }
 
-void SetupAITeams()
-{
-}
-
 static int IsUpgradeFrame()
 {
     return gframecount >= UPGRADE_FIRST_FRAME && gframecount % UPGRADE_STEP_FRAMES == 0;

@@ -20,6 +20,9 @@ void ShutdownAIOrdering();
 void PollAIGroundDefence();
 void PollAIBuilding(PlayerType* player);
 void PollGenPointOrdering();
+// A unit type for the computer to order toward the firepower need, within
+// its resources, of the class (0 ground, 1 sea, 2 air) and side; -1 for none.
+i32 ChooseUnitToOrder(i32 need, i32 resources, i32 orderClass, i32 side);
 void PollAIHacking();
 
 // The building module's counts of a computer player's base buildings and

@@ -4,6 +4,8 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
+#include "unitinfo/unitinfo.h"
+#include "world/conditions.h"
 #include "world/mission.h"
 #include "world/units.h"
 
@@ -16,9 +18,20 @@ i32 mapTeamCount;
 
 enum : i32 { TEAM_IDLE_NEW = 0x7fffffff };
 
+static void FreeTeamList()
+{
+    if (!aiTeamList)
+        return;
+    while (aiTeamList->next != aiTeamList)
+        DeleteAITeam(aiTeamList->next);
+    FreeMem(aiTeamList);
+    aiTeamList = nullptr;
+}
+
+// The map's team records, read before, stay for SetupAITeams.
 int InitAITeams()
 {
-    FreeAITeams();
+    FreeTeamList();
     aiTeamList = NewRingRoot<AITeamType>("AI Team root");
     if (!aiTeamList) {
         DebugPrintf("InitAITeams: Out of memory\n");
@@ -29,16 +42,38 @@ int InitAITeams()
     return 1;
 }
 
-static void DeleteAITeam(AITeamType* team)
+static i32 MemberFirepower(const AITeamType* team, const UnitType* unit)
 {
+    const UnitInfoType& info = unitInfo[unit->type];
+    return team->domain == 1 ? info.seafirepower : team->domain == 2 ? info.airfirepower : info.groundfirepower;
+}
+
+void RemoveTeamMember(AITeamType* team, AITeamMemberType* member)
+{
+    UnlinkFromRing(member);
+    team->memberCount--;
+    team->firepower -= MemberFirepower(team, member->unit);
+    FreeMem(member);
+}
+
+static void ForgetTeam(const AITeamType* team)
+{
+    for (i32 i = 0; i < MAX_MAP_TEAMS; i++)
+        if (mapTeamTeams[i] == team)
+            mapTeamTeams[i] = nullptr;
+    for (i32 i = 0; i < genPointCount; i++)
+        if (genPoints[i].team == team)
+            genPoints[i].team = nullptr;
+}
+
+void DeleteAITeam(AITeamType* team)
+{
+    ForgetTeam(team);
     if (team->hasCondition)
         FreeCondition(team->condition);
     UnlinkFromRing(team);
-    while (team->members->next != team->members) {
-        AITeamMemberType* member = team->members->next;
-        team->members->next = member->next;
-        FreeMem(member);
-    }
+    while (team->members->next != team->members)
+        RemoveTeamMember(team, team->members->next);
     FreeMem(team->members);
     FreeMem(team);
     aiTeamCount--;
@@ -46,12 +81,8 @@ static void DeleteAITeam(AITeamType* team)
 
 void FreeAITeams()
 {
-    if (!aiTeamList)
-        return;
-    while (aiTeamList->next != aiTeamList)
-        DeleteAITeam(aiTeamList->next);
-    FreeMem(aiTeamList);
-    aiTeamList = nullptr;
+    FreeMapTeams();
+    FreeTeamList();
 }
 
 AITeamType* CreateAITeam()
@@ -84,8 +115,30 @@ AITeamMemberType* AddTeamMember(AITeamType* team, UnitType* unit)
     member->team = team;
     LinkAtTail(team->members, member);
     team->memberCount++;
+    team->firepower += MemberFirepower(team, unit);
     unit->aiList = AILIST_TEAM;
     return member;
+}
+
+AITeamMemberType* FindTeamMember(const UnitType* unit)
+{
+    if (!aiTeamList)
+        return nullptr;
+    for (AITeamType* team = aiTeamList->next; team != aiTeamList; team = team->next)
+        for (AITeamMemberType* member = team->members->next; member != team->members; member = member->next)
+            if (member->unit == unit)
+                return member;
+    return nullptr;
+}
+
+AITeamType* CreateGenPointTeam(i32 index)
+{
+    AITeamType* team = CreateAITeam();
+    if (!team)
+        return nullptr;
+    team->flags = TEAMFLAG_GENPOINT;
+    team->genPointIndex = index;
+    return team;
 }
 
 AITeamType* FindAITeam(u16 id)
@@ -103,11 +156,8 @@ static void RemoveMembersOf(AITeamType* team, const UnitType* unit)
     AITeamMemberType* member = team->members->next;
     while (member != team->members) {
         AITeamMemberType* next = member->next;
-        if (member->unit == unit) {
-            UnlinkFromRing(member);
-            FreeMem(member);
-            team->memberCount--;
-        }
+        if (member->unit == unit)
+            RemoveTeamMember(team, member);
         member = next;
     }
 }
@@ -129,35 +179,4 @@ void FreeGenPoints()
         FreeMem(genPoints);
     genPoints = nullptr;
     genPointCount = 0;
-}
-
-// Stand-in until the generation points are built: the section is skipped.
-int LoadGenPoints(MemFileType* file, u16 version)
-{
-    (void)file, (void)version;
-    return 1;
-}
-
-// Stand-in until the AI teams are read from the map: the section is skipped.
-int LoadAITeams(MemFileType* file, u16 version)
-{
-    (void)file, (void)version;
-    return 1;
-}
-
-// Stand-in until the generation points are built: there are none to link.
-void FindGenPointFactories()
-{
-}
-
-// Stand-in until the teams are built: no team takes a step.
-void PollAITeams()
-{
-}
-
-// Stand-in until the generation points are built: no team takes the unit,
-// so it goes hunting.
-void OfferUnitToGenPointTeams(UnitType* unit)
-{
-    PushAIState(unit, AISTATE_HUNT);
 }

@@ -1,6 +1,7 @@
 #include "game/loadgame.h"
 
 #include "ai/ai.h"
+#include "ai/teams.h"
 #include "game/gamesave.h"
 #include "game/savesections.h"
 #include "orders/globaleffects.h"
@@ -124,5 +125,7 @@ int LoadMidGamePositionPost(i32 slot)
     std::memcpy(players, preloadPlayers, sizeof(preloadPlayers));
     AddAllUnitsToAIFreeList(0);
     RecountPlayerUnits();
+    // The saved teams stand for the map's records: no team is made again.
+    FreeMapTeams();
     return 1;
 }

@@ -98,12 +98,13 @@ static int LoadTeam(SaveReaderType* file)
     team->target = ReadSaveU32(file);
     ReadSaveU32(file);
     u32 members = ReadSaveU32(file);
-    team->firepower = ReadSaveI32(file);
+    i32 firepower = ReadSaveI32(file);
     team->recruitTarget = ReadSaveI32(file);
     team->idleCount = ReadSaveI32(file);
     ReadSaveU32(file);
     if (!LoadTeamMembers(file, team, members) || !LoadConditionFlag(file, &team->condition))
         return 0;
+    team->firepower = firepower;
     team->hasCondition = team->condition ? 1 : 0;
     return 1;
 }
@@ -190,13 +191,15 @@ static int LoadEntries(SaveReaderType* file, GenPointEntryType* entries, i32 use
     return !file->failed;
 }
 
-static int LoadGenPointTeam(SaveReaderType* file, GenPointType* point)
+static int LoadGenPointTeam(SaveReaderType* file, GenPointType* point, i32 index)
 {
     u8 flag = ReadSaveU8(file);
     if (flag > 1)
         FailSaveRead(file, "Load_GenPoints: Bad team flag %u\n", flag);
     if (flag == 1 && !file->failed)
         point->team = FindAITeam(ReadSaveU16(file));
+    if (point->team)
+        point->team->genPointIndex = index;
     return !file->failed;
 }
 
@@ -216,7 +219,7 @@ static int LoadGenPoint(SaveReaderType* file, i32 index, GenPointType* point, u3
         DebugPrintf("Loaded genpoint #%d activation condition\n", index);
     else
         DebugPrintf("Genpoint #%d has no activation condition\n", index);
-    if (!LoadGenPointTeam(file, point))
+    if (!LoadGenPointTeam(file, point, index))
         return 0;
     for (u32& factory : point->factories)
         factory = version >= 2 ? ReadSaveU32(file) : (u32)-1;

@@ -122,8 +122,8 @@ static int RefusesArguments(i32 kind, const i32* a)
 typedef void (*FillEffectFn)(GlobalEffectType* effect, const i32* arguments);
 
 static const FillEffectFn fillEffect[GLOBAL_EFFECT_FIRST_SET_PIECE] = {
-    FillPair, FillReveal, nullptr, nullptr, FillFirstWord, nullptr, FillFirstWord, FillTimedEvent, FillReinforcements,
-    FillFirstWord, nullptr,
+    FillPair,       FillReveal,         nullptr,       nullptr, FillFirstWord, nullptr, FillFirstWord,
+    FillTimedEvent, FillReinforcements, FillFirstWord, nullptr,
 };
 
 GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
@@ -316,8 +316,7 @@ static UnitType* CreateTransport(GlobalEffectType* effect)
 {
     i32 player = effect->data[RF_PLAYER], y = effect->data[RF_Y];
     u8 type = players[player].hardwareType == SIDE_MACHINE ? MACHINE_TRANSPORT : HUMAN_TRANSPORT;
-    UnitType* transport = AddNewUnit(type, (u8)player, 0, y, GetGroundHeight(&level, 0, y) + TRANSPORT_HEIGHT, 0,
-                                     0, 0);
+    UnitType* transport = AddNewUnit(type, (u8)player, 0, y, GetGroundHeight(&level, 0, y) + TRANSPORT_HEIGHT, 0, 0, 0);
     if (!transport)
         return nullptr;
     transport->host = nullptr;
@@ -497,7 +496,7 @@ static void StepSetPiece(GlobalEffectType* effect)
 }
 
 static const StepEffectFn stepEffect[GLOBAL_EFFECT_FIRST_SET_PIECE] = {
-    StepPair,       StepReveal,         nullptr,    nullptr,        nullptr, nullptr, StepBerserker,
+    StepPair,       StepReveal,         nullptr,    nullptr,         nullptr, nullptr, StepBerserker,
     StepTimedEvent, StepReinforcements, StepFlyOff, StepSpecialDrop,
 };
 

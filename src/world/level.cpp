@@ -181,6 +181,7 @@ static void FreeLevelGrids(LevelType* record)
 void FreeLevel(LevelType* record)
 {
     FreeGenPoints();
+    FreeMapTeams();
     FreeUnitList();
     FreeScenery();
     FreeMission();

@@ -137,6 +137,7 @@ TEST_F(LoadGameTest, TeamMembersAndTeamsThatNoLongerExistAreDropped)
 {
     BuildGame();
     std::vector<u8> image = Image();
+    mapTeamCount = 1; // the map's own record, which the saved teams replace
     long teams = FindSection(image, 14);
     PutLittle32(image, teams + 4 + 44, 0x9999);
     long points = FindSection(image, 15);
@@ -152,6 +153,7 @@ TEST_F(LoadGameTest, TeamMembersAndTeamsThatNoLongerExistAreDropped)
     EXPECT_EQ(genPoints[0].team, nullptr);
     EXPECT_NE(genPoints[1].condition, nullptr);
     EXPECT_EQ(nextTeamId, 3u);
+    EXPECT_EQ(mapTeamCount, 0);
     EXPECT_TRUE(Logged("Genpoint #0 has no activation condition\n"));
     EXPECT_TRUE(Logged("Loaded genpoint #1 activation condition\n"));
 }

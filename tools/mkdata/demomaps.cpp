@@ -1,5 +1,6 @@
 #include "demomaps.h"
 
+#include "ai/teams.h"
 #include "world/conditions.h"
 #include "world/mission.h"
 
@@ -718,17 +719,83 @@ std::vector<KrmMissionPlayerType> DemoMissionPlayers(const DemoMapType& map)
     return players;
 }
 
+// The computer's teams in a campaign mission: its raiders attack the most
+// important building at once; its guards come out hunting once player 1
+// reaches the mark. A generation point at its base gathers two more teams.
+enum : u8 { RAIDER_TEAM = 0, GUARD_TEAM = 1, NO_DEMO_TEAM = 255 };
+enum : i32 { DEMO_TEAM_GROUP = 4, DEMO_POINT_TEAMS = 2, DEMO_POINT_INTERVAL = 1200 };
+
+static int HasDemoTeams(const DemoMapType& map)
+{
+    return map.mission == DEMO_CAMPAIGN && map.baseCount >= 2;
+}
+
+static u8 DemoTeamOf(const KrmUnitType& unit)
+{
+    if (unit.guid >= DEMO_RAIDER_GUID && unit.guid < DEMO_RAIDER_GUID + DEMO_TEAM_GROUP)
+        return RAIDER_TEAM;
+    if (unit.guid >= DEMO_GUARD_GUID && unit.guid < DEMO_GUARD_GUID + DEMO_TEAM_GROUP)
+        return GUARD_TEAM;
+    return NO_DEMO_TEAM;
+}
+
+static void NumberDemoTeams(const DemoMapType& map, std::vector<KrmUnitType>& units)
+{
+    if (!HasDemoTeams(map))
+        return;
+    for (KrmUnitType& unit : units)
+        unit.formerOwner = (i8)DemoTeamOf(unit);
+}
+
+static std::vector<u8> DemoMapTeams(const DemoMapType& map)
+{
+    if (!HasDemoTeams(map))
+        return KrmEmptyList();
+    return KrmTeams({{TEAMTASK_ATTACKIMPORTANT, 0, {}}, {TEAMTASK_HUNT, 0, KrmLeaf(CONDITION_FLAG, DEMO_MARK_FLAG)}});
+}
+
+static std::vector<u8> DemoMapGenPoints(const DemoMapType& map)
+{
+    if (!HasDemoTeams(map))
+        return KrmGenPoints({});
+    const DemoBaseType& enemy = map.bases[1];
+    const DemoFighterType& first = raiders[enemy.side][0];
+    return KrmGenPoints({{UnitCoordinate(enemy.x, 2),
+                          UnitCoordinate(enemy.y, 2),
+                          0,
+                          TEAMTASK_ATTACKISOLATED,
+                          0,
+                          DEMO_POINT_TEAMS,
+                          DEMO_POINT_INTERVAL,
+                          {{first.type, 2}},
+                          {}}});
+}
+
+// The first mission flies two of player 1's fighters in beside its base.
+static void AddDemoReinforcements(const DemoMapType& map, std::vector<KrmMissionEventType>& events)
+{
+    if (std::strcmp(map.file, demoMaps[0].file) != 0 || !HasDemoTeams(map))
+        return;
+    const DemoBaseType& own = map.bases[0];
+    events.push_back(
+        {KrmLeaf(CONDITION_TRUE),
+         EVENT_SEND_FORCES,
+         {own.player, strikeGroups[own.side][1].type, 2, UnitCoordinate(own.x, -3), UnitCoordinate(own.y, 3)}});
+}
+
 // The timer first: until it is set, EXPIREDTIMER 0 already holds.
 std::vector<KrmMissionEventType> DemoMissionEvents(const DemoMapType& map)
 {
     if (map.mission == DEMO_NETWORK)
         return {};
-    return {
+    std::vector<KrmMissionEventType> events = {
         {KrmLeaf(CONDITION_TRUE), EVENT_SET_TIMER, {0, DEMO_TIME_LIMIT}},
         {KrmLeaf(CONDITION_TRUE), EVENT_SEND_MAIL, {1, DEMO_MAIL}},
         {KrmLeaf(CONDITION_TRUE), EVENT_PLAY_MESSAGE, {1, 0}},
         {PlayerOneAtMark(map), EVENT_SET_FLAG, {DEMO_MARK_FLAG}},
     };
+    AddDemoReinforcements(map, events);
+    return events;
 }
 
 // The route tester's terrain class of each kind of demo tile.
@@ -748,6 +815,7 @@ std::vector<u8> MakeDemoMap(const DemoMapType& map)
         }
     std::vector<KrmUnitType> units, contained;
     DemoMapUnits(map, units, contained);
+    NumberDemoTeams(map, units);
     std::vector<KrmSectionType> sections = {
         {KRM_TILE_TEXTURES, 0, KrmTileTextureList(textures)},
         {KRM_TILES, 0, KrmTiles(tiles)},
@@ -756,8 +824,8 @@ std::vector<u8> MakeDemoMap(const DemoMapType& map)
         {KRM_SCENERY, 0, KrmScenery(DemoMapScenery(map))},
         {KRM_UNITS, 3, KrmUnits(3, units, contained)},
         {KRM_MISSION, 3, KrmMission(DemoMissionPlayers(map), DemoMissionEvents(map))},
-        {KRM_GEN_POINTS, 0, KrmEmptyList()},
-        {KRM_AI_TEAMS, 0, KrmEmptyList()},
+        {KRM_GEN_POINTS, 1, DemoMapGenPoints(map)},
+        {KRM_AI_TEAMS, 0, DemoMapTeams(map)},
     };
     return MakeKrm(map.title, DEMO_MAP_SIZE, DEMO_MAP_SIZE, map.terrain, sections);
 }

@@ -101,3 +101,24 @@ struct KrmScenicType {
 std::vector<u8> KrmScenery(const std::vector<KrmScenicType>& items);
 // No scenery, generation points or AI teams.
 std::vector<u8> KrmEmptyList();
+
+struct KrmTeamType {
+    i32 task; // -1: none
+    u32 param;
+    KrmConditionType condition; // empty: none
+};
+// The count, then the 76-byte records, each with its condition.
+std::vector<u8> KrmTeams(const std::vector<KrmTeamType>& teams);
+
+struct KrmGenPointEntryType {
+    i32 unitType, count;
+};
+struct KrmGenPointType {
+    i32 x, y, z;
+    u32 task, param;
+    i32 teams, interval;
+    std::vector<KrmGenPointEntryType> entries;
+    KrmConditionType condition; // empty: the point starts active
+};
+// Version 1: the count, then each point with its entries and condition.
+std::vector<u8> KrmGenPoints(const std::vector<KrmGenPointType>& points);

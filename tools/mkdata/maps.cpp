@@ -224,6 +224,48 @@ std::vector<u8> KrmEmptyList()
     return body;
 }
 
+static void PutCondition(std::vector<u8>& body, const KrmConditionType& condition)
+{
+    body.insert(body.end(), 64, 0);
+    body.insert(body.end(), condition.begin(), condition.end());
+}
+
+std::vector<u8> KrmTeams(const std::vector<KrmTeamType>& teams)
+{
+    std::vector<u8> body;
+    Put(body, (u32)teams.size(), 4);
+    for (const KrmTeamType& team : teams) {
+        Put(body, (u32)team.task, 4);
+        Put(body, team.param, 4);
+        body.insert(body.end(), 64, 0);
+        Put(body, team.condition.empty() ? 0 : 1, 4);
+        if (!team.condition.empty())
+            PutCondition(body, team.condition);
+    }
+    return body;
+}
+
+std::vector<u8> KrmGenPoints(const std::vector<KrmGenPointType>& points)
+{
+    std::vector<u8> body;
+    Put(body, (u32)points.size(), 4);
+    for (const KrmGenPointType& point : points) {
+        for (i32 value : {0, point.x, point.y, point.z, (i32)point.task, (i32)point.param})
+            Put(body, (u32)value, 4);
+        body.insert(body.end(), 64, 0);
+        for (i32 value : {point.teams, point.interval, (i32)point.entries.size()})
+            Put(body, (u32)value, 4);
+        for (const KrmGenPointEntryType& entry : point.entries) {
+            Put(body, (u32)entry.unitType, 4);
+            Put(body, (u32)entry.count, 4);
+        }
+        Put(body, point.condition.empty() ? 0 : 1, 4);
+        if (!point.condition.empty())
+            PutCondition(body, point.condition);
+    }
+    return body;
+}
+
 int WriteDemoMaps(const std::string& root)
 {
     for (int i = 0; i < demoMapCount; i++) {
