@@ -500,8 +500,8 @@ static void LogLocalChoices()
     if (!own)
         return;
     char choices[sizeof loggedChoices];
-    std::snprintf(choices, sizeof choices, "Lobby: map '%s' colour %d side %u ready %u\n", stagingArea->mapTitle,
-                  (int)own->colour, own->side, own->ready);
+    std::snprintf(choices, sizeof choices, "Lobby: map '%s' players %d colour %d side %u ready %u\n",
+                  stagingArea->mapTitle, (int)stagingArea->lobbyPlayerCount, (int)own->colour, own->side, own->ready);
     if (std::strcmp(choices, loggedChoices) == 0)
         return;
     std::memcpy(loggedChoices, choices, sizeof choices);

@@ -61,19 +61,20 @@ struct StagingRun {
             StopChild(&player);
     }
     std::string Root(const std::string& name) const { return folder.path + "/" + name; }
-    // Both roots: the demo data but for what the staging never shows, with a book entry for the port.
-    void MakeRoots(unsigned short port)
+    // The roots: the demo data but for what the staging never shows, with a book entry for the port.
+    void MakeRoots(unsigned short port, const std::vector<std::string>& names = {"host", "join"})
     {
         static const std::set<std::string> unused = {"movies", "FLIC animations", "briefing scripts", "briefing globe"};
         for (int i = 0; i < demoWriterCount; i++)
             if (!unused.count(demoWriters[i].name))
-                ASSERT_EQ(demoWriters[i].write(Root("host")), 1) << demoWriters[i].name;
-        std::filesystem::copy(Root("host"), Root("join"), std::filesystem::copy_options::recursive);
+                ASSERT_EQ(demoWriters[i].write(Root(names[0])), 1) << demoWriters[i].name;
+        for (std::size_t i = 1; i < names.size(); i++)
+            std::filesystem::copy(Root(names[0]), Root(names[i]), std::filesystem::copy_options::recursive);
         std::vector<DemoAddressType> book = demoAddresses;
         book[1].address = "127.0.0.1:" + std::to_string(port);
         std::vector<u8> data = MakeStagingData(demoProfiles, book);
-        for (const char* name : {"host", "join"})
-            folder.Write(std::string(name) + "/saves/staging.dat", std::string(data.begin(), data.end()));
+        for (const std::string& name : names)
+            folder.Write(name + "/saves/staging.dat", std::string(data.begin(), data.end()));
     }
     void Start(const std::string& name, const std::string& intoSession, const std::string& inLobby = "")
     {
@@ -154,6 +155,50 @@ TEST(StagingProcessesTest, TwoPlayersChooseChatGoReadyAndBothHandOverTheSameLobb
     EXPECT_NE(hostState.find("colour 2 side 1 cash 0 ready 1"), std::string::npos) << hostState;
     for (const std::string* log : {&hostLog, &joinLog})
         EXPECT_NE(log->find("Chat buffer is now"), std::string::npos);
+}
+
+// Four copies: the host waits for all four, chooses the four-player map
+// and goes ready; each guest, whatever its slot, clicks every row's ready
+// box, of which only its own counts.
+TEST(StagingProcessesTest, FourPlayersGoReadyOnTheFourPlayerMapAndHandOverTheSameLobbyState)
+{
+    const std::vector<std::string> names = {"host", "join1", "join2", "join3"};
+    StagingRun run;
+    unsigned short port = FreeLoopbackPort();
+    run.MakeRoots(port, names);
+    run.Start("host", "click 100 400 ; type Alpha ; key 13",
+              "wait players 4\n"
+              "do click 20 267 until map 'Four Corners'\n"
+              "do click 463 140 until ready 1\n"
+              "do click 560 400 until Lobby state:\n");
+    for (std::size_t i = 1; i < names.size(); i++)
+        run.Start(names[i], "click 100 99 ; click 560 400",
+                  "wait map 'Four Corners'\n"
+                  "do click 463 140 ; click 463 157 ; click 463 174 ; click 463 191 until ready 1\n"
+                  "wait Lobby state:\n");
+    auto allHandedOver = [&] {
+        for (const std::string& name : names)
+            if (HandedOverState(run.Log(name)).empty())
+                return false;
+        return true;
+    };
+    auto anyEnded = [&run] {
+        for (ChildProcess& player : run.players)
+            if (WaitChild(&player, 0))
+                return true;
+        return false;
+    };
+    WaitUntil([&] { return allHandedOver() || anyEnded(); }, LOBBY_LIMIT_MS);
+    run.folder.Write("stop", "");
+    for (ChildProcess& player : run.players) {
+        EXPECT_TRUE(WaitChild(&player, END_LIMIT_MS)) << player.output;
+        EXPECT_EQ(player.status, 0) << ReadWholeFile(player.output).substr(0, 3000);
+    }
+    std::string hostState = HandedOverState(run.Log("host"));
+    ASSERT_FALSE(hostState.empty()) << run.Output("host");
+    EXPECT_NE(hostState.find("map 'Four Corners', options 1 1 1, players 4:"), std::string::npos) << hostState;
+    for (const std::string& name : names)
+        EXPECT_EQ(HandedOverState(run.Log(name)), hostState) << name;
 }
 
 } // namespace

@@ -276,7 +276,11 @@ TEST_F(LobbyScreenTest, WhenTheHostsPlayerLeavesTheNextMachineTakesOverWithTheLa
         8000));
     stagingArea->selectedSession = 0;
     ASSERT_EQ(CheckSessionVersion(), 1);
-    ASSERT_EQ(JoinSession(), 1);
+    // The join waits for the other machine's answer by the clock: on real time, so that a loaded machine still answers in time.
+    HostSetManualClock(0);
+    int joined = JoinSession();
+    HostSetManualClock(1);
+    ASSERT_EQ(joined, 1);
     ASSERT_EQ(AddPlayerToSession(roster[0].name), 1);
     stagingArea->localPlayerId = dplayLocalId;
     stagingArea->localSlot = -1;
