@@ -16,6 +16,7 @@
 #include "weapons/missiles.h"
 #include "world/mission.h"
 #include "world/hosting.h"
+#include "world/unitgrid.h"
 
 // Objective passes come every 16th frame against the computer, every 4th
 // in a network game.
@@ -152,6 +153,7 @@ static void JudgeObjectives()
 
 void GameTick()
 {
+    OpenUnitGrid();
     ApplyConsoleCommands();
     if (localPlayerRecord)
         localPlayerRecord->framesPlayed++;
@@ -162,4 +164,5 @@ void GameTick()
     JudgeObjectives();
     if (defconFrequency > 0 && gframecount % defconFrequency == 0)
         UpdateDefconLevel();
+    CloseUnitGrid();
 }
