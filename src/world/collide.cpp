@@ -293,7 +293,9 @@ static UnitType* WalkUnits(UnitType* unit, const MoverBoxType& mover, const Unit
 static i64 MeetingHalfSide(const MoverBoxType& mover)
 {
     i64 reach = (i64)std::ceil(mover.reach) + UnitGridReach() + BOX_REACH_SLACK + 1;
-    return std::min<i64>(std::max<i64>(reach, SEA_MINE_REACH + 1), UNIT_WINDOW);
+    if (UnitGridHasMines())
+        reach = std::max<i64>(reach, SEA_MINE_REACH + 1);
+    return std::min<i64>(reach, UNIT_WINDOW);
 }
 
 static std::vector<i32> nearUnits;

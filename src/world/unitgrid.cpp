@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 
 // Cells two tiles wide over 128 x 128 of them; places beyond fall into the
 // edge cells.
@@ -23,7 +22,10 @@ struct UnitGridType {
     std::vector<i32> head; // the first unit of each cell
     std::vector<i32> next, prev, cell;
     std::vector<i32> always;
-    std::unordered_map<const UnitType*, i32> position;
+    std::vector<u64> named; // a bit for each unit a gathering names
+    i32 hint;               // where the next searcher is looked for first
+    double farX, farY;      // the farthest box sides over the units
+    bool mines;
 };
 
 static UnitGridType grid;
@@ -54,19 +56,26 @@ static i32 CellOf(const UnitType* unit)
     return CellCoordinate(unit->y) * GRID_SIDE + CellCoordinate(unit->x);
 }
 
-static i64 ModelReach(const UnitType* unit)
+static void TakeReach(const UnitType* unit)
 {
     const QmtObjectType* model = UnitModel(unit);
     if (!model)
-        return 0;
-    double x = std::max(std::fabs((double)model->minX), std::fabs((double)model->maxX)) + (double)BUILDING_BOX_PAD;
-    double y = std::max(std::fabs((double)model->minY), std::fabs((double)model->maxY)) + (double)BUILDING_BOX_PAD;
-    return (i64)std::ceil(std::sqrt(x * x + y * y));
+        return;
+    grid.farX = std::max({grid.farX, std::fabs((double)model->minX), std::fabs((double)model->maxX)});
+    grid.farY = std::max({grid.farY, std::fabs((double)model->minY), std::fabs((double)model->maxY)});
+    double x = grid.farX + (double)BUILDING_BOX_PAD, y = grid.farY + (double)BUILDING_BOX_PAD;
+    grid.reach = (i64)std::ceil(std::sqrt(x * x + y * y));
 }
 
+static int IsMine(const UnitType* unit)
+{
+    return unit->type == UTYPE_LANDMINE || unit->type == UTYPE_SEAMINE;
+}
+
+// Carried units are put down by their carrier's poll, not their own.
 static int MovesWithoutSearching(const UnitType* unit)
 {
-    return unit->inCarrier || unitInfo[unit->type].category == CATEGORY_AIR;
+    return unit->inCarrier;
 }
 
 static void Link(i32 i, i32 cell)
@@ -94,17 +103,23 @@ static void MakeGrid(UnitGridUseType use)
 {
     const std::vector<UnitType*>& units = OrderedUnits();
     size_t count = units.size();
-    grid.head.assign((size_t)GRID_SIDE * GRID_SIDE, GRID_NONE);
+    if (grid.head.empty())
+        grid.head.assign((size_t)GRID_SIDE * GRID_SIDE, GRID_NONE);
+    for (i32 cell : grid.cell)
+        if (cell != GRID_NONE)
+            grid.head[(size_t)cell] = GRID_NONE;
     grid.next.assign(count, GRID_NONE);
     grid.prev.assign(count, GRID_NONE);
     grid.cell.assign(count, GRID_NONE);
+    grid.named.assign(count / 64 + 1, 0);
     grid.always.clear();
-    grid.position.clear();
+    grid.farX = grid.farY = 0.0;
     grid.reach = 0;
+    grid.mines = false;
     for (size_t i = 0; i < count; i++) {
         const UnitType* unit = units[i];
-        grid.position[unit] = (i32)i;
-        grid.reach = std::max(grid.reach, ModelReach(unit));
+        TakeReach(unit);
+        grid.mines = grid.mines || IsMine(unit);
         if (MovesWithoutSearching(unit))
             grid.always.push_back((i32)i);
         else
@@ -114,22 +129,40 @@ static void MakeGrid(UnitGridUseType use)
     grid.use = use;
     grid.changes = unitListChanges;
     grid.lastSearcher = nullptr;
+    grid.hint = 0;
+}
+
+// The searcher's place in the list; the unit poll searches in list order,
+// so the place after the last searcher's is tried first.
+static i32 PlaceInList(const UnitType* unit)
+{
+    const std::vector<UnitType*>& units = orderedUnits;
+    if (grid.hint < (i32)units.size() && units[(size_t)grid.hint] == unit)
+        return grid.hint;
+    auto found = std::find(units.begin(), units.end(), unit);
+    return found == units.end() ? GRID_NONE : (i32)(found - units.begin());
 }
 
 static void PlaceAgain(const UnitType* unit)
 {
-    auto found = unit ? grid.position.find(unit) : grid.position.end();
-    if (found == grid.position.end())
+    i32 i = unit ? PlaceInList(unit) : GRID_NONE;
+    if (i == GRID_NONE)
         return;
-    i32 i = found->second;
-    grid.reach = std::max(grid.reach, ModelReach(unit));
-    if (grid.cell[i] == GRID_NONE)
+    grid.hint = i + 1;
+    TakeReach(unit);
+    if (grid.cell[(size_t)i] == GRID_NONE)
         return;
     i32 cell = CellOf(unit);
-    if (cell == grid.cell[i])
+    if (cell == grid.cell[(size_t)i])
         return;
     Unlink(i);
     Link(i, cell);
+}
+
+void PlaceUnitAgain(const UnitType* unit)
+{
+    if (grid.open && grid.made && grid.changes == unitListChanges)
+        PlaceAgain(unit);
 }
 
 void OpenUnitGrid()
@@ -155,6 +188,11 @@ i64 UnitGridReach()
     return grid.reach;
 }
 
+int UnitGridHasMines()
+{
+    return grid.mines;
+}
+
 void PrepareUnitGrid(UnitGridUseType use, const UnitType* searcher)
 {
     if (!grid.made || grid.changes != unitListChanges || grid.use != use) {
@@ -166,6 +204,21 @@ void PrepareUnitGrid(UnitGridUseType use, const UnitType* searcher)
     grid.lastSearcher = searcher;
 }
 
+static void Name(i32 i)
+{
+    grid.named[(size_t)i >> 6] |= 1ull << (i & 63);
+}
+
+// The named units in list order, from the bits; the bits are cleared.
+static void CollectNamed(std::vector<i32>* found)
+{
+    for (size_t word = 0; word < grid.named.size(); word++) {
+        for (u64 bits = grid.named[word]; bits; bits &= bits - 1)
+            found->push_back((i32)(word * 64 + (size_t)__builtin_ctzll(bits)));
+        grid.named[word] = 0;
+    }
+}
+
 void GatherNearUnits(i32 x, i32 y, i64 halfSide, std::vector<i32>* found)
 {
     found->clear();
@@ -173,8 +226,9 @@ void GatherNearUnits(i32 x, i32 y, i64 halfSide, std::vector<i32>* found)
     i32 y1 = CellCoordinate((i64)y - halfSide), y2 = CellCoordinate((i64)y + halfSide);
     for (i32 cy = y1; cy <= y2; cy++)
         for (i32 cx = x1; cx <= x2; cx++)
-            for (i32 i = grid.head[cy * GRID_SIDE + cx]; i != GRID_NONE; i = grid.next[i])
-                found->push_back(i);
-    found->insert(found->end(), grid.always.begin(), grid.always.end());
-    std::sort(found->begin(), found->end());
+            for (i32 i = grid.head[(size_t)(cy * GRID_SIDE + cx)]; i != GRID_NONE; i = grid.next[(size_t)i])
+                Name(i);
+    for (i32 i : grid.always)
+        Name(i);
+    CollectNamed(found);
 }

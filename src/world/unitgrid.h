@@ -8,8 +8,8 @@
 // when the searches switch between collisions and missile contact; within
 // a run of collision searches each searching unit, which has just stepped,
 // is placed again, and so is the one before it, which may have stepped
-// back. Aircraft and carried units, which move without searching, are
-// always named.
+// back; and each unit is placed again after its poll, which may have moved
+// it. Carried units, which their carrier puts down, are always named.
 #pragma once
 
 #include "platform/types.h"
@@ -21,6 +21,8 @@ struct UnitType;
 enum UnitGridUseType : u8 { GRID_FOR_COLLISIONS = 1, GRID_FOR_MISSILES = 2 };
 
 void OpenUnitGrid();
+// After the unit's poll: it is placed again where the poll left it.
+void PlaceUnitAgain(const UnitType* unit);
 void CloseUnitGrid();
 int IsUnitGridOpen();
 
@@ -34,6 +36,8 @@ void PrepareUnitGrid(UnitGridUseType use, const UnitType* searcher);
 // The farthest corner of any gridded unit's model box, grown by the
 // building pad, from the unit's centre.
 i64 UnitGridReach();
+// 1 when a mine is among the gridded units.
+int UnitGridHasMines();
 // The positions in OrderedUnits, ascending, of every unit that may stand
 // within the square of the half-side round the point, and of the always
 // named units.

@@ -42,11 +42,11 @@ struct UnitGridTest : SpotTest {
     // (20480, 20480), turned every way.
     void MakeCrowd(int count)
     {
-        static const u8 types[] = {SPOT_TANK, SPOT_TANK, SPOT_TROOP,         SPOT_SHIP,
+        static const u8 types[] = {SPOT_TANK,  SPOT_TANK, SPOT_TROOP,        SPOT_SHIP,
                                    SPOT_FENCE, SPOT_DECK, TEST_BUILDING_ROW, SPOT_TANK};
         for (int i = 0; i < count; i++) {
-            UnitType* unit = Place(types[Draw(sizeof(types))], Near(16 * 1024, 6), Near(16 * 1024, 6),
-                                   Draw(1440), (u8)(1 + Draw(2)));
+            UnitType* unit = Place(types[Draw(sizeof(types))], Near(16 * 1024, 6), Near(16 * 1024, 6), Draw(1440),
+                                   (u8)(1 + Draw(2)));
             unit->hitPoints = 100;
         }
     }
@@ -180,9 +180,17 @@ TEST_F(UnitGridTest, UnitsThatStepDieAndAreMadeAgainAreMetWhereTheyAre)
     UnitType* copter = Place(SPOT_TANK + 1, 30000, 30000);
     copter->flags |= UNIT_LANDED;
     EXPECT_EQ(FindCollidingUnit(watcher, nullptr, 0), nullptr) << "an aircraft far off";
-    copter->x = watcher->x, copter->y = watcher->y + 500; // flown in and landed
+    copter->x = watcher->x, copter->y = watcher->y + 500; // flown in and landed by its poll
+    PlaceUnitAgain(copter);
     EXPECT_EQ(FindCollidingUnit(watcher, nullptr, 0), copter) << "an aircraft landed without searching";
     unitInfo[SPOT_TANK + 1] = kept;
+    RemoveUnit(copter);
+    UnitType* cargo = Place(SPOT_TANK, 40000, 40000);
+    cargo->inCarrier = 1;
+    EXPECT_EQ(FindCollidingUnit(watcher, nullptr, 0), nullptr) << "a carried unit";
+    cargo->inCarrier = 0; // put down by its carrier's poll
+    cargo->x = watcher->x, cargo->y = watcher->y + 500;
+    EXPECT_EQ(FindCollidingUnit(watcher, nullptr, 0), cargo) << "a unit put down beside it";
 }
 
 TEST_F(UnitGridTest, AMineGoingOffLetsTheSearchGoOnOverTheUnitsAfterIt)
