@@ -31,17 +31,17 @@ struct UnitGridType {
 static UnitGridType grid;
 
 static std::vector<UnitType*> orderedUnits;
+static const UnitType* orderedRoot;
 static u32 orderedChanges;
-static bool ordered;
 
 const std::vector<UnitType*>& OrderedUnits()
 {
-    if (!ordered || orderedChanges != unitListChanges) {
+    if (orderedRoot != unitListRoot || orderedChanges != unitListChanges) {
         orderedUnits.clear();
         for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
             orderedUnits.push_back(unit);
         orderedChanges = unitListChanges;
-        ordered = true;
+        orderedRoot = unitListRoot;
     }
     return orderedUnits;
 }

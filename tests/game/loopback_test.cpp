@@ -683,6 +683,10 @@ struct ArmedLoopbackTest : LoopbackTest {
         unitInfo[2].weaponSystems[0] = nullptr;
         ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
         InitUnitInfo();
+        // The muzzle flashes' and debris' systems; each machine makes its
+        // own pool.
+        ASSERT_EQ(InitWeaponSystems(), 1);
+        FreeMissilePool();
         box.minX = box.minY = -250, box.maxX = box.maxY = 250;
         box.minZ = 0, box.maxZ = 300, box.planRadius = 300, box.radius = 400;
         for (u8 type : {TYPE_JEEP, TYPE_TANK})
@@ -691,6 +695,7 @@ struct ArmedLoopbackTest : LoopbackTest {
     void TearDown() override
     {
         FreeMachines();
+        FreeWeaponSystems();
         FreeUnitInfo();
         LoopbackTest::TearDown();
     }
