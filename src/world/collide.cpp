@@ -103,7 +103,7 @@ static int TriggersMine(const UnitType* unit, const UnitType* mine)
            SquaredDistance(unit, mine) < SEA_MINE_REACH_SQUARED;
 }
 
-static int IsMine(const UnitType* unit)
+int IsMineUnit(const UnitType* unit)
 {
     return unit->type == UTYPE_LANDMINE || unit->type == UTYPE_SEAMINE;
 }
@@ -242,7 +242,7 @@ static int MeetOther(UnitType* unit, const MoverBoxType& mover, UnitType* other,
 {
     if (!IsCandidate(mover, other, ignore))
         return OTHER_PASSED;
-    if (IsMine(other))
+    if (IsMineUnit(other))
         return TriggersMine(unit, other) ? OTHER_MINE_TRIGGERED : OTHER_PASSED;
     if (!NeedsBoxTest(mover, other, 1) || !BoxesMeet(mover, other))
         return OTHER_PASSED;
@@ -326,7 +326,7 @@ UnitType* FindCollidingDisplayUnit(const UnitType* unit, const UnitType* ignore,
         return nullptr;
     for (i32 i = 0; i < displayUnitCount; i++) {
         UnitType* other = &displayUnits[i];
-        if (IsMine(other) || !IsCandidate(mover, other, ignore) || !NeedsBoxTest(mover, other, 0) ||
+        if (IsMineUnit(other) || !IsCandidate(mover, other, ignore) || !NeedsBoxTest(mover, other, 0) ||
             !BoxesMeet(mover, other))
             continue;
         if (other->type != UNITTYPE_FENCE || !IsStandingFence(other) || Category(unit) != CATEGORY_GROUND)

@@ -3,6 +3,7 @@
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boxgeom.h"
+#include "world/collide.h"
 #include "world/units.h"
 
 #include <algorithm>
@@ -67,11 +68,6 @@ static void TakeReach(const UnitType* unit)
     grid.reach = (i64)std::ceil(std::sqrt(x * x + y * y));
 }
 
-static int IsMine(const UnitType* unit)
-{
-    return unit->type == UTYPE_LANDMINE || unit->type == UTYPE_SEAMINE;
-}
-
 // Carried units are put down by their carrier's poll, not their own.
 static int MovesWithoutSearching(const UnitType* unit)
 {
@@ -119,7 +115,7 @@ static void MakeGrid(UnitGridUseType use)
     for (size_t i = 0; i < count; i++) {
         const UnitType* unit = units[i];
         TakeReach(unit);
-        grid.mines = grid.mines || IsMine(unit);
+        grid.mines = grid.mines || IsMineUnit(unit);
         if (MovesWithoutSearching(unit))
             grid.always.push_back((i32)i);
         else
