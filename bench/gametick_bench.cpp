@@ -56,6 +56,7 @@
 #include "world/level.h"
 #include "world/mission.h"
 #include "world/placement.h"
+#include "world/unitgrid.h"
 #include "weapons/particles.h"
 #include "world/units.h"
 #include "world/vecroute.h"
@@ -208,12 +209,15 @@ static i32 QueryGroundUnderUnits()
     return sum;
 }
 
-// The movement code's test of every moving unit against the others.
+// The movement code's test of every moving unit against the others, as
+// a game tick runs it.
 static i32 TestCollisions()
 {
     i32 blocked = 0;
+    OpenUnitGrid();
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
         blocked += FindCollidingUnit(unit, nullptr, 0) != nullptr;
+    CloseUnitGrid();
     return blocked;
 }
 

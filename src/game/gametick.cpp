@@ -17,6 +17,7 @@
 #include "weapons/missiles.h"
 #include "world/mission.h"
 #include "world/hosting.h"
+#include "world/unitgrid.h"
 
 // Objective passes come every 16th frame against the computer, every 4th
 // in a network game.
@@ -153,6 +154,7 @@ static void JudgeObjectives()
 
 void GameTick()
 {
+    OpenUnitGrid();
     ApplyConsoleCommands();
     if (localPlayerRecord)
         localPlayerRecord->framesPlayed++;
@@ -163,4 +165,5 @@ void GameTick()
     JudgeObjectives();
     if (defconFrequency > 0 && gframecount % defconFrequency == 0)
         UpdateDefconLevel();
+    CloseUnitGrid();
 }

@@ -33,6 +33,7 @@
 #include "world/level.h"
 #include "world/mapunits.h"
 #include "world/placement.h"
+#include "world/unitgrid.h"
 #include "world/units.h"
 
 enum : u8 {
@@ -508,8 +509,10 @@ static void RunPass(void (*poll)(UnitType* unit))
     UnitType* unit = unitListRoot->next;
     while (unit != unitListRoot) {
         UnitType* next = unit->next;
-        if (!RemoveIfOutOfPlay(unit))
+        if (!RemoveIfOutOfPlay(unit)) {
             poll(unit);
+            PlaceUnitAgain(unit);
+        }
         unit = next;
     }
 }

@@ -6,15 +6,19 @@
 #include "weapons/damage.h"
 #include "weapons/geometry.h"
 #include "weapons/missiles.h"
+#include "world/boxgeom.h"
 #include "world/collide.h"
+#include "world/unitgrid.h"
 #include "world/units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 enum : u8 { TYPE_SUBMARINE = 18, TYPE_HUNTER = 63, NO_PLAYER = 0xFF };
 enum : u32 { BLAST_ATTACKER_GUID = 0x12345678 };
-enum : i32 { QUICK_REJECT_FACTOR = 4 };
+enum : i32 { QUICK_REJECT_FACTOR = 4, STEP_ROUNDING_SLACK = 16 };
 
 // What a blast deals, from where and for whom: a weapon system, or
 // without one a plain figure.
@@ -134,12 +138,6 @@ static int IsOutOfReach(const UnitType* unit)
     return unit->type == UNITTYPE_FENCE && unit->pitch != 0;
 }
 
-static const QmtObjectType* ContactModel(const UnitType* unit)
-{
-    const UnitInfoType* info = GetModelInfo(unit);
-    return info ? info->object : nullptr;
-}
-
 struct StepPointType {
     i64 x, y;
 };
@@ -182,17 +180,46 @@ static int IsStepThrough(const UnitType* unit, const QmtObjectType* model, const
 }
 
 // The tests only skip units, so the cheap one by distance goes first.
+static int IsHitBy(const UnitType* unit, const MissileType* missile, i32 margin)
+{
+    const QmtObjectType* model = UnitModel(unit);
+    if (!model || IsFarFrom(unit, model, missile))
+        return 0;
+    return !IsSkippedByLauncher(unit, missile->launcher) && !IsOutOfReach(unit) &&
+           IsStepThrough(unit, model, missile, margin);
+}
+
+// How far from the step's end a unit the step passes through may stand:
+// the largest box and the step, with a sixteenth to spare for the turn
+// into the unit's frame, or the margin.
+static i64 ContactHalfSide(const MissileType* missile, i32 margin)
+{
+    i64 step = std::llabs((i64)missile->vx) + std::llabs((i64)missile->vy);
+    i64 reach = (UnitGridReach() + step) * 17 / 16 + STEP_ROUNDING_SLACK;
+    return std::max<i64>(reach, (i64)margin + STEP_ROUNDING_SLACK);
+}
+
+static std::vector<i32> nearUnits;
+
+static UnitType* FindNearHitUnit(const MissileType* missile, i32 margin)
+{
+    PrepareUnitGrid(GRID_FOR_MISSILES, nullptr);
+    GatherNearUnits(missile->x, missile->y, ContactHalfSide(missile, margin), &nearUnits);
+    const std::vector<UnitType*>& units = OrderedUnits();
+    for (i32 i : nearUnits)
+        if (IsHitBy(units[(size_t)i], missile, margin))
+            return units[(size_t)i];
+    return nullptr;
+}
+
 UnitType* FindMissileHitUnit(MissileType* missile, i32 margin)
 {
     if (!unitListRoot)
         return nullptr;
-    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
-        const QmtObjectType* model = ContactModel(unit);
-        if (!model || IsFarFrom(unit, model, missile))
-            continue;
-        if (!IsSkippedByLauncher(unit, missile->launcher) && !IsOutOfReach(unit) &&
-            IsStepThrough(unit, model, missile, margin))
+    if (IsUnitGridOpen())
+        return FindNearHitUnit(missile, margin);
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+        if (IsHitBy(unit, missile, margin))
             return unit;
-    }
     return nullptr;
 }

@@ -399,11 +399,6 @@ static void React(UnitType* target, const UnitType* launcher)
 
 // The hit ----------------------------------------------------------------
 
-static int IsMine(const UnitType* unit)
-{
-    return unit->type == UTYPE_LANDMINE || unit->type == UTYPE_SEAMINE;
-}
-
 static void LogHit(const UnitType* target, const WeaponSystemType* weapon, i32 fraction, const UnitType* launcher)
 {
     DebugPrintf("Hit: 0x%x %s (%d,%d), sys %d, frac %d, launcher 0x%x %s\n", target->guid, ModelName(target), target->x,
@@ -418,7 +413,7 @@ void Hit(UnitType* target, WeaponSystemType* weapon, i32 plainDamage, i32 fracti
         return;
     if (messageLog)
         LogHit(target, weapon, fraction, launcher);
-    if (IsMine(target))
+    if (IsMineUnit(target))
         return;
     RaiseAlert(target);
     if (players[target->owner].invulnerable)

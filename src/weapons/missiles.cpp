@@ -61,6 +61,19 @@ void ResetMissileList()
     ClearMissilePool();
 }
 
+MissilePoolStateType GetMissilePoolState()
+{
+    return {missilePool, missileListHead, missileCount, missileCursor};
+}
+
+void SetMissilePoolState(const MissilePoolStateType& state)
+{
+    missilePool = state.pool;
+    missileListHead = state.listHead;
+    missileCount = state.count;
+    missileCursor = state.cursor;
+}
+
 static MissileType* TakeFreeSlot()
 {
     for (i32 tried = 0; tried < MAX_MISSILES; tried++) {

@@ -65,6 +65,18 @@ void PollWeaponSystems();
 // Frees every slot at the end of a game, so the next starts from an empty pool.
 void ResetMissileList();
 
+// The pool's whole state, for a process that runs several games in turn,
+// each with its own pool, and swaps each one's game state in.
+struct MissilePoolStateType {
+    MissileType* pool;
+    MissileType* listHead;
+    i32 count, cursor;
+};
+MissilePoolStateType GetMissilePoolState();
+// The pool given is the current one from now on; the one before is left
+// as it is (a zeroed state leaves none).
+void SetMissilePoolState(const MissilePoolStateType& state);
+
 // The display copies of a missile copy's launcher and target, or null.
 UnitType* FindMissileLauncherCopy(const MissileType* copy);
 UnitType* FindMissileTargetCopy(const MissileType* copy);

@@ -54,9 +54,23 @@ enum TracerKind { TRACER_JEEP, TRACER_QORN, TRACER_INFANTRY, TRACER_KINDS };
 // The game frame of each tracer kind's last sound.
 static i32 tracerSoundFrame[TRACER_KINDS] = {TRACER_TIMER_START, TRACER_TIMER_START, TRACER_TIMER_START};
 
+static_assert(TRACER_KINDS == TRACER_SOUND_TIMERS);
+
 void ResetTracerSoundTimers()
 {
     std::fill(tracerSoundFrame, tracerSoundFrame + TRACER_KINDS, (i32)TRACER_TIMER_START);
+}
+
+TracerSoundStateType GetTracerSoundState()
+{
+    TracerSoundStateType state;
+    std::copy(tracerSoundFrame, tracerSoundFrame + TRACER_KINDS, state.frames);
+    return state;
+}
+
+void SetTracerSoundState(const TracerSoundStateType& state)
+{
+    std::copy(state.frames, state.frames + TRACER_KINDS, tracerSoundFrame);
 }
 
 // ---- Tracers and rifles

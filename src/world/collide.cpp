@@ -13,6 +13,7 @@
 #include "world/boxgeom.h"
 #include "world/hosting.h"
 #include "world/sites.h"
+#include "world/unitgrid.h"
 #include "world/units.h"
 
 #include <algorithm>
@@ -23,7 +24,11 @@
 
 enum : u8 { TYPE_PADBOUND_A = 22, TYPE_PADBOUND_B = 67, TYPE_SAPPER_A = 29, TYPE_SAPPER_B = 74 };
 enum : u8 { TYPE_MINESWEEPER_A = 17, TYPE_MINESWEEPER_B = 62, ACTION_LEAVING = 13 };
-enum : i64 { LAND_MINE_REACH_SQUARED = 490000, SEA_MINE_REACH_SQUARED = 5062500 };
+enum : i64 {
+    LAND_MINE_REACH_SQUARED = 490000,
+    SEA_MINE_REACH = 2250,
+    SEA_MINE_REACH_SQUARED = SEA_MINE_REACH * SEA_MINE_REACH
+};
 enum : i32 { DECK_STEP_DOWN = 128, MINE_DELAY_OFFSET = 4, BOX_REACH_SLACK = 4 };
 
 void ClearUnitRoute(UnitType* unit)
@@ -98,7 +103,7 @@ static int TriggersMine(const UnitType* unit, const UnitType* mine)
            SquaredDistance(unit, mine) < SEA_MINE_REACH_SQUARED;
 }
 
-static int IsMine(const UnitType* unit)
+int IsMineUnit(const UnitType* unit)
 {
     return unit->type == UTYPE_LANDMINE || unit->type == UTYPE_SEAMINE;
 }
@@ -229,24 +234,78 @@ static int NeedsBoxTest(const MoverBoxType& mover, const UnitType* other, int re
     return Category(other) != CATEGORY_BUILDING || IsStandingFence(other);
 }
 
-// The live units in list order, made again when the list's membership
-// changes: every moving unit is tested against all the others each game
-// frame, and an array lets the window tests run without waiting on each
-// record's link.
-static std::vector<UnitType*> orderedUnits;
-static u32 orderedChanges;
-static bool ordered;
+enum : int { OTHER_PASSED, OTHER_IN_WAY, OTHER_MINE_TRIGGERED };
 
-static const std::vector<UnitType*>& OrderedUnits()
+// What the other unit is to the mover; a fence in a ground vehicle's way
+// is set to fall.
+static int MeetOther(UnitType* unit, const MoverBoxType& mover, UnitType* other, const UnitType* ignore)
 {
-    if (!ordered || orderedChanges != unitListChanges) {
-        orderedUnits.clear();
-        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-            orderedUnits.push_back(unit);
-        orderedChanges = unitListChanges;
-        ordered = true;
+    if (!IsCandidate(mover, other, ignore))
+        return OTHER_PASSED;
+    if (IsMineUnit(other))
+        return TriggersMine(unit, other) ? OTHER_MINE_TRIGGERED : OTHER_PASSED;
+    if (!NeedsBoxTest(mover, other, 1) || !BoxesMeet(mover, other))
+        return OTHER_PASSED;
+    if (other->type != UNITTYPE_FENCE)
+        return OTHER_IN_WAY;
+    if (!IsStandingFence(other))
+        return OTHER_PASSED;
+    if (Category(unit) != CATEGORY_GROUND)
+        return OTHER_IN_WAY;
+    SetFenceFallDirection(other, unit);
+    return OTHER_PASSED;
+}
+
+static void SetOffMine(UnitType* mine)
+{
+    i32 x = mine->x, y = mine->y;
+    DetonateMine(mine);
+    MarkMineChain(mine->type, x, y, MINE_CHAIN_DELAY, MINE_CHAIN_RADIUS);
+}
+
+struct EveryUnitType {
+    size_t operator()(size_t k) const { return k; }
+};
+
+// The first unit in the way among those the pick names by the count, in
+// its order. A mine going off changes the list: the search goes on over
+// the units listed after it as they were before.
+template <typename Pick>
+static UnitType* WalkUnits(UnitType* unit, const MoverBoxType& mover, const UnitType* ignore,
+                           const std::vector<UnitType*>& units, size_t count, Pick pick)
+{
+    for (size_t k = 0; k < count; k++) {
+        size_t i = pick(k);
+        int met = MeetOther(unit, mover, units[i], ignore);
+        if (met == OTHER_IN_WAY)
+            return units[i];
+        if (met == OTHER_MINE_TRIGGERED) {
+            std::vector<UnitType*> rest(units.begin() + (long)i + 1, units.end());
+            SetOffMine(units[i]);
+            return WalkUnits(unit, mover, ignore, rest, rest.size(), EveryUnitType{});
+        }
     }
-    return orderedUnits;
+    return nullptr;
+}
+
+// How far from the mover a unit may stand and still be met: its box and
+// the largest other box, or a sea mine's reach.
+static i64 MeetingHalfSide(const MoverBoxType& mover)
+{
+    i64 reach = (i64)std::ceil(mover.reach) + UnitGridReach() + BOX_REACH_SLACK + 1;
+    if (UnitGridHasMines())
+        reach = std::max<i64>(reach, SEA_MINE_REACH + 1);
+    return std::min<i64>(reach, UNIT_WINDOW);
+}
+
+static std::vector<i32> nearUnits;
+
+static UnitType* WalkNearUnits(UnitType* unit, const MoverBoxType& mover, const UnitType* ignore)
+{
+    PrepareUnitGrid(GRID_FOR_COLLISIONS, unit);
+    GatherNearUnits(unit->x, unit->y, MeetingHalfSide(mover), &nearUnits);
+    return WalkUnits(unit, mover, ignore, OrderedUnits(), nearUnits.size(),
+                     [](size_t k) { return (size_t)nearUnits[k]; });
 }
 
 UnitType* FindCollidingUnit(UnitType* unit, const UnitType* ignore, i32 margin)
@@ -254,28 +313,10 @@ UnitType* FindCollidingUnit(UnitType* unit, const UnitType* ignore, i32 margin)
     MoverBoxType mover;
     if (!MoverBox(unit, margin, &mover))
         return nullptr;
-    for (UnitType* other : OrderedUnits()) {
-        if (!IsCandidate(mover, other, ignore))
-            continue;
-        if (IsMine(other)) {
-            if (TriggersMine(unit, other)) {
-                i32 x = other->x, y = other->y;
-                DetonateMine(other);
-                MarkMineChain(other->type, x, y, MINE_CHAIN_DELAY, MINE_CHAIN_RADIUS);
-            }
-            continue;
-        }
-        if (!NeedsBoxTest(mover, other, 1) || !BoxesMeet(mover, other))
-            continue;
-        if (other->type != UNITTYPE_FENCE)
-            return other;
-        if (!IsStandingFence(other))
-            continue;
-        if (Category(unit) != CATEGORY_GROUND)
-            return other;
-        SetFenceFallDirection(other, unit);
-    }
-    return nullptr;
+    if (IsUnitGridOpen())
+        return WalkNearUnits(unit, mover, ignore);
+    const std::vector<UnitType*>& units = OrderedUnits();
+    return WalkUnits(unit, mover, ignore, units, units.size(), EveryUnitType{});
 }
 
 UnitType* FindCollidingDisplayUnit(const UnitType* unit, const UnitType* ignore, i32 margin)
@@ -285,7 +326,7 @@ UnitType* FindCollidingDisplayUnit(const UnitType* unit, const UnitType* ignore,
         return nullptr;
     for (i32 i = 0; i < displayUnitCount; i++) {
         UnitType* other = &displayUnits[i];
-        if (IsMine(other) || !IsCandidate(mover, other, ignore) || !NeedsBoxTest(mover, other, 0) ||
+        if (IsMineUnit(other) || !IsCandidate(mover, other, ignore) || !NeedsBoxTest(mover, other, 0) ||
             !BoxesMeet(mover, other))
             continue;
         if (other->type != UNITTYPE_FENCE || !IsStandingFence(other) || Category(unit) != CATEGORY_GROUND)

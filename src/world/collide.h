@@ -26,6 +26,8 @@ int IsAboveDeck(const UnitType* unit, const UnitType* deck);
 // Gives every waiting mine of the type within the radius the delay, and
 // the mines round each of those the delay + 5, and so on.
 void MarkMineChain(u8 type, i32 x, i32 y, i32 delay, i32 radius);
+// 1 for a land or a sea mine.
+int IsMineUnit(const UnitType* unit);
 // A mine's chain delay: game frames until it goes off, 0 for none.
 i32 GetMineDelay(const UnitType* mine);
 void SetMineDelay(UnitType* mine, i32 delay);

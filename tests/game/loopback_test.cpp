@@ -6,6 +6,8 @@
 #include "world/map_fixture.h"
 
 #include "ai/ai.h"
+#include "ai/ailists.h"
+#include "ai/teams.h"
 #include "frontend/debrief.h"
 #include "frontend/options.h"
 #include "game/dispatch.h"
@@ -15,7 +17,11 @@
 #include "platform/random.h"
 #include "support/harness.h"
 #include "ui/message.h"
+#include "mkdata/mkdata.h"
+#include "unitinfo/unitinfo.h"
 #include "weapons/damage.h"
+#include "weapons/missiles.h"
+#include "weapons/straightshots.h"
 #include "weapons/weapons.h"
 #include "world/destroyed.h"
 #include "world/guidindex.h"
@@ -54,9 +60,34 @@ struct MachineState {
     u32 randomSeed;
     const NetTransportType* transport;
     i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
+    MissilePoolStateType missiles;
+    TracerSoundStateType tracers;
+    AIListEntryType *aiDefence, *aiFree, *aiHack, *aiNonAI;
+    i32 aiDefenceCount, aiFreeCount, aiHackCount, aiNonAICount;
+    u32 aiNonAIListChanges;
+    AITeamType* aiTeams;
+    i32 aiTeamCount;
+    u32 nextTeamId;
 
+    void SaveWeaponsAndAI()
+    {
+        missiles = GetMissilePoolState(), tracers = GetTracerSoundState();
+        aiDefence = aiDefenceList, aiFree = aiFreeList, aiHack = aiHackList, aiNonAI = aiNonAIList;
+        aiDefenceCount = ::aiDefenceCount, aiFreeCount = ::aiFreeCount, aiHackCount = ::aiHackCount;
+        aiNonAICount = ::aiNonAICount, aiNonAIListChanges = ::aiNonAIListChanges;
+        aiTeams = aiTeamList, aiTeamCount = ::aiTeamCount, nextTeamId = ::nextTeamId;
+    }
+    void RestoreWeaponsAndAI() const
+    {
+        SetMissilePoolState(missiles), SetTracerSoundState(tracers);
+        aiDefenceList = aiDefence, aiFreeList = aiFree, aiHackList = aiHack, aiNonAIList = aiNonAI;
+        ::aiDefenceCount = aiDefenceCount, ::aiFreeCount = aiFreeCount, ::aiHackCount = aiHackCount;
+        ::aiNonAICount = aiNonAICount, ::aiNonAIListChanges = aiNonAIListChanges;
+        aiTeamList = aiTeams, ::aiTeamCount = aiTeamCount, ::nextTeamId = nextTeamId;
+    }
     void Save()
     {
+        SaveWeaponsAndAI();
         std::memcpy(players, ::players, sizeof(players));
         playerCount = ::playerCount, networkAwarePlayers = ::networkAwarePlayers;
         localPlayer = ::localPlayer, networkGame = ::networkGame;
@@ -83,6 +114,7 @@ struct MachineState {
     }
     void Restore() const
     {
+        RestoreWeaponsAndAI();
         std::memcpy(::players, players, sizeof(players));
         ::playerCount = playerCount, ::networkAwarePlayers = networkAwarePlayers;
         ::networkGame = networkGame;
@@ -264,12 +296,14 @@ int Loopback::Wait(u32 milliseconds)
 struct Executed {
     static inline std::map<i32, u64> hashes[MAX_PLAYERS];
     static inline std::string chat[MAX_PLAYERS];
+    static inline i32 mostMissiles[MAX_PLAYERS];
 
     static void Clear()
     {
         for (i32 p = 0; p < MAX_PLAYERS; p++) {
             hashes[p].clear();
             chat[p].clear();
+            mostMissiles[p] = 0;
         }
     }
 };
@@ -300,7 +334,21 @@ struct ScriptType {
     int spoofer; // 0 = nobody speaks for others
     int victor;  // 0 = nobody claims victory
     int battle;  // 1: the tanks and troopers fight each other's
+    int armed;   // 1: a JEEP and a tank a player, with their own weapons
 };
+
+// Every player has a JEEP and a tank, GUID 0x100 times the player plus 0
+// and 1, the two sides' near each other.
+enum : u8 { TYPE_JEEP = 1, TYPE_TANK = 2 };
+
+void MakeArmedCast(int machines)
+{
+    for (i32 p = 1; p <= machines; p++) {
+        i32 x = 8000 + 2500 * p;
+        AddUnit(UnitOf(p, 0), TYPE_JEEP, (u8)p, x, 8000, 1000, 0, 0, 0);
+        AddUnit(UnitOf(p, 1), TYPE_TANK, (u8)p, x, 9500, 1000, 0, 0, 0);
+    }
+}
 
 // Orders for other players' units, a surrender, an alliance and a chat
 // line in another player's name: each is refused on every machine.
@@ -378,6 +426,7 @@ void RunMachine(const ScriptType& script, int machine)
         if (!RunGameFrame())
             break;
         Executed::hashes[localPlayer][gframecount] = HashSimulation();
+        Executed::mostMissiles[localPlayer] = std::max(Executed::mostMissiles[localPlayer], missileCount);
         PublishDisplayState();
         if (displayChat[0])
             Executed::chat[localPlayer] += (const char*)displayChat + 1;
@@ -417,8 +466,24 @@ struct LoopbackTest : MapTest {
         for (MachineState& state : Baton::states) {
             state.Restore();
             FreeUnitList();
+            FreeMissilePool();
         }
         Baton::states.clear();
+    }
+    // Each machine its own unit list, missile pool, tracer timers and AI
+    // lists; its list's change count apart from the others', so that no
+    // cache of one machine's list is taken for another's.
+    static void StartMachineLists(int machine)
+    {
+        ASSERT_EQ(InitUnitList(), 1);
+        unitListChanges = (u32)(machine + 1) << 24;
+        SetMissilePoolState({});
+        ASSERT_EQ(InitMissilePool(), 1);
+        ResetTracerSoundTimers();
+        aiDefenceList = aiFreeList = aiHackList = aiNonAIList = nullptr;
+        aiDefenceCount = aiFreeCount = aiHackCount = aiNonAICount = 0;
+        aiTeamList = nullptr;
+        aiTeamCount = 0;
     }
     void Play(const ScriptType& script)
     {
@@ -444,9 +509,12 @@ struct LoopbackTest : MapTest {
             ResetChatAssembly();
             InitDisplayState();
             ResetGameRandom();
-            ASSERT_EQ(InitUnitList(), 1);
+            StartMachineLists(m);
             ResetUnitGuid();
-            MakeCast(script.machines);
+            if (script.armed)
+                MakeArmedCast(script.machines);
+            else
+                MakeCast(script.machines);
             ClearDebriefStats();
             aiSubmarineTarget = aiGunshipTarget = 0;
             gframecount = 0;
@@ -482,7 +550,7 @@ struct LoopbackTest : MapTest {
 
 TEST_F(LoopbackTest, TwoMachinesExecuteTheSameStream)
 {
-    ScriptType script = {2, 60, {0, 0, 0}, 0, 0, 0, 0, 0};
+    ScriptType script = {2, 60, {0, 0, 0}, 0, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
@@ -521,7 +589,7 @@ TEST_F(LoopbackTest, TwoMachinesFightingOneBattleKeepEqualHashes)
     gun.range = 16, gun.reloadTime = 1, gun.salvoSize = 250, gun.salvoSpacing = 0; // a shot every frame
     gun.damageCallback = BattleGun::Damage, gun.fireCallback = BattleGun::Fire;
     unitInfo[25].weaponSystems[0] = &gun;
-    ScriptType script = {2, 70, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1};
+    ScriptType script = {2, 70, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1, 0};
     Play(script);
     unitInfo[25].weaponSystems[0] = nullptr;
     ExpectSameStreams(script);
@@ -535,7 +603,7 @@ TEST_F(LoopbackTest, TwoMachinesFightingOneBattleKeepEqualHashes)
 
 TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
 {
-    ScriptType script = {4, 80, {0.2, 0.2, 0.3}, 0, 0, 0, 0, 0};
+    ScriptType script = {4, 80, {0.2, 0.2, 0.3}, 0, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     for (int p = 2; p <= 4; p++)
@@ -548,7 +616,7 @@ TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
 
 TEST_F(LoopbackTest, ALeavingMachineStopsAndTheOthersGoOn)
 {
-    ScriptType script = {3, 70, {0.1, 0.1, 0.1}, 3, 30, 0, 0, 0};
+    ScriptType script = {3, 70, {0.1, 0.1, 0.1}, 3, 30, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     // Player 3 posted its leave at frame 26 (four were paused): it leaves at 39.
@@ -564,7 +632,7 @@ TEST_F(LoopbackTest, ALeavingMachineStopsAndTheOthersGoOn)
 
 TEST_F(LoopbackTest, ThreeMachinesWithHeavyLoss)
 {
-    ScriptType script = {3, 40, {0.5, 0.1, 0.5}, 0, 0, 0, 0, 0};
+    ScriptType script = {3, 40, {0.5, 0.1, 0.5}, 0, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[3], Executed::hashes[1]);
@@ -574,7 +642,7 @@ TEST_F(LoopbackTest, ThreeMachinesWithHeavyLoss)
 // name or chats as it changes nothing on any machine.
 TEST_F(LoopbackTest, AMachineSpeakingForAnotherPlayerChangesNothing)
 {
-    ScriptType clean = {3, 40, {0.1, 0.1, 0.1}, 0, 0, 0, 0, 0};
+    ScriptType clean = {3, 40, {0.1, 0.1, 0.1}, 0, 0, 0, 0, 0, 0};
     Play(clean);
     ExpectSameStreams(clean);
     std::map<i32, u64> expected = Executed::hashes[1];
@@ -599,7 +667,7 @@ TEST_F(LoopbackTest, AMachineSpeakingForAnotherPlayerChangesNothing)
 // machine accepts it from the claimant.
 TEST_F(LoopbackTest, AClaimOfVictoryTakesTheOtherPlayersOut)
 {
-    ScriptType script = {3, 48, {0, 0, 0}, 0, 0, 0, 1, 0};
+    ScriptType script = {3, 48, {0, 0, 0}, 0, 0, 0, 1, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     // Posted at frame 16, played at game frame 12 (four were paused): out at 25.
@@ -608,6 +676,63 @@ TEST_F(LoopbackTest, AClaimOfVictoryTakesTheOtherPlayersOut)
     EXPECT_EQ(Baton::states[0].players[2].inGame, 0);
     EXPECT_EQ(Baton::states[0].players[3].inGame, 0);
     EXPECT_EQ(Baton::states[0].gframecount, 48 - 4);
+}
+
+// The battle with the units' own weapons: the unit-type rows of the demo
+// root, with a box for the shots to hit.
+struct ArmedLoopbackTest : LoopbackTest {
+    QmtObjectType box{};
+    void SetUp() override
+    {
+        LoopbackTest::SetUp();
+        unitInfo[2].weaponSystems[0] = nullptr;
+        ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
+        InitUnitInfo();
+        // The muzzle flashes' and debris' systems; each machine makes its
+        // own pool.
+        ASSERT_EQ(InitWeaponSystems(), 1);
+        FreeMissilePool();
+        box.minX = box.minY = -250, box.maxX = box.maxY = 250;
+        box.minZ = 0, box.maxZ = 300, box.planRadius = 300, box.radius = 400;
+        for (u8 type : {TYPE_JEEP, TYPE_TANK})
+            unitInfo[type].object = &box;
+    }
+    void TearDown() override
+    {
+        FreeMachines();
+        FreeWeaponSystems();
+        FreeUnitInfo();
+        LoopbackTest::TearDown();
+    }
+    // Each side's units alive on the machine, and the hit points they have.
+    static i32 HitPointsOf(const MachineState& state, i32 player)
+    {
+        state.Restore();
+        i32 sum = 0;
+        for (int k = 0; k < 2; k++)
+            if (const UnitType* unit = FindUnitByGuid(UnitOf(player, k)))
+                sum += (unit->flags & UNIT_DESTROYED) ? 0 : unit->hitPoints;
+        return sum;
+    }
+};
+
+// Two machines fight with the JEEPs' tracers against the tanks and the
+// tanks' guns against the JEEPs, over a lossy wire: every machine keeps
+// its own missiles and tracer sound timers, and they agree frame by frame.
+TEST_F(ArmedLoopbackTest, TwoMachinesFightingWithTheirOwnWeaponsKeepEqualHashes)
+{
+    i32 full = unitInfo[TYPE_JEEP].maxhealth + unitInfo[TYPE_TANK].maxhealth;
+    ScriptType script = {2, 200, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1, 1};
+    Play(script);
+    ExpectSameStreams(script);
+    EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
+    for (i32 p = 1; p <= 2; p++) {
+        EXPECT_GT(Executed::mostMissiles[p], 0) << "shots flew on machine " << p;
+        for (const MachineState& state : Baton::states)
+            EXPECT_LT(HitPointsOf(state, p), full) << "player " << p << "'s units were hit";
+    }
+    EXPECT_EQ(HitPointsOf(Baton::states[0], 1), HitPointsOf(Baton::states[1], 1));
+    EXPECT_EQ(HitPointsOf(Baton::states[0], 2), HitPointsOf(Baton::states[1], 2));
 }
 
 } // namespace
