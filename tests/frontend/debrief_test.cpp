@@ -22,8 +22,14 @@ TEST(DebriefFigures, ANumberCountsUpOverItsSteps)
     const struct {
         i32 value, step, steps, shown;
     } cases[] = {
-        {7, 15, 30, 3},      {7, 30, 30, 7},        {7, 31, 30, 7},      {7, 1, 30, 0},   {1000, 29, 30, 966},
-        {-500, 15, 30, -250}, {2000000000, 29, 30, 1933333333}, {42, 5, 0, 42},
+        {7, 15, 30, 3},
+        {7, 30, 30, 7},
+        {7, 31, 30, 7},
+        {7, 1, 30, 0},
+        {1000, 29, 30, 966},
+        {-500, 15, 30, -250},
+        {2000000000, 29, 30, 1933333333},
+        {42, 5, 0, 42},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StatNumberShown(c.value, c.step, c.steps), c.shown) << c.value << " at " << c.step << "/" << c.steps;
@@ -65,12 +71,18 @@ TEST(DebriefFigures, OnlyMilestoneMissionsWonShowTheSidesMovie)
         int won;
         const char* movie;
     } cases[] = {
-        {SIDE_HUMAN, 5, 1, "video\\human1.dat"},    {SIDE_HUMAN, 10, 1, "video\\human2.dat"},
-        {SIDE_HUMAN, 15, 1, "video\\humanend.dat"}, {SIDE_MACHINE, 5, 1, "video\\qorn1.dat"},
-        {SIDE_MACHINE, 10, 1, "video\\qorn2.dat"},  {SIDE_MACHINE, 15, 1, "video\\qornend.dat"},
-        {SIDE_HUMAN, 10, 0, nullptr},               {SIDE_MACHINE, 15, 0, nullptr},
-        {SIDE_HUMAN, 4, 1, nullptr},                {SIDE_HUMAN, 6, 1, nullptr},
-        {SIDE_MACHINE, 16, 1, nullptr},             {SIDE_HUMAN, 0, 1, nullptr},
+        {SIDE_HUMAN, 5, 1, "video\\human1.dat"},
+        {SIDE_HUMAN, 10, 1, "video\\human2.dat"},
+        {SIDE_HUMAN, 15, 1, "video\\humanend.dat"},
+        {SIDE_MACHINE, 5, 1, "video\\qorn1.dat"},
+        {SIDE_MACHINE, 10, 1, "video\\qorn2.dat"},
+        {SIDE_MACHINE, 15, 1, "video\\qornend.dat"},
+        {SIDE_HUMAN, 10, 0, nullptr},
+        {SIDE_MACHINE, 15, 0, nullptr},
+        {SIDE_HUMAN, 4, 1, nullptr},
+        {SIDE_HUMAN, 6, 1, nullptr},
+        {SIDE_MACHINE, 16, 1, nullptr},
+        {SIDE_HUMAN, 0, 1, nullptr},
     };
     for (const auto& c : cases) {
         const char* movie = DebriefMovieName(c.side, c.mission, c.won);
@@ -149,10 +161,10 @@ TEST_F(DebriefPageTest, RowsAppearAndCountUpOnTheirFrames)
         i32 frame, row, column, value;
         const char* shown; // null: the row is not drawn yet
     } cases[] = {
-        {60, 0, 340, 7, nullptr}, {61, 0, 340, 7, "0"},   {61, 0, 440, 40, "1"},  {75, 0, 440, 40, "20"},
-        {89, 0, 440, 40, "38"},  {90, 0, 340, 7, "7"},    {90, 0, 440, 40, "40"}, {90, 1, 340, 9, "4"},
-        {90, 1, 440, 60, "30"},  {90, 2, 340, 0, nullptr}, {91, 2, 340, 0, "0"},  {105, 1, 440, 60, "60"},
-        {105, 3, 340, 11, nullptr}, {106, 3, 340, 11, "0"}, {120, 3, 340, 11, "5"}, {200, 3, 340, 11, "11"},
+        {60, 0, 340, 7, nullptr},   {61, 0, 340, 7, "0"},     {61, 0, 440, 40, "1"},  {75, 0, 440, 40, "20"},
+        {89, 0, 440, 40, "38"},     {90, 0, 340, 7, "7"},     {90, 0, 440, 40, "40"}, {90, 1, 340, 9, "4"},
+        {90, 1, 440, 60, "30"},     {90, 2, 340, 0, nullptr}, {91, 2, 340, 0, "0"},   {105, 1, 440, 60, "60"},
+        {105, 3, 340, 11, nullptr}, {106, 3, 340, 11, "0"},   {120, 3, 340, 11, "5"}, {200, 3, 340, 11, "11"},
     };
     for (const auto& c : cases) {
         i32 y = 201 + 22 * c.row;
@@ -240,9 +252,7 @@ TEST_F(DebriefPageTest, TheButtonEndsTheGameAgainstTheComputer)
 struct DebriefWithoutPicturesTest : DebriefPageTest {
     DebriefWithoutPicturesTest()
     {
-        damage = [](const std::string& root) {
-            std::filesystem::remove(root + "/qdata/humanDebriefBack.bmp");
-        };
+        damage = [](const std::string& root) { std::filesystem::remove(root + "/qdata/humanDebriefBack.bmp"); };
     }
 };
 
