@@ -26,13 +26,14 @@ struct DebriefDemoTest : ::testing::Test {
     }
     // The end of the mission as the player meets it, then the page shown
     // until its button appears and pressed.
-    void PlayToTheMenu()
+    void PlayToTheMenu(const char* picture)
     {
         ProcessInput();
         ASSERT_EQ(gameMode, GAMEMODE_DEBRIEF);
         for (int frame = 0; frame < 200; frame++)
             Idle_Debrief(0);
         EXPECT_EQ(debriefFrame, 200);
+        DumpScreen(picture);
         debriefmousehandler(HMSG_LBUTTONDOWN, 0, 450 << 16 | 600);
         ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
         for (int frame = 0; frame < 10 && gameMode == GAMEMODE_RUNNING; frame++)
@@ -47,14 +48,14 @@ struct DebriefDemoTest : ::testing::Test {
 TEST_F(DebriefDemoTest, ALostMissionEndsInItsDebriefing)
 {
     localPlayerRecord->failed = 1;
-    PlayToTheMenu();
+    PlayToTheMenu("debrief_lost");
 }
 
 TEST_F(DebriefDemoTest, AWonMissionEndsInItsDebriefingOnceTheMissionIsLeft)
 {
     localPlayerRecord->complete = 1;
     keyState[VKEY_SPACE] = KEY_HELD;
-    PlayToTheMenu();
+    PlayToTheMenu("debrief_won");
 }
 
 } // namespace
