@@ -75,6 +75,7 @@ void InitDisplayState()
     staged.unitCount = displayUnitCount = 0;
     staged.paused = displayPaused = 0;
     viewEvents = staged.viewEvents = displayViewEvents = 0;
+    staged.sidebarEvents = displaySidebarEvents = 0;
     staged.animFXCount = animFXDisplayCount = 0;
     staged.missileCount = missileDisplayCount = 0;
     for (i32& request : speechHandOver)
@@ -86,6 +87,8 @@ void ShutdownDisplayState()
 {
     std::lock_guard<std::mutex> lock(displayMutex);
     staged.unitCount = displayUnitCount = 0;
+    staged.viewEvents = displayViewEvents = 0;
+    staged.sidebarEvents = displaySidebarEvents = 0;
     staged.globalEffectCount = displayGlobalEffectCount = 0;
     staged.animFXCount = animFXDisplayCount = 0;
     staged.missileCount = missileDisplayCount = 0;
