@@ -77,8 +77,8 @@ TEST(NetStartMessage, OnlyTheMachinesOwnMapsAreTaken)
         const char* map;
         int own;
     } cases[] = {
-        {"Maps\\Network\\n2r2m04.krm", 1}, {"maps\\network\\N4R3M07.KRM", 1}, {"Maps\\Network\\n2r2m05.krm", 0},
-        {"Maps\\Network\\n2r2m04.krm.fla", 0}, {"Maps\\Human\\hMiss01.krm", 0}, {"n2r2m04.krm", 0},
+        {"Maps\\Network\\n2r2m04.krm", 1},     {"maps\\network\\N4R3M07.KRM", 1}, {"Maps\\Network\\n2r2m05.krm", 0},
+        {"Maps\\Network\\n2r2m04.krm.fla", 0}, {"Maps\\Human\\hMiss01.krm", 0},   {"n2r2m04.krm", 0},
         {"Maps\\Network\\..\\n2r2m04.krm", 0},
     };
     for (const auto& c : cases)
@@ -104,8 +104,8 @@ TEST(NetSessions, TheShortNamesLastLetterIsTheSide)
         u8 side;
         const char* kept;
     } cases[] = {
-        {"annH", SIDE_HUMAN, "ann"}, {"annQ", SIDE_MACHINE, "ann"}, {"annX", SIDE_MACHINE, "ann"},
-        {"annh", SIDE_MACHINE, "ann"}, {"H", SIDE_HUMAN, ""},     {"", SIDE_MACHINE, ""},
+        {"annH", SIDE_HUMAN, "ann"},   {"annQ", SIDE_MACHINE, "ann"}, {"annX", SIDE_MACHINE, "ann"},
+        {"annh", SIDE_MACHINE, "ann"}, {"H", SIDE_HUMAN, ""},         {"", SIDE_MACHINE, ""},
     };
     for (const auto& c : cases) {
         char name[DPLAY_NAME_SIZE];

@@ -333,7 +333,8 @@ TEST_F(DPlayTest, MessagesOfTheSystemAndOfIdsWithoutASlotLeaveTheInbox)
     std::vector<u8> packet = Packet(Header(1, 0), 99);
     for (int round = 0; round < 50; round++) {
         for (int i = 0; i < 100; i++)
-            ASSERT_EQ(HostNetSend(stranger, strangerId, HNET_ALLPLAYERS, 0, packet.data(), (u32)packet.size()), HNET_OK);
+            ASSERT_EQ(HostNetSend(stranger, strangerId, HNET_ALLPLAYERS, 0, packet.data(), (u32)packet.size()),
+                      HNET_OK);
         ASSERT_TRUE(WaitUntil([] { return InboxCount() >= 100; })) << round;
         EXPECT_EQ(ReceiveDPlayMessage(1, out, sizeof out), 0u) << round;
         EXPECT_EQ(InboxCount(), 0u) << round;
