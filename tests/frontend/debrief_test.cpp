@@ -10,6 +10,7 @@
 #include "platform/gametext.h"
 #include "platform/pfont.h"
 #include "platform/random.h"
+#include "staging/stagingdata.h"
 #include "unitinfo/unitinfo.h"
 
 #include <filesystem>
@@ -247,6 +248,82 @@ TEST_F(DebriefPageTest, TheButtonEndsTheGameAgainstTheComputer)
     EXPECT_EQ(localPlayerRecord->complete, 0);
     EXPECT_EQ(debriefBackground, nullptr);
     EXPECT_EQ(debriefSmallFont, nullptr);
+}
+
+// A two-player network game as the local player 1 ends it.
+struct NetDebriefTest : DebriefPageTest {
+    void SetUp() override
+    {
+        DebriefPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        networkGame = 2;
+        ResetPlayers();
+        AddPlayer("Neutral", "Neutral player", 0, SIDE_NEUTRAL, 0, 3, 0);
+        AddPlayer(".", "Ann", 0, SIDE_HUMAN, 5000, 0, 0);
+        AddPlayer(".", "Bob", 0, SIDE_MACHINE, 5000, 1, 0);
+        SetLocalPlayer(1);
+        gameMessageOutboxCount = 0;
+    }
+    void TearDown() override
+    {
+        networkGame = 0;
+        DebriefPageTest::TearDown();
+    }
+};
+
+TEST_F(NetDebriefTest, TheOthersHearOfItAndTheRosterCountsTheGame)
+{
+    ASSERT_GT(rosterCount, 0);
+    currentRoster = 0;
+    RosterEntryType before = roster[0];
+    localPlayerRecord->complete = 1;
+    localPlayerRecord->framesPlayed = 2 * 1200;
+    debriefStats[1].unitsDestroyed = 12, debriefStats[1].unitsLost = 3;
+    debriefStats[1].cashStolen = 150, debriefStats[1].cashSpent = 4000;
+    Start();
+    ASSERT_EQ(gameMessageOutboxCount, 1);
+    EXPECT_EQ(gameMessageOutbox[0].id, KRMSG_SYSTEM);
+    EXPECT_EQ(gameMessageOutbox[0].data[0], (u32)SYSMSG_FINISHED);
+    EXPECT_EQ(gameMessageOutbox[0].data[1], 1u);
+    EXPECT_EQ(roster[0].gamesPlayed, before.gamesPlayed + 1);
+    EXPECT_EQ(roster[0].gamesWon, before.gamesWon + 1);
+    EXPECT_EQ(roster[0].unitsDestroyed, before.unitsDestroyed + 12);
+    EXPECT_EQ(roster[0].unitsLost, before.unitsLost + 3);
+    EXPECT_EQ(roster[0].cashEarned, before.cashEarned + 150);
+    EXPECT_EQ(roster[0].cashSpent, before.cashSpent + 4000);
+    EXPECT_EQ(roster[0].minutesPlayed, before.minutesPlayed + 2);
+    // Nobody's money is made up in a game between people.
+    EXPECT_EQ(debriefStats[2].moneyRemaining, 5000);
+}
+
+TEST_F(NetDebriefTest, APlayerStillInTheGameIsNotCounted)
+{
+    currentRoster = 0;
+    i32 played = roster[0].gamesPlayed;
+    Start();
+    EXPECT_EQ(roster[0].gamesPlayed, played);
+}
+
+TEST_F(NetDebriefTest, TheWinnersColumnBlinksAndTheButtonEndsTheGame)
+{
+    players[2].complete = 1;
+    localPlayerRecord->lost = 1;
+    debriefStats[2].unitsLost = 77;
+    Start();
+    // Bob's figures in the second column, at x = 290 + 160: shown while F mod 16 < 12.
+    const struct {
+        i32 frame;
+        int shown;
+    } cases[] = {{200, 1}, {203, 1}, {204, 0}, {207, 0}, {208, 1}};
+    for (const auto& c : cases) {
+        DrawFrame(c.frame);
+        u32 drawn = CrcOfRect(backBuffer, 450, 177, 540, 189);
+        EXPECT_EQ(drawn, ExpectedRect(c.shown ? "77" : nullptr, 450, 177, 540)) << c.frame;
+    }
+    debriefmousehandler(HMSG_LBUTTONDOWN, 0, 450 << 16 | 600);
+    EXPECT_EQ(gameMode, GAMEMODE_ENDGAME);
+    EXPECT_EQ(CountLogged("_ENDGAME from debriefmousehandler\n"), 1u);
 }
 
 struct DebriefWithoutPicturesTest : DebriefPageTest {
