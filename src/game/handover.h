@@ -6,6 +6,7 @@
 
 #include "game/gamemsg.h"
 #include "game/speech.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "weapons/animfx.h"
 #include "weapons/missiles.h"
