@@ -11,6 +11,7 @@
 #include "frontend/mainpage.h"
 #include "frontend/loadpage.h"
 #include "frontend/missionpage.h"
+#include "frontend/netpage.h"
 #include "frontend/newgame.h"
 #include "frontend/optionpanel.h"
 #include "frontend/options.h"
@@ -91,7 +92,7 @@ const MenuPageType menuPages[MENU_PAGE_COUNT] = {
     {DrawAlternativeLoadPage, ClickLoadPage, ExitLoadPage, 0, -1, 0},
     {DrawMissionPage, ClickMissionPage, ExitMissionPage, 1, 1, 1},
     {DrawOptionsPageInMenu, ClickOptionsPage, ExitOptionsPage, 1, 3, 3},
-    {},
+    {DrawNetworkPage, ClickNetworkPage, ExitNetworkPage, 1, 2, 2},
     {DrawBackgroundPage, nullptr, nullptr, 1, -1, 0},
     {},
 };
@@ -365,6 +366,7 @@ static void OpenOptionsPage()
 static void OpenStagingArea()
 {
     keyState[VKEY_SHIFT] = KEY_UP;
+    networkPageState = NETPAGE_PROTOCOL;
     OpenPage(MENU_STAGING);
     ReleaseMenuPictures();
     InitStagingArea();

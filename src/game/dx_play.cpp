@@ -331,6 +331,27 @@ int DPlayPlayerCallback(u32 id, u32 playerType, const char* shortName, const cha
     return 1;
 }
 
+int RebuildDPlayPlayers(const DPlayPlayerType* records, i32 count)
+{
+    FreeDPlayPlayers();
+    DPlayPlayerType** tail = &dplayPlayers;
+    for (i32 i = 0; i < count; i++) {
+        auto* player = (DPlayPlayerType*)AllocMem(sizeof(DPlayPlayerType), "DirectPlay player", moduleName, __LINE__);
+        if (!player) {
+            DebugPrintf("RebuildDPlayPlayers: Insufficient memory for DirectPlay players\n");
+            FreeDPlayPlayers();
+            return 0;
+        }
+        *player = records[i];
+        player->isLocal = player->id == dplayLocalId;
+        player->next = nullptr;
+        *tail = player;
+        tail = &player->next;
+        dplayPlayerCount++;
+    }
+    return 1;
+}
+
 int EnumDPlayPlayers()
 {
     if (!sessionOpen || !directPlay)

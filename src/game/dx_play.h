@@ -99,6 +99,10 @@ int NewDPlaySession(i32 maxPlayers, const char* sessionName, const char* longNam
 int EnumDPlaySessions();
 int JoinDPlaySession(i32 index, const char* longName, const char* shortName);
 int EnumDPlayPlayers();
+// The player list made anew from count records in player order (their
+// next pointers are not read), the local flag set on the node of
+// dplayLocalId; 0 when out of memory, with the list left empty.
+int RebuildDPlayPlayers(const DPlayPlayerType* records, i32 count);
 
 int DPlayConnectionCallback(const HostGuidType* provider, const void* address, u32 size, const char* name,
                             void* context);

@@ -162,19 +162,42 @@ void StoreDPlayPacket(i32 slot, const u8* packet, u32 size)
     ringSizes[slot][index] = size;
 }
 
-static void DrainPlayerPackets(i32 slot, u32 playerId)
+// The slot (1..4) of a player id, 0 for an id that holds none.
+static i32 SlotOfId(u32 id)
 {
+    i32 slot = 1;
+    for (DPlayPlayerType* player = dplayPlayers; player && slot < DPLAY_SLOTS; player = player->next, slot++)
+        if (player->id == id)
+            return slot;
+    return 0;
+}
+
+// Takes everything off the inbox: each player's packets into its slot's
+// ring, while system messages and messages of ids without a slot go, so
+// that they cannot fill the inbox and crowd out the game's packets.
+static void DrainInbox()
+{
+    u32 unlisted = 0;
     for (u32 taken = 0; taken < DPLAY_DRAIN_LIMIT; taken++) {
-        u32 from = playerId, to = dplayLocalId, size = sizeof packetBuffer;
-        u32 result = HostNetReceive(directPlay, &from, &to, HNET_RECEIVE_FROMPLAYER, packetBuffer, &size);
+        u32 from = 0, to = 0, size = sizeof packetBuffer;
+        u32 result = HostNetReceive(directPlay, &from, &to, HNET_RECEIVE_ALL, packetBuffer, &size);
         if (result == HNETERR_NOMESSAGES)
-            return;
+            break;
         if (result != HNET_OK) {
             DebugPrintf("ReceiveDPlayMessage: Receive error '%s'\n", GetDPlayErrorText(result));
-            return;
+            break;
         }
-        StoreDPlayPacket(slot, packetBuffer, size);
+        if (from == HNET_SYSTEM) {
+            DebugPrintf("Ignoring system message...\n");
+            continue;
+        }
+        if (i32 slot = SlotOfId(from))
+            StoreDPlayPacket(slot, packetBuffer, size);
+        else
+            unlisted++;
     }
+    if (unlisted)
+        DebugPrintf("ReceiveDPlayMessage: Dropped %u messages of ids without a slot\n", unlisted);
 }
 
 i32 DeliverDPlayPacket(i32 slot, void* out)
@@ -216,7 +239,7 @@ u32 ReceiveDPlayPacket(i32 slot, void* out, u32 size)
     DPlayPlayerType* player = ValidSlot(slot) ? PlayerOfSlot(slot) : nullptr;
     if (!player || size < DPLAY_GAME_PAYLOAD)
         return 0;
-    DrainPlayerPackets(slot, player->id);
+    DrainInbox();
     return (u32)DeliverDPlayPacket(slot, out);
 }
 

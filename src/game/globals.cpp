@@ -1,6 +1,7 @@
 #include "game/globals.h"
 
 #include "frontend/menu.h"
+#include "frontend/netpage.h"
 #include "game/cmdline.h"
 #include "host/process.h"
 #include "platform/datafile.h"
@@ -136,6 +137,7 @@ int InitGlobals()
     for (int i = 0; i < OPTION_COUNT; i++)
         optionValues[i] = defaultOptionValues[i];
     networkGame = 2;
+    InitNetworkNames();
     dbfSetDirectory(rootDirectory);
     return 1;
 }

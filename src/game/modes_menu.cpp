@@ -1,4 +1,5 @@
 #include "game/modes_game.h"
+#include "staging/netgame.h"
 
 #include "frontend/menu.h"
 #include "game/campaign.h"
@@ -98,6 +99,7 @@ static void EnterMainMenu()
     menuFrame = 0;
     menuPage = MENU_MAIN;
     menuNextMode = GAMEMODE_MAINMENU;
+    levelFileName[0] = 0;
     LoadMenuPictures();
     menuTexturesRefused = 0;
     displayPaused = 0;
@@ -121,7 +123,7 @@ static void LeaveMainMenu()
     if (gameMode != GAMEMODE_BEGINGAME)
         return;
     DebugPrintf("'%s'\n", campaignMapName);
-    mapName = campaignMapName;
+    mapName = levelFileName[0] ? levelFileName : campaignMapName;
     DebugPrintf("Mapname set to '%s'...\n", mapName);
 }
 

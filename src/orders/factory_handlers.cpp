@@ -175,6 +175,7 @@ u32 MessageExHandler_CancelOrder(GameMessageType* message, i32* result, u32 isLo
     if (!CheckUnitTypeValue("MessageExHandler_CancelOrder", type))
         return 0;
     players[factory->owner].resources += unitInfo[type].cost;
+    debriefStats[factory->owner].cashSpent -= unitInfo[type].cost;
     factory->action = ACTION_NONE;
     ClearSavedUnitAction(factory);
     if (IsHarbour(factory))

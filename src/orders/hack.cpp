@@ -224,7 +224,7 @@ static i32 Percent(i64 part, i64 whole)
 static void GainHackedMoney(i32 owner)
 {
     players[owner].resources += HACK_MONEY_STEP;
-    debriefStats[owner].cashEarned += HACK_MONEY_STEP;
+    debriefStats[owner].cashStolen += HACK_MONEY_STEP;
 }
 
 // A drained centre stops its hackers before they take a step from it.

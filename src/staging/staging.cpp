@@ -27,7 +27,6 @@
 u8 networkMapFog[3];
 u8 networkPlayerCount;
 u8 mapRecommendedPlayers;
-u8 allowAlliances;
 
 StagingAreaType* stagingArea;
 

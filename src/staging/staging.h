@@ -10,8 +10,6 @@
 extern u8 networkMapFog[3];
 extern u8 networkPlayerCount;
 extern u8 mapRecommendedPlayers;
-// Nonzero when the players may change their alliances during the game.
-extern u8 allowAlliances;
 
 // Closes the network session, if one is open; safe at any time, from the
 // window thread or, as a network game ends, the game thread.

@@ -12,6 +12,7 @@
 #include "orders/actions.h"
 #include "render/lscape.h"
 #include "render/qmt3d.h"
+#include "staging/netgame.h"
 #include "staging/staging.h"
 #include "ui/camera.h"
 #include "ui/chat.h"
@@ -615,7 +616,7 @@ int AllianceMouseHandler(u32 message, u32 wParam, i32 lParam)
                      hoverY <= ALLIANCE_PANEL_BOTTOM;
         if (!inside)
             alliancePanelOpen = 0;
-    } else if (message == HMSG_LBUTTONUP && allowAlliances) {
+    } else if (message == HMSG_LBUTTONUP && playerOptions.changeAlliances) {
         ClickAllianceBox();
     }
     return 1;

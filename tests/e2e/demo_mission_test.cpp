@@ -3,6 +3,7 @@
 // keyboard messages posted into the window's queue. The game thread is
 // stepped by the drawn frames and the manual clock moves with it, so the
 // run plays the same on a loaded machine as on an idle one.
+#include "frontend/debrief.h"
 #include "game/demo_root.h"
 #include "game/gamemsg.h"
 #include "game/gamesave.h"
@@ -142,8 +143,10 @@ u32 NoNextMission(u32 entered)
 }
 
 GameModeHandlerType debriefHandler;
+enum : i32 { DEBRIEF_BUTTON_SHOWN_FRAME = 170 };
 
-// The outcome as the debriefing finds it.
+// The outcome as the debriefing finds it; once its button shows, the
+// player presses it.
 u32 NotedDebrief(u32 entered)
 {
     if (!run.debriefShown) {
@@ -152,6 +155,8 @@ u32 NotedDebrief(u32 entered)
         run.failed = localPlayerRecord->failed;
         HostPostMessage(mainWindow, HMSG_KEYUP, VKEY_SPACE, 1);
     }
+    if (debriefFrame == DEBRIEF_BUTTON_SHOWN_FRAME)
+        HostPostMessage(mainWindow, HMSG_LBUTTONDOWN, 0, (i32)(450u << 16 | 600u));
     return debriefHandler(entered);
 }
 
@@ -512,6 +517,7 @@ TEST_F(DemoMissionTest, LeftAloneThePlayerIsAttackedAndLosesTheMission)
     EXPECT_GT(run.raidersAttacking, 0) << "the raiders attack the player's base";
     EXPECT_LT(run.playerUnitsAtEnd, run.playerUnitsAtStart);
     EXPECT_EQ(run.debriefShown, 1);
+    EXPECT_EQ(run.menuEntries, 2) << "the debriefing's button leads back to the menu";
     EXPECT_EQ(run.failed, 1);
     EXPECT_EQ(run.complete, 0);
     EXPECT_GE(run.decidedFrame, DEMO_TIME_LIMIT);

@@ -38,6 +38,8 @@ struct MenuTest : ::testing::Test {
     void TearDown() override
     {
         HostSetManualClock(0);
+        // The pictures go with the run; no later test may find them.
+        ReleaseMenuPictures();
         demo.Stop();
     }
     void Frames(int count)

@@ -296,6 +296,58 @@ TEST_F(DPlayTest, PacketsTooFarAheadOfWrongSizeOrForAnotherSlotAreDropped)
         EXPECT_EQ(records[i].id, (i32)i + 1);
 }
 
+int KeepFirstSession(const HostNetSessionDescType* session, u32*, u32, void* context)
+{
+    if (session)
+        *(HostNetSessionDescType*)context = *session;
+    return 0;
+}
+
+u32 InboxCount()
+{
+    u32 count = 0;
+    EXPECT_EQ(HostNetGetMessageCount(directPlay, HNET_ALLPLAYERS, &count), HNET_OK);
+    return count;
+}
+
+// A second player of the peer's machine joins after the players were
+// listed: its id holds no slot. What it sends, and the system's notices,
+// leave the inbox each time a slot is received, so the inbox never fills.
+TEST_F(DPlayTest, MessagesOfTheSystemAndOfIdsWithoutASlotLeaveTheInbox)
+{
+    Join();
+    HostNetType* stranger = ConnectTo("127.0.0.1");
+    ASSERT_NE(stranger, nullptr);
+    HostNetSessionDescType found = {};
+    HostNetSessionDescType wanted = {};
+    wanted.application = appGuid;
+    ASSERT_EQ(HostNetEnumSessions(stranger, &wanted, 2000, KeepFirstSession, &found, 0), HNET_OK);
+    ASSERT_EQ(HostNetOpen(stranger, &found, HNET_OPEN_JOIN), HNET_OK);
+    u32 strangerId = 0;
+    ASSERT_EQ(HostNetCreatePlayer(stranger, &strangerId, "Stranger", "Stranger", nullptr, 0), HNET_OK);
+    ASSERT_TRUE(WaitUntil([] { return InboxCount() >= 1; }));
+    u8 out[DPLAY_MAX_PAYLOAD];
+    EXPECT_EQ(ReceiveDPlayMessage(1, out, sizeof out), 0u);
+    EXPECT_TRUE(Logged("Ignoring system message...\n"));
+    EXPECT_EQ(InboxCount(), 0u);
+    std::vector<u8> packet = Packet(Header(1, 0), 99);
+    for (int round = 0; round < 50; round++) {
+        for (int i = 0; i < 100; i++)
+            ASSERT_EQ(HostNetSend(stranger, strangerId, HNET_ALLPLAYERS, 0, packet.data(), (u32)packet.size()),
+                      HNET_OK);
+        ASSERT_TRUE(WaitUntil([] { return InboxCount() >= 100; })) << round;
+        EXPECT_EQ(ReceiveDPlayMessage(1, out, sizeof out), 0u) << round;
+        EXPECT_EQ(InboxCount(), 0u) << round;
+    }
+    EXPECT_TRUE(Logged("ReceiveDPlayMessage: Dropped 100 messages of ids without a slot\n"));
+    PeerSends(Packet(Header(1, 0), -1));
+    auto records = ReceiveUntil(-1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].id, -1);
+    EXPECT_EQ(expectedSequence[1], 1u);
+    HostNetRelease(stranger);
+}
+
 TEST_F(DPlayTest, AResendSendsTheLastThreeFramesAgain)
 {
     Join();

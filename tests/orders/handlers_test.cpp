@@ -199,6 +199,7 @@ TEST_F(HandlersTest, EachMessageIsAcceptedOrRefusedAsItsRulesSay)
          M(KRMSG_CANCELORDER, G_FACTORY), 0, 0, nullptr,
          [] {
              EXPECT_EQ(players[1].resources, COMPUTER_GAME_RESOURCES + 500);
+             EXPECT_EQ(debriefStats[1].cashSpent, -500);
              EXPECT_EQ(U(G_FACTORY)->action, 0);
              EXPECT_EQ(U(0x71)->flags & UNIT_DESTROYED, 0u);
          }},

@@ -16,6 +16,7 @@ struct InputTest : InterfaceTest {
         mouse.x = 240, mouse.y = 240;
         mouse.clipRight = 639, mouse.clipBottom = 479;
         networkGame = 0;
+        players[2].aiControlled = 1; // a game against the computer
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "game/window.h"
+#include "staging/netgame.h"
 #include "world/boundary.h"
 #include "world/boxtests.h"
 
@@ -303,10 +304,10 @@ TEST_F(MouseTest, TheAlliancePanelTogglesTheLocalPlayersBoxesWhenAlliancesMayCha
         displayPlayers[p].inGame = 1;
     displayPlayers[1].allies[3] = 1;
     alliancePanelOpen = 1;
-    allowAlliances = 0;
+    playerOptions.changeAlliances = 0;
     Click(363 + 4, 220 + 4);
     EXPECT_EQ(gameMessageOutboxCount, 0) << "alliances are fixed";
-    allowAlliances = 1;
+    playerOptions.changeAlliances = 1;
     Click(363 + 4, 220 + 4); // player 3's box in the local row
     Click(333 + 4, 220 + 4); // the local player's own box
     Click(348 + 4, 237 + 4); // a box in player 2's row
@@ -319,7 +320,7 @@ TEST_F(MouseTest, TheAlliancePanelTogglesTheLocalPlayersBoxesWhenAlliancesMayCha
     EXPECT_EQ(alliancePanelOpen, 1) << "inside the panel";
     RightClick(50, 50);
     EXPECT_EQ(alliancePanelOpen, 0);
-    allowAlliances = 0;
+    playerOptions.changeAlliances = 0;
 }
 
 } // namespace

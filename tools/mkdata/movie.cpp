@@ -169,6 +169,17 @@ int WriteMovieFile(const std::string& path, const DemoMovieType& movie)
     return written;
 }
 
+// The movies of each side after its fifth, tenth and last mission won:
+// half a second each, silent.
+static int WriteSideMovies(const std::filesystem::path& folder)
+{
+    DemoMovieType side = {320, 200, 8, 15, 0};
+    for (const char* name : {"human1", "human2", "humanend", "qorn1", "qorn2", "qornend"})
+        if (!WriteMovieFile((folder / (std::string(name) + ".dat")).string(), side))
+            return 0;
+    return 1;
+}
+
 // The two logo movies of the start-up: a second each, with a tone.
 int WriteDemoMovies(const std::string& root)
 {
@@ -177,5 +188,5 @@ int WriteDemoMovies(const std::string& root)
     if (!WriteMovieFile((folder / "ovk.dat").string(), logo))
         return 0;
     logo.toneHertz = 660;
-    return WriteMovieFile((folder / "pvx.dat").string(), logo);
+    return WriteMovieFile((folder / "pvx.dat").string(), logo) && WriteSideMovies(folder);
 }

@@ -120,6 +120,24 @@ static int WriteDemoConsolePictures(const std::string& root)
            WriteDemoBitmap24(root, "qdata/pancon2.bmp", 72, 480, ConsoleStripColour, 0);
 }
 
+// The debriefing's backgrounds: a frame of the side's colour round a
+// dark plate with faint rules where the rows of figures go.
+static DemoColourType DebriefColour(int x, int y, int seed)
+{
+    DemoColourType edge = seed ? DemoColourType{150, 60, 50} : DemoColourType{60, 110, 170};
+    if (x < 8 || y < 8 || x >= 632 || y >= 472)
+        return edge;
+    if (y >= 110 && y < 383 && x >= 90 && x < 600 && (y - 110) % 22 == 0)
+        return {(std::uint8_t)(edge.red / 2), (std::uint8_t)(edge.green / 2), (std::uint8_t)(edge.blue / 2)};
+    return {(std::uint8_t)(20 + y / 24), 24, (std::uint8_t)(32 + x / 40)};
+}
+
+static int WriteDemoDebriefPictures(const std::string& root)
+{
+    return WriteDemoBitmap24(root, "qdata/humanDebriefBack.bmp", 640, 480, DebriefColour, 0) &&
+           WriteDemoBitmap24(root, "qdata/QORNDebriefBack.bmp", 640, 480, DebriefColour, 1);
+}
+
 int WriteDemoPictures(const std::string& root)
 {
     static const char* const splashes[] = {
@@ -135,7 +153,7 @@ int WriteDemoPictures(const std::string& root)
         if (!WriteDemoBitmap24(root, name, 640, 480, SplashColour, seed++))
             return 0;
     return WriteDemoBitmap24(root, "qdata/loadgraph.bmp", 198, 38, BarColour, 0) && WriteDemoMenuPictures(root) &&
-           WriteDemoBriefingPictures(root) && WriteDemoConsolePictures(root);
+           WriteDemoBriefingPictures(root) && WriteDemoConsolePictures(root) && WriteDemoDebriefPictures(root);
 }
 
 std::vector<u8> MakeSightMask(i32 radius)

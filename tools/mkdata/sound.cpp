@@ -13,7 +13,7 @@
 // (f02a), lasers (f05) and plasma (f10) and their hits (g09a, g09b, x09a),
 // short noises for the bullets and shells and tones for the bolts; the
 // explosions (g08a, g08b), the sinking ships (g11a, g11b) and the troops'
-// screams (x3a to x3e).
+// screams (x3a to x3e); the debriefing's tick as a row appears (z16).
 struct DemoToneType {
     const char* name;
     i32 hertz;
@@ -27,7 +27,7 @@ static const DemoToneType shapedTones[] = {
     {"f10.wav", 760, 0.25},    {"g09a.wav", 0, 0.15},     {"g09b.wav", 0, 0.3},   {"x09a.wav", 0, 0.35},
     {"g08a.wav", 0, 0.5},      {"g08b.wav", 0, 0.7},      {"g11a.wav", 180, 1.0}, {"g11b.wav", 140, 1.2},
     {"x3a.wav", 720, 0.3},     {"x3b.wav", 760, 0.3},     {"x3c.wav", 680, 0.3},  {"x3d.wav", 800, 0.3},
-    {"x3e.wav", 640, 0.3},
+    {"x3e.wav", 640, 0.3},     {"z16.wav", 1046, 0.08},
 };
 
 static DemoToneType DemoTone(const SampleNameType& sample)
