@@ -6,6 +6,7 @@
 #include "game/gamesave.h"
 #include "game/loadgame.h"
 #include "game/savesections.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/mem.h"
 #include "ui/email.h"

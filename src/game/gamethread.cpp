@@ -18,10 +18,11 @@
 #include "staging/staging.h"
 #include "world/mission.h"
 
+#include <chrono>
 #include <system_error>
 #include <thread>
 
-enum : u32 { THREAD_END_SLEEP_MS = 50 };
+enum : u32 { THREAD_END_SLEEP_MS = 50, STEP_WAIT_US = 200 };
 
 std::atomic<u32> gameThreadRunning;
 std::atomic<u32> gameThreadAlive;
@@ -33,6 +34,8 @@ MissionEventType* missionEventCursor;
 i32 victoryOffered;
 i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
 i32 gameLatencySum, gameLatencySamples;
+std::atomic<int> steppedGame;
+std::atomic<i32> gameFramesGranted, gameFramesRun;
 
 // The display frame at which play-back last played a recorded frame.
 static i32 playbackFramecount;
@@ -49,6 +52,7 @@ void ResetGameThreadState()
     missionEventCursor = nullptr;
     frameSleepTime = totalWorkTime = 0;
     gameLatencySum = gameLatencySamples = 0;
+    gameFramesGranted = gameFramesRun = 0;
     gframecount = startFrame;
 }
 
@@ -121,12 +125,20 @@ static void WaitForDisplayFrame()
     PlaybackFrame();
 }
 
+// The real clock: a stepped game's test may run the manual one, which
+// only the test advances.
+static void WaitForFrameGrant()
+{
+    while (steppedGame && gameFramesRun >= gameFramesGranted && gameThreadRunning)
+        std::this_thread::sleep_for(std::chrono::microseconds(STEP_WAIT_US));
+}
+
 static void TimeFrame(u32 start)
 {
     frameWorkTime = (i32)(HostGetTicks() - start);
     totalWorkTime += frameWorkTime;
     frameSleepTime = GAME_FRAME_MS - frameWorkTime;
-    if (frameSleepTime > MIN_FRAME_SLEEP_MS && recordMode != RECORD_PLAYBACK)
+    if (frameSleepTime > MIN_FRAME_SLEEP_MS && recordMode != RECORD_PLAYBACK && !steppedGame)
         HostSleep((u32)frameSleepTime);
     totalSleepTime += frameSleepTime;
     timedFrames++;
@@ -143,6 +155,7 @@ static i32 GatherTimedFrameMessages()
 
 int RunGameFrame()
 {
+    WaitForFrameGrant();
     u32 start = HostGetTicks();
     if (recordMode == RECORD_RECORD)
         RecordFrameStart();
@@ -168,6 +181,7 @@ int RunGameFrame()
     }
     paused = pauseRequest;
     TimeFrame(start);
+    gameFramesRun++;
     return 1;
 }
 

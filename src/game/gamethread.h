@@ -25,6 +25,13 @@ extern MissionEventType* missionEventCursor;
 // The claim-victory panel has been offered in this network game.
 extern i32 victoryOffered;
 
+// A test may step the game thread: while steppedGame is set, each game
+// frame waits until gameFramesRun falls behind gameFramesGranted, runs
+// without sleeping and counts itself in gameFramesRun. Both counts start
+// at 0 with each game.
+extern std::atomic<int> steppedGame;
+extern std::atomic<i32> gameFramesGranted, gameFramesRun;
+
 // Timing of the frames, for the developer status lines.
 extern i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
 // Milliseconds spent waiting for the frame's messages, summed, and the

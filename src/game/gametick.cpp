@@ -4,6 +4,7 @@
 #include "frontend/options.h"
 #include "game/gamethread.h"
 #include "game/globals.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"

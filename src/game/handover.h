@@ -9,6 +9,7 @@
 #include "game/gamemsg.h"
 #include "game/players.h"
 #include "game/speech.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "weapons/animfx.h"
 #include "weapons/missiles.h"

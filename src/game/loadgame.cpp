@@ -3,6 +3,7 @@
 #include "ai/ai.h"
 #include "game/gamesave.h"
 #include "game/savesections.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/mem.h"

@@ -21,6 +21,7 @@
 #include "host/clock.h"
 #include "host/dialogs.h"
 #include "orders/speech.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/cdaudio.h"
 #include "platform/debug.h"

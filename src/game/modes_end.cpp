@@ -10,6 +10,7 @@
 #include "game/handover.h"
 #include "game/mode.h"
 #include "game/players.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/cdaudio.h"
 #include "platform/debug.h"

@@ -1,4 +1,6 @@
+#include "game/players.h"
 #include "game/savesections.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -23,7 +25,8 @@ enum : u32 {
     GLOBAL_EFFECT_SIZE = 1 + 1056,
 };
 
-// The global effect's parameter block is written as these prefixes in turn.
+// The global effect's data words are written as these prefixes (bytes) in turn;
+// the reader keeps the last, whole one.
 static const u32 globalEffectBlocks[] = {8, 12, 8, 8, 8, 28, 8, 44, 40, 8, 84, 96, 8, 4, 188, 72, 8, 80, 12, 4, 328};
 
 void Save_AnimFXs(SaveWriterType* file)
@@ -247,16 +250,21 @@ int Load_Missiles(SaveReaderType* file, u32 version)
     return !file->failed;
 }
 
+static void WriteEffectWords(SaveWriterType* file, const GlobalEffectType* effect)
+{
+    WriteSaveU8(file, (u8)effect->kind);
+    for (u32 size : globalEffectBlocks)
+        for (u32 word = 0; word < size / 4; word++)
+            WriteSaveU32(file, (u32)effect->data[word]);
+}
+
 void Save_SpecialEvents(SaveWriterType* file)
 {
     u32 position = BeginSaveSection(SECTION_SPECIALEVENTS, SPECIALEVENTS_VERSION, file);
     GlobalEffectType* head = globalEffectList;
     WriteSaveU32(file, CountRing(head));
-    for (GlobalEffectType* effect = head ? head->next : nullptr; effect && effect != head; effect = effect->next) {
-        WriteSaveU8(file, effect->kind);
-        for (u32 size : globalEffectBlocks)
-            WriteSaveBytes(file, effect->params, size);
-    }
+    for (GlobalEffectType* effect = head ? head->next : nullptr; effect && effect != head; effect = effect->next)
+        WriteEffectWords(file, effect);
     WriteSaveBytes(file, playerEffectCounts, sizeof(playerEffectCounts));
     EndSaveSection(position, file);
 }
@@ -273,6 +281,37 @@ static GlobalEffectType* AppendGlobalEffect()
     return effect;
 }
 
+// The words that index the player tables must name players.
+static int HasPlayerWords(const GlobalEffectType* effect)
+{
+    auto isPlayer = [](i32 n) { return n >= 0 && n < MAX_PLAYERS; };
+    if (effect->kind == GLOBAL_EFFECT_PAIR)
+        return isPlayer(effect->data[0] & 0xFF) && isPlayer((effect->data[0] >> 8) & 0xFF);
+    if (effect->kind == GLOBAL_EFFECT_REINFORCEMENTS)
+        return isPlayer(effect->data[0]);
+    return 1;
+}
+
+static int ReadEffectWords(SaveReaderType* file, GlobalEffectType* effect)
+{
+    effect->kind = ReadSaveU8(file);
+    for (u32 size : globalEffectBlocks)
+        for (u32 word = 0; word < size / 4; word++)
+            effect->data[word] = (i32)ReadSaveU32(file);
+    if (file->failed)
+        return 0;
+    if (effect->kind > GLOBAL_EFFECT_LAST_KIND) {
+        FailSaveRead(file, "Load_SpecialEvents: Bad effect kind %u\n", effect->kind);
+        return 0;
+    }
+    if (!HasPlayerWords(effect)) {
+        FailSaveRead(file, "Load_SpecialEvents: Effect of kind %u names no player (%d)\n", effect->kind,
+                     effect->data[0]);
+        return 0;
+    }
+    return 1;
+}
+
 int Load_SpecialEvents(SaveReaderType* file, u32 version)
 {
     (void)version;
@@ -285,11 +324,12 @@ int Load_SpecialEvents(SaveReaderType* file, u32 version)
     }
     for (u32 i = 0; i < count; i++) {
         GlobalEffectType* effect = AppendGlobalEffect();
-        if (!effect)
-            return 1;
-        effect->kind = ReadSaveU8(file);
-        for (u32 size : globalEffectBlocks)
-            ReadSaveBytes(file, effect->params, size);
+        if (!effect) {
+            FailSaveRead(file, "Load_SpecialEvents: Out of memory for effect %u\n", i);
+            return 0;
+        }
+        if (!ReadEffectWords(file, effect))
+            return 0;
     }
     ReadSaveBytes(file, playerEffectCounts, sizeof(playerEffectCounts));
     return !file->failed;

@@ -6,6 +6,7 @@
 #include "game/players.h"
 #include "orders/actions.h"
 #include "orders/unitparams.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 
-i32 lastDeliveryFrame;
 const char* hackTypeNames[HACK_TYPE_COUNT];
 
 static const i32 hackTypeTexts[HACK_TYPE_COUNT] = {
@@ -53,7 +53,7 @@ int InitHacking()
     std::memset(playerEffectCounts, 0, sizeof(playerEffectCounts));
     for (i32 i = 0; i < HACK_TYPE_COUNT; i++)
         hackTypeNames[i] = GameTextOf(hackTypeTexts[i]);
-    lastDeliveryFrame = 0;
+    lastTransportFrame = 0;
     return 1;
 }
 
@@ -79,8 +79,6 @@ enum : i32 {
     TECH_SAMPLE = 349,
     RESEARCH_SAMPLE = 134,
     RESEARCH_SAMPLE_FREQUENCY = 7000,
-    GLOBAL_EFFECT_REVEAL = 1,
-    GLOBAL_EFFECT_BERSERKER = 6,
     SENDER_NUMBER_MODULO = 9999,
     SENDER_NAME_SIZE = 64,
     MAIL_TEXT_SIZE = 256,

@@ -9,9 +9,6 @@ struct UnitType;
 // of memory.
 int InitHacking();
 void ShutdownHacking();
-// The game frame of the last reinforcement delivery; cleared when a map loads.
-extern i32 lastDeliveryFrame;
-
 enum HackType : i32 {
     HACK_MONEY = 0,
     HACK_STEAL = 1,

@@ -18,7 +18,6 @@
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
-#include "platform/ringlist.h"
 #include "platform/dx_sound.h"
 #include "render/anim.h"
 #include "render/engine.h"
@@ -35,11 +34,6 @@
 #include "world/mapunits.h"
 #include "world/placement.h"
 #include "world/units.h"
-
-GlobalEffectType* globalEffectList;
-i32 globalEffectCount;
-u8 playerEffectCounts[5][5];
-i32 globalEffectFrame;
 
 enum : u8 {
     UNITTYPE_FLIGHTCLOAKER = 24,
@@ -527,17 +521,4 @@ void PollUnits()
     ClearingPass();
     RunPass(PollUnitFirst);
     RunPass(PollUnitSecond);
-}
-
-// Stand-ins until the global effects are built.
-void PollGlobalEffects()
-{
-}
-
-void DeleteAllGlobalEffects()
-{
-    if (!globalEffectList)
-        return;
-    FreeRingRecords(globalEffectList);
-    globalEffectCount = 0;
 }

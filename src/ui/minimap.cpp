@@ -6,6 +6,7 @@
 #include "game/handover.h"
 #include "game/mode.h"
 #include "game/players.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/mem.h"

@@ -4,6 +4,7 @@
 #include "game/gamethread.h"
 #include "game/players.h"
 #include "game/speech.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
@@ -202,8 +203,10 @@ void eventPlayMsg(i32 n)
     }
     DebugPrintf("eventPlayMsg: Playing voice-mail in slot #%d...\n", slot);
     SfxIndexEntryType* entry = FindSampleIndexEntry(name, level.voiceMailSamples);
-    if (entry)
-        StartStreamingSample(entry, stream, 0);
+    if (!entry)
+        return;
+    StopStreamingSample(stream); // what an ended message still holds
+    StartStreamingSample(entry, stream, 0);
 }
 
 // One scripted effect of the campaign: the effect kind with the GUIDs of

@@ -5,6 +5,7 @@
 #include "game/handover.h"
 #include "game/mode.h"
 #include "game/players.h"
+#include "orders/globaleffects.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/qmt/qmtpicture.h"
@@ -205,13 +206,6 @@ void SeeFromUnit(const UnitType& unit)
         MarkDetectors(DetectorBits(unit), cx, cy);
 }
 
-i32 ParamWord(const u8* params, int word)
-{
-    i32 value;
-    std::memcpy(&value, params + word * 4, sizeof(value));
-    return value;
-}
-
 void RevealFromEffects()
 {
     const u8* mask = SightMask(REVEAL_RADIUS);
@@ -219,10 +213,10 @@ void RevealFromEffects()
         return;
     for (i32 i = 0; i < displayGlobalEffectCount; i++) {
         const GlobalEffectType& effect = displayGlobalEffects[i];
-        if (effect.kind != 1)
+        if (effect.kind != GLOBAL_EFFECT_REVEAL || effect.data[3] != localPlayer)
             continue;
-        LayMask(mask, REVEAL_RADIUS, ParamWord(effect.params, 0), ParamWord(effect.params, 1), level.width,
-                level.height, [](i32 vertex, u8 pixel) {
+        LayMask(mask, REVEAL_RADIUS, effect.data[0], effect.data[1], level.width, level.height,
+                [](i32 vertex, u8 pixel) {
                     if (pixel < MASK_IN_SIGHT_BELOW)
                         SetFog(vertex, FOG_VISIBLE);
                 });

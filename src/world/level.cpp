@@ -149,9 +149,9 @@ int SetupLevel(LevelType* record)
 
 static void FreeVoiceMail(LevelType* record)
 {
+    // A message that played to its end still holds its file and event.
     for (StreamingSampleType& slot : record->voiceMail)
-        if (slot.buffer)
-            StopStreamingSample(&slot);
+        StopStreamingSample(&slot);
     FreeGrid(record->voiceMailSamples);
 }
 

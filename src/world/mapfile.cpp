@@ -10,7 +10,7 @@
 #include "game/loadscreen.h"
 #include "game/players.h"
 #include "game/window.h"
-#include "orders/hack.h"
+#include "orders/globaleffects.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/encfile.h"
@@ -635,7 +635,7 @@ static int ReadMap(MapLoadType* load)
 
 int LoadKRM(const char* mapName)
 {
-    lastDeliveryFrame = 0;
+    lastTransportFrame = 0;
     MapLoadType load = {};
     load.file = OpenMapFile(mapName, &load);
     if (!load.file)

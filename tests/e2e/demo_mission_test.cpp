@@ -1,6 +1,8 @@
 // The demo mission against the computer, played by the real program
 // headless on the demo root: the player's side is driven only by mouse and
-// keyboard messages posted into the window's queue, on the manual clock.
+// keyboard messages posted into the window's queue. The game thread is
+// stepped by the drawn frames and the manual clock moves with it, so the
+// run plays the same on a loaded machine as on an idle one.
 #include "game/demo_root.h"
 #include "game/gamemsg.h"
 #include "game/gamesave.h"
@@ -26,12 +28,13 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <string>
 
 namespace {
 
 struct MissionRunType {
-    int playerClicks;
+    i32 framesPerDisplayFrame;
     int menuEntries;
     int displayFrames;
     int debriefShown;
@@ -79,10 +82,6 @@ u32 StartMissionOnce(u32 entered)
         return 1;
     }
     skipBriefing = 1;
-    // Start-up ran on the manual clock; a player's clicks need the game
-    // at its own pace, and the clock runs fast again once they are given.
-    if (run.playerClicks)
-        HostSetManualClock(0);
     return StartCampaignFromMenu();
 }
 
@@ -93,9 +92,27 @@ int ClickHintAway();
 // A run that goes wrong ends as the options page's quit would, not by the
 // test's time-out.
 enum : int { DISPLAY_FRAME_LIMIT = 4000 };
+// Game frames a drawn frame grants: one while the player acts, so that the
+// script's clicks land on the same game frames however fast the machine
+// is; more while there is only watching left.
+enum : i32 { ACTING_FRAMES = 1, WATCHING_FRAMES = 10 };
+// While watching the fight, the player orders the attack again every so
+// many drawn frames.
+enum : int { REORDER_DISPLAY_FRAMES = 10 };
+
+// Lets the game thread run the drawn frame's share of game frames, with the
+// manual clock moving as much, and waits until it has.
+void StepGame()
+{
+    gameFramesGranted += run.framesPerDisplayFrame;
+    HostAdvanceClock((u32)(run.framesPerDisplayFrame * GAME_FRAME_MS));
+    while (gameThreadAlive && gameFramesRun < gameFramesGranted)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
 
 u32 ScriptedRunning(u32 entered)
 {
+    StepGame();
     run.displayFrames++;
     if (!run.playerUnitsAtStart)
         run.playerUnitsAtStart = LocalPlayerUnits();
@@ -433,11 +450,15 @@ void WinStep()
     case WIN_ORDER_GROUP:
         if (!PostClickOn(target))
             return;
-        HostSetManualClock(1);
+        run.framesPerDisplayFrame = WATCHING_FRAMES;
         win.step = WIN_FIGHT;
         return;
     case WIN_FIGHT:
         win.attackOrders = std::max(win.attackOrders, AttackingHeadquarters());
+        // Units jammed on the way get a fresh route from the order given
+        // again, as a watching player clicks on the target now and then.
+        if (run.displayFrames % REORDER_DISPLAY_FRAMES == 0)
+            PostClickOn(target);
         if (!localPlayerRecord->complete)
             return;
         PostKey(HMSG_KEYDOWN, VKEY_SPACE);
@@ -456,11 +477,14 @@ struct DemoMissionTest : DemoRootTest {
         DemoRootTest::SetUp();
         ASSERT_EQ(WriteDemoFolders(root.path), 1);
         run = {};
+        run.framesPerDisplayFrame = WATCHING_FRAMES;
         scriptStep = nullptr;
+        steppedGame = 1;
         gameSave.currLevel = 0; // a fresh player's campaign, whatever ran before
     }
     void TearDown() override
     {
+        steppedGame = 0;
         std::copy(handlers, handlers + GAMEMODE_COUNT, gameModeHandlers);
         DemoRootTest::TearDown();
     }
@@ -496,18 +520,16 @@ TEST_F(DemoMissionTest, LeftAloneThePlayerIsAttackedAndLosesTheMission)
 
 // The player selects a unit of the strike group by a click, moves it by
 // the menu row, spans the group with a band, scrolls to the enemy's
-// headquarters and sends the group at it; the computer's defenders and
-// guards fight back. When the headquarters falls the player holds Space.
-// Off until the run no longer depends on the machine's speed: its clicks
-// are given on the real clock, and on a loaded machine the group reaches
-// the headquarters only after the computer's factories have reinforced it.
-TEST_F(DemoMissionTest, DISABLED_ThePlayersStrikeGroupDestroysTheHeadquartersAgainstTheDefence)
+// headquarters and sends the group at it, clicking it again now and then;
+// the computer's defenders and guards fight back. When the headquarters
+// falls the player holds Space.
+TEST_F(DemoMissionTest, ThePlayersStrikeGroupDestroysTheHeadquartersAgainstTheDefence)
 {
     win = {};
     win.headquarters = DemoMapNamedGuid(demoMaps[0], "EnemyHQ");
     ASSERT_NE(win.headquarters, 0u);
     scriptStep = WinStep;
-    run.playerClicks = 1;
+    run.framesPerDisplayFrame = ACTING_FRAMES;
     Play();
     EXPECT_EQ(win.clickSelected, 1) << "a click selects the unit under the pointer";
     EXPECT_EQ(win.menuOpened, 1) << "a right click opens its menu row";

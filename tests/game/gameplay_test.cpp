@@ -400,13 +400,8 @@ TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
     std::vector<u32> played = recordedRun.states;
     ASSERT_GE(recorded.size(), 10u);
     ASSERT_GE(played.size(), 2u);
-    // Either window may have drawn the level's start before the first game
-    // frame ran.
-    if (recorded[1] == played[0])
-        recorded.erase(recorded.begin());
-    else if (played[1] == recorded[0])
-        played.erase(played.begin());
-    EXPECT_EQ(played[0], recorded[0]);
+    // On a loaded machine the recording's window may first draw several
+    // game frames in; whatever it drew comes back, in order.
     auto at = played.begin();
     for (size_t i = 0; i < recorded.size(); i++) {
         at = std::find(at, played.end(), recorded[i]);

@@ -162,6 +162,33 @@ TEST_F(GameThreadTest, TheThreadRunsUntilStopped)
     EXPECT_EQ(players[1].framesPlayed, gframecount - 300);
 }
 
+// A test steps the thread: it runs exactly the frames granted, without
+// sleeping on the manual clock, waits for more, and still stops when told.
+TEST_F(GameThreadTest, ASteppedThreadRunsTheGrantedFramesAndWaits)
+{
+    networkGame = 0;
+    SetupComputerGamePlayers("Me", "Me", SIDE_HUMAN);
+    struct Stepped {
+        Stepped() { steppedGame = 1; }
+        ~Stepped() { steppedGame = 0; }
+    } stepped;
+    InitGameThread();
+    ASSERT_EQ(gameThreadRunning.load(), 1u);
+    u32 ticks = HostGetTicks();
+    for (i32 granted : {3, 4, 9}) {
+        gameFramesGranted = granted;
+        while (gameFramesRun < granted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(gameFramesRun.load(), granted);
+        EXPECT_EQ(gframecount.load(), granted);
+    }
+    EXPECT_EQ(HostGetTicks(), ticks) << "a stepped frame does not sleep out its time";
+    StopGameThread();
+    while (gameThreadAlive)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 TEST_F(GameThreadTest, SpeechLinesOfTheSameGroupAreDropped)
 {
     speechGroups[10] = speechGroups[11] = 5;

@@ -264,6 +264,17 @@ TEST_F(LoadGameTest, ADamagedFileFailsTheLoadAndLeavesNothingOfIt)
         {"a team marker of 0", [](std::vector<u8>& f) { f[FindSection(f, 14) + 4] = 0; }},
         {"21 generation point entries", [](std::vector<u8>& f) { PutLittle32(f, FindSection(f, 15) + 4 + 36, 21); }},
         {"49 global effects", [](std::vector<u8>& f) { PutLittle32(f, FindSection(f, 17), 49); }},
+        {"a global effect of kind 31", [](std::vector<u8>& f) { f[FindSection(f, 17) + 4] = 31; }},
+        {"a pair effect of player 7",
+         [](std::vector<u8>& f) {
+             f[FindSection(f, 17) + 4] = 0;
+             PutLittle32(f, FindSection(f, 17) + 4 + 1 + 728, 7); // the last, whole copy of the words
+         }},
+        {"reinforcements for player 5",
+         [](std::vector<u8>& f) {
+             f[FindSection(f, 17) + 4] = 8;
+             PutLittle32(f, FindSection(f, 17) + 4 + 1 + 728, 5);
+         }},
         {"a negative frame", [](std::vector<u8>& f) { PutLittle32(f, FindSection(f, 8), 0x80000000); }},
         {"short fog grids", [](std::vector<u8>& f) { PutLittle32(f, FindSection(f, 16) - 4, 100); }},
     };

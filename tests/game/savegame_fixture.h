@@ -11,6 +11,7 @@
 #include "game/gamethread.h"
 #include "game/loadgame.h"
 #include "game/savesections.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/mem.h"
 #include "ui/camera.h"
@@ -156,8 +157,8 @@ struct SaveGameTest : GameFlowTest {
         auto* effect = (GlobalEffectType*)AllocMem(sizeof(GlobalEffectType), "Global effect", __FILE__, __LINE__);
         *effect = {};
         effect->kind = 4;
-        for (int i = 0; i < GLOBAL_EFFECT_PARAMS; i++)
-            effect->params[i] = (u8)(i * 7);
+        for (int i = 0; i < GLOBAL_EFFECT_WORDS; i++)
+            effect->data[i] = i * 0x01020304 - 7;
         effect->next = effect->prev = &effectHead;
         effectHead.next = effectHead.prev = effect;
         globalEffectCount = 1;

@@ -6,6 +6,7 @@
 #include "orders/hack.h"
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"
+#include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "ui/menus.h"
 #include "ui/selection.h"
@@ -234,25 +235,28 @@ TEST_F(HackTest, StealJamAndVirusActOnlyAgainstAFormerOwnerInTheGame)
 TEST_F(HackTest, TheIntelligenceHackStartsTheSameRevealOnEveryMachine)
 {
     level.width = level.height = 32;
-    std::vector<std::string> effects;
+    ASSERT_EQ(InitHacking(), 1);
+    std::vector<std::vector<i32>> effects;
     for (i32 machine : {1, 2}) {
         Cast();
+        DeleteAllGlobalEffects();
         localPlayer = machine;
         localPlayerRecord = &players[machine];
-        debugger.reports.clear();
         UnitType* hacker = HackerIn(G_HACKER, Centre(0, 2), HACK_INTELLIGENCE);
         gframecount = 777;
         Poll(hacker, 3600);
-        for (const std::string& line : debugger.reports)
-            if (line.find("AddGlobalEffect") != std::string::npos)
-                effects.push_back(line.substr(line.find("AddGlobalEffect")));
+        ASSERT_EQ(globalEffectCount, 1);
+        const GlobalEffectType* effect = globalEffectList->next;
+        EXPECT_EQ(effect->kind, (u32)GLOBAL_EFFECT_REVEAL);
+        effects.emplace_back(effect->data, effect->data + GLOBAL_EFFECT_WORDS);
     }
-    ASSERT_EQ(effects.size(), 2u);
     EXPECT_EQ(effects[0], effects[1]);
     i32 start = HackRandom(33 * 33 - 2) + 1;
-    char expected[96];
-    std::snprintf(expected, sizeof(expected), "Effect 1 (%d, %d, 1,", start % 33, start / 33);
-    EXPECT_NE(effects[0].find(expected), std::string::npos) << effects[0];
+    EXPECT_EQ(effects[0][0], start % 33);
+    EXPECT_EQ(effects[0][1], start / 33);
+    EXPECT_EQ(effects[0][2], 0); // its age
+    EXPECT_EQ(effects[0][3], 1); // the hacker's owner, whose view it reveals
+    ShutdownHacking();
     localPlayer = 1;
     localPlayerRecord = &players[1];
 }

@@ -249,20 +249,24 @@ TEST_F(FogTest, ARevealingEffectShowsWhatLiesInsideTheGridAndKeepsItVisible)
     GlobalEffectType& effect = displayGlobalEffects[0];
     effect = GlobalEffectType{};
     effect.kind = 1;
-    i32 corner[2] = {SIDE - 12, SIDE - 12}; // the disc's centre four vertices beyond the edge
-    std::memcpy(effect.params, corner, sizeof(corner));
+    effect.data[0] = effect.data[1] = SIDE - 12; // the disc's centre four vertices beyond the edge
+    effect.data[3] = localPlayer;
     displayGlobalEffectCount = 1;
     GlobalEffectType& other = displayGlobalEffects[1];
     other = effect;
     other.kind = 0;
-    i32 elsewhere[2] = {0, 0};
-    std::memcpy(other.params, elsewhere, sizeof(elsewhere));
-    displayGlobalEffectCount = 2;
+    other.data[0] = other.data[1] = 0;
+    GlobalEffectType& foreign = displayGlobalEffects[2];
+    foreign = effect;
+    foreign.data[0] = foreign.data[1] = 8;
+    foreign.data[3] = localPlayer + 1; // another player's hack
+    displayGlobalEffectCount = 3;
     UpdateVisibility();
     EXPECT_EQ(State(SIDE - 4, SIDE - 4), FOG_VISIBLE);
     EXPECT_EQ(State(SIDE - 1, SIDE - 1), FOG_VISIBLE);
     EXPECT_EQ(State(SIDE, SIDE - 4), FOG_UNEXPLORED); // the border
     EXPECT_EQ(State(8, 8), FOG_UNEXPLORED);           // kind 0 reveals nothing
+    EXPECT_EQ(State(16, 16), FOG_UNEXPLORED);         // nor another player's reveal
     EXPECT_EQ(Special(SIDE - 4, SIDE - 4), 0);
     displayGlobalEffectCount = 0;
     for (int step = 0; step < 9; step++)

@@ -83,4 +83,30 @@ TEST_F(VoiceMailEventTest, EachMessageTakesTheFirstFreeSlotUntilAllEightPlay)
     EXPECT_EQ(CountLogged("eventPlayMsg: Playing voice-mail in slot #3...\n"), 2);
 }
 
+// A message that has played to its end still holds its file and event:
+// the next message in its slot, and the end of the level, let them go.
+TEST_F(VoiceMailEventTest, AMessagePlayedToItsEndLeavesNothingBehind)
+{
+    HostSoundSetManualMix(1);
+    WriteMap("maps/test/voices.krm", MakeKrm("Voices", 32, 32, TERRAIN_LOWLANDS, PlainSections(32, 32)));
+    HostWaveFormatType format = PcmFormat(44100, 1, 8);
+    std::vector<u8> library = BuildSfxLibrary({{"Vm_h01_02.wav", format, std::vector<u8>(1000, 0x80), 0}});
+    ASSERT_EQ(WriteDemoFile(root.path, "data/english/voices.sfx", library.data(), library.size()), 1);
+    ASSERT_EQ(WriteDemoFile(root.path, "cache/.keep", "", 0), 1);
+    CopyString(languageName, "english", sizeof(languageName));
+    ASSERT_EQ(LoadKRM("test\\voices.krm"), 1) << debugger.Joined();
+    StreamingSampleType& slot = level.voiceMail[0];
+    for (int message = 0; message < 2; message++) {
+        eventPlayMsg(1);
+        ASSERT_TRUE(IsStreamingSamplePlaying(&slot)) << message;
+        std::vector<i16> mixed(2 * 44100);
+        for (int second = 0; second < 10 && slot.buffer; second++) {
+            HostSoundMix(mixed.data(), 44100);
+            PollStreamingSample(&slot, 0);
+        }
+        EXPECT_EQ(slot.buffer, nullptr) << message;
+    }
+    EXPECT_EQ(CountLogged("eventPlayMsg: Playing voice-mail in slot #0...\n"), 2);
+}
+
 } // namespace

@@ -6,7 +6,9 @@
 #include "game/speech.h"
 #include "mkdata/mapfiles.h"
 #include "platform/datafile.h"
+#include "orders/globaleffects.h"
 #include "platform/random.h"
+#include "platform/ringlist.h"
 #include "ui/camera.h"
 #include "ui/email.h"
 #include "world/events.h"
@@ -428,17 +430,17 @@ TEST_F(MissionTest, ScriptedEffectsNeedTheirNamedUnits)
         i16 mission;
         i32 n;
         const char* name; // the unit the map names, or null
-        const char* line; // null: no effect is started
+        i32 kind;         // -1: no effect is started
+        i32 firstWord;
     } cases[] = {
-        {SIDE_HUMAN, 4, 0, "GetAway", "AddGlobalEffect: Effect 9 (4660, 0, 0, 0, 0)"},
-        {SIDE_HUMAN, 4, 0, nullptr, nullptr},
-        {SIDE_HUMAN, 4, 1, nullptr, "AddGlobalEffect: Effect 10 (0, 0, 0, 0, 0)"},
-        {SIDE_HUMAN, 15, 0, "Door01", nullptr}, // Door02 is missing
-        {SIDE_MACHINE, 6, 4, "Bunker6", "AddGlobalEffect: Effect 24 (4660, 0, 0, 0, 0)"},
-        {SIDE_MACHINE, 5, 2, nullptr, "AddGlobalEffect: Effect 18 (0, 0, 0, 0, 0)"},
-        {SIDE_MACHINE, 9, 0, nullptr, nullptr},
+        {SIDE_HUMAN, 4, 0, "GetAway", 9, 0x1234},    {SIDE_HUMAN, 4, 0, nullptr, -1, 0},
+        {SIDE_HUMAN, 4, 1, nullptr, 10, 0},          {SIDE_HUMAN, 15, 0, "Door01", -1, 0}, // Door02 is missing
+        {SIDE_MACHINE, 6, 4, "Bunker6", 24, 0x1234}, {SIDE_MACHINE, 5, 2, nullptr, 18, 0},
+        {SIDE_MACHINE, 9, 0, nullptr, -1, 0},
     };
+    globalEffectList = NewRingRoot<GlobalEffectType>("Global effect dummy head");
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mission << ":" << c.n);
         CampaignGame(c.side);
         FreeUnitList();
         ASSERT_EQ(InitUnitList(), 1);
@@ -447,13 +449,15 @@ TEST_F(MissionTest, ScriptedEffectsNeedTheirNamedUnits)
             AddNamedUnit(c.name, 0x1234);
         }
         gameSave.currLevel = c.mission;
-        int before = CountLogged("AddGlobalEffect");
+        DeleteAllGlobalEffects();
         ExecuteEvent(EVENT_SPECIAL, c.n, 0, 0, 0, 0);
-        EXPECT_EQ(CountLogged("AddGlobalEffect") - before, c.line ? 1 : 0) << c.mission << ":" << c.n;
-        if (c.line) {
-            EXPECT_TRUE(Logged(c.line)) << c.line;
+        ASSERT_EQ(globalEffectCount, c.kind < 0 ? 0 : 1);
+        if (c.kind >= 0) {
+            EXPECT_EQ(globalEffectList->next->kind, (u32)c.kind);
+            EXPECT_EQ(globalEffectList->next->data[0], c.firstWord);
         }
     }
+    FreeRing(globalEffectList);
 }
 
 TEST_F(MissionTest, TheLastBridgeOfTheMachineCampaignBecomesDestructible)
