@@ -280,7 +280,8 @@ void ShowMap_Standard(HostSurfaceType* surface)
 
 int Jammed()
 {
-    return localPlayerRecord && localPlayerRecord->emJam > 0;
+    const PlayerType* local = DisplayLocalPlayer();
+    return local && local->emJam > 0;
 }
 
 void ShowMap(HostSurfaceType* surface)

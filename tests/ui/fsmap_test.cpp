@@ -54,7 +54,7 @@ struct FSMapTest : PanelPictureTest {
         qmtFreeFont(smallFont);
         smallFont = nullptr;
         FreeLevel(&level);
-        players[1] = PlayerType{};
+        players[1] = displayPlayers[1] = PlayerType{};
         localPlayerRecord = nullptr;
         displayUnitCount = 0;
         PanelPictureTest::TearDown();
@@ -127,7 +127,7 @@ TEST_P(FSMapTest, JammedMapShowsNoiseAndNoUnits)
 {
     Show(2, 40, 10);
     ShowFSMapPanel();
-    players[1].emJam = 600;
+    displayPlayers[1].emJam = 600;
     RunFSMapPanel();
     int terrain = 0, own = 0;
     for (i32 x = 0; x < 384; x++) {
