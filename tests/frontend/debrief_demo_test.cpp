@@ -4,6 +4,7 @@
 
 #include "frontend/debrief.h"
 #include "game/gamethread.h"
+#include "game/handover.h"
 #include "game/players.h"
 #include "host/messages.h"
 #include "ui/input.h"
@@ -28,6 +29,9 @@ struct DebriefDemoTest : ::testing::Test {
     // until its button appears and pressed.
     void PlayToTheMenu(const char* picture)
     {
+        // The window thread sees the result through the hand-over.
+        SnapshotDisplayState();
+        PublishDisplayState();
         ProcessInput();
         ASSERT_EQ(gameMode, GAMEMODE_DEBRIEF);
         for (int frame = 0; frame < 200; frame++)
