@@ -260,6 +260,21 @@ bool SeedScenery(std::vector<KrmSectionType> sections)
     return seeded;
 }
 
+// Lobby messages: the sender's id, then a state and a chat line.
+bool SeedLobbyMessages()
+{
+    std::vector<u8> state(1 + 128, 0);
+    state[0] = 1;
+    const u8 head[] = {1, 1, 1, 2, 150, 1, 2, 3, 4, 0, 1, 0, 1};
+    std::copy(head, head + sizeof head, state.begin() + 1);
+    state[1 + 96] = 1;
+    std::vector<u8> chat(1 + 68, 0);
+    chat[0] = 2;
+    chat[1] = 11;
+    chat[5] = 'h', chat[6] = 'i';
+    return Seed("lobby_fuzz", "state", state) && Seed("lobby_fuzz", "chat", chat);
+}
+
 // Two demo maps unpacked, one packed, and a small map of the fewest sections.
 bool SeedMaps(const std::string& root)
 {
@@ -273,6 +288,7 @@ bool SeedMaps(const std::string& root)
     return Seed("krm_fuzz", "small", MakeKrm("Small", 32, 32, 3, sections)) &&
            Seed("krm_fuzz", "campaign", MakeDemoMap(demoMaps[0])) &&
            Seed("krm_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1])) &&
+           Seed("multimap_fuzz", "network", MakeDemoMap(demoMaps[demoMapCount - 1])) && SeedLobbyMessages() &&
            SeedFromRoot(root, "krm_fuzz", "maps/qorn/qmiss02.krm.fla") && SeedMissions(sections) && SeedMissionSave() &&
            SeedEffectsSave() && SeedScenery(sections);
 }

@@ -46,8 +46,8 @@ static void FreeIfSet(void* block)
 
 void DeleteBriefingEffect(BriefingEffectType* effect)
 {
-    if (effect->stream.buffer.load())
-        StopStreamingSample(&effect->stream);
+    // A voice that has ended still holds its file and event.
+    StopStreamingSample(&effect->stream);
     if (effect->kind == BEF_PLAYSOUND && effect->sample.buffer)
         vbkFreeSample(&effect->sample);
     if (effect->soundFx.buffer)

@@ -86,6 +86,7 @@ struct BriefBorderType;
 
 struct BriefingEffectType {
     u8 kind;   // BriefEffectKind
+    u8 begun;  // its first tick has run
     i32 start; // -1 once finished
     i32 duration;
     i32 elapsed;

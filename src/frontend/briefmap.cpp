@@ -309,20 +309,29 @@ void DrawBrIcons()
     RasteriseSurface(backBuffer);
 }
 
-void DrawBlinkDot()
+void StampBlinkDot(u16* pixels, i32 pitch, i32 width, i32 height, i32 x, i32 y)
 {
     const u8* mask = level.sightMasks[BLINK_MASK];
-    if (briefInfo->tick % BLINK_PERIOD >= BLINK_ON || !mask)
+    if (!mask)
+        return;
+    u16 red = rgb555 ? BLINK_RED_555 : BLINK_RED_565;
+    for (i32 row = 0; row < BLINK_SIDE; row++) {
+        i64 py = (i64)y + row;
+        for (i32 column = 0; column < BLINK_SIDE; column++) {
+            i64 px = (i64)x + column;
+            if (py >= 0 && py < height && px >= 0 && px < width && mask[row * BLINK_SIDE + column] == 0)
+                pixels[py * pitch + px] = red;
+        }
+    }
+}
+
+void DrawBlinkDot()
+{
+    if (briefInfo->tick % BLINK_PERIOD >= BLINK_ON || !level.sightMasks[BLINK_MASK])
         return;
     LockedSurfaceType locked;
     if (qmtLockSurface(backBuffer, 1, &locked) != HDD_OK)
         return;
-    u16 red = rgb555 ? BLINK_RED_555 : BLINK_RED_565;
-    for (i32 row = 0; row < BLINK_SIDE && BLINK_Y + row < locked.height; row++) {
-        u16* line = (u16*)(locked.pixels + (i64)(BLINK_Y + row) * locked.pitch);
-        for (i32 column = 0; column < BLINK_SIDE && BLINK_X + column < locked.width; column++)
-            if (mask[row * BLINK_SIDE + column] == 0)
-                line[BLINK_X + column] = red;
-    }
+    StampBlinkDot((u16*)locked.pixels, locked.pitch / 2, locked.width, locked.height, BLINK_X, BLINK_Y);
     qmtUnlockSurface(&locked);
 }

@@ -32,3 +32,6 @@ void DrawBrIcons();
 void DrawBrIcon(BrIcon* icon);
 // The red sight-mask dot at the viewport's corner, in half of each 20 ticks.
 void DrawBlinkDot();
+// The dot with its top-left corner at (x, y) on width x height pixels
+// (pitch in pixels), only the points inside.
+void StampBlinkDot(u16* pixels, i32 pitch, i32 width, i32 height, i32 x, i32 y);

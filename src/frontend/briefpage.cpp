@@ -205,6 +205,7 @@ void BriefDeactivate_Script()
     if (!b || !b->active)
         return;
     b->active = 0;
+    StopBriefingVideo();
     FreeCaptions();
     if (b->titleFont)
         FreePFont(b->titleFont);

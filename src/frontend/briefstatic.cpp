@@ -1,9 +1,11 @@
 #include "frontend/briefstatic.h"
 
 #include "frontend/briefinfo.h"
+#include "frontend/brieftrans.h"
 #include "platform/debug.h"
 #include "platform/qmt/qmtsurface.h"
 #include "platform/vbk/vbkerror.h"
+#include "platform/vbk/vbksurface.h"
 #include "ui/minimap.h"
 
 #include <algorithm>
@@ -19,9 +21,7 @@ i32 NextNoiseOffset(i32* index)
     return table ? table[*index] * NOISE_OFFSET_SCALE : 0;
 }
 
-// count pixels of the noise from offset on, going on from its start where
-// they would run past its end.
-static void CopyNoise(u16* dest, i32 count, i64 offset)
+void CopyWhiteNoise(u16* dest, i32 count, i64 offset)
 {
     while (count > 0) {
         offset %= WHITE_NOISE_PIXELS;
@@ -35,6 +35,11 @@ static void CopyNoise(u16* dest, i32 count, i64 offset)
 
 void WhiteNoiseSurface(HostSurfaceType* surface, i32 x, i32 y, i32 w, i32 h)
 {
+    WhiteNoiseRect(surface, x, y, w, h, &whiteNoiseIndex);
+}
+
+void WhiteNoiseRect(HostSurfaceType* surface, i32 x, i32 y, i32 w, i32 h, i32* index)
+{
     if (!whiteNoise || w <= 0 || h <= 0)
         return;
     LockedSurfaceType locked;
@@ -42,17 +47,45 @@ void WhiteNoiseSurface(HostSurfaceType* surface, i32 x, i32 y, i32 w, i32 h)
         DebugPrintf("WhiteNoiseSurface: Lock failure '%s'\n", vbkErrorString(vbkResult));
         return;
     }
-    i32 first = std::max(0, -x), last = std::min(w, locked.width - x);
-    i64 offset = NextNoiseOffset(&whiteNoiseIndex);
+    i32 first = (i32)std::clamp<i64>(-(i64)x, 0, w), last = (i32)std::clamp<i64>((i64)locked.width - x, 0, w);
+    i64 offset = NextNoiseOffset(index);
     for (i32 row = 0; row < h; row++) {
         i64 screenY = (i64)y + row;
         if (screenY >= 0 && screenY < locked.height && first < last) {
             u16* line = (u16*)(locked.pixels + screenY * locked.pitch) + x + first;
-            CopyNoise(line, last - first, offset + first);
+            CopyWhiteNoise(line, last - first, offset + first);
         }
         offset += w;
         if (offset + w > NOISE_LAST_PIXEL)
-            offset = NextNoiseOffset(&whiteNoiseIndex);
+            offset = NextNoiseOffset(index);
     }
     qmtUnlockSurface(&locked);
+}
+
+void WhiteNoiseEffect(BriefingEffectType* effect)
+{
+    WhiteNoiseSurface(effect->surface, 0, 0, effect->width, effect->height);
+    DrawEffectPicture(effect, 0, 0);
+}
+
+static void BlackEffect(BriefingEffectType* effect)
+{
+    vbkFillSurface(effect->surface, 0, -1, 0, 0, 0);
+    DrawEffectPicture(effect, 0, 0);
+}
+
+int OpeningStatic(BriefingEffectType* effect)
+{
+    WhiteNoiseEffect(effect);
+    return ++effect->onTransition.progress < OPENING_STATIC_TICKS;
+}
+
+int ClosingStatic(BriefingEffectType* effect)
+{
+    if (++effect->onTransition.progress != CLOSING_STATIC_TICKS) {
+        WhiteNoiseEffect(effect);
+        return 1;
+    }
+    BlackEffect(effect);
+    return 0;
 }

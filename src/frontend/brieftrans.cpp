@@ -160,14 +160,13 @@ void DrawBorder(const BriefBorderType* border, i32 x, i32 y, i32 widthCells, i32
     }
 }
 
-// The effect's frame with the picture moved by (dx, dy).
-static void DrawEffectFrame(const BriefingEffectType* effect, i32 dx, i32 dy)
+void DrawEffectFrame(const BriefingEffectType* effect, i32 dx, i32 dy)
 {
     DrawBorder(effect->border, effect->x - 2 + dx, effect->y + dy, effect->width / BRIEF_BORDER_CELL + 2,
                effect->height / BRIEF_BORDER_CELL + 2);
 }
 
-static void DrawSlid(const BriefingEffectType* effect, i32 dx, i32 dy)
+void DrawEffectPicture(const BriefingEffectType* effect, i32 dx, i32 dy)
 {
     BlitToBriefViewport(effect->surface, 0, 0, effect->width, effect->height, effect->x + BRIEF_VIEW_LEFT + dx,
                         effect->y + BRIEF_VIEW_TOP + dy, effect->colourKey);
@@ -211,7 +210,7 @@ static int RunSlide(BriefingEffectType* effect, BriefTransitionStateType* transi
     i32* p = &transition->progress;
     int finished = transition->direction ? StepSlideOut(slide, p) : StepSlideIn(slide, p);
     if (!finished)
-        DrawSlid(effect, vertical ? 0 : *p, vertical ? *p : 0);
+        DrawEffectPicture(effect, vertical ? 0 : *p, vertical ? *p : 0);
     return finished;
 }
 

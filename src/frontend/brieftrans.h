@@ -24,3 +24,9 @@ void FadeImage(HostSurfaceType* source, HostSurfaceType* target, i32 x, i32 y, i
 // The frame of widthCells x heightCells border cells whose top-left cell is
 // at the screen point (x, y); nothing without a border.
 void DrawBorder(const BriefBorderType* border, i32 x, i32 y, i32 widthCells, i32 heightCells);
+
+// The effect's frame with the picture moved by (dx, dy) from its place.
+void DrawEffectFrame(const BriefingEffectType* effect, i32 dx, i32 dy);
+// The effect's picture at (x + 6 + dx, y + 8 + dy), keyed unless its
+// colour key is -1, and its frame.
+void DrawEffectPicture(const BriefingEffectType* effect, i32 dx, i32 dy);

@@ -30,6 +30,8 @@ u8 wideZoom;
 std::atomic<u8> modalPanel;
 u8 loadSlotPending;
 u8 skipBriefing;
+u8 levelViewSwitch;
+u8 viewfinderSwitch;
 std::atomic<u8> interfaceShown;
 u8 recordMode;
 u8 debugLog;
@@ -107,6 +109,7 @@ static void SetDefaults()
     modalPanel = 0;
     loadSlotPending = 0;
     skipBriefing = 0;
+    levelViewSwitch = viewfinderSwitch = 0;
     interfaceShown = 0;
     recordMode = RECORD_OFF;
     debugLog = 0;

@@ -45,6 +45,10 @@ extern u8 wideZoom;
 extern std::atomic<u8> modalPanel;
 extern u8 loadSlotPending;
 extern u8 skipBriefing;
+// The briefing's fly-through over the level, and its viewfinder; nothing
+// in play sets them.
+extern u8 levelViewSwitch;
+extern u8 viewfinderSwitch;
 // Whether the game's interface is shown; play-back sets it on the game
 // thread from the recording while the window thread draws by it.
 extern std::atomic<u8> interfaceShown;

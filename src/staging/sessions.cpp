@@ -393,6 +393,8 @@ static void EnterSession()
     }
     area->localPlayerId = dplayLocalId;
     area->localSlot = -1;
+    area->lobbyPlayerCount = 0;
+    std::memset(area->lobbySlots, 0, sizeof area->lobbySlots);
     FadeOutTowards(STAGING_LOBBY);
 }
 

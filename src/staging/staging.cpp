@@ -17,7 +17,7 @@
 #include "staging/connection.h"
 #include "staging/panels.h"
 #include "staging/roster.h"
-#include "staging/screens.h"
+#include "staging/lobby.h"
 #include "staging/sessions.h"
 #include "ui/cursor.h"
 #include "ui/keys.h"
@@ -39,8 +39,8 @@ const StagingScreenType stagingScreens[STAGING_SCREEN_COUNT] = {
      StagingMessage_Protocol},
     {StagingEnter_Sessions, StagingExit_Sessions, StagingFadeIn_Sessions, StagingFadeOut_Sessions, StagingRun_Sessions,
      StagingMessage_Sessions},
-    {StagingEnter_Unbuilt, StagingExit_Unbuilt, StagingFadeIn_Unbuilt, StagingFadeOut_Unbuilt, StagingRun_Unbuilt,
-     StagingMessage_Unbuilt},
+    {StagingEnter_Lobby, StagingExit_Lobby, StagingFadeIn_Lobby, StagingFadeOut_Lobby, StagingRun_Lobby,
+     StagingMessage_Lobby},
 };
 
 enum : u32 { BUILD_BUFFER_SIZE = 180000, BACK_COPY_SIZE = STAGING_SCREEN_WIDTH * STAGING_SCREEN_HEIGHT * 2 };
@@ -158,7 +158,7 @@ static void TakeEscape()
     if (!keyState[VKEY_ESCAPE] || stagingArea->phase != PHASE_RUN || stagingArea->screen == STAGING_NONE)
         return;
     keyState[VKEY_ESCAPE] = KEY_UP;
-    if (AnyScrollBarHeld())
+    if (AnyScrollBarHeld() || LobbyRefusesEscape())
         return;
     if (!stagingArea->dialog)
         FadeOutTowards(stagingArea->screen - 1);

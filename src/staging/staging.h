@@ -83,6 +83,20 @@ struct ComPortAddressType {
     u32 flowControl; // 0 none, 1 XON/XOFF, 2 RTS, 3 DTR, 4 RTS and DTR
 };
 
+enum : i32 { LOBBY_SLOT_COUNT = 4, LOBBY_NAME_SIZE = 32, LOBBY_TITLE_SIZE = 24, LOBBY_CHAT_SIZE = 1024 };
+enum : i32 { LOBBY_NO_COUNTDOWN = 255, LOBBY_COUNTDOWN_FRAMES = 150 };
+
+// One player of the lobby.
+struct LobbySlotType {
+    char name[LOBBY_NAME_SIZE];
+    i32 colour;                   // 1..4, -1 until one is picked
+    i32 cash;                     // 0 the map's own, else 5000..50000
+    u32 side;                     // 0 TARVO, 1 QORN
+    u32 allies[LOBBY_SLOT_COUNT]; // network ids, 0 empty
+    u32 ready;
+    u32 playerId;
+};
+
 struct StagingAreaType {
     i32 screen;
     u8* backPixels;
@@ -142,9 +156,27 @@ struct StagingAreaType {
     i32 selectedSession;
     i32 sessionListPending;
     i32 sessionEnumAsync;
-    // The lobby's: the local player's slot and network id.
+    // The lobby's.
+    u32 closeSessionOnExit;
+    i32 changeAlliancesBoxX, alliesVisibleBoxX;
+    i32 sellPrice; // 1, 2 or 3: 40, 60 or 80 percent
+    u32 alliesVisible;
+    u32 changeAlliances;
+    i32 mapListTop;
+    i32 mapListChoice;
+    LobbySlotType lobbySlots[LOBBY_SLOT_COUNT];
+    i32 lobbyPlayerCount;
+    // The local player's slot (-1 until listed; 0 is the lobby host) and network id.
     i32 localSlot;
     u32 localPlayerId;
+    char mapTitle[LOBBY_TITLE_SIZE];
+    i32 stateResends;
+    char chatText[LOBBY_CHAT_SIZE];
+    i32 chatLineCount;
+    i32 chatTop;
+    u32 chatFollow;
+    i32 countdown; // LOBBY_NO_COUNTDOWN when none
+    u32 sessionLocked;
 };
 
 // Non-null exactly while the staging area runs.

@@ -20,8 +20,13 @@ void TakeBackspace(char* text, char typed)
 
 void AppendTyped(char* text, char typed, PFontType* font, i32 maxWidth)
 {
+    AppendTypedUpTo(text, typed, font, maxWidth, ENTRY_CHAR_LIMIT);
+}
+
+void AppendTypedUpTo(char* text, char typed, PFontType* font, i32 maxWidth, i32 limit)
+{
     std::size_t length = std::strlen(text);
-    if ((u8)typed < 32 || (u8)typed > 127 || (typed == ' ' && length == 0) || length >= ENTRY_CHAR_LIMIT)
+    if ((u8)typed < 32 || (u8)typed > 127 || (typed == ' ' && length == 0) || length >= (std::size_t)limit)
         return;
     text[length] = typed;
     text[length + 1] = 0;

@@ -17,3 +17,5 @@ void TakeBackspace(char* text, char typed);
 // it is a space at the start; takes it off again when the text would be
 // wider than maxWidth in the font.
 void AppendTyped(char* text, char typed, PFontType* font, i32 maxWidth);
+// The same with a limit of its own in characters.
+void AppendTypedUpTo(char* text, char typed, PFontType* font, i32 maxWidth, i32 limit);

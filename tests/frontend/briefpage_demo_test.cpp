@@ -2,12 +2,20 @@
 #include "frontend/briefpage.h"
 #include "frontend/briefstatic.h"
 #include "frontend/bricons.h"
+#include "game/players.h"
+#include "pagecounts.h"
+#include "host/sound.h"
+#include "platform/mem.h"
+#include "platform/vbk/vbksurface.h"
+#include "world/level.h"
 #include "platform/random.h"
 #include "platform/utils.h"
 #include "support/demoview.h"
 #include "ui/minimap.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -90,6 +98,85 @@ TEST_P(DemoScriptPageTest, TheFirstMissionsScriptPlaysToTheSameFramesEveryTime)
         EXPECT_EQ(std::vector<u32>(first.crcs.begin(), first.crcs.begin() + (long)second.crcs.size()), second.crcs);
         EXPECT_NE(first.crcs[0], first.crcs[1]) << "the icons come up";
     }
+    demo.Stop();
+    HostSetPixelFormat555(0);
+}
+
+struct ScriptSoundsType {
+    int frames = 0;
+    int voiceSpoken = 0;  // a caption's voice streamed
+    int effectSounds = 0; // frames with an effect's own sound loaded
+    int mixedPeak = 0;
+};
+
+// The script of the map path given played to its end, mixing the sound
+// of every frame by hand.
+ScriptSoundsType PlayScriptWithSound(const char* mapPath, u8 machineSide)
+{
+    ScriptSoundsType run;
+    char savedPath[LEVEL_MAP_PATH_SIZE];
+    CopyString(savedPath, level.mapPath, sizeof(savedPath));
+    CopyString(level.mapPath, mapPath, sizeof(level.mapPath));
+    players[1].hardwareType = machineSide;
+    if (AllocBriefInfo()) {
+        BriefActivate_Script();
+        std::vector<i16> mixed(2 * 512);
+        for (run.frames = 0; run.frames < 1000; run.frames++) {
+            BriefUpdate_Script(1);
+            if (!BriefUpdate_Script(0))
+                break;
+            BriefingEffectType* root = briefInfo->effectRoot;
+            int sounding = 0;
+            for (BriefingEffectType* e = root->next; e != root; e = e->next) {
+                run.voiceSpoken |= e->stream.buffer.load() != nullptr;
+                sounding |= e->soundFx.buffer != nullptr || e->sample.buffer != nullptr;
+            }
+            run.effectSounds += sounding;
+            HostSoundMix(mixed.data(), 512);
+            for (i16 sample : mixed)
+                run.mixedPeak = std::max(run.mixedPeak, std::abs((int)sample));
+        }
+        BriefDeactivate_Script();
+        FreeBriefInfo();
+    }
+    CopyString(level.mapPath, savedPath, sizeof(level.mapPath));
+    players[1].hardwareType = 0;
+    return run;
+}
+
+// Each side's first briefing runs to its finish with its voice and its
+// effects' sounds, and leaves no block or surface behind.
+TEST_P(DemoScriptPageTest, BothFirstBriefingsPlayWithTheirSoundsAndLeaveNothing)
+{
+    HostSetPixelFormat555(GetParam());
+    DemoViewType demo;
+    ASSERT_EQ(demo.Start(0), 1);
+    std::vector<u16> noise(WHITE_NOISE_PIXELS, 0x4210);
+    u16* savedNoise = whiteNoise;
+    if (!whiteNoise)
+        whiteNoise = noise.data();
+    HostSoundSetManualMix(1);
+    const struct {
+        const char* mapPath;
+        u8 machineSide;
+        int frames;
+        int voiced;
+    } cases[] = {
+        {"human\\hMiss01.krm", 0, 1 + 50 + 451 + 20, 1},
+        {"qorn\\qMiss01.krm", 1, 1 + 50 + 421 + 20, 0},
+    };
+    for (const auto& c : cases) {
+        i32 blocks = UsedBlocks(), surfaces = ListedSurfaces();
+        ScriptSoundsType run = PlayScriptWithSound(c.mapPath, c.machineSide);
+        EXPECT_EQ(run.frames, c.frames) << c.mapPath;
+        EXPECT_EQ(run.voiceSpoken, c.voiced) << c.mapPath;
+        EXPECT_GT(run.effectSounds, 0) << c.mapPath;
+        EXPECT_GT(run.mixedPeak, 0) << c.mapPath;
+        EXPECT_EQ(UsedBlocks(), blocks) << c.mapPath;
+        EXPECT_EQ(ListedSurfaces(), surfaces) << c.mapPath;
+    }
+    HostSoundSetManualMix(0);
+    whiteNoise = savedNoise;
     demo.Stop();
     HostSetPixelFormat555(0);
 }

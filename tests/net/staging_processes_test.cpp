@@ -19,17 +19,36 @@ const int LOBBY_LIMIT_MS = 100000;
 const int END_LIMIT_MS = 30000;
 
 // Into the roster, on with its first profile, on through the book's
-// second entry, then the way into the session.
-std::string Script(const std::string& intoSession, const std::string& stopFile)
+// second entry, then the way into the session, and the steps in the lobby.
+std::string Script(const std::string& intoSession, const std::string& stopFile, const std::string& inLobby = "")
 {
     return "do click 80 232 until Staging screen 1\n"
            "do click 20 95 ; click 560 400 until Staging screen 2\n"
            "do click 20 330 ; click 560 400 until Staging screen 3\n"
            "do " +
-           intoSession +
-           " until Staging screen 4\n"
-           "waitfile " +
-           stopFile + "\nclose\n";
+           intoSession + " until Staging screen 4\n" + inLobby + "waitfile " + stopFile + "\nclose\n";
+}
+
+// The guest's way in the lobby: a chat line, then, once the host's map
+// has come, the other side and ready.
+const char* const guestLobbySteps = "do click 100 455 ; type hello ; key 13 until Chat buffer is now\n"
+                                    "wait map 'Twin Rivers'\n"
+                                    "do click 260 157 until side 1\n"
+                                    "do click 463 157 until ready 1\n"
+                                    "wait Lobby state:\n";
+// The host's: once the guest's chat is there, the first map, the next
+// free colour, ready, then Start until the countdown has run out.
+const char* const hostLobbySteps = "wait Chat buffer is now\n"
+                                   "do click 20 254 until map 'Twin Rivers'\n"
+                                   "do click 33 140 until colour 3\n"
+                                   "do click 463 140 until ready 1\n"
+                                   "do click 560 400 until Lobby state:\n";
+
+// The line a machine logs of the lobby state it hands over.
+std::string HandedOverState(const std::string& log)
+{
+    std::size_t at = log.find("Lobby state:");
+    return at == std::string::npos ? "" : log.substr(at, log.find('\n', at) - at);
 }
 
 struct StagingRun {
@@ -56,9 +75,9 @@ struct StagingRun {
         for (const char* name : {"host", "join"})
             folder.Write(std::string(name) + "/saves/staging.dat", std::string(data.begin(), data.end()));
     }
-    void Start(const std::string& name, const std::string& intoSession)
+    void Start(const std::string& name, const std::string& intoSession, const std::string& inLobby = "")
     {
-        folder.Write(name + ".script", Script(intoSession, folder.path + "/stop"));
+        folder.Write(name + ".script", Script(intoSession, folder.path + "/stop", inLobby));
         players.push_back(StartChild({KESTRUNE_NETDRIVER, "player", "--root", Root(name), "--script",
                                       folder.path + "/" + name + ".script", "--limit", "90"},
                                      folder.path + "/" + name + ".txt"));
@@ -104,6 +123,37 @@ TEST(StagingProcessesTest, OnePlayerHostsThroughTheBookAndAnotherJoinsAndBothRea
         at = joinOutput.find("player: Staging screen " + std::to_string(screen), at);
         EXPECT_NE(at, std::string::npos) << screen;
     }
+}
+
+TEST(StagingProcessesTest, TwoPlayersChooseChatGoReadyAndBothHandOverTheSameLobbyState)
+{
+    StagingRun run;
+    unsigned short port = FreeLoopbackPort();
+    run.MakeRoots(port);
+    run.Start("host", "click 100 400 ; type Alpha ; key 13", hostLobbySteps);
+    run.Start("join", "click 100 99 ; click 560 400", guestLobbySteps);
+    auto handedOver = [&run](const char* name) { return !HandedOverState(run.Log(name)).empty(); };
+    auto anyEnded = [&run] {
+        for (ChildProcess& player : run.players)
+            if (WaitChild(&player, 0))
+                return true;
+        return false;
+    };
+    WaitUntil([&] { return (handedOver("host") && handedOver("join")) || anyEnded(); }, LOBBY_LIMIT_MS);
+    run.folder.Write("stop", "");
+    for (ChildProcess& player : run.players) {
+        EXPECT_TRUE(WaitChild(&player, END_LIMIT_MS)) << player.output;
+        EXPECT_EQ(player.status, 0) << ReadWholeFile(player.output).substr(0, 3000);
+    }
+    std::string hostLog = run.Log("host"), joinLog = run.Log("join");
+    std::string hostState = HandedOverState(hostLog);
+    ASSERT_FALSE(hostState.empty()) << run.Output("host") << run.Output("join");
+    EXPECT_EQ(HandedOverState(joinLog), hostState);
+    EXPECT_NE(hostState.find("map 'Twin Rivers', options 1 1 1, players 2:"), std::string::npos) << hostState;
+    EXPECT_NE(hostState.find("colour 3 side 0 cash 0 ready 1"), std::string::npos) << hostState;
+    EXPECT_NE(hostState.find("colour 2 side 1 cash 0 ready 1"), std::string::npos) << hostState;
+    for (const std::string* log : {&hostLog, &joinLog})
+        EXPECT_NE(log->find("Chat buffer is now"), std::string::npos);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ static std::string Waypoint(const DemoMapType& map, int quarter)
 }
 
 // The human side's first briefing: the map with the bases, the way to the
-// enemy, pictures, a text, a movie and the map's moves.
+// enemy, pictures, a tinted and a magnified area, a movie and the map's moves.
 static BriScriptType HumanBriefing(const DemoMapType& map)
 {
     return {
@@ -136,16 +136,22 @@ static BriScriptType HumanBriefing(const DemoMapType& map)
         {"effect", "caption"},
         {"start", "6"},
         {"effect", "tintarea"},
-        {"position", BasePoint(map, 1)},
+        {"position", "230 150"},
         {"dimension", "60 60"},
         {"colour", "200 0 0"},
+        {"startcamera", "0 0 1"},
         {"start", "7"},
         {"duration", "2"},
+        {"ontransition", "fade 32"},
+        {"offtransition", "fade 32"},
+        {"loopsoundfx", "qloop.wav"},
         {"effect", "magnifyarea"},
-        {"position", Waypoint(map, 3)},
-        {"dimension", "80 80"},
+        {"filename", "hbrief1.bmp"},
+        {"position", "200 40"},
+        {"dimension", "160 120"},
+        {"startcamera", "60 250 0"},
         {"start", "8"},
-        {"duration", "2"},
+        {"duration", "1"},
         {"effect", "hidelabel"},
         {"name", "HomeBase"},
         {"start", "9"},
@@ -161,7 +167,7 @@ static BriScriptType HumanBriefing(const DemoMapType& map)
         {"effect", "video"},
         {"filename", "hbrief.smk"},
         {"position", "420 40"},
-        {"dimension", "160 120"},
+        {"dimension", "160 240"},
         {"start", "11"},
         {"duration", "2"},
         {"ontransition", "instant"},
@@ -208,6 +214,9 @@ static BriScriptType MachineBriefing(const DemoMapType& map)
         {"effect", "caption"},
         {"start", "2"},
         {"ontransition", "slideright"},
+        {"effect", "playsound"},
+        {"filename", "maps\\brfsound.wav"},
+        {"start", "3"},
         {"effect", "levelview"},
         {"position", "20 20"},
         {"dimension", "320 240"},

@@ -88,6 +88,9 @@ static void DoAction(const PlayerRunType* run, const std::string& action)
         u32 code = 0;
         words >> code;
         Post(run, HMSG_KEYDOWN, code, 0);
+        // Enter types a carriage return, as the window does.
+        if (code == VKEY_RETURN)
+            Post(run, HMSG_CHAR, '\r', 0);
         Post(run, HMSG_KEYUP, code, 0);
     }
 }

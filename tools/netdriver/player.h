@@ -8,7 +8,8 @@
 //   wait TEXT               until TEXT is logged
 //   waitfile PATH           until the file exists
 //   close                   closes the window
-// ACTIONS are separated by ';': click X Y, type TEXT, key CODE (a virtual key).
+// ACTIONS are separated by ";": click X Y, type TEXT, key CODE (a virtual key;
+// Enter also types a carriage return).
 // Each step waits for its text past the place in the log where the step
 // before found its own.
 #pragma once
