@@ -45,10 +45,10 @@ TEST_F(OrderChoiceTest, TheFixedDrawPicksByTheRunningSumOfScores)
         i32 a, b, c; // the three types' scores
         i32 chosen;
     } cases[] = {
-        {5, 10, 0, TYPE_B},  // total 15: pick 398623 % 16 = 15
-        {0, 5, 10, TYPE_C},  // a score of 0 is no candidate
-        {20, 0, 0, TYPE_A},  // pick 1
-        {1, 1, 1, TYPE_C},   // pick 398623 % 4 = 3
+        {5, 10, 0, TYPE_B}, // total 15: pick 398623 % 16 = 15
+        {0, 5, 10, TYPE_C}, // a score of 0 is no candidate
+        {20, 0, 0, TYPE_A}, // pick 1
+        {1, 1, 1, TYPE_C},  // pick 398623 % 4 = 3
         {0, 0, 0, -1},
     };
     for (const auto& c : cases) {
@@ -63,8 +63,8 @@ TEST_F(OrderChoiceTest, CandidatesMustBeAffordableFitTheNeedAndTheClass)
     orderScore[TYPE_A] = 5;
     orderScore[ENEMY_BOAT] = 5;
     EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), TYPE_A);
-    EXPECT_EQ(ChooseUnitToOrder(9, 1000, 0, SIDE_MACHINE), -1);  // more firepower than needed
-    EXPECT_EQ(ChooseUnitToOrder(10, 499, 0, SIDE_MACHINE), -1);  // too dear
+    EXPECT_EQ(ChooseUnitToOrder(9, 1000, 0, SIDE_MACHINE), -1);          // more firepower than needed
+    EXPECT_EQ(ChooseUnitToOrder(10, 499, 0, SIDE_MACHINE), -1);          // too dear
     EXPECT_EQ(ChooseUnitToOrder(10, 1000, 1, SIDE_MACHINE), ENEMY_BOAT); // the sea class
     EXPECT_EQ(ChooseUnitToOrder(10, 1000, 2, SIDE_MACHINE), -1);         // no aircraft
     missionPlayers[2].buildable[TYPE_A] = 0;
