@@ -146,9 +146,14 @@ TEST_F(LobbyScreenTest, TwoMachinesChooseChatGoReadyAndCountDownUnderALock)
     EXPECT_NE(std::strstr(area->chatText, "\2Guest - hello\n"), nullptr);
     EXPECT_NE(Log().find("PollLobbyMessages: Dropped a message of 600 bytes"), std::string::npos);
     EXPECT_EQ(area->changeAlliances, 1u);
-    Frames(2);
-    std::vector<u8> state = LatestState(guest, guestId);
-    ASSERT_EQ(state.size(), (std::size_t)LOBBY_STATE_SIZE);
+    // The host's next broadcasts carry the guest's wishes.
+    std::vector<u8> state;
+    ASSERT_TRUE(FramesUntil([&] {
+        std::vector<u8> latest = LatestState(guest, guestId);
+        if (!latest.empty())
+            state = latest;
+        return state.size() == LOBBY_STATE_SIZE && state[9 + 1] == 1 && (state[80 + 4] | state[81 + 4] << 8) == 7000;
+    }));
     EXPECT_EQ(state[9 + 1], 1);
     EXPECT_EQ(state[80 + 4] | state[81 + 4] << 8, 7000);
 

@@ -233,9 +233,12 @@ TEST_F(SessionScreenTest, JoiningReachesTheLobbyOnlyFromTheSameProgramAndWithRoo
     HostNetClose(peers.back());
     ASSERT_TRUE(WaitUntil([host] { return PlayersIn(host) == 3; }));
     ASSERT_TRUE(FramesUntil([] { return sessionCount == 1 && sessionList[0].players == 3; }));
+    // The join waits for the host's answer by the clock: on real time, so
+    // that a loaded machine still answers in time.
+    HostSetManualClock(0);
     Click(100, 99);
-    HostAdvanceClock(100);
     Click(100, 99);
+    HostSetManualClock(1);
     ASSERT_EQ(sessionOpen, 1);
     EXPECT_EQ(stagingArea->nextScreen, STAGING_LOBBY);
     EXPECT_EQ(stagingArea->localPlayerId, dplayLocalId);
