@@ -20,6 +20,7 @@
 #include "world/collide.h"
 #include "world/freespots.h"
 #include "world/sites.h"
+#include "world/unitrow.h"
 #include "world/units.h"
 
 #include <cmath>
@@ -61,14 +62,9 @@ enum : i32 {
 
 // Reading the attack's parameters -------------------------------------------
 
-static const UnitInfoType& Row(const UnitType* unit)
-{
-    return unitInfo[unit->type];
-}
-
 static int IsAir(const UnitType* unit)
 {
-    return Row(unit).category == CATEGORY_AIR;
+    return UnitRow(unit).category == CATEGORY_AIR;
 }
 
 static u8 RelocationCounter(const UnitType* unit)
@@ -154,7 +150,7 @@ static i32 LimitTraverse(i32 heading, i32 limit)
 
 i32 TurnTurretToPoint(UnitType* unit, i32 slot, i32 x, i32 y)
 {
-    const WeaponSystemType* system = Row(unit).weaponSystems[slot];
+    const WeaponSystemType* system = UnitRow(unit).weaponSystems[slot];
     if (!system)
         return 0;
     i64 c = Cosine4096(unit->heading), s = Sine4096(unit->heading);
@@ -174,7 +170,7 @@ i32 TurnTurretToPoint(UnitType* unit, i32 slot, i32 x, i32 y)
 
 i32 MatchElevationToTarget(UnitType* launcher, const UnitType* target)
 {
-    const UnitInfoType& row = Row(target);
+    const UnitInfoType& row = UnitRow(target);
     i32 aim = target->z + 65;
     if (row.object && !row.altObject)
         aim = target->z + (row.object->minZ + row.object->maxZ) / 2;
@@ -212,7 +208,7 @@ static UnitType* KeptTarget(UnitType* unit)
         return nullptr;
     if (target->hitPoints < 1 || (target->flags & UNIT_HIDDEN))
         return nullptr;
-    if ((unit->inCarrier && Row(unit).category != CATEGORY_TROOP) || target->inCarrier)
+    if ((unit->inCarrier && UnitRow(unit).category != CATEGORY_TROOP) || target->inCarrier)
         return nullptr;
     if ((target->flags & UNIT_SUBMERGED) && !CanAttackSubmerged(unit->type))
         return nullptr;
@@ -234,7 +230,7 @@ static u32 SlotsInRange(const UnitType* unit, const UnitType* target, i32* tooCl
     i64 dx = (i64)target->x - unit->x, dy = (i64)target->y - unit->y, d2 = dx * dx + dy * dy;
     u32 slots = 0;
     for (i32 slot = 0; slot < WEAPON_SLOT_COUNT; slot++) {
-        const WeaponSystemType* system = Row(unit).weaponSystems[slot];
+        const WeaponSystemType* system = UnitRow(unit).weaponSystems[slot];
         if (!IsSelected(unit, slot) || !system)
             continue;
         i64 reach = (i64)system->range * RANGE_UNIT * (unit->inCarrier ? 2 : 1);
@@ -271,7 +267,7 @@ static int IsHarbourType(u8 type)
 static void RelocationPoint(UnitType* unit, const UnitType* target, i32 tooClose, i32* x, i32* y)
 {
     *x = target->x, *y = target->y;
-    if (Row(unit).category == CATEGORY_SEA && IsHarbourType(target->type))
+    if (UnitRow(unit).category == CATEGORY_SEA && IsHarbourType(target->type))
         GetPointAheadOfUnit(target, x, y);
     if (!tooClose)
         return;
@@ -319,7 +315,7 @@ static void CountFollowFrame(UnitType* unit, const UnitType* target, i32 arrived
 
 static void Pursue(UnitType* unit, const UnitType* target, i32 arrived, i32 tooClose)
 {
-    if (!GetUnitParamByte(unit, 1, 3) || unit->inCarrier || Row(unit).maxspeed == 0) {
+    if (!GetUnitParamByte(unit, 1, 3) || unit->inCarrier || UnitRow(unit).maxspeed == 0) {
         GiveUp(unit);
         return;
     }
@@ -337,7 +333,7 @@ static void Pursue(UnitType* unit, const UnitType* target, i32 arrived, i32 tooC
 // 0 while a walker must first come to a stop before firing.
 static int ReadyWalker(UnitType* unit)
 {
-    if (!(Row(unit).flags & UNITFLAG_WALKER))
+    if (!(UnitRow(unit).flags & UNITFLAG_WALKER))
         return 1;
     if (unit->animSeq == WALKERANIM_STOP)
         return 0;
@@ -366,7 +362,7 @@ static void Engage(UnitType* unit, UnitType* target)
     for (i32 slot = 0; slot < WEAPON_SLOT_COUNT; slot++) {
         if (!IsSelected(unit, slot))
             continue;
-        const WeaponSystemType* system = Row(unit).weaponSystems[slot];
+        const WeaponSystemType* system = UnitRow(unit).weaponSystems[slot];
         if (!system) {
             unit->params[slot] = 0;
             continue;
@@ -375,7 +371,7 @@ static void Engage(UnitType* unit, UnitType* target)
             if (TurnTurretToPoint(unit, slot, target->x, target->y) &&
                 (unit->type != TYPE_MOBILESAM || MatchElevationToTarget(unit, target)))
                 FireWhenAimed(unit, slot);
-        } else if (Row(unit).maxspeed != 0 && system->aimMode != 3) {
+        } else if (UnitRow(unit).maxspeed != 0 && system->aimMode != 3) {
             i32 facing = turned ? IsUnitFacingPoint(unit, target->x, target->y, 1)
                                 : TurnUnitToPoint(unit, target->x, target->y, FULL_TURN_SCALE);
             turned = 1;
@@ -440,7 +436,7 @@ i32 AttackFromPad(UnitType* unit, UnitType* target)
 void PollAction_Attack(UnitType* unit, i32 arrived)
 {
     if (IsComputerPlayer(unit->owner) && IsAir(unit) && (unit->flags & UNIT_LANDED) && (unit->flags & UNIT_ONPAD) &&
-        unit->fuel < Row(unit).maxfuel)
+        unit->fuel < UnitRow(unit).maxfuel)
         return;
     if (unit->type == TYPE_MOLE || unit->type == TYPE_PADJET || unit->type == TYPE_PHOENIX)
         return;
@@ -452,7 +448,7 @@ void PollAction_Attack(UnitType* unit, i32 arrived)
         DevastatorAttack(unit, arrived);
         return;
     }
-    if ((Row(unit).flags & UNITFLAG_WALKER) && unit->animSeq == WALKERANIM_NONE)
+    if ((UnitRow(unit).flags & UNITFLAG_WALKER) && unit->animSeq == WALKERANIM_NONE)
         unit->animNext = WALKERANIM_FIRE;
     Attack_Normal(unit, arrived);
 }
@@ -470,7 +466,7 @@ static i32 AutoTargetFraction(const UnitType* unit, const UnitType* candidate)
     if (type == 6 || type == 39 || type == 84 || type == 85 || (type == 7 && IsAir(candidate)))
         return 255;
     i32 fraction = IsComputerPlayer(candidate->owner) ? 240 : 128;
-    if (IsSubmarineType(type) && Row(candidate).category == CATEGORY_BUILDING)
+    if (IsSubmarineType(type) && UnitRow(candidate).category == CATEGORY_BUILDING)
         fraction /= 2;
     return fraction;
 }
@@ -488,12 +484,12 @@ static int IsAutoTarget(const UnitType* unit, const UnitType* candidate)
         return 0;
     if (candidate->owner == unit->owner && !(candidate->flags & UNIT_BERSERKER))
         return 0;
-    if (IsSubmarineType(unit->type) && Row(candidate).category != CATEGORY_SEA)
+    if (IsSubmarineType(unit->type) && UnitRow(candidate).category != CATEGORY_SEA)
         return 0;
     if ((unit->type == UTYPE_SPECIALFORCES || unit->type == UTYPE_ELIMINATOR) &&
-        Row(candidate).category == CATEGORY_BUILDING)
+        UnitRow(candidate).category == CATEGORY_BUILDING)
         return 0;
-    if (IsAir(unit) && (Row(candidate).flags & UNITFLAG_ANTIAIR))
+    if (IsAir(unit) && (UnitRow(candidate).flags & UNITFLAG_ANTIAIR))
         return 0;
     u32 mask = CanWeaponsEngage(unit, candidate);
     return mask && GetWeaponsInRange(unit, candidate, mask, AutoTargetFraction(unit, candidate));
@@ -505,7 +501,7 @@ static int MayAutoTarget(const UnitType* unit)
         return 0;
     if (unit->action != ACTION_NONE && unit->action != ACTION_PATROL)
         return 0;
-    if ((unit->flags & (UNIT_AUTOCONTROL | UNIT_STOPPED)) || (Row(unit).flags & UNITFLAG_NOWEAPONS))
+    if ((unit->flags & (UNIT_AUTOCONTROL | UNIT_STOPPED)) || (UnitRow(unit).flags & UNITFLAG_NOWEAPONS))
         return 0;
     return !unit->inCarrier && unit->cloak != CLOAK_FULL;
 }
@@ -544,7 +540,7 @@ void AnticipateMissiles(UnitType* unit)
 {
     if (unit->action != ACTION_NONE || (Frame() & 3) != 2 || !missileListHead)
         return;
-    const WeaponSystemType* system = Row(unit).weaponSystems[0];
+    const WeaponSystemType* system = UnitRow(unit).weaponSystems[0];
     i32 reach = system ? system->range * RANGE_UNIT : 0;
     for (MissileType* missile = missileListHead->next; missile; missile = missile->next)
         if (IsIncoming(missile, unit, reach)) {

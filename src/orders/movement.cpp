@@ -21,6 +21,7 @@
 #include "world/heights.h"
 #include "world/level.h"
 #include "world/placement.h"
+#include "world/unitrow.h"
 #include "world/units.h"
 #include "world/vecroute.h"
 
@@ -63,24 +64,19 @@ enum : i32 {
 
 enum : u8 { TROOP_WALK_ANIM = 5, LONG_STRIDE_WALK_ANIM = 2, TROOP_DYING_ANIM = 2 };
 
-static const UnitInfoType& Row(const UnitType* unit)
-{
-    return unitInfo[unit->type];
-}
-
 static u8 Category(const UnitType* unit)
 {
-    return Row(unit).category;
+    return UnitRow(unit).category;
 }
 
 static int IsWalker(const UnitType* unit)
 {
-    return (Row(unit).flags & UNITFLAG_WALKER) != 0;
+    return (UnitRow(unit).flags & UNITFLAG_WALKER) != 0;
 }
 
 static int NeverMoves(const UnitType* unit)
 {
-    return unit->type == UTYPE_DUMMY || Row(unit).maxspeed == 0;
+    return unit->type == UTYPE_DUMMY || UnitRow(unit).maxspeed == 0;
 }
 
 static int IsSubmarine(const UnitType* unit)
@@ -168,7 +164,7 @@ static i32 SpeedLevelFactor(const UnitType* unit)
 
 static i32 TopSpeed(const UnitType* unit)
 {
-    i32 top = (i32)((i64)Row(unit).maxspeed * SpeedLevelFactor(unit) / 100);
+    i32 top = (i32)((i64)UnitRow(unit).maxspeed * SpeedLevelFactor(unit) / 100);
     return unit->action == ACTION_MOVEQ ? top / 3 : top;
 }
 
@@ -201,7 +197,7 @@ static int IsLastWaypoint(const UnitType* unit)
 // Brakes to stop on the last waypoint, else accelerates to the top speed.
 static void UpdateSpeed(UnitType* unit, i64 d2)
 {
-    i32 a = Row(unit).acceleration;
+    i32 a = UnitRow(unit).acceleration;
     if (IsLastWaypoint(unit) && unit->speed > 0 && a > 0) {
         i64 braking = (i64)(a + unit->speed) * unit->speed / (2 * a);
         if (d2 < braking * braking) {
@@ -230,7 +226,7 @@ static int SteerToWaypoint(UnitType* unit, const WaypointType& waypoint, i32* s)
 {
     i32 desired = HeadingTowards(unit->x, unit->y, waypoint.x, waypoint.y);
     i32 diff = HeadingDifference(desired, unit->heading);
-    i32 rate = Row(unit).turnrate;
+    i32 rate = UnitRow(unit).turnrate;
     if (std::abs(diff) <= rate) {
         unit->heading = desired;
         return 1;
@@ -301,7 +297,7 @@ static void ReturnTurretToRest(UnitType* unit, i32 slot, const WeaponSystemType*
 static void UpdateTurrets(UnitType* unit)
 {
     for (i32 slot = 0; slot < UNIT_WEAPON_SLOTS; slot++) {
-        const WeaponSystemType* system = Row(unit).weaponSystems[slot];
+        const WeaponSystemType* system = UnitRow(unit).weaponSystems[slot];
         if (!system || !system->turretObject)
             continue;
         if (system->aimMode == 2 && unit->action == KRMSG_ATTACK) {
@@ -423,8 +419,8 @@ static void FreeStep(UnitType* unit)
             unit->animNext = WALKERANIM_START;
         return;
     }
-    if (Category(unit) != CATEGORY_GROUND || (Row(unit).flags & UNITFLAG_ANTIGRAV) ||
-        Row(unit).movementClass == MOVEMENT_HOVER)
+    if (Category(unit) != CATEGORY_GROUND || (UnitRow(unit).flags & UNITFLAG_ANTIGRAV) ||
+        UnitRow(unit).movementClass == MOVEMENT_HOVER)
         return;
     i64 place = (i64)unit->x + unit->y;
     unit->pitch = RockAngle(unit->pitch, place + gframecount);
@@ -508,7 +504,7 @@ i32 TurnUnitToPoint(UnitType* unit, i32 x, i32 y, i32 rateScale)
 {
     if (IsAt(unit, x, y))
         return 1;
-    i32 step = (i32)Row(unit).turnrate * rateScale >> 8;
+    i32 step = (i32)UnitRow(unit).turnrate * rateScale >> 8;
     i32 desired = HeadingTowards(unit->x, unit->y, x, y);
     i32 diff = HeadingDifference(desired, unit->heading);
     if (std::abs(diff) > step) {
@@ -527,7 +523,7 @@ i32 IsUnitFacingPoint(UnitType* unit, i32 x, i32 y, i32 snap)
     if (IsAt(unit, x, y))
         return 1;
     i32 desired = HeadingTowards(unit->x, unit->y, x, y);
-    if (std::abs(HeadingDifference(desired, unit->heading)) > (i32)Row(unit).turnrate)
+    if (std::abs(HeadingDifference(desired, unit->heading)) > (i32)UnitRow(unit).turnrate)
         return 0;
     if (snap)
         unit->heading = desired;

@@ -35,6 +35,7 @@
 #include "world/level.h"
 #include "world/placement.h"
 #include "world/sites.h"
+#include "world/unitrow.h"
 #include "world/units.h"
 
 #include <cmath>
@@ -76,11 +77,6 @@ enum : int {
     REPAIRING_BYTE = 4,      // a repairer at work
     BUILDING_TYPE_BYTE = 15, // the building to put up; the bomb counter
 };
-
-static const UnitInfoType& Row(const UnitType* unit)
-{
-    return unitInfo[unit->type];
-}
 
 static int IsAtGoal(const UnitType* unit)
 {
@@ -210,7 +206,7 @@ void PollAction_LayMine(UnitType* unit, i32 arrived)
         return;
     }
     Spend(unit->owner, MINE_COST);
-    int atSea = Row(unit).category == CATEGORY_SEA;
+    int atSea = UnitRow(unit).category == CATEGORY_SEA;
     UnitType* mine = atSea ? LaySeaMine(unit) : LayLandMine(unit);
     if (mine) {
         mine->fuel = unit->owner;
@@ -233,7 +229,7 @@ void PollAction_ClearMine(UnitType* unit, i32 arrived)
 
 static int IsStructure(const UnitType* unit)
 {
-    return (Row(unit).flags & UNITFLAG_BRIDGE) != 0;
+    return (UnitRow(unit).flags & UNITFLAG_BRIDGE) != 0;
 }
 
 static int IsBesideBuilding(const UnitType* unit, const UnitType* building)
@@ -289,7 +285,7 @@ static void EnterContainer(UnitType* unit, UnitType* container)
 {
     i32 slot = FindFreeCargoSlot(container, unit);
     if (slot == -1) {
-        if (Row(container).category != CATEGORY_BUILDING)
+        if (UnitRow(container).category != CATEGORY_BUILDING)
             ShowLocalText(unit, TEXSTR_TRANSPORTFULL);
         return;
     }
@@ -308,7 +304,7 @@ void PollAction_Occupy(UnitType* unit, i32 arrived)
         container->flags |= UNIT_BEINGOCCUPIED;
     if (arrived != 1)
         return;
-    if (Row(unit).category == CATEGORY_AIR) {
+    if (UnitRow(unit).category == CATEGORY_AIR) {
         AircraftLandPoll(unit);
         return;
     }
@@ -465,7 +461,7 @@ void PollAction_Protect(UnitType* unit, i32 arrived)
         RetaliateForProtected(unit, guarded);
         return;
     }
-    if (Row(unit).category == CATEGORY_AIR) {
+    if (UnitRow(unit).category == CATEGORY_AIR) {
         AircraftProtect(unit, guarded, arrived);
         return;
     }
@@ -632,7 +628,7 @@ static MissileType* FindTargetMissile(const UnitType* unit)
 
 void PollAction_InterceptMissile(UnitType* unit, i32)
 {
-    const WeaponSystemType* system = Row(unit).weaponSystems[0];
+    const WeaponSystemType* system = UnitRow(unit).weaponSystems[0];
     MissileType* missile = FindTargetMissile(unit);
     i32 reach = system ? system->range * 512 : 0;
     if (!missile || std::abs(missile->x - unit->x) > reach || std::abs(missile->y - unit->y) > reach) {

@@ -25,6 +25,7 @@
 #include "world/freespots.h"
 #include "world/hosting.h"
 #include "world/level.h"
+#include "world/unitrow.h"
 #include "world/units.h"
 
 enum : u8 {
@@ -81,14 +82,9 @@ enum : i32 {
 
 enum : u32 { NO_LAUNCHER_GUID = 0x55555555, ALL_SLOTS = (1u << WEAPON_SLOT_COUNT) - 1 };
 
-static const UnitInfoType& Row(const UnitType* unit)
-{
-    return unitInfo[unit->type];
-}
-
 static const char* ModelName(const UnitType* unit)
 {
-    const char* name = Row(unit).modelName;
+    const char* name = UnitRow(unit).modelName;
     return name ? name : "<NULL>";
 }
 
@@ -117,7 +113,7 @@ static i32 PickEven(i32 even, i32 odd)
 static i32 AlertSample(const UnitType* target)
 {
     int machine = IsMachineLocalPlayer();
-    if (Row(target).category == CATEGORY_BUILDING) {
+    if (UnitRow(target).category == CATEGORY_BUILDING) {
         if ((target->guid & 1) == 0)
             return machine ? 183 : PickEven(181, 179);
         return machine ? 182 : PickEven(180, 178);
@@ -147,7 +143,7 @@ static void MarkAttacked(UnitType* target, const UnitType* launcher)
         target->attackerGuid = launcher->guid;
     if (!IsLocalUnit(target))
         return;
-    if (Row(target).category == CATEGORY_BUILDING) {
+    if (UnitRow(target).category == CATEGORY_BUILDING) {
         if (attackWarnBuildings == 0)
             attackWarnBuildings = 1;
     } else if (attackWarnUnits == 0) {
@@ -166,9 +162,9 @@ static i32 RawDamage(WeaponSystemType* weapon, i32 plainDamage, UnitType* target
 
 static void ThrowDebris(const UnitType* target, const MissileType* missile)
 {
-    if (!missile || Row(target).category == CATEGORY_TROOP)
+    if (!missile || UnitRow(target).category == CATEGORY_TROOP)
         return;
-    i32 most = Row(target).maxhealth ? Row(target).maxhealth : 1;
+    i32 most = UnitRow(target).maxhealth ? UnitRow(target).maxhealth : 1;
     i32 q = target->hitPoints * 256 / most;
     i32 n = q > DEBRIS_FULL_HEALTH ? 0 : q > DEBRIS_HALF_HEALTH ? 1 : q > DEBRIS_LOW_HEALTH ? 2 : 3;
     for (i32 i = 0; i < n; i++)
@@ -203,7 +199,7 @@ static int StandsForShip(const UnitType* dummy)
 static void CountLoss(const UnitType* target, const UnitType* launcher)
 {
     if (target->type < UTYPE_NEUTRAL_FIRST) {
-        if (Row(target).category == CATEGORY_BUILDING)
+        if (UnitRow(target).category == CATEGORY_BUILDING)
             debriefStats[target->owner].buildingsLost++;
         else
             debriefStats[target->owner].unitsLost++;
@@ -289,7 +285,7 @@ static void Kill(UnitType* target, i32 damage, i32 before, const UnitType* launc
     if (target->type == TYPE_HARBOUR || target->type == TYPE_DOCKS)
         DestroyDummyAtUnit(target);
     StopDeadUnit(target);
-    if (Row(target).category == CATEGORY_TROOP)
+    if (UnitRow(target).category == CATEGORY_TROOP)
         KillTroop(target, damage, before > 0);
     else
         KillOther(target);
@@ -299,17 +295,17 @@ static void Kill(UnitType* target, i32 damage, i32 before, const UnitType* launc
 
 static int IsAntiAir(const UnitType* unit)
 {
-    return (Row(unit).flags & UNITFLAG_ANTIAIR) != 0;
+    return (UnitRow(unit).flags & UNITFLAG_ANTIAIR) != 0;
 }
 
 static int IsAir(const UnitType* unit)
 {
-    return Row(unit).category == CATEGORY_AIR;
+    return UnitRow(unit).category == CATEGORY_AIR;
 }
 
 static int MayRetaliate(const UnitType* unit, const UnitType* launcher, i32 scale)
 {
-    if (unit->inCarrier || unit->action != ACTION_NONE || (Row(unit).flags & UNITFLAG_STEALTHY))
+    if (unit->inCarrier || unit->action != ACTION_NONE || (UnitRow(unit).flags & UNITFLAG_STEALTHY))
         return 0;
     if (unit->type == TYPE_MOLEBOMB || unit->type == TYPE_MISSILESILO)
         return 0;
@@ -364,7 +360,7 @@ static void AnswerHit(UnitType* target, const UnitType* launcher)
     if (!IsAnsweringAction(target->action))
         return;
     if ((IsAir(target) && IsAntiAir(launcher)) || !CanWeaponsEngage(target, launcher)) {
-        if (target->action == ACTION_NONE && Row(target).maxspeed != 0)
+        if (target->action == ACTION_NONE && UnitRow(target).maxspeed != 0)
             Flee(target, launcher);
         return;
     }
@@ -384,7 +380,7 @@ static void React(UnitType* target, const UnitType* launcher)
     if (computer && IsSubmarineType(launcher->type))
         aiSubmarineTarget = launcher->guid;
     if (target->type == TYPE_POWER && gameSave.currLevel == POWER_MISSION && players[1].hardwareType == SIDE_MACHINE &&
-        target->hitPoints < Row(target).maxhealth / 4)
+        target->hitPoints < UnitRow(target).maxhealth / 4)
         SetMissionFlagByte(POWER_MISSION_FLAG, 1);
     if (target->owner == 0 || computer)
         return;
@@ -430,7 +426,7 @@ void Hit(UnitType* target, WeaponSystemType* weapon, i32 plainDamage, i32 fracti
     target->framesSinceHit = 0;
     target->hitPoints = (i16)(before > damage ? before - damage : 0);
     sidebarEvents |= SIDEBAREVENT_UNITSCHANGED;
-    if ((Row(target).flags & UNITFLAG_BRIDGE) && target->hitPoints == 0 && before > 0)
+    if ((UnitRow(target).flags & UNITFLAG_BRIDGE) && target->hitPoints == 0 && before > 0)
         RemoveBridge(target);
     if (target->hitPoints < 1)
         Kill(target, damage, before, launcher);

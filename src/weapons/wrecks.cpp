@@ -20,6 +20,7 @@
 #include "world/heights.h"
 #include "world/hosting.h"
 #include "world/level.h"
+#include "world/unitrow.h"
 #include "world/units.h"
 
 #include <cstdlib>
@@ -68,11 +69,6 @@ enum : i32 {
     PLAIN_SINK = 13,
 };
 
-static const UnitInfoType& Row(const UnitType* unit)
-{
-    return unitInfo[unit->type];
-}
-
 static const QmtObjectType* Model(const UnitType* unit)
 {
     const UnitInfoType* info = GetModelInfo(unit);
@@ -112,7 +108,7 @@ static void PollDyingTroop(UnitType* troop)
 
 static void SmokeFrom(const UnitType* unit, const QmtObjectType* model, i32 point)
 {
-    u8 vertex = Row(unit).damageVertices[point];
+    u8 vertex = UnitRow(unit).damageVertices[point];
     if (vertex >= model->vertexCount)
         return;
     i32 x = model->vertices[vertex].x, y = model->vertices[vertex].y, z = model->vertices[vertex].z;
@@ -201,7 +197,7 @@ static void Explode(UnitType* unit)
     }
     if (unit->hitPoints == -1)
         StartWreckFlash(unit, model);
-    if (Row(unit).category == CATEGORY_AIR)
+    if (UnitRow(unit).category == CATEGORY_AIR)
         ExplodeAircraft(unit, model);
     else
         ExplodeGroundUnit(unit, model);
@@ -255,7 +251,7 @@ static int IsGarrisonType(u8 type)
 
 static int IsBridgeLike(const UnitType* unit)
 {
-    return (Row(unit).flags & UNITFLAG_BRIDGE) != 0;
+    return (UnitRow(unit).flags & UNITFLAG_BRIDGE) != 0;
 }
 
 static void ReleaseOccupants(const UnitType* building)
@@ -388,7 +384,7 @@ static void Collapse(UnitType* unit)
 
 static void PollDeath(UnitType* unit)
 {
-    const UnitInfoType& row = Row(unit);
+    const UnitInfoType& row = UnitRow(unit);
     if (row.category == CATEGORY_SEA && unit->type != TYPE_LANDINGCRAFT && unit->type != TYPE_HYDROFOIL)
         SinkUnit(unit);
     else if (row.category == CATEGORY_BUILDING && row.maxhealth > COLLAPSE_LARGE_HEALTH && unit->type != UTYPE_DUMMY)
@@ -399,7 +395,7 @@ static void PollDeath(UnitType* unit)
 
 void PollUnitDamageEffects(UnitType* unit)
 {
-    const UnitInfoType& row = Row(unit);
+    const UnitInfoType& row = UnitRow(unit);
     if (row.category == CATEGORY_TROOP) {
         PollDyingTroop(unit);
         return;

@@ -12,6 +12,7 @@
 #include "weapons/craters.h"
 #include "weapons/missiles.h"
 #include "world/buildbound.h"
+#include "world/unitrow.h"
 
 #include <cstdlib>
 
@@ -70,11 +71,6 @@ static const UnitSourceType liveUnits = {FirstLiveUnit, NextLiveUnit};
 static const UnitSourceType displayCopies = {FirstDisplayUnit, NextDisplayUnit};
 
 #define FOR_EACH_UNIT(source, v) for (UnitType* v = (source).first(); v; v = (source).next(v))
-
-static const UnitInfoType& Row(const UnitType* unit)
-{
-    return unitInfo[unit->type];
-}
 
 // The chain of units whose destruction is under way, innermost first.
 struct DestroyCallType {
@@ -160,7 +156,7 @@ void DestroyUnit(UnitType* unit)
         ForgetUnit(v, unit);
     ForgetUnitInMissiles(unit);
     RemoveUnitFromAI(unit);
-    if (Row(unit).category == CATEGORY_BUILDING)
+    if (UnitRow(unit).category == CATEGORY_BUILDING)
         RemoveBuildingBoundary(FindBuildingBoundary(unit));
     unit->flags |= UNIT_DESTROYED | UNIT_AUTOCONTROL;
     unit->x = UNIT_OFF_MAP;
@@ -191,7 +187,7 @@ static int ReturnBaseType(const UnitType* unit)
                                        {UTYPE_HARBOUR, UTYPE_DOCKS},
                                        {UTYPE_AIRFIELD, UTYPE_AIRHANGAR}};
     u8 side = players[unit->owner].hardwareType;
-    u8 category = Row(unit).category;
+    u8 category = UnitRow(unit).category;
     if (side > SIDE_MACHINE || category < CATEGORY_TROOP || category > CATEGORY_AIR)
         return -1;
     return baseTypes[category - CATEGORY_TROOP][side];
@@ -207,7 +203,7 @@ static int HasFreeCargoSlot(const UnitType* base)
 
 static int IsFullBase(const UnitSourceType& source, const UnitType* unit, const UnitType* base)
 {
-    u8 category = Row(unit).category;
+    u8 category = UnitRow(unit).category;
     if (category == CATEGORY_TROOP || category == CATEGORY_GROUND)
         return !HasFreeCargoSlot(base);
     if (base->type == UTYPE_AIRFIELD)
@@ -292,7 +288,7 @@ static int IsOnItsPad(const UnitType* aircraft, const UnitType* host)
 
 static int IsHostedAircraft(const UnitType* v, const UnitType* host)
 {
-    return v->owner == host->owner && Row(v).category == CATEGORY_AIR && v->host == host;
+    return v->owner == host->owner && UnitRow(v).category == CATEGORY_AIR && v->host == host;
 }
 
 void DestroyParkedAircraft(const UnitType* host)
@@ -383,5 +379,5 @@ int IsAnyUnitNear(i32 x, i32 y, const UnitType* except)
 void SetSidesFromUnits()
 {
     FOR_EACH_UNIT(liveUnits, v)
-    players[v->owner].hardwareType = Row(v).side == SIDE_HUMAN ? SIDE_HUMAN : SIDE_MACHINE;
+    players[v->owner].hardwareType = UnitRow(v).side == SIDE_HUMAN ? SIDE_HUMAN : SIDE_MACHINE;
 }
