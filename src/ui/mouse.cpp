@@ -40,11 +40,6 @@ enum : i32 {
     HINT_ATTACK = 629,
     HINT_BAND = 630,
     HINT_UNIT_MENU = 637,
-    ICON_TOP = 10,
-    ICON_BOTTOM = 50,
-    ICON_FIRST_LEFT = 50, // from the play area's right edge
-    ICON_FIRST_RIGHT = 10,
-    ICON_SPACING = 55,
 };
 
 i32 clickX, clickY;
@@ -156,11 +151,12 @@ static void PlaceCamera(const UnitType* unit)
 // 1 when the click was on the icon of a producing factory.
 static int ClickedFactoryIcon()
 {
-    if (!producingCount || bandActive || clickY <= ICON_TOP || clickY >= ICON_BOTTOM)
+    if (!producingCount || bandActive || clickY <= PRODUCTION_ICON_TOP ||
+        clickY >= PRODUCTION_ICON_TOP + PRODUCTION_ICON_SIZE)
         return 0;
     for (i32 i = 0; i < producingCount && i < PRODUCING_FACTORY_LIMIT; i++) {
-        i32 left = playAreaWidth - ICON_FIRST_LEFT - ICON_SPACING * i;
-        i32 right = playAreaWidth - ICON_FIRST_RIGHT - ICON_SPACING * i;
+        i32 left = playAreaWidth - PRODUCTION_FIRST_LEFT - PRODUCTION_SPACING * i;
+        i32 right = left + PRODUCTION_ICON_SIZE;
         if (clickX <= left || clickX >= right)
             continue;
         UnitType* factory = FindDisplayUnit(producingFactories[i]);

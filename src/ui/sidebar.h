@@ -74,6 +74,14 @@ void RestoreSidebarRect(i32 left, i32 top, i32 right, i32 bottom);
 extern u32 sidebarHoverGuid;
 
 enum : int { PRODUCING_FACTORY_LIMIT = 16 };
+// The row of their icons: the first starts this far left of the play
+// area's right edge, each next one a spacing further left.
+enum : i32 {
+    PRODUCTION_ICON_TOP = 10,
+    PRODUCTION_ICON_SIZE = 40,
+    PRODUCTION_FIRST_LEFT = 50,
+    PRODUCTION_SPACING = 55,
+};
 // The local player's factories that are producing, whose icons run along
 // the top of the play area from the right.
 extern u32 producingFactories[PRODUCING_FACTORY_LIMIT];

@@ -41,9 +41,6 @@ enum : i32 {
     CLOCKS_PER_ROW = 13,
     UNIT_ICON_SIZE = 40,
     UNIT_ICONS_PER_ROW = 16,
-    PRODUCTION_ICON_TOP = 10,
-    PRODUCTION_FIRST_LEFT = 50, // from the play area's right edge
-    PRODUCTION_SPACING = 55,
     FIRST_NEUTRAL_TYPE = 93,
     COMMAND_CENTRE_NEUTRAL = 92,
     COMMAND_CENTRE_HUMAN = 43,
@@ -128,7 +125,7 @@ void ShowProductionIcons()
         i32 cell = ProductionClockCell(GetUnitParam(factory, 1), GetUnitParam(factory, 2), type);
         DrawIconCell(timeIconSheet, cell, CLOCKS_PER_ROW, CLOCK_SIZE, x - CLOCK_OFFSET,
                      PRODUCTION_ICON_TOP - CLOCK_OFFSET);
-        DrawIconCell(unitIconSheet, type, UNIT_ICONS_PER_ROW, UNIT_ICON_SIZE, x, PRODUCTION_ICON_TOP);
+        DrawIconCell(unitIconSheet, type, UNIT_ICONS_PER_ROW, PRODUCTION_ICON_SIZE, x, PRODUCTION_ICON_TOP);
         producingFactories[producingCount++] = factory->guid;
         x -= PRODUCTION_SPACING;
     }
