@@ -15,8 +15,12 @@
 
 namespace {
 
-const int LOBBY_LIMIT_MS = 100000;
+// Generous: four copies of the program under a thread sanitizer, on a
+// machine busy with other tests, take minutes to reach the lobby.
+const int LOBBY_LIMIT_MS = 240000;
 const int END_LIMIT_MS = 30000;
+// Each copy gives up on its own a little after the test would.
+const std::string PLAYER_LIMIT_SECONDS = std::to_string(LOBBY_LIMIT_MS / 1000 + 20);
 
 // Into the roster, on with its first profile, on through the book's
 // second entry, then the way into the session, and the steps in the lobby.
@@ -80,7 +84,7 @@ struct StagingRun {
     {
         folder.Write(name + ".script", Script(intoSession, folder.path + "/stop", inLobby));
         players.push_back(StartChild({KESTRUNE_NETDRIVER, "player", "--root", Root(name), "--script",
-                                      folder.path + "/" + name + ".script", "--limit", "90"},
+                                      folder.path + "/" + name + ".script", "--limit", PLAYER_LIMIT_SECONDS},
                                      folder.path + "/" + name + ".txt"));
         ASSERT_GT(players.back().pid, 0);
     }
