@@ -8,6 +8,7 @@
 #include "orders/aircraft.h"
 #include "orders/aircraft_flight.h"
 #include "orders/movement.h"
+#include "orders/setpieces.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -101,11 +102,6 @@ static void FillFirstWord(GlobalEffectType* effect, const i32* a)
     effect->data[0] = a[0];
 }
 
-static void FillSetPiece(GlobalEffectType* effect, const i32* a)
-{
-    effect->data[0] = a[0], effect->data[1] = a[1];
-}
-
 static int RefusesArguments(i32 kind, const i32* a)
 {
     if (kind == GLOBAL_EFFECT_PAIR && (!IsPlayer(a[0]) || !IsPlayer(a[1]))) {
@@ -118,8 +114,6 @@ static int RefusesArguments(i32 kind, const i32* a)
     }
     return kind < 0 || kind > (i32)GLOBAL_EFFECT_LAST_KIND;
 }
-
-typedef void (*FillEffectFn)(GlobalEffectType* effect, const i32* arguments);
 
 static const FillEffectFn fillEffect[GLOBAL_EFFECT_FIRST_SET_PIECE] = {
     FillPair,       FillReveal,         nullptr,       nullptr, FillFirstWord, nullptr, FillFirstWord,
@@ -137,7 +131,9 @@ GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 
         return nullptr;
     std::memset(effect, 0, sizeof(GlobalEffectType));
     effect->kind = (u32)kind;
-    FillEffectFn fill = kind < (i32)GLOBAL_EFFECT_FIRST_SET_PIECE ? fillEffect[kind] : FillSetPiece;
+    FillEffectFn fill = kind < (i32)GLOBAL_EFFECT_FIRST_SET_PIECE
+                            ? fillEffect[kind]
+                            : setPieceKinds[kind - GLOBAL_EFFECT_FIRST_SET_PIECE].fill;
     if (fill)
         fill(effect, arguments);
     LinkAtTail(globalEffectList, effect);
@@ -486,15 +482,6 @@ static void StepSpecialDrop(GlobalEffectType* effect)
 
 // The poll ------------------------------------------------------------------
 
-typedef void (*StepEffectFn)(GlobalEffectType* effect);
-
-// The set pieces' own steps are not built yet: each ends at its first.
-static void StepSetPiece(GlobalEffectType* effect)
-{
-    DebugPrintf("PollGlobalEffects: Set piece %u is not built yet\n", effect->kind);
-    DeleteGlobalEffect(effect);
-}
-
 static const StepEffectFn stepEffect[GLOBAL_EFFECT_FIRST_SET_PIECE] = {
     StepPair,       StepReveal,         nullptr,    nullptr,         nullptr, nullptr, StepBerserker,
     StepTimedEvent, StepReinforcements, StepFlyOff, StepSpecialDrop,
@@ -528,7 +515,9 @@ void PollGlobalEffects()
     if (globalEffectList) {
         for (GlobalEffectType *effect = globalEffectList->next, *next; effect != globalEffectList; effect = next) {
             next = effect->next;
-            StepEffectFn step = effect->kind < GLOBAL_EFFECT_FIRST_SET_PIECE ? stepEffect[effect->kind] : StepSetPiece;
+            StepEffectFn step = effect->kind < GLOBAL_EFFECT_FIRST_SET_PIECE
+                                    ? stepEffect[effect->kind]
+                                    : setPieceKinds[effect->kind - GLOBAL_EFFECT_FIRST_SET_PIECE].step;
             if (step)
                 step(effect);
         }
