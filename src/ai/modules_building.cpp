@@ -115,8 +115,8 @@ i32 AIBuildingUnitDestroyedPoll(UnitType* unit)
     i32 kind = BaseBuildingKind(unit->type);
     if (kind != NO_KIND) {
         LowerCount(&player->aiBuildCount[kind]);
-        DebugPrintf("AIBuildingUnitDestroyedPoll: Decreased player #%d's buildcount[%d] (%s) to %d\n",
-                    (i32)unit->owner, kind, GetUnitName(unit), (i32)player->aiBuildCount[kind]);
+        DebugPrintf("AIBuildingUnitDestroyedPoll: Decreased player #%d's buildcount[%d] (%s) to %d\n", (i32)unit->owner,
+                    kind, GetUnitName(unit), (i32)player->aiBuildCount[kind]);
     } else if (IsEngineer(unit->type)) {
         player->aiBuildPending = 0;
         LowerCount(&player->aiEngineerCount);

@@ -125,8 +125,8 @@ static int CallRecruit(const UnitType* building)
             !IsIdle(unit))
             continue;
         i32 x, y;
-        if (FindSpotTowards(building, towardX, towardY, unit->type, &x, &y, (float)RECRUIT_SPOT_DISTANCE,
-                            CLEAR_OF_BOX, RECRUIT_SPOT_STEP)) {
+        if (FindSpotTowards(building, towardX, towardY, unit->type, &x, &y, (float)RECRUIT_SPOT_DISTANCE, CLEAR_OF_BOX,
+                            RECRUIT_SPOT_STEP)) {
             PostMove(unit, x, y);
             return 1;
         }
@@ -174,8 +174,7 @@ void ReleaseDefenders(UnitType* building, i32 surplus)
 
 static void SendDefender(UnitType* unit, const UnitType* attacker, const UnitType* building, i32 rangeFactor)
 {
-    if (!CanWeaponsEngage(unit, attacker) ||
-        !GetWeaponsInRange(unit, attacker, ALL_WEAPON_SLOTS, rangeFactor))
+    if (!CanWeaponsEngage(unit, attacker) || !GetWeaponsInRange(unit, attacker, ALL_WEAPON_SLOTS, rangeFactor))
         return;
     i32 top = TopAIStateCode(unit);
     if (top == AISTATE_RETALIATE || top == AISTATE_DEFEND)
@@ -205,8 +204,7 @@ void CallDefenders(UnitType* building, i32 rangeFactor)
 
 static void ClearDefenceCounts()
 {
-    for (UnitType* unit = unitListRoot ? unitListRoot->next : nullptr; unit && unit != unitListRoot;
-         unit = unit->next)
+    for (UnitType* unit = unitListRoot ? unitListRoot->next : nullptr; unit && unit != unitListRoot; unit = unit->next)
         if (!IsAIAircraft(unit))
             unit->padSlot = 0;
 }

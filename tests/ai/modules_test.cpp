@@ -69,7 +69,7 @@ TEST_F(ModulesTest, TheBuildingCountsTakeEitherSidesBaseBuildingsAndEngineersOfE
     AddUnit(0x104, CONSTRUCTOBOT, 2, 5000, 1000, 0, 0, 0, 0);
     AddUnit(0x105, ENEMY_GUN, 2, 6000, 1000, 0, 0, 0, 0);
     AddUnit(0x106, HANGAR_TYPE, 1, 7000, 1000, 0, 0, 0, 0); // the player's own
-    players[2].aiBuildCount[3] = 9;                        // left from an earlier game
+    players[2].aiBuildCount[3] = 9;                         // left from an earlier game
     players[2].aiEngineerCount = 9;
     StartAI();
     EXPECT_EQ(BuildCounts(2), (std::vector<u32>{1, 2, 0, 0, 0, 0}));
@@ -101,7 +101,7 @@ TEST_F(ModulesTest, TheBuildingPollOnlyReportsTheFundsItLacksForTheFirstMissingK
         players[2].aiBuildPending = c.pending;
         PollAIBuilding(&players[2]);
         EXPECT_EQ(Logged("Insufficient funds to build 80"), c.reported) << c.name; // the machine side's hangar
-        EXPECT_EQ(gameMessageOutboxCount, 0) << c.name;                          // it never places an order
+        EXPECT_EQ(gameMessageOutboxCount, 0) << c.name;                            // it never places an order
     }
     players[2].hardwareType = SIDE_HUMAN;
     players[2].resources = 0;
@@ -217,11 +217,11 @@ struct GroundDefenceTest : ModulesTest {
 
 TEST_F(GroundDefenceTest, TheSumsCountUnitsOnTheEdgeOfTheirRangesOnBothAxes)
 {
-    At(0x200, GUN_TYPE, 1, 8000, -8000);   // on the edge of the threat range
-    At(0x201, GUN_TYPE, 1, 8001, 0);       // just outside it
-    At(0x202, GUN_TYPE, 1, -4000, 4000);   // on the edge of the defence range
-    At(0x203, ENEMY_GUN, 2, 4000, 0);      // the computer's own, on the edge
-    At(0x204, ENEMY_GUN, 2, 0, 4001);      // beyond it
+    At(0x200, GUN_TYPE, 1, 8000, -8000); // on the edge of the threat range
+    At(0x201, GUN_TYPE, 1, 8001, 0);     // just outside it
+    At(0x202, GUN_TYPE, 1, -4000, 4000); // on the edge of the defence range
+    At(0x203, ENEMY_GUN, 2, 4000, 0);    // the computer's own, on the edge
+    At(0x204, ENEMY_GUN, 2, 0, 4001);    // beyond it
     UnitType* plane = At(0x205, MACHINE_PLANE, 2, 100, 100);
     unitInfo[MACHINE_PLANE].groundfirepower = 7;
     StartAI();
