@@ -97,12 +97,14 @@ static int CanMove(const UnitType* unit)
     return unitInfo[unit->type].maxspeed > 0;
 }
 
+// A unit gathering with a generation point's team keeps its Free entry but
+// stays with the team, whose membership lets it go when it is destroyed.
 static i32 TakeFreeUnitsNear(UnitType* building, i32 need)
 {
     for (AIListEntryType *entry = aiFreeList->next, *next; entry != aiFreeList && need >= 1; entry = next) {
         next = entry->next;
         UnitType* unit = entry->unit;
-        if ((unit->flags & UNIT_PLACED) || !GroundFirepower(unit) ||
+        if ((unit->flags & UNIT_PLACED) || unit->aiList == AILIST_TEAM || !GroundFirepower(unit) ||
             !IsWithin(unit, building, aiRules.defensiveScanRange))
             continue;
         DebugPrintf("Unit 0x%x '%s' is moving from free to defence\n", unit->guid, GetUnitName(unit));

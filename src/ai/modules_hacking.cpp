@@ -1,5 +1,7 @@
 // The hacking module: the computer's idle hackers are sent to hack for
-// money from its command building.
+// money from its command building. A hacker gathering with a generation
+// point's team keeps its Free entry; it stays with the team, which must
+// know its membership to let it go when it is destroyed.
 #include "ai/modules.h"
 
 #include "ai/ai.h"
@@ -51,7 +53,7 @@ void PollAIHacking()
     for (AIListEntryType *entry = aiFreeList->next, *next; entry != aiFreeList; entry = next) {
         next = entry->next;
         UnitType* hacker = entry->unit;
-        if (hacker->type != HACKER && hacker->type != AGENT)
+        if ((hacker->type != HACKER && hacker->type != AGENT) || hacker->aiList == AILIST_TEAM)
             continue;
         RemoveFreeListEntry(entry);
         SendHacker(hacker, building);

@@ -192,6 +192,27 @@ TEST_F(ModulesTest, HackersGoToHackForMoneyFromTheLastCommandBuildingOnTheirFram
     EXPECT_EQ(gameMessageOutboxCount, 0); // each is sent once
 }
 
+TEST_F(ModulesTest, AHackerOrDefenderGatheringWithAPointsTeamStaysWithItsTeam)
+{
+    AddUnit(0x100, COMMANDCOMPLEX, 2, 1000, 1000, 0, 0, 0, 0);
+    UnitType* agent = AddUnit(0x101, AGENT, 2, 2000, 1000, 0, 0, 0, 0);
+    UnitType* walker = AddUnit(0x102, ENEMY_GUN, 2, 1500, 1000, 0, 0, 0, 0);
+    StartAI();
+    AITeamType* team = CreateAITeam();
+    for (UnitType* unit : {agent, walker})
+        AddTeamMember(team, unit); // as a point's team takes them: the Free entries stay
+    aiCurrentPlayerRecord = &players[2];
+    gframecount = 5;
+    PollAIHacking();
+    EXPECT_EQ(gameMessageOutboxCount, 0);
+    aiRules.defensiveScanRange = 4000;
+    RequireGroundDefence(FindUnitByGuid(0x100), 10);
+    for (UnitType* unit : {agent, walker})
+        EXPECT_EQ(unit->aiList, AILIST_TEAM) << GetUnitName(unit);
+    RemoveUnitFromAI(walker);
+    EXPECT_EQ(team->memberCount, 1);
+}
+
 // Ground defence --------------------------------------------------------------------
 
 struct GroundDefenceTest : ModulesTest {
