@@ -28,6 +28,7 @@ struct ScenicType {
     u8 spare[2];
     i16 sizeValue;
     i32 scaleX, scaleY, scaleZ; // 256 = 1.0
+    u8 removed;                 // blown out of the scene: neither drawn nor found
     ScenicType* prev;
     ScenicType* next;
 };
@@ -46,8 +47,11 @@ ScenicType* AddScenic(u8 type, i32 x, i32 y, i32 z, i32 heading, i32 scaleX, i32
 void FreeScenery();
 // Lowers the lighting round every item that has an object.
 void DarkenUnderScenery();
-// The first item standing exactly at (x, y), or null.
+// The first item standing exactly at (x, y) still in the scene, or null.
 ScenicType* FindScenicAt(i32 x, i32 y);
+// Blows the item out of the scene. The record stays in the list (and keeps
+// its object), since the window thread walks the list while it draws.
+void RemoveScenic(ScenicType* item);
 
 // Window thread: queues the faces of every item in view, in list order.
 void DrawAllScenery();
