@@ -43,7 +43,11 @@ struct RunPathType {
     i32 points[MAX_PATH_POINTS][2];
 };
 
-#define RUN_START {117244, 678}, {117253, 38603}, {116476, 39393}, {77984, 39430}, {77327, 40228}
+#define RUN_START                                                                                                      \
+    {117244, 678}, {117253, 38603}, {116476, 39393}, {77984, 39430},                                                   \
+    {                                                                                                                  \
+        77327, 40228                                                                                                   \
+    }
 
 static const RunPathType runPaths[RUNNERS] = {
     {14,
@@ -234,8 +238,8 @@ void FillEmergingWalkers(GlobalEffectType* effect, const i32*)
     effect->data[EMERGE_LEFT] = EMERGING;
     effect->data[EMERGE_RELEASE] = (i32)gframecount;
     for (int i = 1; i < EMERGING; i++)
-        effect->data[EMERGE_RELEASE + i] =
-            effect->data[EMERGE_RELEASE + i - 1] + (i32)GameRandom(EMERGE_SPREAD_MS) / SET_PIECE_MS_PER_FRAME;
+        effect->data[EMERGE_RELEASE + i] = effect->data[EMERGE_RELEASE + i - 1] +
+                                           (i32)GameRandom(EMERGE_SPREAD_MS) / SET_PIECE_MS_PER_FRAME;
 }
 
 static void BreakScenery(i32 x, i32 y, i32 index)

@@ -94,9 +94,10 @@ TEST_F(WalkerRunTest, AWalkerWaitsTwoHundredPollsAtItsWaitingPoint)
 {
     const struct {
         int walker;
-        i32 x, y;   // its waiting point
-        i32 nextX;  // the point after it
-    } cases[] = {{0, 79902, 79579, 79390}, {1, 84958, 79341, 84446}, {2, 79902, 75251, 79390}, {3, 84958, 74986, 84446}};
+        i32 x, y;  // its waiting point
+        i32 nextX; // the point after it
+    } cases[] = {
+        {0, 79902, 79579, 79390}, {1, 84958, 79341, 84446}, {2, 79902, 75251, 79390}, {3, 84958, 74986, 84446}};
     std::vector<UnitType*> walkers = ReleaseAll();
     for (const auto& c : cases) {
         runs->data[9 + c.walker] = c.walker % 2 ? 8 : 7;
