@@ -1,9 +1,13 @@
 // The set pieces' records in a saved game: every word of a set piece
-// caught in the middle of its work comes back, and it goes on alike.
+// caught in the middle of its work comes back, and it goes on alike; and
+// they run alike on the machine of every player.
 #include "setpieces_fixture.h"
 
+#include "game/players.h"
 #include "game/savefile.h"
 #include "game/savesections.h"
+#include "platform/random.h"
+#include "support/simhash.h"
 
 #include <cstring>
 #include <vector>
@@ -51,6 +55,42 @@ TEST_F(SetPieceSaveTest, SetPiecesMidWayComeBackWordForWord)
     }
     Frames(1);
     EXPECT_EQ(LiveOfType(97).size(), 2u) << "the runs go on from the loaded record";
+}
+
+// The set pieces started afresh on the machine of the local player given:
+// the hash after every frame.
+static std::vector<u64> RunOnMachineOf(u8 local)
+{
+    localPlayer = local;
+    DeleteAllGlobalEffects();
+    FreeUnitList();
+    EXPECT_EQ(InitUnitList(), 1);
+    FreeAnimFX();
+    EXPECT_EQ(InitAnimFX(), 1);
+    ResetGameRandom();
+    SetUnitGuidCounter(FIRST_UNIT_GUID);
+    ClearMissionFlagsAndTimers();
+    gframecount = 100;
+    SetPieceTest::Add(0x100, 106, 0, 50000, 50000);
+    for (i32 kind : {11, 12, 14, 27})
+        AddGlobalEffect(kind);
+    AddGlobalEffect(13, 0x100);
+    std::vector<u64> hashes;
+    for (i32 frame = 0; frame < 400; frame++) {
+        if (frame == 20)
+            SetUnitParamByte(FindUnitByGuid(0x100), 0, 1, 2); // the silo stands open
+        SetPieceTest::Frames(1);
+        hashes.push_back(HashSimulation());
+    }
+    return hashes;
+}
+
+TEST_F(SetPieceSaveTest, TheSetPiecesRunAlikeOnEveryPlayersMachine)
+{
+    std::vector<u64> first = RunOnMachineOf(1), second = RunOnMachineOf(2);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.front(), first.back()) << "the set pieces moved the simulation";
+    FreeAnimFX();
 }
 
 } // namespace
