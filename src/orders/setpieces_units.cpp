@@ -69,6 +69,10 @@ static void BurstSmoke(const UnitType* silo)
 
 static void StepRising(GlobalEffectType* effect, const UnitType* silo)
 {
+    if (effect->data[LAUNCH_STEP] < 0 || effect->data[LAUNCH_STEP] > LAUNCH_LAST_STEP) {
+        DeleteGlobalEffect(effect);
+        return;
+    }
     i32 step = ++effect->data[LAUNCH_STEP];
     ShakeScreenAtLeast(LaunchShake(step));
     if (step < LAUNCH_SMOKE_STEPS)

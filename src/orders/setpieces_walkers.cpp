@@ -138,7 +138,7 @@ static void SendRunner(UnitType* walker, const i32* point)
 
 static int IsWithin(const UnitType* unit, const i32* point, i32 reach)
 {
-    return std::abs(unit->x - point[0]) <= reach && std::abs(unit->y - point[1]) <= reach;
+    return std::llabs((i64)unit->x - point[0]) <= reach && std::llabs((i64)unit->y - point[1]) <= reach;
 }
 
 // At the last point the walker leaves the map: 1 when it has gone.
@@ -182,7 +182,8 @@ static int StepRunner(GlobalEffectType* effect, i32 i, UnitType* walker)
 
 static void LoseRunner(GlobalEffectType* effect)
 {
-    if (++effect->data[RUN_LOSSES] == RUNNERS)
+    i32& losses = effect->data[RUN_LOSSES];
+    if (losses >= 0 && losses < RUNNERS && ++losses == RUNNERS)
         RaiseMissionFlag(RUN_ALL_LOST_FLAG);
 }
 
