@@ -84,7 +84,7 @@ void StepConvoy(GlobalEffectType* effect)
         if (effect->data[CONVOY_TO_COME + i] && (i32)gframecount >= effect->data[CONVOY_RELEASE + i])
             ReleaseConvoyUnit(effect, i);
         i32& guid = effect->data[CONVOY_GUID + i];
-        UnitType* unit = LiveSetPieceUnit((u32)guid);
+        UnitType* unit = FindLiveSetPieceUnit((u32)guid);
         if (unit && StepConvoyUnit(unit))
             left++;
         else

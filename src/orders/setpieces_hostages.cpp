@@ -143,7 +143,7 @@ void StepHostageRescue(GlobalEffectType* effect)
         if (stage == STAGE_TO_COME) {
             LaunchRescuer(effect, i);
         } else if (IsStageFlying(stage)) {
-            UnitType* transport = LiveSetPieceUnit((u32)effect->data[RESCUE_GUID + i]);
+            UnitType* transport = FindLiveSetPieceUnit((u32)effect->data[RESCUE_GUID + i]);
             if (transport) {
                 stage = StepRescuer(effect, i, transport);
             } else {
@@ -184,7 +184,7 @@ void FillHostagesAppear(GlobalEffectType* effect, const i32*)
 
 static void PlaceBesideEmbassy(UnitType* hostage)
 {
-    UnitType* embassy = LiveSetPieceUnit(FindNamedUnitGuid("Embassy"));
+    UnitType* embassy = FindLiveSetPieceUnit(FindNamedUnitGuid("Embassy"));
     i32 x, y;
     if (!embassy || !FindSpotTowards(embassy, embassy->x, embassy->y + EMBASSY_BEYOND, hostage->type, &x, &y,
                                      EMBASSY_REACH, CLEAR_OF_BOX, EMBASSY_SEARCH_STEP)) {
@@ -211,7 +211,7 @@ void StepHostagesAppear(GlobalEffectType* effect)
             waiting += guid != 0;
             continue;
         }
-        if (UnitType* hostage = LiveSetPieceUnit((u32)guid))
+        if (UnitType* hostage = FindLiveSetPieceUnit((u32)guid))
             Appear(hostage);
         guid = 0;
     }

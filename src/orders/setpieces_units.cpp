@@ -4,6 +4,7 @@
 #include "orders/unitparams.h"
 #include "platform/random.h"
 #include "platform/trig.h"
+#include "render/engine.h"
 #include "weapons/animfx.h"
 #include "world/bridges.h"
 #include "world/fog.h"
@@ -74,7 +75,7 @@ static void StepRising(GlobalEffectType* effect, const UnitType* silo)
         return;
     }
     i32 step = ++effect->data[LAUNCH_STEP];
-    ShakeScreenAtLeast(LaunchShake(step));
+    RaiseScreenShake(LaunchShake(step));
     if (step < LAUNCH_SMOKE_STEPS)
         BurstSmoke(silo);
     if (step == LAUNCH_ROAR_STEP)
@@ -86,7 +87,7 @@ static void StepRising(GlobalEffectType* effect, const UnitType* silo)
 
 void StepLaunch(GlobalEffectType* effect)
 {
-    UnitType* silo = LiveSetPieceUnit((u32)effect->data[LAUNCH_SILO]);
+    UnitType* silo = FindLiveSetPieceUnit((u32)effect->data[LAUNCH_SILO]);
     if (!silo) {
         DeleteGlobalEffect(effect);
         return;
@@ -135,7 +136,7 @@ static void BecomeGateway(UnitType* door, i32 shift)
 
 void StepTransformingPair(GlobalEffectType* effect)
 {
-    UnitType* doors[2] = {LiveSetPieceUnit((u32)effect->data[0]), LiveSetPieceUnit((u32)effect->data[1])};
+    UnitType* doors[2] = {FindLiveSetPieceUnit((u32)effect->data[0]), FindLiveSetPieceUnit((u32)effect->data[1])};
     if (!doors[0] || !doors[1]) {
         DeleteGlobalEffect(effect);
         return;
@@ -155,7 +156,7 @@ void StepTransformingPair(GlobalEffectType* effect)
 
 void StepUnitDestroyed(GlobalEffectType* effect)
 {
-    if (UnitType* unit = LiveSetPieceUnit((u32)effect->data[0]))
+    if (UnitType* unit = FindLiveSetPieceUnit((u32)effect->data[0]))
         unit->hitPoints = 0;
     DeleteGlobalEffect(effect);
 }

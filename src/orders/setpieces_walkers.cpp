@@ -9,6 +9,7 @@
 #include "orders/unitactions.h"
 #include "platform/debug.h"
 #include "platform/random.h"
+#include "render/engine.h"
 #include "weapons/animfx.h"
 #include "world/heights.h"
 #include "world/hosting.h"
@@ -195,7 +196,7 @@ void StepWalkerRuns(GlobalEffectType* effect)
         i32& guid = effect->data[RUN_GUID + i];
         if (!guid)
             continue;
-        UnitType* walker = LiveSetPieceUnit((u32)guid);
+        UnitType* walker = FindLiveSetPieceUnit((u32)guid);
         if (!walker) {
             guid = 0;
             LoseRunner(effect);
@@ -258,7 +259,7 @@ static void BreakScenery(i32 x, i32 y, i32 index)
                     1, 0);
     }
     PlaySetPieceSample(EMERGE_SAMPLE, x, y);
-    ShakeScreenAtLeast(EMERGE_SHAKE);
+    RaiseScreenShake(EMERGE_SHAKE);
 }
 
 void StepEmergingWalkers(GlobalEffectType* effect)
@@ -274,7 +275,7 @@ void StepEmergingWalkers(GlobalEffectType* effect)
     BreakScenery(x, y, index);
     u8 type = emergeTypes[index] == '2' ? LIGHT_WALKER : HEAVY_WALKER;
     if (UnitType* walker = AddSetPieceUnit(type, EMERGE_OWNER, x, y, 0))
-        HandUnitToComputer(walker, AISTATE_HUNT);
+        HandUnitToAI(walker, AISTATE_HUNT);
     if (--effect->data[EMERGE_LEFT] == 0)
         DeleteGlobalEffect(effect);
 }

@@ -22,13 +22,13 @@ struct ScenicInfoType {
 struct ScenicType {
     QmtObjectType* object; // null: not drawn
     u8 type;
+    u8 removed; // taken out of play: neither drawn nor found
     i32 serial;
     i32 x, y, z;
     i32 heading; // quarter degrees
     u8 spare[2];
     i16 sizeValue;
     i32 scaleX, scaleY, scaleZ; // 256 = 1.0
-    u8 removed;                 // blown out of the scene: neither drawn nor found
     ScenicType* prev;
     ScenicType* next;
 };
@@ -47,10 +47,10 @@ ScenicType* AddScenic(u8 type, i32 x, i32 y, i32 z, i32 heading, i32 scaleX, i32
 void FreeScenery();
 // Lowers the lighting round every item that has an object.
 void DarkenUnderScenery();
-// The first item standing exactly at (x, y) still in the scene, or null.
+// The first item standing exactly at (x, y), or null.
 ScenicType* FindScenicAt(i32 x, i32 y);
-// Blows the item out of the scene. The record stays in the list (and keeps
-// its object), since the window thread walks the list while it draws.
+// Game thread: the item is no longer drawn or found; its record stays in
+// the list, which the window thread may be walking, until the level goes.
 void RemoveScenic(ScenicType* item);
 
 // Window thread: queues the faces of every item in view, in list order.
