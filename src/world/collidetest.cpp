@@ -40,8 +40,7 @@ static void DrawCollisionTest(CollisionTestType* test)
     vbkFillSurface(backBuffer, 0, 0, 0, TEST_PLAY_WIDTH, TEST_PLAY_HEIGHT);
     int blocked = FindCollidingUnit(&test->unit, nullptr, 0) != nullptr;
     vbkFillSurface(backBuffer, SquareColour(blocked), 0, 0, COLLISION_SQUARE_SIZE, COLLISION_SQUARE_SIZE);
-    if (frontBuffer)
-        HostFlip(frontBuffer, HDDFLIP_WAIT);
+    HostFlip(frontBuffer, HDDFLIP_WAIT);
 }
 
 // Left turns by +4, right by -4 quarter degrees; up and down move along

@@ -73,8 +73,8 @@ struct BoundaryOverlayTest : LandscapeTest {
         const i32 corners[5][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}, {-half, -half}};
         std::vector<ScreenLineType> lines;
         for (int i = 0; i < 4; i++)
-            lines.push_back(Expected({{x + corners[i][0], y + corners[i][1]},
-                                      {x + corners[i + 1][0], y + corners[i + 1][1]}}));
+            lines.push_back(
+                Expected({{x + corners[i][0], y + corners[i][1]}, {x + corners[i + 1][0], y + corners[i + 1][1]}}));
         return lines;
     }
     // The queued lines, after checking that each is a white two-corner face.
