@@ -33,7 +33,7 @@
 #include "weapons/particles.h"
 #include "weapons/missiles.h"
 #include "weapons/weather.h"
-#include "world/boundary.h"
+#include "world/boundarydraw.h"
 #include "world/fog.h"
 #include "world/heights.h"
 #include "world/level.h"

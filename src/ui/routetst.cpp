@@ -13,6 +13,7 @@
 #include "world/boundary.h"
 #include "world/buildbound.h"
 #include "world/collide.h"
+#include "world/collidetest.h"
 #include "world/level.h"
 #include "world/units.h"
 #include "world/vecroute.h"

@@ -72,6 +72,7 @@ void FreeAnimFX()
     animFXPool = nullptr;
     animFXListHead = nullptr;
     animFXCount = 0;
+    ClearDisplayAnimFX();
 }
 
 static AnimFXType* TakeFreeSlot()
@@ -104,15 +105,26 @@ static int IsExplosion(u8 effect)
     return effect == ANIMFX_EXPLOSION || effect == ANIMFX_SMALL_EXPLOSION || effect == ANIMFX_TINY_EXPLOSION;
 }
 
-// Explosions turn at random, mirror at random and blend.
-static void ScatterExplosion(AnimFXType* instance)
+// Explosions turn at random, mirror at random and blend; the numbers come
+// from the generator of the thread that starts them.
+static void ScatterExplosion(AnimFXType* instance, u32 (*random)(u32))
 {
-    if (GameRandom(10) < 5)
+    if (random(10) < 5)
         instance->flags |= ANIMFX_RANDOM_MIRROR;
-    if (GameRandom(10) < 5)
+    if (random(10) < 5)
         instance->flags |= ANIMFX_RANDOM_MIRROR2;
-    instance->rotation = (u16)GameRandom(359);
+    instance->rotation = (u16)random(359);
     instance->flags |= ANIMFX_BLENDED;
+}
+
+// What every new instance gets besides its values: a mirror on odd game
+// frames and an explosion's scatter.
+static void ApplyStartRules(AnimFXType* instance, u32 (*random)(u32))
+{
+    if ((gframecount & 1) && instance->effect != DEMOLITION_PACK_EFFECT)
+        instance->flags |= ANIMFX_MIRRORED;
+    if (IsExplosion(instance->effect))
+        ScatterExplosion(instance, random);
 }
 
 AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 width, i32 height, i8 widthGrowth,
@@ -127,25 +139,7 @@ AnimFXType* StartAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, 
                flags);
     AppendToPoolList(animFXListHead, instance);
     animFXCount++;
-    if ((gframecount & 1) && effect != DEMOLITION_PACK_EFFECT)
-        instance->flags |= ANIMFX_MIRRORED;
-    if (IsExplosion(effect))
-        ScatterExplosion(instance);
-    return instance;
-}
-
-AnimFXType displayOwnFX[MAX_DISPLAY_OWN_FX];
-i32 displayOwnFXCount;
-static i32 displayOwnFXNext;
-
-AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 height, u8 loops, i8 frameRate, u8 flags)
-{
-    if (effect == ANIMFX_FREE)
-        return nullptr;
-    AnimFXType* instance = &displayOwnFX[displayOwnFXNext];
-    displayOwnFXNext = (displayOwnFXNext + 1) % MAX_DISPLAY_OWN_FX;
-    displayOwnFXCount = std::min(displayOwnFXCount + 1, (i32)MAX_DISPLAY_OWN_FX);
-    FillAnimFX(instance, effect, x, y, z, 0, 0, 0, width, height, 0, 0, loops, frameRate, flags);
+    ApplyStartRules(instance, GameRandom);
     return instance;
 }
 
@@ -288,4 +282,71 @@ void PollAnimFX()
         if (++generator->elapsed >= generator->interval && MoveGenerator(generator))
             EmitAnimFX(generator);
     }
+}
+
+AnimFXType displayOwnFX[MAX_DISPLAY_OWN_FX];
+i32 displayOwnFXCount;
+static u8 displayOwnFXLive[MAX_DISPLAY_OWN_FX];
+static i32 displayOwnFXNext;
+// The game frame that the list was last aged to.
+static i32 displayOwnFXFrame;
+
+void ClearDisplayAnimFX()
+{
+    std::memset(displayOwnFXLive, 0, sizeof(displayOwnFXLive));
+    displayOwnFXCount = 0;
+    displayOwnFXNext = 0;
+    displayOwnFXFrame = gframecount;
+}
+
+// A free place from the cursor on; when all are in use, the cursor's.
+static i32 TakeDisplayPlace()
+{
+    i32 at = displayOwnFXNext;
+    for (i32 tried = 0; tried < MAX_DISPLAY_OWN_FX; tried++) {
+        i32 place = (displayOwnFXNext + tried) % MAX_DISPLAY_OWN_FX;
+        if (!displayOwnFXLive[place]) {
+            at = place;
+            break;
+        }
+    }
+    if (!displayOwnFXLive[at])
+        displayOwnFXCount++;
+    displayOwnFXLive[at] = 1;
+    displayOwnFXNext = (at + 1) % MAX_DISPLAY_OWN_FX;
+    return at;
+}
+
+AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 height, u8 loops, i8 frameRate, u8 flags)
+{
+    if (effect == ANIMFX_FREE)
+        return nullptr;
+    AnimFXType* instance = &displayOwnFX[TakeDisplayPlace()];
+    FillAnimFX(instance, effect, x, y, z, 0, 0, 0, width, height, 0, 0, loops, frameRate, flags);
+    ApplyStartRules(instance, VisualRandom);
+    return instance;
+}
+
+AnimFXType* DisplayAnimFXAt(i32 index)
+{
+    return index >= 0 && index < MAX_DISPLAY_OWN_FX && displayOwnFXLive[index] ? &displayOwnFX[index] : nullptr;
+}
+
+static void AgeDisplayAnimFXOnce()
+{
+    for (i32 i = 0; i < MAX_DISPLAY_OWN_FX; i++) {
+        if (displayOwnFXLive[i] && !AgeAnimFX(&displayOwnFX[i])) {
+            displayOwnFXLive[i] = 0;
+            displayOwnFXCount--;
+        }
+    }
+}
+
+void AgeDisplayAnimFX()
+{
+    i32 now = gframecount;
+    i32 steps = now - displayOwnFXFrame;
+    displayOwnFXFrame = now;
+    for (i32 step = 0; step < steps && displayOwnFXCount > 0; step++)
+        AgeDisplayAnimFXOnce();
 }

@@ -76,12 +76,22 @@ void RemoveAnimFX(AnimFXType* instance);
 
 // Effects that the window thread starts for what it draws (a trooper's
 // death), kept apart from the game thread's pool so that the simulation
-// never depends on what was drawn. A ring: a new effect takes the oldest
-// one's place when all are in use.
+// never depends on what was drawn; they draw their random numbers from
+// the display's generator. A ring: a new effect takes the next free place,
+// or the next place when all are in use. They age as the game's do, by one
+// step for every game frame the display has moved on.
 enum : int { MAX_DISPLAY_OWN_FX = 32 };
 extern AnimFXType displayOwnFX[MAX_DISPLAY_OWN_FX];
+// The live ones.
 extern i32 displayOwnFXCount;
+// Empties the list; the count of game frames starts from the current one.
+void ClearDisplayAnimFX();
 AnimFXType* StartDisplayAnimFX(u8 effect, i32 x, i32 y, i32 z, i32 width, i32 height, u8 loops, i8 frameRate, u8 flags);
+// The live effect at the place, or null.
+AnimFXType* DisplayAnimFXAt(i32 index);
+// Ages the list by the game frames since it was last aged; a count that
+// went back (a new game) ages nothing.
+void AgeDisplayAnimFX();
 // Null when out of memory or without a list; count becomes count + 1.
 AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i32 vy, i32 vz, i32 emitVX, i32 emitVY,
                                         i32 emitVZ, i32 width, i32 height, u8 widthGrowth, u8 heightGrowth, u8 loops,
@@ -89,8 +99,9 @@ AnimFXGeneratorType* AddAnimFXGenerator(u8 kind, i32 x, i32 y, i32 z, i32 vx, i3
                                         u8 randomZ);
 void RemoveAnimFXGenerator(AnimFXGeneratorType* generator);
 
-// Queues the effect animations of the display copy that the local player
-// sees as camera-facing sprites.
+// Queues the effect animations of the display copy and of the window
+// thread's own list that the local player sees, as camera-facing sprites,
+// after ageing the own list.
 void DrawAnimFX();
 
 struct UnitType;

@@ -91,13 +91,19 @@ static void DrawOneAnimFX(const AnimFXType* instance)
         LightExplosionGround(instance, shown);
 }
 
+static void DrawIfSeen(const AnimFXType* instance)
+{
+    if (instance && IsTileSeen(instance->x, instance->y))
+        DrawOneAnimFX(instance);
+}
+
 void DrawAnimFX()
 {
-    for (i32 i = 0; i < animFXDisplayCount; i++) {
-        const AnimFXType* instance = &animFXDisplayCopy[i];
-        if (IsTileSeen(instance->x, instance->y))
-            DrawOneAnimFX(instance);
-    }
+    AgeDisplayAnimFX();
+    for (i32 i = 0; i < animFXDisplayCount; i++)
+        DrawIfSeen(&animFXDisplayCopy[i]);
+    for (i32 i = 0; i < MAX_DISPLAY_OWN_FX; i++)
+        DrawIfSeen(DisplayAnimFXAt(i));
 }
 
 void DrawRepairSpanner(i32 x, i32 y, i32 z, i32 key, i32 frame)

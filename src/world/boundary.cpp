@@ -145,8 +145,3 @@ void LogBoundaryStats()
     }
     DebugPrintf("Level has %d boundaries using %d verts and %dKb\n", polygons, corners, bytes >> 10);
 }
-
-// Stand-in until the boundary lines are drawn: nothing is queued.
-void DrawBoundaries()
-{
-}

@@ -68,7 +68,3 @@ void LogBoundaryStats();
 // The angle in radians of a cosine, taken within -1..1 so that rounding
 // cannot push it out of range.
 float BoundaryAngle(float cosine);
-
-// Queues the boundary lines of the movement class chosen by the developer
-// switch, for the level view's second pass.
-void DrawBoundaries();

@@ -9,8 +9,6 @@ struct UnitType;
 enum : u8 { UNITTYPE_FENCE = 205 };
 enum : i32 { MINE_CHAIN_DELAY = 5, MINE_CHAIN_RADIUS = 1200 };
 
-// The developer's collision-test loop over the play area, until Escape.
-void RunCollisionTest();
 // Frees the unit's route; a pad-bound unit of types 22 and 67 keeps it
 // unless it is on its pad.
 void ClearUnitRoute(UnitType* unit);

@@ -49,7 +49,7 @@ struct TroopTest : DataRootTest {
         cameraYaw = 0;
         framecount = 0;
         ForgetTroopAnimations();
-        displayOwnFXCount = 0;
+        ClearDisplayAnimFX();
     }
     void TearDown() override
     {

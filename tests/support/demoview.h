@@ -158,6 +158,14 @@ inline std::vector<u16> DrawDemoView()
     return DemoViewPixels();
 }
 
+// The same with the display's generator at its start, so that two views
+// differ only by what a test changed between them.
+inline std::vector<u16> DrawSteadyDemoView()
+{
+    visualRandomSeed = RANDOM_START_SEED;
+    return DrawDemoView();
+}
+
 inline u32 CrcOfView(const std::vector<u16>& view)
 {
     InitCrcTable();

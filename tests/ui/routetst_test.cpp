@@ -8,6 +8,10 @@
 #include "support/testsurface.h"
 #include "ui/routetst.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 struct RouteTestTest : OrdersTest {
@@ -48,8 +52,19 @@ TEST_F(RouteTestTest, ClicksOnTheMapSetThePointsInHalfTiles)
 
 TEST_F(RouteTestTest, TheRegionsBelowAndBesideTheMapRunTestsWithoutMovingThePoints)
 {
+    // The collision-test loop holds the game thread while it runs; Escape ends it.
+    std::atomic<bool> looped{false};
+    std::thread escape([&looped] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!modalPanel && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        looped = modalPanel != 0;
+        HostPostMessage(nullptr, HMSG_KEYDOWN, VKEY_ESCAPE, 0);
+    });
     Left(395, 300);
-    EXPECT_TRUE(Logged("RunCollisionTest"));
+    escape.join();
+    HostPostMessage(nullptr, HMSG_KEYUP, VKEY_ESCAPE, 0);
+    EXPECT_TRUE(looped);
     Left(200, 395);
     EXPECT_EQ(routeTest.startX, 10);
     EXPECT_EQ(routeTest.startY, 10);

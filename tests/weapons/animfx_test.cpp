@@ -2,6 +2,7 @@
 
 #include "game/globals.h"
 #include "game/handover.h"
+#include "platform/random.h"
 #include "weapons/weaponfx.h"
 #include "world/fog.h"
 
@@ -116,6 +117,90 @@ TEST_F(AnimFXTest, AnEmberLeavingTheMapIsRemovedWithoutALastEmission)
     for (i32 frame = 0; frame < 12; frame++)
         PollAnimFX();
     EXPECT_EQ(animFXGeneratorHead->next, animFXGeneratorHead) << "a count of 2 emits twice and goes";
+}
+
+// The window thread's own list: the effects it starts age by the game
+// frames the display has moved on, never while the count stands still or
+// goes back, and never draw from the simulation's generator.
+struct DisplayAnimFXTest : AnimFXTest {
+    void SetUp() override
+    {
+        AnimFXTest::SetUp();
+        for (i32 i = 0; i < ANIM_FX_EFFECTS; i++)
+            animFXAnims[i].frameTicks = 1;
+    }
+    static AnimFXType* StartOwn(u8 effect = 3, u8 loops = 1)
+    {
+        return StartDisplayAnimFX(effect, 5000, 5000, 600, 256, 600, loops, 1, ANIMFX_STANDING);
+    }
+    static void ShowGameFrame(i32 frame)
+    {
+        gframecount = frame;
+        AgeDisplayAnimFX();
+    }
+};
+
+TEST_F(DisplayAnimFXTest, AnOwnEffectAgesOneStepPerGameFrameShownAndEnds)
+{
+    gframecount = 10;
+    ClearDisplayAnimFX();
+    AnimFXType* effect = StartOwn();
+    ASSERT_EQ(effect, DisplayAnimFXAt(0));
+    EXPECT_EQ(displayOwnFXCount, 1);
+    for (i32 pass = 0; pass < 5; pass++)
+        AgeDisplayAnimFX();
+    EXPECT_EQ(effect->frame, 0) << "drawn frames of the same game frame do not age it";
+    ShowGameFrame(11);
+    EXPECT_EQ(effect->frame, 1);
+    ShowGameFrame(13);
+    EXPECT_EQ(effect->frame, 3) << "two game frames at once age it twice";
+    ShowGameFrame(2);
+    EXPECT_EQ(effect->frame, 3) << "a new game's count ages nothing";
+    ShowGameFrame(3);
+    EXPECT_EQ(DisplayAnimFXAt(0), nullptr) << "its one loop of four frames is over";
+    EXPECT_EQ(displayOwnFXCount, 0);
+    EXPECT_EQ(animFXCount, 0) << "the game's pool is never touched";
+}
+
+TEST_F(DisplayAnimFXTest, ANewEffectTakesAFreePlaceOrTheNextWhenAllAreInUse)
+{
+    ClearDisplayAnimFX();
+    for (i32 i = 0; i < MAX_DISPLAY_OWN_FX; i++)
+        StartOwn(3, 255);
+    EXPECT_EQ(displayOwnFXCount, MAX_DISPLAY_OWN_FX);
+    EXPECT_EQ(StartOwn(4, 255), &displayOwnFX[0]) << "all in use: the next place is taken over";
+    EXPECT_EQ(displayOwnFXCount, MAX_DISPLAY_OWN_FX);
+    displayOwnFX[5].loops = 1;
+    displayOwnFX[5].frame = 3;
+    ShowGameFrame(gframecount + 1);
+    EXPECT_EQ(DisplayAnimFXAt(5), nullptr);
+    EXPECT_EQ(StartOwn(), &displayOwnFX[5]) << "the first free place from the cursor on";
+    EXPECT_EQ(StartOwn(), &displayOwnFX[6]) << "all in use again: the cursor's place";
+    ClearDisplayAnimFX();
+    EXPECT_EQ(displayOwnFXCount, 0);
+    for (i32 i = 0; i < MAX_DISPLAY_OWN_FX; i++)
+        EXPECT_EQ(DisplayAnimFXAt(i), nullptr);
+    EXPECT_EQ(DisplayAnimFXAt(-1), nullptr);
+    EXPECT_EQ(DisplayAnimFXAt(MAX_DISPLAY_OWN_FX), nullptr);
+}
+
+TEST_F(DisplayAnimFXTest, AnOwnExplosionScattersWithTheDisplaysGeneratorAndMirrorsOnOddFrames)
+{
+    ClearDisplayAnimFX();
+    gframecount = 7;
+    ResetGameRandom();
+    u32 gameSeed = randomSeed;
+    u32 visualSeed = visualRandomSeed;
+    u32 mirror = VisualRandom(10), mirror2 = VisualRandom(10), rotation = VisualRandom(359);
+    visualRandomSeed = visualSeed;
+    AnimFXType* death = StartOwn(ANIMFX_TINY_EXPLOSION);
+    u8 flags = ANIMFX_STANDING | ANIMFX_MIRRORED | ANIMFX_BLENDED | (mirror < 5 ? ANIMFX_RANDOM_MIRROR : 0) |
+               (mirror2 < 5 ? ANIMFX_RANDOM_MIRROR2 : 0);
+    EXPECT_EQ(death->flags, flags);
+    EXPECT_EQ(death->rotation, rotation);
+    EXPECT_EQ(randomSeed, gameSeed) << "the simulation's generator is not drawn";
+    gframecount = 8;
+    EXPECT_EQ(StartOwn(2)->flags, ANIMFX_STANDING);
 }
 
 } // namespace
