@@ -419,9 +419,11 @@ void EndDebrief()
     viewClearFrames = CLEAR_VIEW_FRAMES;
 }
 
+// A won mission keeps its complete flag, so that the end of the game
+// moves the campaign on; any other outcome leaves it cleared.
 static void LeaveComputerGame()
 {
-    if (localPlayerRecord)
+    if (localPlayerRecord && !LocalPlayerWon())
         localPlayerRecord->complete = 0;
     EndDebrief();
     quitRequest = 1;

@@ -245,7 +245,8 @@ TEST_F(DebriefPageTest, TheButtonEndsTheGameAgainstTheComputer)
     EXPECT_EQ(debriefmousehandler(HMSG_LBUTTONDOWN, 0, 430 << 16 | 600), 1);
     EXPECT_EQ(gameMode, GAMEMODE_RUNNING);
     EXPECT_EQ(quitRequest, 1);
-    EXPECT_EQ(localPlayerRecord->complete, 0);
+    // A won mission keeps its flag, so that the campaign moves on.
+    EXPECT_EQ(localPlayerRecord->complete, 1);
     EXPECT_EQ(debriefBackground, nullptr);
     EXPECT_EQ(debriefSmallFont, nullptr);
 }
