@@ -14,6 +14,10 @@
 
 namespace {
 
+// The game after the lobby: under a thread sanitizer on a busy machine,
+// four copies take minutes over their frames and debriefings too.
+const int GAME_LIMIT_MS = 240000;
+
 // The roster file's totals over every profile.
 struct RosterTotals {
     int played = 0, won = 0, surrendered = 0;
@@ -55,10 +59,16 @@ struct HandOverRun : StagingRun {
         unsigned short port = FreeLoopbackPort(), joinPort = 0;
         if (lossy) {
             joinPort = FreeLoopbackPort(port);
-            relay = StartChild({KESTRUNE_NETDRIVER, "relay", "--listen", std::to_string(joinPort), "--target",
-                                std::to_string(port), "--drop", "10", "--drop-limit", "40", "--duplicate", "10",
-                                "--reorder", "10", "--delay", "5", "--seed", "11", "--seconds",
-                                std::to_string(LOBBY_LIMIT_MS / 1000 + 60)},
+            relay = StartChild({KESTRUNE_NETDRIVER, "relay",
+                                "--listen",         std::to_string(joinPort),
+                                "--target",         std::to_string(port),
+                                "--drop",           "10",
+                                "--drop-limit",     "40",
+                                "--duplicate",      "10",
+                                "--reorder",        "10",
+                                "--delay",          "5",
+                                "--seed",           "11",
+                                "--seconds",        std::to_string(LOBBY_LIMIT_MS / 1000 + 60)},
                                folder.path + "/relay.txt");
             ASSERT_GT(relay.pid, 0);
         }
@@ -74,7 +84,7 @@ struct HandOverRun : StagingRun {
                     return false;
             return true;
         };
-        WaitUntil([&] { return allLeft() || AnyEnded(); }, LOBBY_LIMIT_MS);
+        WaitUntil([&] { return allLeft() || AnyEnded(); }, LOBBY_LIMIT_MS + GAME_LIMIT_MS);
         StopAll();
         for (const std::string& name : names)
             EXPECT_NE(Log(name).find("In ENDGAME..."), std::string::npos) << name << "\n" << Output(name);
