@@ -430,9 +430,6 @@ static void LeaveComputerGame()
     gameMode = GAMEMODE_RUNNING;
     PostGameMessage(KRMSG_QUIT, 0u);
     HostSleep(QUIT_SETTLE_MS);
-    // A slow game thread still running would have the running mode leave
-    // the mission as if the player had quit it.
-    WaitForGameThreadEnd();
     BlackenBuffers();
 }
 

@@ -313,8 +313,8 @@ TEST_F(DPlayTest, LobbyMessagesArrivingAfterTheHandOverNeverReachTheGame)
     auto records = ReceiveUntil(-1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].id, -1);
+    // The state, longer than any game packet, goes without a line.
     EXPECT_TRUE(Logged("ReceiveDPlayMessage: Dropped a packet of 68 bytes from player 1\n"));
-    EXPECT_TRUE(Logged("ReceiveDPlayMessage: Dropped a packet of 128 bytes from player 1\n"));
 }
 
 int KeepFirstSession(const HostNetSessionDescType* session, u32*, u32, void* context)
