@@ -270,15 +270,17 @@ static i32 WinnerColumn(i32 count)
 {
     i32 column = -1;
     for (i32 p = 1; p <= count; p++)
-        if (players[p].complete && !players[p].failed && !players[p].eliminated)
+        if (displayPlayers[p].complete && !displayPlayers[p].failed && !displayPlayers[p].eliminated)
             column = p - 1;
     return column;
 }
 
+// A network game's thread runs on under the page: its players are read
+// from the display copy.
 static int LocalPlayerOutcomeKnown()
 {
-    return localPlayerRecord &&
-           (localPlayerRecord->complete || localPlayerRecord->eliminated || localPlayerRecord->lost);
+    const PlayerType* local = DisplayLocalPlayer();
+    return local && (local->complete || local->eliminated || local->lost);
 }
 
 static void DrawNetColumn(i32 column, i32 count)
@@ -376,8 +378,9 @@ static void AddGameToRoster()
     if (IsComputerGame() || !LocalPlayerOutcomeKnown())
         return;
     const DebriefStatsType* stats = &debriefStats[localPlayer];
-    UpdateRosterStats(localPlayerRecord->complete, localPlayerRecord->eliminated, stats->unitsDestroyed,
-                      stats->unitsLost, stats->cashStolen, stats->cashSpent, localPlayerRecord->framesPlayed);
+    const PlayerType* local = DisplayLocalPlayer();
+    UpdateRosterStats(local->complete, local->eliminated, stats->unitsDestroyed, stats->unitsLost, stats->cashStolen,
+                      stats->cashSpent, local->framesPlayed);
 }
 
 void StartDebrief()
@@ -419,9 +422,11 @@ void EndDebrief()
     viewClearFrames = CLEAR_VIEW_FRAMES;
 }
 
+// A won mission keeps its complete flag, so that the end of the game
+// moves the campaign on; any other outcome leaves it cleared.
 static void LeaveComputerGame()
 {
-    if (localPlayerRecord)
+    if (localPlayerRecord && !LocalPlayerWon())
         localPlayerRecord->complete = 0;
     EndDebrief();
     quitRequest = 1;

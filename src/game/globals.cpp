@@ -17,7 +17,7 @@ u8 textures;
 u8 dither;
 u8 playMovies;
 i32 playAreaWidth;
-u8 fogOfWar;
+std::atomic<u8> fogOfWar;
 u8 cdAudio;
 u8 rasterising;
 i8 hackSpeed;

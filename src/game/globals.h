@@ -29,7 +29,8 @@ extern u8 textures;
 extern u8 dither;
 extern u8 playMovies;
 extern i32 playAreaWidth;
-extern u8 fogOfWar;
+// The game thread clears it when the local player is out; the view reads it.
+extern std::atomic<u8> fogOfWar;
 extern u8 cdAudio;
 extern u8 rasterising;
 extern i8 hackSpeed;

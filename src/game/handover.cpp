@@ -317,7 +317,7 @@ static void ShowChatLine()
 {
     std::memset(displayChat, 0, CHAT_LINE_SIZE);
     i32 shownFor = gframecount - chatShownFrame;
-    if (messageVisible && shownFor >= 0 && shownFor < CHAT_LINE_HOLD_FRAMES)
+    if (MessageShown() && shownFor >= 0 && shownFor < CHAT_LINE_HOLD_FRAMES)
         return;
     if (!PopChatLine(&displayChatQueue, displayChat))
         return;

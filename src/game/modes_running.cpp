@@ -103,16 +103,17 @@ static int DrawLevelView()
 }
 
 // In a network game that every other player has left without being
-// beaten, the local player may claim victory.
+// beaten, the local player may claim victory. The game thread owns the
+// players' records: this reads the display copy.
 static int OnlyLeaversRemain()
 {
     int playing = 0, allEliminated = 1;
-    for (i32 i = 1; i < playerCount; i++) {
+    for (i32 i = 1; i < playerCount && i < MAX_PLAYERS; i++) {
         if (i == localPlayer)
             continue;
-        if (players[i].inGame && !players[i].eliminated)
+        if (displayPlayers[i].inGame && !displayPlayers[i].eliminated)
             playing = 1;
-        if (!players[i].eliminated)
+        if (!displayPlayers[i].eliminated)
             allEliminated = 0;
     }
     return !playing && !allEliminated;

@@ -35,6 +35,12 @@ void ClearMessage()
     messageVisible = 0;
 }
 
+int MessageShown()
+{
+    std::lock_guard<std::recursive_mutex> lock(consoleMutex);
+    return messageVisible != 0;
+}
+
 // The text to draw this frame, empty when none is shown.
 static void TakeShownMessage(char* shown)
 {

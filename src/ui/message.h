@@ -26,3 +26,5 @@ void ShowMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DrawMessage();
 // Empties and hides the message.
 void ClearMessage();
+// 1 while a message is shown, read under the console mutex.
+int MessageShown();

@@ -3,6 +3,7 @@
 #include "menu_fixture.h"
 
 #include "frontend/debrief.h"
+#include "game/gamesave.h"
 #include "game/gamethread.h"
 #include "game/handover.h"
 #include "game/players.h"
@@ -27,7 +28,7 @@ struct DebriefDemoTest : ::testing::Test {
     }
     // The end of the mission as the player meets it, then the page shown
     // until its button appears and pressed.
-    void PlayToTheMenu(const char* picture)
+    void PlayToTheEnd(const char* picture)
     {
         // The window thread sees the result through the hand-over.
         SnapshotDisplayState();
@@ -45,21 +46,28 @@ struct DebriefDemoTest : ::testing::Test {
         ASSERT_EQ(gameMode, GAMEMODE_ENDGAME);
         demo.inGame = 0;
         Idle_EndGame(1);
-        EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
     }
 };
 
-TEST_F(DebriefDemoTest, ALostMissionEndsInItsDebriefing)
+// A lost mission that had also met its goals counts as lost.
+TEST_F(DebriefDemoTest, ALostMissionEndsInItsDebriefingAndGoesBackToTheMenu)
 {
+    gameSave.currLevel = 1;
+    localPlayerRecord->complete = 1;
     localPlayerRecord->failed = 1;
-    PlayToTheMenu("debrief_lost");
+    PlayToTheEnd("debrief_lost");
+    EXPECT_EQ(gameMode, GAMEMODE_MAINMENU);
+    EXPECT_EQ(gameSave.currLevel, 1);
 }
 
-TEST_F(DebriefDemoTest, AWonMissionEndsInItsDebriefingOnceTheMissionIsLeft)
+TEST_F(DebriefDemoTest, AWonMissionEndsInItsDebriefingAndTheCampaignMovesOn)
 {
+    gameSave.currLevel = 1;
     localPlayerRecord->complete = 1;
     keyState[VKEY_SPACE] = KEY_HELD;
-    PlayToTheMenu("debrief_won");
+    PlayToTheEnd("debrief_won");
+    EXPECT_EQ(gameMode, GAMEMODE_BEGINGAME);
+    EXPECT_EQ(gameSave.currLevel, 2);
 }
 
 } // namespace

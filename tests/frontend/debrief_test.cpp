@@ -245,7 +245,8 @@ TEST_F(DebriefPageTest, TheButtonEndsTheGameAgainstTheComputer)
     EXPECT_EQ(debriefmousehandler(HMSG_LBUTTONDOWN, 0, 430 << 16 | 600), 1);
     EXPECT_EQ(gameMode, GAMEMODE_RUNNING);
     EXPECT_EQ(quitRequest, 1);
-    EXPECT_EQ(localPlayerRecord->complete, 0);
+    // A won mission keeps its flag, so that the campaign moves on.
+    EXPECT_EQ(localPlayerRecord->complete, 1);
     EXPECT_EQ(debriefBackground, nullptr);
     EXPECT_EQ(debriefSmallFont, nullptr);
 }
@@ -265,6 +266,14 @@ struct NetDebriefTest : DebriefPageTest {
         SetLocalPlayer(1);
         gameMessageOutboxCount = 0;
     }
+    // The game thread runs on under the page, which sees the players as it
+    // last handed them over.
+    void StartWithPlayersHandedOver()
+    {
+        SnapshotDisplayState();
+        PublishDisplayState();
+        Start();
+    }
     void TearDown() override
     {
         networkGame = 0;
@@ -281,7 +290,7 @@ TEST_F(NetDebriefTest, TheOthersHearOfItAndTheRosterCountsTheGame)
     localPlayerRecord->framesPlayed = 2 * 1200;
     debriefStats[1].unitsDestroyed = 12, debriefStats[1].unitsLost = 3;
     debriefStats[1].cashStolen = 150, debriefStats[1].cashSpent = 4000;
-    Start();
+    StartWithPlayersHandedOver();
     ASSERT_EQ(gameMessageOutboxCount, 1);
     EXPECT_EQ(gameMessageOutbox[0].id, KRMSG_SYSTEM);
     EXPECT_EQ(gameMessageOutbox[0].data[0], (u32)SYSMSG_FINISHED);
@@ -301,7 +310,7 @@ TEST_F(NetDebriefTest, APlayerStillInTheGameIsNotCounted)
 {
     currentRoster = 0;
     i32 played = roster[0].gamesPlayed;
-    Start();
+    StartWithPlayersHandedOver();
     EXPECT_EQ(roster[0].gamesPlayed, played);
 }
 
@@ -310,7 +319,7 @@ TEST_F(NetDebriefTest, TheWinnersColumnBlinksAndTheButtonEndsTheGame)
     players[2].complete = 1;
     localPlayerRecord->lost = 1;
     debriefStats[2].unitsLost = 77;
-    Start();
+    StartWithPlayersHandedOver();
     // Bob's figures in the second column, at x = 290 + 160: shown while F mod 16 < 12.
     const struct {
         i32 frame;

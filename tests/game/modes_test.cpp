@@ -37,6 +37,8 @@ struct ModesTest : GameFlowTest {
     // The running mode's frame while a game thread is alive.
     void RunningFrame()
     {
+        // The window sees the players through the game thread's snapshot.
+        SnapshotDisplayState();
         gameThreadAlive = 1;
         gameMode = GAMEMODE_RUNNING;
         Idle_Running(0);

@@ -4,6 +4,7 @@
 #include "host/net_wire.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "staging/lobbynet.h"
 #include "support/net_helpers.h"
 #include "support/scratch.h"
 
@@ -294,6 +295,26 @@ TEST_F(DPlayTest, PacketsTooFarAheadOfWrongSizeOrForAnotherSlotAreDropped)
     ASSERT_EQ(records.size(), 128u);
     for (u32 i = 0; i < 128; i++)
         EXPECT_EQ(records[i].id, (i32)i + 1);
+}
+
+// A machine still in the lobby goes on sending its requests, chat lines
+// and state after the others have handed over: none of them reaches the
+// game, and the game's own packets still do.
+TEST_F(DPlayTest, LobbyMessagesArrivingAfterTheHandOverNeverReachTheGame)
+{
+    Join();
+    std::vector<u8> ready(LOBBY_REQUEST_SIZE), chat(LOBBY_REQUEST_SIZE), state(LOBBY_STATE_SIZE, 0);
+    PackLobbyRequest(ready.data(), LOBBY_TOGGLEREADY, peerId, 0, nullptr);
+    PackLobbyRequest(chat.data(), LOBBY_CHAT, peerId, 0, "still here?");
+    state[0] = LOBBY_STATE;
+    for (const std::vector<u8>* packet : {&ready, &chat, &state, &ready})
+        PeerSends(*packet);
+    PeerSends(Packet(Header(1, 0), -1));
+    auto records = ReceiveUntil(-1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].id, -1);
+    // The state, longer than any game packet, goes without a line.
+    EXPECT_TRUE(Logged("ReceiveDPlayMessage: Dropped a packet of 68 bytes from player 1\n"));
 }
 
 int KeepFirstSession(const HostNetSessionDescType* session, u32*, u32, void* context)

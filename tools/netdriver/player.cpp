@@ -1,5 +1,7 @@
 #include "player.h"
 
+#include "frames.h"
+
 #include "game/startup.h"
 #include "host/messages.h"
 #include "platform/appwindow.h"
@@ -156,6 +158,21 @@ static int RunStep(PlayerRunType* run, const std::string& step)
         return Until(
             run, [&path] { return std::filesystem::exists(path); }, [] {});
     }
+    if (step.rfind("frames ", 0) == 0) {
+        std::istringstream words(step.substr(7));
+        i32 count = 0;
+        std::string file;
+        words >> count >> file;
+        return count > 0 && !file.empty() && StepGameFrames(count, file, run->limitSeconds, &run->ended);
+    }
+    if (step == "surrender") {
+        PostSurrender();
+        return 1;
+    }
+    if (step == "run") {
+        ReleaseGameFrames();
+        return 1;
+    }
     if (step == "close") {
         Post(run, HMSG_CLOSE, 0, 0);
         return 1;
@@ -178,8 +195,18 @@ static int TakeWindow(PlayerRunType* run)
     return run->window != nullptr;
 }
 
+static int SteppedScript(const PlayerRunType* run)
+{
+    for (const std::string& step : run->steps)
+        if (step.rfind("frames ", 0) == 0)
+            return 1;
+    return 0;
+}
+
 static void PlayScript(PlayerRunType* run)
 {
+    if (SteppedScript(run))
+        HoldGameFrames();
     if (!TakeWindow(run)) {
         std::printf("player: the program did not start\n");
         run->failed = 1;
@@ -190,6 +217,7 @@ static void PlayScript(PlayerRunType* run)
             continue;
         std::printf("player: step %zu failed: %s\n", i + 1, run->steps[i].c_str());
         run->failed = 1;
+        ReleaseGameFrames();
         Post(run, HMSG_CLOSE, 0, 0);
         break;
     }

@@ -7,6 +7,13 @@
 //   do ACTIONS until TEXT   the actions every half second until TEXT is logged
 //   wait TEXT               until TEXT is logged
 //   waitfile PATH           until the file exists
+//   frames N FILE           grants the game's next N frames one at a time,
+//                           moving the local player's units, and writes the
+//                           hash after every frame stepped so far into FILE;
+//                           a script with this step holds every game frame
+//                           until it is granted
+//   surrender               posts the local player's surrender
+//   run                     lets the game run at its own pace again
 //   close                   closes the window
 // ACTIONS are separated by ";": click X Y, type TEXT, key CODE (a virtual key;
 // Enter also types a carriage return).
