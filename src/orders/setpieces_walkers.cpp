@@ -39,75 +39,42 @@ enum : i32 {
 enum : int { RUN_RELEASE, RUN_RELEASED = 4, RUN_GUID, RUN_POINT = 9, RUN_WAITED = 13, RUN_LOSSES = 17 };
 
 struct RunPathType {
-    i32 count;
-    i32 waitPoint;
+    i32 count;     // of points
+    i32 waitPoint; // where the walker waits before it goes on
     i32 points[MAX_PATH_POINTS][2];
 };
 
-#define RUN_START                                                                                                      \
-    {117244, 678}, {117253, 38603}, {116476, 39393}, {77984, 39430},                                                   \
-    {                                                                                                                  \
-        77327, 40228                                                                                                   \
-    }
-
-static const RunPathType runPaths[RUNNERS] = {
-    {14,
-     7,
-     {RUN_START,
-      {77318, 71174},
-      {79390, 71198},
-      {79902, 79579},
-      {79390, 81401},
-      {77354, 81401},
-      {77354, 91623},
-      {24773, 91623},
-      {24112, 92440},
-      {24112, 129852}}},
-    {17,
-     8,
-     {RUN_START,
-      {77327, 71174},
-      {83748, 71174},
-      {84446, 71879},
-      {84958, 79341},
-      {84446, 81371},
-      {81328, 81371},
-      {81328, 85479},
-      {77332, 85479},
-      {77354, 91623},
-      {24773, 91623},
-      {24112, 92440},
-      {24112, 129852}}},
-    {14,
-     7,
-     {RUN_START,
-      {77318, 71174},
-      {79390, 71174},
-      {79902, 75251},
-      {79390, 81401},
-      {77354, 81401},
-      {77354, 91623},
-      {24773, 91623},
-      {24112, 92440},
-      {24112, 129852}}},
-    {17,
-     8,
-     {RUN_START,
-      {77327, 71174},
-      {83748, 71174},
-      {84446, 71879},
-      {84958, 74986},
-      {84446, 81371},
-      {81328, 81371},
-      {81328, 85479},
-      {77332, 85479},
-      {77354, 91623},
-      {24773, 91623},
-      {24112, 92440},
-      {24112, 129852}}},
+// clang-format off
+static const RunPathType basePaths[2] = {
+    {14, 7, {{117244, 678}, {117253, 38603}, {116476, 39393}, {77984, 39430}, {77327, 40228},
+             {77318, 71174}, {79390, 71198}, {79902, 79579}, {79390, 81401}, {77354, 81401},
+             {77354, 91623}, {24773, 91623}, {24112, 92440}, {24112, 129852}}},
+    {17, 8, {{117244, 678}, {117253, 38603}, {116476, 39393}, {77984, 39430}, {77327, 40228},
+             {77327, 71174}, {83748, 71174}, {84446, 71879}, {84958, 79341}, {84446, 81371},
+             {81328, 81371}, {81328, 85479}, {77332, 85479}, {77354, 91623}, {24773, 91623},
+             {24112, 92440}, {24112, 129852}}},
 };
+// clang-format on
 
-#undef RUN_START
+// Walkers 2 and 3 take the paths of walkers 0 and 1 but for these points.
+struct RunDetourType {
+    i32 walker, point;
+    i32 at[2];
+};
+static const RunDetourType runDetours[] = {{2, 6, {79390, 71174}}, {2, 7, {79902, 75251}}, {3, 8, {84958, 74986}}};
+
+static const RunPathType& RunPath(i32 walker)
+{
+    return basePaths[walker % 2];
+}
+
+static const i32* RunPoint(i32 walker, i32 point)
+{
+    for (const RunDetourType& detour : runDetours)
+        if (detour.walker == walker && detour.point == point)
+            return detour.at;
+    return RunPath(walker).points[point];
+}
 
 void FillWalkerRuns(GlobalEffectType* effect, const i32*)
 {
@@ -122,7 +89,7 @@ static void ReleaseRunner(GlobalEffectType* effect)
     if (i < 0 || i >= RUNNERS || (i32)gframecount < effect->data[RUN_RELEASE + i])
         return;
     effect->data[RUN_RELEASED]++;
-    const i32* start = runPaths[i].points[0];
+    const i32* start = RunPoint(i, 0);
     UnitType* walker = AddSetPieceUnit(RUNNER_TYPE, RUNNER_OWNER, start[0], start[1], UNIT_SPECIALVISIBLE);
     if (!walker) {
         DebugPrintf("PollGlobalEffects: Could not create walker %d\n", i);
@@ -157,14 +124,14 @@ static int RunnerEscapes(UnitType* walker, const i32* point)
 // One poll of a walker without a route; 1 when it has escaped.
 static int StepRunner(GlobalEffectType* effect, i32 i, UnitType* walker)
 {
-    const RunPathType& path = runPaths[i];
+    const RunPathType& path = RunPath(i);
     i32& point = effect->data[RUN_POINT + i];
     if (point < 0 || point >= path.count) {
         DebugPrintf("PollGlobalEffects: Walker %d heads for point %d, not on its path\n", i, point);
         DestroyUnit(walker);
         return 1;
     }
-    const i32* goal = path.points[point];
+    const i32* goal = RunPoint(i, point);
     if (!IsWithin(walker, goal, RUN_NEAR)) {
         if ((i32)gframecount % RUN_RESEND_FRAMES == 0)
             SendRunner(walker, goal);
@@ -177,7 +144,7 @@ static int StepRunner(GlobalEffectType* effect, i32 i, UnitType* walker)
         return 0;
     }
     point++;
-    SendRunner(walker, path.points[point]);
+    SendRunner(walker, RunPoint(i, point));
     return 0;
 }
 
