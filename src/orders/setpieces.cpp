@@ -8,8 +8,8 @@ const SetPieceKindType setPieceKinds[SET_PIECE_KINDS] = {
     {FillSetPieceStandIn, StepSetPieceStandIn}, // 15: hostages appear
     {FillSetPieceStandIn, StepSetPieceStandIn}, // 16: two units transform
     {FillUnitBlast, StepUnitBlast},             // 17: a blast at a unit
-    {FillSetPieceStandIn, StepSetPieceStandIn}, // 18: a train of five cars
-    {FillSetPieceStandIn, StepSetPieceStandIn}, // 19: a train of two cars
+    {FillLongTrain, StepTrain},                 // 18: a train of five cars
+    {FillShortTrain, StepTrain},                // 19: a train of two cars
     {FillGate, StepGate},                       // 20: a gate
     {FillGate, StepGate},                       // 21: a gate
     {FillGate, StepGate},                       // 22: a gate

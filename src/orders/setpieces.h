@@ -36,3 +36,7 @@ void StepGate(GlobalEffectType* effect);
 void FillRising(GlobalEffectType* effect, const i32* arguments);
 void StepRising(GlobalEffectType* effect);
 i32 RisingDepth(i32 c);
+// The trains of five cars and of two.
+void FillLongTrain(GlobalEffectType* effect, const i32* arguments);
+void FillShortTrain(GlobalEffectType* effect, const i32* arguments);
+void StepTrain(GlobalEffectType* effect);

@@ -41,8 +41,8 @@ void FillRising(GlobalEffectType* effect, const i32* a)
     effect->data[RISING_GUID] = a[0];
     effect->data[RISING_STARTS] = (i32)gframecount;
     for (int i = 1; i < RISING_SLOTS; i++)
-        effect->data[RISING_STARTS + i] = effect->data[RISING_STARTS + i - 1] +
-                                          (i32)GameRandom(RISING_GAP_RANGE) + RISING_FIRST_GAP;
+        effect->data[RISING_STARTS + i] = effect->data[RISING_STARTS + i - 1] + (i32)GameRandom(RISING_GAP_RANGE) +
+                                          RISING_FIRST_GAP;
 }
 
 static void RisingPoint(int slot, i32* x, i32* y)

@@ -159,11 +159,12 @@ TEST_F(BlastTest, SetPiecesSavedMidStepLoadWordForWord)
     AddGlobalEffect(20, 0x72);
     AddGlobalEffect(28);
     AddGlobalEffect(30, (i32)G_ENEMY);
-    Frames(12);
+    AddGlobalEffect(18);
+    Frames(40);
     std::vector<GlobalEffectType> saved;
     for (GlobalEffectType* e = globalEffectList->next; e != globalEffectList; e = e->next)
         saved.push_back(*e);
-    ASSERT_EQ(saved.size(), 4u);
+    ASSERT_EQ(saved.size(), 5u);
     SaveWriterType file;
     Save_SpecialEvents(&file);
     DeleteAllGlobalEffects();
@@ -171,7 +172,7 @@ TEST_F(BlastTest, SetPiecesSavedMidStepLoadWordForWord)
     SaveSectionType section;
     ASSERT_EQ(ReadSaveSection(&reader, &section), 1);
     ASSERT_EQ(Load_SpecialEvents(&section.body, section.version), 1);
-    ASSERT_EQ(globalEffectCount, 4);
+    ASSERT_EQ(globalEffectCount, 5);
     size_t i = 0;
     for (GlobalEffectType* e = globalEffectList->next; e != globalEffectList; e = e->next, i++) {
         EXPECT_EQ(e->kind, saved[i].kind);
