@@ -1,5 +1,10 @@
 #include "orders/setpieces.h"
 
+#include "orders/setpieces_blasts.h"
+#include "orders/setpieces_gates.h"
+#include "orders/setpieces_rising.h"
+#include "orders/setpieces_trains.h"
+
 const SetPieceKindType setPieceKinds[SET_PIECE_KINDS] = {
     {FillSetPieceStandIn, StepSetPieceStandIn}, // 11: walker runs
     {FillSetPieceStandIn, StepSetPieceStandIn}, // 12: walkers out of scenery

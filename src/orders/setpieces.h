@@ -23,20 +23,3 @@ extern const SetPieceKindType setPieceKinds[SET_PIECE_KINDS];
 // first step with a log line.
 void FillSetPieceStandIn(GlobalEffectType* effect, const i32* arguments);
 void StepSetPieceStandIn(GlobalEffectType* effect);
-
-// The blasts: at a unit, and at a fixed point.
-void FillUnitBlast(GlobalEffectType* effect, const i32* arguments);
-void StepUnitBlast(GlobalEffectType* effect);
-void FillPointBlast(GlobalEffectType* effect, const i32* arguments);
-void StepPointBlast(GlobalEffectType* effect);
-// The gates and hangars that release hunters.
-void FillGate(GlobalEffectType* effect, const i32* arguments);
-void StepGate(GlobalEffectType* effect);
-// The rising, and how far below the surface a riser sways at counter c.
-void FillRising(GlobalEffectType* effect, const i32* arguments);
-void StepRising(GlobalEffectType* effect);
-i32 RisingDepth(i32 c);
-// The trains of five cars and of two.
-void FillLongTrain(GlobalEffectType* effect, const i32* arguments);
-void FillShortTrain(GlobalEffectType* effect, const i32* arguments);
-void StepTrain(GlobalEffectType* effect);

@@ -2,8 +2,10 @@
 // freezes the land round it, and one at a fixed point that digs a crater
 // and sinks the ships near it. Their flashes and weather are asked of
 // the window thread.
+#include "orders/setpieces_blasts.h"
+
 #include "game/players.h"
-#include "orders/setpieces.h"
+#include "orders/globaleffects.h"
 #include "orders/setpieces_common.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"

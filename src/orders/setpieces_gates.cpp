@@ -1,7 +1,9 @@
 // Gates and hangars that open now and then and let the computer's
 // hunters out.
+#include "orders/setpieces_gates.h"
+
 #include "ai/ai.h"
-#include "orders/setpieces.h"
+#include "orders/globaleffects.h"
 #include "orders/setpieces_common.h"
 #include "orders/unitparams.h"
 

@@ -1,9 +1,11 @@
 // The rising: a unit climbs out of the water to the surface and sixteen
 // more rise at their points, swaying, before they join the computer.
+#include "orders/setpieces_rising.h"
+
 #include "ai/ai.h"
 #include "game/gamethread.h"
+#include "orders/globaleffects.h"
 #include "orders/heading.h"
-#include "orders/setpieces.h"
 #include "orders/setpieces_common.h"
 #include "platform/random.h"
 #include "platform/trig.h"

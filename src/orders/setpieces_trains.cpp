@@ -1,11 +1,13 @@
 // The trains: cars released one after another run west along the track,
 // over the railway bridge (or off it when it is down), brake to a stop at
 // the station, unload and leave at the track's end.
+#include "orders/setpieces_trains.h"
+
 #include "ai/ai.h"
 #include "game/gamethread.h"
+#include "orders/globaleffects.h"
 #include "orders/heading.h"
 #include "orders/movement.h"
-#include "orders/setpieces.h"
 #include "orders/setpieces_common.h"
 #include "orders/unitparams.h"
 #include "platform/dx_sound.h"
@@ -259,7 +261,8 @@ static void RollCar(GlobalEffectType* effect, const TrainLayoutType& t, i32 car,
 static void BurstCar(GlobalEffectType* effect, i32 car, UnitType* unit)
 {
     for (i32 i = 0; i < CRASH_DEBRIS; i++) {
-        i32 dx = (i32)GameRandom(2 * CRASH_SCATTER) - CRASH_SCATTER, dy = (i32)GameRandom(2 * CRASH_SCATTER) - CRASH_SCATTER;
+        i32 dx = (i32)GameRandom(2 * CRASH_SCATTER) - CRASH_SCATTER,
+            dy = (i32)GameRandom(2 * CRASH_SCATTER) - CRASH_SCATTER;
         StartAnimFX(ANIMFX_SMALL_EXPLOSION, unit->x + dx, unit->y + dy, unit->z, 0, 0, 0, DEBRIS_SIZE, DEBRIS_SIZE, 0,
                     0, 1, 1, 0);
     }

@@ -7,7 +7,7 @@
 
 #include "orders/globaleffects.h"
 #include "orders/hack.h"
-#include "orders/setpieces.h"
+#include "orders/setpieces_rising.h"
 
 struct LargeMapEffectsTest : OrdersTest {
     void SetUp() override
