@@ -2,7 +2,7 @@
 // round it (kept inside the grids at the map's corners) and brings snow;
 // the one at a point digs its crater, jams player 1's radar and sinks the
 // ships near it. Also a save of these set pieces mid-step.
-#include "largemap_effects_fixture.h"
+#include "effects_fixture.h"
 
 #include "game/savefile.h"
 #include "game/savesections.h"

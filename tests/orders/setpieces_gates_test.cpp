@@ -1,6 +1,6 @@
 // The gates and hangars that open, let the computer's hunters out when
 // fully open, close and wait before they open again.
-#include "largemap_effects_fixture.h"
+#include "effects_fixture.h"
 
 #include "orders/unitparams.h"
 

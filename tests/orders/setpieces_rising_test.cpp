@@ -1,6 +1,8 @@
 // The rising: a unit climbs to the surface and joins the computer, and
 // sixteen risers sway up at their points, crushing what stands there.
-#include "largemap_effects_fixture.h"
+#include "effects_fixture.h"
+
+#include "orders/setpieces_rising.h"
 
 namespace {
 

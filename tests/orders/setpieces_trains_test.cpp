@@ -1,7 +1,7 @@
 // The trains: cars released in turn run west over the railway bridge (or
 // fall off it when it is down), brake to a stop at the station, unload
 // the computer's hunters or set a unit down, and leave at the track's end.
-#include "largemap_effects_fixture.h"
+#include "effects_fixture.h"
 
 #include "world/conditions.h"
 

@@ -1,19 +1,20 @@
-// A loaded flat harness level of 128 x 128 tiles (heights 1000) with the
-// global-effect list set up, the cast made afresh, and frames stepped
-// through the effects alone.
+// The cast on a loaded harness level of the tiles given (32: the orders
+// fixture's own; more: a flat level of heights 1000 loaded first) with the
+// global-effect list set up, and frames stepped through the effects alone.
 #pragma once
 
 #include "orders_fixture.h"
 
 #include "orders/globaleffects.h"
 #include "orders/hack.h"
-#include "orders/setpieces_rising.h"
 
-struct LargeMapEffectsTest : OrdersTest {
+template <u16 TILES>
+struct EffectsTestOn : OrdersTest {
     void SetUp() override
     {
         OrdersTest::SetUp();
-        ASSERT_EQ(LoadHarnessLevel(root.path, 128, {}), 1);
+        if (TILES != 32)
+            ASSERT_EQ(LoadHarnessLevel(root.path, TILES, {}), 1);
         ASSERT_EQ(InitHacking(), 1);
         Cast();
     }
@@ -45,3 +46,5 @@ struct LargeMapEffectsTest : OrdersTest {
     }
     static u16& Height(i32 vx, i32 vy) { return level.heights[vy * (level.width + 1) + vx]; }
 };
+
+typedef EffectsTestOn<128> LargeMapEffectsTest;
