@@ -115,8 +115,7 @@ static int PlanRoute(UnitType* unit, i32 x, i32 y, const UnitType* ignore, i32* 
     return FindVecRoute(unit, unit->x, unit->y, cx, cy, 1, ignore) == 1;
 }
 
-// A troop sets off in its walking animation.
-static void StartTroopWalk(UnitType* unit)
+void StartTroopWalk(UnitType* unit)
 {
     unit->animFrame = 1;
     unit->animCount = 1;

@@ -17,5 +17,8 @@ i32 TurnUnitToPoint(UnitType* unit, i32 x, i32 y, i32 rateScale);
 // unit's heading (snapping the heading to it when snap is non-zero).
 i32 IsUnitFacingPoint(UnitType* unit, i32 x, i32 y, i32 snap);
 
+// A troop sets off in its walking animation.
+void StartTroopWalk(UnitType* unit);
+
 // 1 when the vehicle runs the troop over.
 i32 CrushTroop(UnitType* vehicle, UnitType* troop);

@@ -18,8 +18,3 @@ enum : int { SET_PIECE_KINDS = GLOBAL_EFFECT_LAST_KIND - GLOBAL_EFFECT_FIRST_SET
 
 // Indexed by kind - GLOBAL_EFFECT_FIRST_SET_PIECE.
 extern const SetPieceKindType setPieceKinds[SET_PIECE_KINDS];
-
-// Set pieces not built yet keep their first two arguments and end at their
-// first step with a log line.
-void FillSetPieceStandIn(GlobalEffectType* effect, const i32* arguments);
-void StepSetPieceStandIn(GlobalEffectType* effect);

@@ -97,3 +97,8 @@ void MakeLargeCrater(i32 x, i32 y, i32 radius, i32 amplitude, i32 phase)
         return (i32)(amplitude * std::fabs(TrigSine((t * 360.0 + phase) * TRIG_PI / 180.0)));
     });
 }
+
+void ReseatAround(i32 x, i32 y, i32 radius)
+{
+    ReseatSquare(SquareAround(x, y, radius));
+}

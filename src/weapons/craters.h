@@ -13,3 +13,6 @@ void MakeCrater(i32 x, i32 y, i32 radius, i32 depth);
 // Ripples the ground within the radius by amplitude x |sin(d / radius x
 // 360 + phase degrees)|; amplitude 0 puts the whole square back as loaded.
 void MakeLargeCrater(i32 x, i32 y, i32 radius, i32 amplitude, i32 phase);
+// Puts the units and scenery of the square round (x, y) back onto the
+// ground after the heights there changed.
+void ReseatAround(i32 x, i32 y, i32 radius);

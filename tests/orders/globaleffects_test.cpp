@@ -1,6 +1,6 @@
 // Global effects: the pool, the generic kinds' lives, the berserker virus
 // and reinforcements flown in by transport.
-#include "orders_fixture.h"
+#include "effects_fixture.h"
 
 #include "orders/globaleffects.h"
 #include "orders/hack.h"
@@ -13,33 +13,7 @@ namespace {
 enum : u8 { HUMAN_TRANSPORT = 211 };
 enum : i32 { DROP_X = 16000, DROP_Y = 16000 };
 
-struct GlobalEffectsTest : OrdersTest {
-    void SetUp() override
-    {
-        OrdersTest::SetUp();
-        ASSERT_EQ(InitHacking(), 1);
-        Cast();
-    }
-    void TearDown() override
-    {
-        ShutdownHacking();
-        OrdersTest::TearDown();
-    }
-    static void Frames(i32 n)
-    {
-        for (i32 i = 0; i < n; i++) {
-            PollGlobalEffects();
-            gframecount++;
-        }
-    }
-    static i32 CountLive(u8 type, u8 owner)
-    {
-        i32 count = 0;
-        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-            count += unit->type == type && unit->owner == owner && !(unit->flags & UNIT_DESTROYED);
-        return count;
-    }
-};
+struct GlobalEffectsTest : EffectsTestOn<32> {};
 
 TEST_F(GlobalEffectsTest, ThePoolHoldsFortyEightEffectsAndRefusesBadKindsAndPlayers)
 {
