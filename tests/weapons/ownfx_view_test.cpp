@@ -48,6 +48,7 @@ TEST_P(OwnEffectViewTest, AnOwnEffectIsDrawnAsTheGamesAreUntilItHasPlayed)
     ASSERT_NE(StartDisplayAnimFX(ANIMFX_TINY_EXPLOSION, x, y, z, 256, 600, 1, 1, ANIMFX_STANDING), nullptr);
     std::vector<u16> shown = DrawSteadyDemoView();
     EXPECT_NE(shown, plain) << "the effect shows";
+    DumpDemoView(shown, GetParam() ? "death-effect-3d" : "death-effect");
     AnimFXType copy = *DisplayAnimFXAt(0);
     ClearDisplayAnimFX();
     i32 gameCount = animFXDisplayCount;
