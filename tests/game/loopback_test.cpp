@@ -308,6 +308,7 @@ struct Executed {
     static inline i32 mostMissiles[MAX_PLAYERS];
     // The senders of the orders for the computer's units each machine ran, by frame.
     static inline std::multimap<i32, i32> computerOrders[MAX_PLAYERS];
+    static inline int ordersFor[MAX_PLAYERS][MAX_PLAYERS];
 
     static void Clear()
     {
@@ -316,6 +317,7 @@ struct Executed {
             chat[p].clear();
             mostMissiles[p] = 0;
             computerOrders[p].clear();
+            std::fill(ordersFor[p], ordersFor[p] + MAX_PLAYERS, 0);
         }
     }
 };
@@ -347,7 +349,7 @@ struct ScriptType {
     int victor;   // 0 = nobody claims victory
     int battle;   // 1: the tanks and troopers fight each other's
     int armed;    // 1: a JEEP and a tank a player, with their own weapons
-    int computer; // 1: a computer player after the humans, armed alike, and the humans give no orders
+    int computer; // computer players after the humans, armed alike; the humans give no orders
 };
 
 // Every player has a JEEP and a tank, GUID 0x100 times the player plus 0
@@ -363,25 +365,29 @@ void MakeArmedCast(int machines)
     }
 }
 
-// The computer player comes after the humans, with a JEEP and a tank at
-// its base, out of reach of the humans' units until they drive there.
-i32 ComputerOf(int machines)
+// The computer players come after the humans, each with a JEEP and a tank
+// at its base, out of reach of the humans' units until they drive there.
+int IsComputerUnit(const ScriptType& script, u32 guid)
 {
-    return machines + 1;
+    i32 owner = (i32)(guid >> 8);
+    return owner > script.machines && owner <= script.machines + script.computer;
 }
 
 enum : i32 { COMPUTER_BASE_X = 26000, COMPUTER_APPROACH_X = 21000, APPROACH_FRAME = 100 };
 
-void SeatComputerPlayer()
+void SeatComputerPlayers(const ScriptType& script)
 {
-    AddPlayer("Qorn", "Qorn (AI)", 0, SIDE_MACHINE, 10000, 4, 1);
+    for (int c = 0; c < script.computer; c++)
+        AddPlayer("Qorn", "Qorn (AI)", 0, SIDE_MACHINE, 10000, (u8)(4 - c), 1);
 }
 
-void MakeComputerCast(int machines)
+void MakeComputerCast(const ScriptType& script)
 {
-    i32 computer = ComputerOf(machines);
-    AddUnit(UnitOf(computer, 0), TYPE_JEEP, (u8)computer, COMPUTER_BASE_X, 8000, 1000, 0, 0, 0);
-    AddUnit(UnitOf(computer, 1), TYPE_TANK, (u8)computer, COMPUTER_BASE_X, 9500, 1000, 0, 0, 0);
+    for (int c = 0; c < script.computer; c++) {
+        i32 computer = script.machines + 1 + c, y = 8000 + 4000 * c;
+        AddUnit(UnitOf(computer, 0), TYPE_JEEP, (u8)computer, COMPUTER_BASE_X, y, 1000, 0, 0, 0);
+        AddUnit(UnitOf(computer, 1), TYPE_TANK, (u8)computer, COMPUTER_BASE_X, y + 1500, 1000, 0, 0, 0);
+    }
 }
 
 // The humans' units drive up to the computer's base, one player after the other.
@@ -471,8 +477,10 @@ void NoteComputerOrders(const ScriptType& script)
 {
     for (i32 i = 0; i < gameMessageInboxCount; i++) {
         const GameMessageType& message = gameMessageInbox[i];
-        if (message.id != KRMSG_ENDFRAME && (i32)(message.data[0] >> 8) == ComputerOf(script.machines))
-            Executed::computerOrders[localPlayer].insert({gframecount, gameMessageInboxSenders[i]});
+        if (message.id == KRMSG_ENDFRAME || !IsComputerUnit(script, message.data[0]))
+            continue;
+        Executed::computerOrders[localPlayer].insert({gframecount, gameMessageInboxSenders[i]});
+        Executed::ordersFor[localPlayer][message.data[0] >> 8]++;
     }
 }
 
@@ -567,8 +575,7 @@ struct LoopbackTest : MapTest {
         Baton::finished.assign(script.machines, 0);
         for (int m = 0; m < script.machines; m++) {
             SetupNetworkPlayers(script.machines, m + 1);
-            if (script.computer)
-                SeatComputerPlayer();
+            SeatComputerPlayers(script);
             InitNetwork();
             ResetChatAssembly();
             InitDisplayState();
@@ -582,7 +589,7 @@ struct LoopbackTest : MapTest {
             }
             // The computer's units go to its lists as guards.
             if (script.computer) {
-                MakeComputerCast(script.machines);
+                MakeComputerCast(script);
                 ASSERT_EQ(InitAI(1), 1);
             }
             ClearDebriefStats();
@@ -806,38 +813,42 @@ TEST_F(ArmedLoopbackTest, TwoMachinesFightingWithTheirOwnWeaponsKeepEqualHashes)
 }
 
 // The packets a machine posted that order the computer's units.
-int SentForComputer(i32 slot, i32 computer)
+int SentForComputer(i32 slot, const ScriptType& script)
 {
     int count = 0;
     for (const Loopback::PacketType& packet : Loopback::sentBy[slot]) {
         GameMessageType message;
         DecodeGameMessage(packet.payload.data(), &message);
-        count += message.id != KRMSG_ENDFRAME && (i32)(message.data[0] >> 8) == computer;
+        count += message.id != KRMSG_ENDFRAME && IsComputerUnit(script, message.data[0]);
     }
     return count;
 }
 
 // The computer's guards open fire on the humans' units. Both machines run
 // the computer alike; only player 1's machine, which speaks for it, posts
-// its orders, and both run them.
+// its orders, and both run them. With two computer players each is polled
+// every other frame, on both machines alike.
 TEST_F(ArmedLoopbackTest, TwoMachinesWithTheComputersUnitsFightingKeepEqualHashes)
 {
     i32 full = unitInfo[TYPE_JEEP].maxhealth + unitInfo[TYPE_TANK].maxhealth;
-    ScriptType script = {2, 300, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 0, 1, 1};
-    Play(script);
-    ExpectSameStreams(script);
-    EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
-    EXPECT_FALSE(Executed::computerOrders[1].empty());
-    EXPECT_EQ(Executed::computerOrders[2], Executed::computerOrders[1]);
-    for (const auto& [frame, sender] : Executed::computerOrders[1])
-        EXPECT_EQ(sender, 1) << "frame " << frame;
-    EXPECT_GT(SentForComputer(1, 3), 0);
-    EXPECT_EQ(SentForComputer(2, 3), 0) << "the other machine drops the computer's orders before posting";
-    EXPECT_FALSE(Logged("Refused message"));
-    EXPECT_LT(HitPointsOf(Baton::states[0], 1) + HitPointsOf(Baton::states[0], 2), 2 * full)
-        << "the computer's guards hit the humans' units";
-    for (i32 p = 1; p <= 3; p++)
-        EXPECT_EQ(HitPointsOf(Baton::states[0], p), HitPointsOf(Baton::states[1], p)) << p;
+    for (int computers = 1; computers <= 2; computers++) {
+        ScriptType script = {2, 300, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 0, 1, computers};
+        Play(script);
+        ExpectSameStreams(script);
+        EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]) << computers;
+        EXPECT_EQ(Executed::computerOrders[2], Executed::computerOrders[1]) << computers;
+        for (const auto& [frame, sender] : Executed::computerOrders[1])
+            EXPECT_EQ(sender, 1) << computers << " frame " << frame;
+        for (i32 c = 3; c < 3 + computers; c++)
+            EXPECT_GT(Executed::ordersFor[1][c], 0) << "player " << c << "'s units acted";
+        EXPECT_GT(SentForComputer(1, script), 0);
+        EXPECT_EQ(SentForComputer(2, script), 0) << "the other machine drops the computer's orders before posting";
+        EXPECT_FALSE(Logged("Refused message"));
+        EXPECT_LT(HitPointsOf(Baton::states[0], 1) + HitPointsOf(Baton::states[0], 2), 2 * full)
+            << "the computer's guards hit the humans' units";
+        for (i32 p = 1; p < 3 + computers; p++)
+            EXPECT_EQ(HitPointsOf(Baton::states[0], p), HitPointsOf(Baton::states[1], p)) << p;
+    }
 }
 
 // Player 1 leaves before the humans reach the computer's base: from its
@@ -857,8 +868,8 @@ TEST_F(ArmedLoopbackTest, WhenTheComputersSpeakerLeavesTheNextHumanSpeaksForIt)
         EXPECT_GT(frame, leaveFrame);
         EXPECT_EQ(sender, 2) << "frame " << frame;
     }
-    EXPECT_GT(SentForComputer(2, 3), 0);
-    EXPECT_EQ(SentForComputer(1, 3), 0);
+    EXPECT_GT(SentForComputer(2, script), 0);
+    EXPECT_EQ(SentForComputer(1, script), 0);
 }
 
 } // namespace
