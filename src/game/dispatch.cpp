@@ -7,6 +7,7 @@
 #include "game/record.h"
 #include "world/units.h"
 #include "orders/handlers.h"
+#include "orders/orderrules.h"
 #include "platform/debug.h"
 
 GameMessageHandlerType gameMessageHandlers[GAME_MESSAGE_IDS];
@@ -146,11 +147,6 @@ static int CarriesUnit(i32 id)
 {
     return (id >= KRMSG_ATTACK && id <= KRMSG_ORDER) || (id >= KRMSG_CANCELORDER && id <= KRMSG_CLEARMINE) ||
            id == KRMSG_CAPTURE || id == KRMSG_SELL || id == KRMSG_CANCEL;
-}
-
-static int IsComputerPlayer(i32 player)
-{
-    return player > 0 && player < playerCount && player < MAX_PLAYERS && players[player].aiControlled;
 }
 
 // Every machine runs the computer's poll alike, but only one human's
