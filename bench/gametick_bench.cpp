@@ -14,7 +14,9 @@
 // homing and cruise missiles, beams, lightning and flame, bombs, depth
 // charges and torpedoes), the missile pool full; and the battle with 60
 // aircraft flying and parked, 20 factories producing and 10 hacks running
-// among its 900 units. Aim: at most 2.5 ms a tick.
+// among its 900 units; and the battle against the computer with 16
+// generation points ordering and gathering teams. Aim: at most 2.5 ms a
+// tick.
 //
 // And 900 units moving on a 128 x 128 map among buildings, for a tick's
 // worth of move steps and order steps: routes planned as orders end,
@@ -29,6 +31,7 @@
 #include "game/gametick.h"
 #include "game/players.h"
 #include "mkdata/demomaps.h"
+#include "mkdata/mapfiles.h"
 #include "orders/actions.h"
 #include "orders/aircraft.h"
 #include "orders/globaleffects.h"
@@ -356,6 +359,47 @@ static void BM_GameTickTeamsAndEffects(benchmark::State& state)
     ShutdownHacking();
 }
 BENCHMARK(BM_GameTickTeamsAndEffects)->Unit(benchmark::kMillisecond);
+
+// Against the computer with 16 generation points ordering at its troop
+// factories and gathering their teams from the troops it is given, one team
+// after another. Aim: 2.5 ms.
+enum : i32 { BENCH_GEN_POINTS = 16, BENCH_POINT_TEAMS = 1000, BENCH_POINT_TROOPS = 4 };
+enum : u8 { BENCH_TROOP_TYPE = 25 };
+
+static void PlaceBenchGenPoints()
+{
+    unitInfo[BENCH_TROOP_TYPE].ordercategory = 1;
+    std::vector<KrmGenPointType> points;
+    for (i32 i = 0; i < BENCH_GEN_POINTS; i++)
+        points.push_back({(i % 4) * 32768 + 16384,
+                          (i / 4) * 32768 + 16384,
+                          0,
+                          TEAMTASK_HUNT,
+                          0,
+                          BENCH_POINT_TEAMS,
+                          0,
+                          {{BENCH_TROOP_TYPE, BENCH_POINT_TROOPS}},
+                          {}});
+    std::vector<u8> section = KrmGenPoints(points);
+    MemFileType view = MemFileOver(section.data(), (u32)section.size());
+    LoadGenPoints(&view, 1);
+    FindGenPointFactories();
+    for (i32 i = 0; i < genPointCount; i++)
+        genPoints[i].team = CreateGenPointTeam(i);
+}
+
+static void BM_GameTickGenPoints(benchmark::State& state)
+{
+    Battle battle(true);
+    PlaceBenchGenPoints();
+    std::vector<double> times;
+    for (auto _ : state)
+        RunTimedTick(battle, state, std::chrono::steady_clock::now(), times);
+    state.counters["units"] = unitCount;
+    state.counters["teams"] = aiTeamCount;
+    ReportTickTimes(state, times);
+}
+BENCHMARK(BM_GameTickGenPoints)->Unit(benchmark::kMillisecond);
 
 // The computer's share of that tick: its poll alone, frame after frame.
 static void BM_PollAIAgainstComputer(benchmark::State& state)

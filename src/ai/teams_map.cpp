@@ -2,6 +2,7 @@
 // starts with.
 #include "ai/teams.h"
 
+#include "ai/modules.h"
 #include "game/players.h"
 #include "platform/bytestream.h"
 #include "platform/datafile.h"
@@ -201,7 +202,7 @@ int LoadGenPoints(MemFileType* file, u16 version)
     return 1;
 }
 
-static const u8 factoryTypes[GENPOINT_FACTORIES][2] = {{33, 78}, {34, 79}, {37, 82}, {36, 81}};
+static_assert((i32)GENPOINT_FACTORIES == (i32)ORDER_FACTORY_KINDS);
 
 void FindGenPointFactories()
 {
@@ -210,7 +211,7 @@ void FindGenPointFactories()
         i32 side = point->side < 0 ? players[COMPUTER].hardwareType : point->side;
         for (i32 k = 0; k < GENPOINT_FACTORIES; k++) {
             const UnitType* factory = unitListRoot ? FindNearestUnitOfType(point->x, point->y,
-                                                                           factoryTypes[k][side ? 1 : 0], COMPUTER)
+                                                                           orderFactoryTypes[k][side ? 1 : 0], COMPUTER)
                                                    : nullptr;
             point->factories[k] = factory ? factory->guid : 0;
         }

@@ -160,13 +160,7 @@ static i64 Unimportance(const UnitType* unit)
 
 static i64 DefenceAroundTarget(const UnitType* target)
 {
-    i64 range = aiRules.defensiveScanRange, sum = 0;
-    FOR_EACH_AI_LIST_UNIT(aiNonAIList, unit)
-    {
-        if (std::llabs((i64)unit->x - target->x) <= range && std::llabs((i64)unit->y - target->y) <= range)
-            sum += unitInfo[unit->type].groundfirepower;
-    }
-    return sum;
+    return NonAIDefenceAround(target);
 }
 
 UnitType* FindImportantTarget(const AITeamType* team)

@@ -1,8 +1,14 @@
 // The computer's choice of a unit type to order: the candidates by the
-// mission, score, side, cost and firepower, and the fixed weighted draw.
+// mission, score, side, cost and firepower, and the fixed weighted draw;
+// its orders at its factories and the generation points' ordering.
 #include "ai_fixture.h"
 
 #include "ai/modules.h"
+#include "game/gamesave.h"
+#include "mkdata/mapfiles.h"
+#include "platform/datafile.h"
+#include "world/bridges.h"
+#include "world/conditions.h"
 #include "world/mission.h"
 
 #include <cstring>
@@ -74,6 +80,232 @@ TEST_F(OrderChoiceTest, CandidatesMustBeAffordableFitTheNeedAndTheClass)
     EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), -1);
     players[2].firepower = 50;
     EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), TYPE_A);
+}
+
+// Placing orders ------------------------------------------------------------------
+
+enum : u8 {
+    TROOP_FACTORY = 78,
+    PAD = 79,
+    ADVANCED_PAD = 82,
+    DOCKS_TYPE = 81,
+    HUMAN_PAD = 34,
+    WALKER_TYPE = 50,
+    TROOP_TYPE = 70,
+    JET = 65,
+    SUBMARINE_TYPE = 18,
+    HUNTER_TYPE = 63,
+};
+enum : u32 { G_TROOPS = 0x500, G_PAD = 0x501, G_FAR_PAD = 0x502, G_OTHER_PAD = 0x503, G_HUMAN_PAD = 0x504 };
+
+struct OrderingTest : AITest {
+    void SetUp() override
+    {
+        AITest::SetUp();
+        for (u8 type : {TROOP_FACTORY, PAD, ADVANCED_PAD, DOCKS_TYPE, HUMAN_PAD})
+            Row(type, CATEGORY_BUILDING);
+        const struct {
+            u8 type, category, orderCategory;
+            const char* name;
+        } rows[] = {{WALKER_TYPE, CATEGORY_GROUND, 2, "Walker"},
+                    {TROOP_TYPE, CATEGORY_TROOP, 1, "Troop"},
+                    {JET, CATEGORY_AIR, 5, "Jet"},
+                    {ENEMY_SHIP, CATEGORY_SEA, 4, "Ship"},
+                    {SUBMARINE_TYPE, CATEGORY_SEA, 4, "Submarine"},
+                    {HUNTER_TYPE, CATEGORY_SEA, 4, "Hunter"}};
+        for (const auto& r : rows) {
+            Row(r.type, r.category, r.name);
+            unitInfo[r.type].ordercategory = r.orderCategory;
+        }
+        playerCount = 4;
+        players[3] = players[2];
+        AddUnit(G_TROOPS, TROOP_FACTORY, 2, 10000, 10000, 0, 0, 0, 0);
+        AddUnit(G_PAD, PAD, 2, 20000, 10000, 0, 0, 0, 0);
+        AddUnit(G_FAR_PAD, PAD, 2, 50000, 10000, 0, 0, 0, 0);
+        AddUnit(G_OTHER_PAD, PAD, 3, 11000, 10000, 0, 0, 0, 0);
+        AddUnit(G_HUMAN_PAD, HUMAN_PAD, 2, 10000, 11000, 0, 0, 0, 0);
+        for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+            unit->hitPoints = 100;
+    }
+    void TearDown() override
+    {
+        gameSave.currLevel = 0;
+        bridgeBoundaryLetter = 0;
+        players[3] = PlayerType{};
+        std::memset(missionFlags, 0, sizeof(missionFlags));
+        AITest::TearDown();
+    }
+    void StartWith(i32 player)
+    {
+        StartAI();
+        aiCurrentPlayer = player;
+        aiCurrentPlayerRecord = &players[player];
+    }
+};
+
+TEST_F(OrderingTest, AnOrderGoesToTheNearestFactoryOfTheTypesKindAndSide)
+{
+    StartWith(2);
+    const struct {
+        const char* name;
+        i32 type;
+        u32 factory; // 0: refused
+    } cases[] = {
+        {"troop", TROOP_TYPE, G_TROOPS},
+        {"ground: the nearer of two pads, not player 3's", WALKER_TYPE, G_PAD},
+        {"aircraft: no factory kind", JET, 0},
+        {"sea: no docks", ENEMY_SHIP, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OrderAIUnit(c.type, 12000, 10000), c.factory != 0);
+        std::vector<GameMessageType> sent = TakeOutbox();
+        if (!c.factory) {
+            EXPECT_TRUE(sent.empty());
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        UnitType* factory = FindUnitByGuid(c.factory);
+        EXPECT_EQ(Words(sent[0]), (std::vector<u32>{KRMSG_ORDER, c.factory, (u32)c.type, (u32)factory->x, 10000u}));
+        EXPECT_EQ(factory->orderList[c.type], 1);
+    }
+    EXPECT_TRUE(Logged("AI Player #2 wants to order a 'Walker' from (11.72,9.77)"));
+    EXPECT_TRUE(Logged("Attempting to order, AI resources = "));
+}
+
+TEST_F(OrderingTest, OrdersAreRefusedWhileSwitchedOffOrHeldOffAndOnlyPlayerTwoOrders)
+{
+    StartWith(3);
+    EXPECT_EQ(OrderAIUnit(WALKER_TYPE, 12000, 10000), 0); // its own pad is not player 2's
+    StartWith(2);
+    const struct {
+        const char* name;
+        i32 level;
+        u32 bridge;
+        u8 ordering;
+        i32 type;
+        i32 ordered;
+    } cases[] = {
+        {"the bridge mission before its variant", 15, 0, 1, WALKER_TYPE, 0},
+        {"the bridge mission with its variant", 15, 'b', 1, WALKER_TYPE, 1},
+        {"switched off", 1, 0, 0, WALKER_TYPE, 0},
+        {"no submarine on mission 8", 8, 0, 1, SUBMARINE_TYPE, 0},
+        {"no hunter on mission 8", 8, 0, 1, HUNTER_TYPE, 0},
+        {"a submarine elsewhere", 7, 0, 1, SUBMARINE_TYPE, 1},
+    };
+    AddUnit(0x600, DOCKS_TYPE, 2, 10000, 20000, 0, 0, 0, 0)->hitPoints = 100;
+    for (const auto& c : cases) {
+        gameSave.currLevel = (i16)c.level;
+        bridgeBoundaryLetter = c.bridge;
+        aiPollOrdering = c.ordering;
+        EXPECT_EQ(OrderAIUnit(c.type, 12000, 10000), c.ordered) << c.name;
+        EXPECT_EQ((i32)TakeOutbox().size(), c.ordered) << c.name;
+    }
+    gameSave.currLevel = 8;
+    players[1].hardwareType = SIDE_MACHINE;
+    EXPECT_EQ(OrderAIUnit(SUBMARINE_TYPE, 12000, 10000), 1); // the ban is the human side's
+}
+
+TEST_F(OrderingTest, AGenerationPointOrdersAtItsOwnFactoryWhileItStands)
+{
+    StartWith(2);
+    u32 factories[ORDER_FACTORY_KINDS] = {G_TROOPS, G_FAR_PAD, 0, 0};
+    EXPECT_EQ(GenPointOrderUnit(WALKER_TYPE, 0, 0, factories), 1);
+    EXPECT_EQ(TakeOutbox()[0].data[0], G_FAR_PAD);
+    EXPECT_EQ(GenPointOrderUnit(ENEMY_SHIP, 0, 0, factories), 0);
+    factories[1] = G_OTHER_PAD;
+    EXPECT_EQ(GenPointOrderUnit(WALKER_TYPE, 0, 0, factories), 0);
+    FindUnitByGuid(G_TROOPS)->flags |= UNIT_DESTROYED;
+    EXPECT_EQ(GenPointOrderUnit(TROOP_TYPE, 0, 0, factories), 0);
+    EXPECT_EQ(gameMessageOutboxCount, 0);
+}
+
+// The generation points ------------------------------------------------------------
+
+struct GenPointOrderingTest : OrderingTest {
+    static void ReadPoints(const std::vector<KrmGenPointType>& points)
+    {
+        std::vector<u8> body = KrmGenPoints(points);
+        MemFileType view = MemFileOver(body.data(), (u32)body.size());
+        ASSERT_EQ(LoadGenPoints(&view, 1), 1);
+    }
+    static KrmGenPointType Point(std::vector<KrmGenPointEntryType> entries, KrmConditionType condition = {})
+    {
+        return {30000, 20000, 0, TEAMTASK_HUNT, 0, 2, 200, entries, condition};
+    }
+    // Polls frame after frame; the frames at which an order went out.
+    static std::vector<i32> PollFrames(i32 frames)
+    {
+        std::vector<i32> ordered;
+        for (i32 i = 0; i < frames; i++, gframecount++) {
+            PollGenPointOrdering();
+            if (gameMessageOutboxCount)
+                ordered.push_back(gframecount);
+            gameMessageOutboxCount = 0;
+        }
+        return ordered;
+    }
+};
+
+TEST_F(GenPointOrderingTest, ThePointOrdersItsFirstLackingEntryEvery1200FramesUntilItsTeamIsFull)
+{
+    ReadPoints({Point({{TROOP_TYPE, 1}, {WALKER_TYPE, 2}})});
+    FindGenPointFactories();
+    StartWith(2);
+    genPoints[0].nextOrderFrame = 10;
+    gframecount = 0;
+    EXPECT_EQ(PollFrames(2500), (std::vector<i32>{10, 1211, 2412}));
+    EXPECT_TRUE(Logged("Ordering genpoint #0 (30000, 20000) unit Index#70 'Troop'"));
+    EXPECT_EQ(CountLogged("unit Index#70 'Troop'"), 3); // nobody joined yet
+    genPoints[0].entries[0].count = 1;
+    genPoints[0].entries[1].count = 1;
+    EXPECT_EQ(PollFrames(1300), (std::vector<i32>{3613}));
+    EXPECT_TRUE(Logged("Ordering genpoint #0 (30000, 20000) unit Index#50 'Walker'"));
+    EXPECT_EQ(FindUnitByGuid(G_PAD)->orderList[WALKER_TYPE], 1);
+    genPoints[0].entries[1].count = 2;
+    PollFrames(1300);
+    EXPECT_EQ(genPoints[0].entryCount, 0);
+    EXPECT_EQ(genPoints[0].state, GENPOINT_ACTIVE);
+}
+
+TEST_F(GenPointOrderingTest, ADestroyedFactoryPausesTheOrderingAndPutsThePointToSleep)
+{
+    ReadPoints({Point({{TROOP_TYPE, 2}}), Point({{TROOP_TYPE, 2}}, KrmLeaf(CONDITION_FLAG, 3))});
+    FindGenPointFactories();
+    StartWith(2);
+    genPoints[1].state = GENPOINT_ACTIVE; // woken by its flag earlier
+    FindUnitByGuid(G_TROOPS)->flags |= UNIT_DESTROYED;
+    gframecount = 0;
+    EXPECT_EQ(PollFrames(1), (std::vector<i32>{}));
+    EXPECT_EQ(orderCountdown, ORDER_RETRY_FRAMES);
+    EXPECT_EQ(genPoints[0].state, GENPOINT_WAITING);
+    EXPECT_EQ(PollFrames(400), (std::vector<i32>{})); // the pause
+    EXPECT_EQ(genPoints[1].state, GENPOINT_ACTIVE);
+    PollFrames(1); // the next point's turn: the same factory
+    EXPECT_EQ(genPoints[1].state, GENPOINT_WAITING);
+    EXPECT_EQ(CountLogged("Ordering genpoint #"), 2);
+
+    FindUnitByGuid(G_TROOPS)->flags &= ~UNIT_DESTROYED; // it stands again
+    EXPECT_EQ(PollFrames(2000), (std::vector<i32>{}));  // the first has no condition to wake it
+    missionFlags[3] = 1;
+    i32 frame = gframecount;
+    PollFrames(1);
+    EXPECT_EQ(genPoints[1].state, GENPOINT_ACTIVE); // woken: the poll ends there
+    EXPECT_EQ(PollFrames(1), (std::vector<i32>{frame + 1}));
+    EXPECT_EQ(orderCountdown, ORDER_AGAIN_FRAMES);
+}
+
+TEST_F(GenPointOrderingTest, NothingIsOrderedOnTheBridgeMissionBeforeItsVariant)
+{
+    ReadPoints({Point({{TROOP_TYPE, 2}})});
+    FindGenPointFactories();
+    StartWith(2);
+    gameSave.currLevel = 15;
+    EXPECT_EQ(PollFrames(100), (std::vector<i32>{}));
+    EXPECT_EQ(orderCountdown, 0); // it does not even count down
+    bridgeBoundaryLetter = 'a';
+    i32 frame = gframecount;
+    EXPECT_EQ(PollFrames(1), (std::vector<i32>{frame}));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "platform/random.h"
 #include "world/sites.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -193,6 +195,29 @@ TEST_F(ProductionTest, AHarbourBuildsAtItsBerthAndItsStepsFollowTheSite)
     players[1].resources = 10;
     EXPECT_EQ(CreateHarbourOrder(harbour, O_SHIP), 0);
     EXPECT_EQ(harbour->action, ACTION_NONE);
+}
+
+// The berth lies 3200 ahead along an axis, out of the 3000 that the
+// completion's clearing reaches: the release by the berth ends the order.
+TEST_F(ProductionTest, AFinishedShipReleasesItsHarbourWhoseQueueThenGoesOn)
+{
+    UnitType* harbour = U(G_HARBOUR);
+    harbour->orderList[O_SHIP] = 2;
+    ASSERT_EQ(CreateHarbourOrder(harbour, O_SHIP), 1);
+    UnitType* site = FindType(O_SITE);
+    ASSERT_NE(site, nullptr);
+    ASSERT_GT(std::max(std::llabs((i64)site->x - harbour->x), std::llabs((i64)site->y - harbour->y)), 3000);
+    site->hitPoints = (i16)(unitInfo[O_SHIP].maxhealth - 1);
+    u32 siteGuid = site->guid;
+    ASSERT_NE(RunUntil(200, [siteGuid] { return U(siteGuid)->type == O_SHIP; }), -1);
+    EXPECT_EQ(harbour->action, ACTION_NONE);
+    EXPECT_EQ(harbour->orderList[O_SHIP], 1);
+    gameMessageOutboxCount = 0;
+    gframecount = 175;
+    HarbourPoll(harbour);
+    ASSERT_EQ(gameMessageOutboxCount, 1);
+    EXPECT_EQ(gameMessageOutbox[0].data[0], G_HARBOUR);
+    EXPECT_EQ(gameMessageOutbox[0].data[1], (u32)O_SHIP);
 }
 
 TEST_F(ProductionTest, AnIdleHarbourPostsEveryPendingTypeEveryTwentyFiveFrames)

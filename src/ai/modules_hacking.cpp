@@ -1,0 +1,61 @@
+// The hacking module: the computer's idle hackers are sent to hack for
+// money from its command building. A hacker gathering with a generation
+// point's team keeps its Free entry; it stays with the team, which must
+// know its membership to let it go when it is destroyed.
+#include "ai/modules.h"
+
+#include "ai/ai.h"
+#include "ai/ailists.h"
+#include "game/gamemsg.h"
+#include "game/gamethread.h"
+#include "game/players.h"
+#include "orders/hack.h"
+#include "world/units.h"
+
+enum : u8 { COMMANDCENTRE = 43, COMMANDCOMPLEX = 88, HACKER = 32, AGENT = 77 };
+enum : i32 { HACKING_PERIOD = 20, HACKING_PHASE = 5, COMMAND_KIND = 1 };
+enum : u32 { HACK_ORDER_WORD = 5407 };
+
+int InitAIHacking()
+{
+    return 1;
+}
+
+void ShutdownAIHacking()
+{
+}
+
+static UnitType* LastCommandBuilding()
+{
+    UnitType* last = nullptr;
+    FOR_EACH_AI_LIST_UNIT(aiDefenceList, unit)
+    {
+        if (unit->type == COMMANDCENTRE || unit->type == COMMANDCOMPLEX)
+            last = unit;
+    }
+    return last;
+}
+
+static void SendHacker(UnitType* hacker, const UnitType* building)
+{
+    AddUnitToHackList(hacker);
+    PostGameMessage(KRMSG_HACK, hacker->guid, building->guid, (u32)HACK_MONEY, HACK_ORDER_WORD);
+}
+
+void PollAIHacking()
+{
+    if (gframecount % HACKING_PERIOD != HACKING_PHASE || !aiCurrentPlayerRecord ||
+        !aiCurrentPlayerRecord->aiBuildCount[COMMAND_KIND] || !aiFreeList)
+        return;
+    UnitType* building = LastCommandBuilding();
+    if (!building)
+        return;
+    for (AIListEntryType *entry = aiFreeList->next, *next; entry != aiFreeList; entry = next) {
+        next = entry->next;
+        UnitType* hacker = entry->unit;
+        if ((hacker->type != HACKER && hacker->type != AGENT) || hacker->aiList == AILIST_TEAM)
+            continue;
+        RemoveFreeListEntry(entry);
+        SendHacker(hacker, building);
+    }
+}
