@@ -324,8 +324,7 @@ static UnitType* CreateTransport(GlobalEffectType* effect)
     return transport;
 }
 
-// 1 once the transport stands at the point.
-static int FlyTransportTo(UnitType* transport, i32 x, i32 y)
+int FlyTransportTo(UnitType* transport, i32 x, i32 y)
 {
     i32 v = (i32)unitInfo[transport->type].maxspeed;
     i64 dx = (i64)transport->x - x, dy = (i64)transport->y - y;
@@ -386,7 +385,14 @@ static void LandTransport(GlobalEffectType* effect, UnitType* transport)
     SetTransportPhase(transport, PHASE_CLIMB);
 }
 
-static void ClimbTransport(GlobalEffectType* effect, UnitType* transport)
+int ClimbTransport(UnitType* transport)
+{
+    TurnTowards(&transport->pitch, 0, 4);
+    TurnTowards(&transport->roll, 0, 4);
+    return ClimbTo(transport, TRANSPORT_HEIGHT);
+}
+
+static void StepClimbingTransport(GlobalEffectType* effect, UnitType* transport)
 {
     // Back down only over the spot: a new spot is reached by flying.
     i32 x = effect->data[RF_X], y = effect->data[RF_Y];
@@ -395,9 +401,7 @@ static void ClimbTransport(GlobalEffectType* effect, UnitType* transport)
         SetTransportPhase(transport, PHASE_LAND);
         return;
     }
-    TurnTowards(&transport->pitch, 0, 4);
-    TurnTowards(&transport->roll, 0, 4);
-    if (!ClimbTo(transport, TRANSPORT_HEIGHT))
+    if (!ClimbTransport(transport))
         return;
     if (!IsLeaving(transport)) {
         SetTransportPhase(transport, PHASE_FLY_IN);
@@ -418,7 +422,7 @@ static void StepTransport(GlobalEffectType* effect, UnitType* transport)
         LandTransport(effect, transport);
         break;
     case PHASE_CLIMB:
-        ClimbTransport(effect, transport);
+        StepClimbingTransport(effect, transport);
         break;
     default:
         if (FlyTransportTo(transport, transport->routeGoalX, transport->routeGoalY)) {

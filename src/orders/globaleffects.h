@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+struct UnitType;
+
 enum : int { GLOBAL_EFFECT_WORDS = 82, MAX_GLOBAL_EFFECTS = 48 };
 
 enum GlobalEffectKind : u32 {
@@ -48,3 +50,9 @@ void DeleteAllGlobalEffects();
 // One game frame of every effect, oldest first, then the level's drifting
 // heading.
 void PollGlobalEffects();
+
+// Transports flown by the effects. One step toward the point at the
+// type's top speed, 2500 over the ground; 1 once it stands over the point.
+int FlyTransportTo(UnitType* transport, i32 x, i32 y);
+// One step of climbing, levelling out, to 2500 over the ground; 1 there.
+int ClimbTransport(UnitType* transport);

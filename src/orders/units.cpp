@@ -283,12 +283,6 @@ static void SetHeight(UnitType* unit)
         FloatUnit(unit);
 }
 
-static void RaiseScreenShake(i32 shake)
-{
-    if (screenShake < shake)
-        screenShake = shake;
-}
-
 // The burning oil wells of the mission set its flags 0 to 2.
 static void LightOilWell(UnitType* well)
 {

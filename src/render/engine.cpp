@@ -165,6 +165,12 @@ void ClearViewWindow(i32 fill)
     vbkFillSurface(backBuffer, 0, w.left, w.bottom + 1, w.right + 1, VIEW_MAX_HEIGHT);
 }
 
+void RaiseScreenShake(i32 shake)
+{
+    if (screenShake < shake)
+        screenShake = shake;
+}
+
 static void ShakeScreen()
 {
     if (!screenShake)

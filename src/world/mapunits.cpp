@@ -366,11 +366,8 @@ static void ApplySetUp(const CampaignSetUpType& setUp)
     if (!unit)
         return;
     unit->flags = (unit->flags & ~setUp.clearFlags) | setUp.setFlags;
-    if (setUp.kind == SETUP_TYPE) {
-        unit->type = setUp.type;
-        unit->info = &unitInfo[setUp.type];
-        unitListChanges++;
-    }
+    if (setUp.kind == SETUP_TYPE)
+        SetUnitType(unit, setUp.type);
 }
 
 // The twelve hostages of the human side's mission 14 are set aside.

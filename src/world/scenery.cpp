@@ -175,7 +175,12 @@ ScenicType* FindScenicAt(i32 x, i32 y)
     if (!scenicListRoot)
         return nullptr;
     for (ScenicType* item = scenicListRoot->next; item != scenicListRoot; item = item->next)
-        if (item->x == x && item->y == y)
+        if (item->x == x && item->y == y && !item->removed)
             return item;
     return nullptr;
+}
+
+void RemoveScenic(ScenicType* item)
+{
+    item->removed = 1;
 }

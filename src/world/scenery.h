@@ -22,6 +22,7 @@ struct ScenicInfoType {
 struct ScenicType {
     QmtObjectType* object; // null: not drawn
     u8 type;
+    u8 removed; // taken out of play: neither drawn nor found
     i32 serial;
     i32 x, y, z;
     i32 heading; // quarter degrees
@@ -48,6 +49,9 @@ void FreeScenery();
 void DarkenUnderScenery();
 // The first item standing exactly at (x, y), or null.
 ScenicType* FindScenicAt(i32 x, i32 y);
+// Game thread: the item is no longer drawn or found; its record stays in
+// the list, which the window thread may be walking, until the level goes.
+void RemoveScenic(ScenicType* item);
 
 // Window thread: queues the faces of every item in view, in list order.
 void DrawAllScenery();

@@ -47,7 +47,7 @@ static u8 CornerFog(i32 x, i32 y)
 
 void DrawScenic(ScenicType* item)
 {
-    if (!item->object || std::abs(item->x - pickedMapPoint.x) >= SCENIC_DRAW_RANGE ||
+    if (!item->object || item->removed || std::abs(item->x - pickedMapPoint.x) >= SCENIC_DRAW_RANGE ||
         std::abs(item->y - pickedMapPoint.y) >= SCENIC_DRAW_RANGE)
         return;
     u8 fog = CornerFog(item->x, item->y);

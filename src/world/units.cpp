@@ -232,6 +232,13 @@ UnitType* AddNewUnit(u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, i32 roll
     return AddUnit(++unitGuidCounter, type, owner, x, y, z, pitch, roll, heading);
 }
 
+void SetUnitType(UnitType* unit, u8 type)
+{
+    unit->type = type;
+    unit->info = &unitInfo[type];
+    unitListChanges++;
+}
+
 void RemoveUnit(UnitType* unit)
 {
     ForgetIndexedUnit(unit);

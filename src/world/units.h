@@ -182,6 +182,8 @@ int InitUnit(UnitType* unit, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, 
 // Unlinks and frees a record and its route; its order list is retired
 // until the list is freed.
 void RemoveUnit(UnitType* unit);
+// The unit takes the type's row.
+void SetUnitType(UnitType* unit, u8 type);
 // Destroyed units still in the list are found too.
 UnitType* FindUnitByGuid(u32 guid);
 void RecountPlayerUnits();

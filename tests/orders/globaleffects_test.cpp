@@ -5,6 +5,7 @@
 #include "orders/globaleffects.h"
 #include "orders/hack.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -128,6 +129,31 @@ TEST_F(GlobalEffectsTest, ASecondReinforcementWaitsForTheFirstsIntervalAndBothDe
     EXPECT_EQ(globalEffectCount, 0);
     EXPECT_EQ(CountLive(O_TANK, 1), tanks + 2);
     EXPECT_EQ(CountLive(HUMAN_TRANSPORT, 1), 0);
+}
+
+TEST_F(GlobalEffectsTest, ADropWithNoFreeSpotNearbyFliesOffWithItsCargo)
+{
+    // Tanks whose boxes cover the whole map: no spot is free anywhere.
+    QmtObjectType wide = {};
+    wide.minX = wide.minY = -6000, wide.maxX = wide.maxY = 6000, wide.planRadius = 6000;
+    unitInfo[O_TANK].object = &wide;
+    FreeUnitList();
+    ASSERT_EQ(InitUnitList(), 1);
+    for (i32 x = 0; x <= 32768; x += 5000)
+        for (i32 y = 0; y <= 32768; y += 5000)
+            Add(0x1000 + (u32)(x / 5000 * 8 + y / 5000), O_TANK, 1, x, y);
+    AddGlobalEffect(GLOBAL_EFFECT_REINFORCEMENTS, 1, O_TROOPER, 3, DROP_X, DROP_Y);
+    i32 transports = 0;
+    for (i32 frame = 0; frame < 4000 && globalEffectCount; frame++) {
+        Frames(1);
+        transports = std::max(transports, CountLive(HUMAN_TRANSPORT, 1));
+    }
+    unitInfo[O_TANK].object = nullptr;
+    EXPECT_EQ(transports, 1);
+    EXPECT_EQ(globalEffectCount, 0);
+    EXPECT_EQ(CountLogged("** Could not find delivery spot for reinforcements! **"), 1);
+    EXPECT_EQ(CountLive(O_TROOPER, 1), 0) << "the cargo left with the transport";
+    EXPECT_EQ(CountLive(HUMAN_TRANSPORT, 1), 0) << "gone over the east edge";
 }
 
 TEST_F(GlobalEffectsTest, TheSpecialDropBecomesAReinforcementForPlayerOne)

@@ -79,8 +79,11 @@ TEST_F(SceneryDrawTest, OnlyItemsWithinTheSquareRoundTheViewCentreAreDrawn)
         pickedMapPoint = {item.x - c.dx, item.y - c.dy, GROUND};
         EXPECT_EQ(!Draw().empty(), c.drawn) << c.dx << "," << c.dy;
     }
-    item.object = nullptr; // blown up: no longer drawn
     pickedMapPoint = {item.x, item.y, GROUND};
+    item.removed = 1; // blown out of the scene, its object kept
+    EXPECT_TRUE(Draw().empty());
+    item.removed = 0;
+    item.object = nullptr;
     EXPECT_TRUE(Draw().empty());
 }
 

@@ -107,6 +107,9 @@ TEST_F(SceneryTest, ItemsAreReadInOrderAndTheUnitRowsBecomeUnits)
     EXPECT_EQ(FindScenicAt(7000, 7000), items[2]);
     EXPECT_EQ(FindScenicAt(7000, 7001), nullptr);
     EXPECT_EQ(FindScenicAt(5000, 6000), nullptr);
+    RemoveScenic(items[2]);
+    EXPECT_EQ(FindScenicAt(7000, 7000), nullptr) << "blown out of the scene";
+    EXPECT_EQ(Items(), items) << "the record stays for the drawing";
 }
 
 TEST_F(SceneryTest, ACountPastTheSectionReadsOnlyTheWholeRecords)
