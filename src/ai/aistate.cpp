@@ -48,30 +48,27 @@ int InitAIStates()
     return 1;
 }
 
-// The Non-AI units that guards and patrols look at this frame: the local
-// player's outside carriers whose GUID falls on the frame, in list order.
+// The Non-AI units that guards and patrols look at this frame: the human
+// players' units outside carriers whose GUID falls on the frame, in list order.
 // Nothing a state step does changes them, so the list is made once a frame.
 struct ScanCandidatesType {
     std::vector<UnitType*> units;
     i32 frame = -1;
     u32 listChanges = 0, unitChanges = 0;
-    i32 player = -1;
 };
 static ScanCandidatesType scanCandidates;
 
 static int IsScanCandidate(const UnitType* unit)
 {
-    return unit->owner == localPlayer && !unit->inCarrier && IsCandidateFrame(unit);
+    return IsHumanOwned(unit) && !unit->inCarrier && IsCandidateFrame(unit);
 }
 
 static const std::vector<UnitType*>& ScanCandidates()
 {
     ScanCandidatesType& c = scanCandidates;
-    if (c.frame == gframecount && c.listChanges == aiNonAIListChanges && c.unitChanges == unitListChanges &&
-        c.player == localPlayer)
+    if (c.frame == gframecount && c.listChanges == aiNonAIListChanges && c.unitChanges == unitListChanges)
         return c.units;
     c.frame = gframecount, c.listChanges = aiNonAIListChanges, c.unitChanges = unitListChanges;
-    c.player = localPlayer;
     c.units.clear();
     FOR_EACH_AI_LIST_UNIT(aiNonAIList, unit)
     {
@@ -90,11 +87,6 @@ static i64 SquaredDistance64(i32 x1, i32 y1, i32 x2, i32 y2)
 static i64 Squared(i64 value)
 {
     return value * value;
-}
-
-static int IsLocalPlayers(const UnitType* unit)
-{
-    return unit->owner == localPlayer;
 }
 
 static int IsLongFixedGun(const UnitType* unit)
@@ -129,7 +121,7 @@ static void StepDefend(UnitType* unit, AIStateEntryType* e)
     UnitType* building = FindLiveUnit(e->building);
     if (e->fresh) {
         e->fresh = 0;
-        if (!target || !building || !IsLocalPlayers(target) || !IsVisibleToAI(target)) {
+        if (!target || !building || !IsHumanOwned(target) || !IsVisibleToAI(target)) {
             PopAIState(unit);
             return;
         }
@@ -392,7 +384,7 @@ static void StepAttack(UnitType* unit, AIStateEntryType* e)
     if (e->fresh) {
         DebugPrintf("0x%x AISTATE_ATTACK[%d] '%s'\n", (u32)(uintptr_t)unit, (i32)e->target, GetUnitName(unit));
         e->fresh = 0;
-        PostGameMessage(KRMSG_ATTACK, unit->guid, e->target, 1u, 0u);
+        PostAttackOn(unit, e->target, 1u);
         return;
     }
     UnitType* target = FindLiveUnit(e->target);
@@ -426,7 +418,7 @@ static void UnloadCargo(const UnitType* unit)
 {
     for (u32 cargo : unit->cargo)
         if (cargo)
-            PostGameMessage(KRMSG_LEAVE, cargo);
+            PostLeave(unit, cargo);
 }
 
 // An empty transport leaves the battle by the nearest map exit.

@@ -1,7 +1,9 @@
 #include "ai/aiunits.h"
 
+#include "game/dispatch.h"
 #include "game/gamemsg.h"
 #include "game/gamethread.h"
+#include "game/players.h"
 #include "unitinfo/unitinfo.h"
 #include "world/units.h"
 
@@ -9,6 +11,11 @@
 
 enum : u8 { FULLY_CLOAKED = 100 };
 enum : u8 { ACTION_ATTACK_ORDER = KRMSG_ATTACK };
+
+int IsHumanOwned(const UnitType* unit)
+{
+    return unit->owner > 0 && unit->owner < MAX_PLAYERS && !players[unit->owner].aiControlled;
+}
 
 UnitType* FindLiveUnit(u32 guid)
 {
@@ -118,17 +125,31 @@ UnitType* OutsideUnit(UnitType* unit)
     return carrier ? carrier : unit;
 }
 
+void PostAttackOn(const UnitType* unit, u32 targetGuid, u32 mode)
+{
+    if (PostsOrdersFor(unit->owner))
+        PostGameMessage(KRMSG_ATTACK, unit->guid, targetGuid, mode, 0u);
+}
+
 void PostAttack(const UnitType* unit, const UnitType* target, u32 mode)
 {
-    PostGameMessage(KRMSG_ATTACK, unit->guid, target->guid, mode, 0u);
+    PostAttackOn(unit, target->guid, mode);
 }
 
 void PostMove(const UnitType* unit, i32 x, i32 y)
 {
-    PostGameMessage(KRMSG_MOVE, unit->guid, (u32)x, (u32)y, ~0u);
+    if (PostsOrdersFor(unit->owner))
+        PostGameMessage(KRMSG_MOVE, unit->guid, (u32)x, (u32)y, ~0u);
 }
 
 void PostStop(const UnitType* unit)
 {
-    PostGameMessage(KRMSG_STOP, unit->guid);
+    if (PostsOrdersFor(unit->owner))
+        PostGameMessage(KRMSG_STOP, unit->guid);
+}
+
+void PostLeave(const UnitType* carrier, u32 cargoGuid)
+{
+    if (PostsOrdersFor(carrier->owner))
+        PostGameMessage(KRMSG_LEAVE, cargoGuid);
 }

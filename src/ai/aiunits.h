@@ -35,6 +35,10 @@ enum : u8 {
 
 enum : u32 { ALL_WEAPON_SLOTS = 0x3F };
 
+// The computer's foe: a unit of a human player (in a game against the
+// computer, the local player). Every machine of a network game agrees on
+// it, as it must for the computer's decisions to be the same everywhere.
+int IsHumanOwned(const UnitType* unit);
 // The unit the GUID names while it is in play; null for 0 or a destroyed unit.
 UnitType* FindLiveUnit(u32 guid);
 int IsVisibleToAI(const UnitType* unit);
@@ -56,7 +60,11 @@ UnitType* LastAttacker(const UnitType* unit);
 UnitType* FindCarrierOf(const UnitType* unit);
 // The unit itself, or its carrier when it rides in one.
 UnitType* OutsideUnit(UnitType* unit);
-// Computer orders, as every player's go.
+// Computer orders, as every player's go; posted only by the machine that
+// speaks for the unit's owner, though every machine decides them alike.
+void PostAttackOn(const UnitType* unit, u32 targetGuid, u32 mode);
 void PostAttack(const UnitType* unit, const UnitType* target, u32 mode);
 void PostMove(const UnitType* unit, i32 x, i32 y);
 void PostStop(const UnitType* unit);
+// The cargo leaves its carrier.
+void PostLeave(const UnitType* carrier, u32 cargoGuid);

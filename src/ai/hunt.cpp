@@ -26,10 +26,10 @@ struct NearestType {
     }
 };
 
-// The local player's units not hidden and in sight of the computer.
+// The human players' units not hidden and in sight of the computer.
 static int IsOpenTarget(const UnitType* candidate)
 {
-    return candidate->owner == localPlayer && !(candidate->flags & UNIT_HIDDEN) && IsVisibleToAI(candidate);
+    return IsHumanOwned(candidate) && !(candidate->flags & UNIT_HIDDEN) && IsVisibleToAI(candidate);
 }
 
 static int IsDummyForSea(const UnitType* unit)

@@ -6,6 +6,7 @@
 
 #include "ai/ai.h"
 #include "ai/ailists.h"
+#include "game/dispatch.h"
 #include "game/gamemsg.h"
 #include "game/gamethread.h"
 #include "game/players.h"
@@ -39,7 +40,8 @@ static UnitType* LastCommandBuilding()
 static void SendHacker(UnitType* hacker, const UnitType* building)
 {
     AddUnitToHackList(hacker);
-    PostGameMessage(KRMSG_HACK, hacker->guid, building->guid, (u32)HACK_MONEY, HACK_ORDER_WORD);
+    if (PostsOrdersFor(hacker->owner))
+        PostGameMessage(KRMSG_HACK, hacker->guid, building->guid, (u32)HACK_MONEY, HACK_ORDER_WORD);
 }
 
 void PollAIHacking()

@@ -6,6 +6,7 @@
 #include "ai/airules.h"
 #include "ai/aiunits.h"
 #include "ai/teams.h"
+#include "game/dispatch.h"
 #include "game/gamemsg.h"
 #include "game/gamesave.h"
 #include "game/gamethread.h"
@@ -67,12 +68,19 @@ static int IsCandidate(i32 type, i32 need, i32 resources, i32 orderClass, i32 si
 }
 
 // The computer orders nothing while it is already the stronger by its
-// rules' factor.
+// rules' factor than the human players, whose sum every machine agrees on
+// (in a game against the computer, the local player's firepower).
+static i64 HumanFirepower()
+{
+    i64 sum = 0;
+    for (i32 p = 1; p < playerCount && p < MAX_PLAYERS; p++)
+        sum += players[p].aiControlled ? 0 : players[p].firepower;
+    return sum;
+}
+
 static int IsStrongEnough()
 {
-    if (localPlayer < 0 || localPlayer >= MAX_PLAYERS)
-        return 0;
-    return (i64)players[aiCurrentPlayer].firepower * aiRules.maxFirepower > (i64)players[localPlayer].firepower;
+    return (i64)players[aiCurrentPlayer].firepower * aiRules.maxFirepower > HumanFirepower();
 }
 
 i32 ChooseUnitToOrder(i32 need, i32 resources, i32 orderClass, i32 side)
@@ -138,7 +146,8 @@ static i32 PlaceOrder(UnitType* factory, i32 type)
         return 0;
     DebugPrintf("Attempting to order, AI resources = %d\n", players[aiCurrentPlayer].resources);
     factory->orderList[type] = 1;
-    PostGameMessage(KRMSG_ORDER, factory->guid, (u32)type, (u32)factory->x, (u32)factory->y);
+    if (PostsOrdersFor(factory->owner))
+        PostGameMessage(KRMSG_ORDER, factory->guid, (u32)type, (u32)factory->x, (u32)factory->y);
     return 1;
 }
 

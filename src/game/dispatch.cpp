@@ -7,6 +7,7 @@
 #include "game/record.h"
 #include "world/units.h"
 #include "orders/handlers.h"
+#include "orders/orderrules.h"
 #include "platform/debug.h"
 
 GameMessageHandlerType gameMessageHandlers[GAME_MESSAGE_IDS];
@@ -148,6 +149,35 @@ static int CarriesUnit(i32 id)
            id == KRMSG_CAPTURE || id == KRMSG_SELL || id == KRMSG_CANCEL;
 }
 
+// Every machine runs the computer's poll alike, but only one human's
+// machine posts the orders it decides: the lowest-numbered human still in
+// the game. Each machine knows who is in the game at every frame, so all
+// agree on the speaker, and the next one takes over on the frame the
+// speaker leaves or is eliminated.
+i32 ComputerSpeaker()
+{
+    for (i32 p = 1; p < playerCount && p < MAX_PLAYERS; p++)
+        if (!players[p].aiControlled && players[p].inGame && !players[p].eliminated)
+            return p;
+    return 0;
+}
+
+// With one human every message is that machine's own.
+static int IsSharedGame()
+{
+    return networkAwarePlayers > 1;
+}
+
+static int AcceptsOrdersFrom(i32 owner, i32 sender)
+{
+    return owner == sender || (IsComputerPlayer(owner) && sender == ComputerSpeaker());
+}
+
+int PostsOrdersFor(i32 owner)
+{
+    return !IsSharedGame() || AcceptsOrdersFrom(owner, localPlayer);
+}
+
 // A system message may speak only for its sender, but for the leave frame,
 // which the claim of victory posts for every absent player.
 static int SpeaksForOthers(const GameMessageType* message, i32 sender)
@@ -159,14 +189,15 @@ static int SpeaksForOthers(const GameMessageType* message, i32 sender)
     if (!CarriesUnit(message->id))
         return 0;
     const UnitType* unit = FindUnitByGuid(message->data[0]);
-    return unit && unit->owner != sender;
+    return unit && !AcceptsOrdersFrom(unit->owner, sender);
 }
 
-// In a network game a player acts only for itself; every machine refuses
-// the same messages, since each knows who sent what.
+// In a network game a player acts only for itself, and the computer's
+// speaker for the computer; every machine refuses the same messages, since
+// each knows who sent what.
 static int IsRefusedFromSender(const GameMessageType* message, i32 sender)
 {
-    if (IsComputerGame() || recordMode == RECORD_PLAYBACK || !SpeaksForOthers(message, sender))
+    if (!IsSharedGame() || recordMode == RECORD_PLAYBACK || !SpeaksForOthers(message, sender))
         return 0;
     DebugPrintf("DispatchGameMessage: Refused message %d of player %d for another player (0x%x)\n", message->id, sender,
                 message->data[0]);

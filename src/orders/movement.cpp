@@ -1,5 +1,6 @@
 #include "orders/movement.h"
 
+#include "ai/aiunits.h"
 #include "game/gamemsg.h"
 #include "game/gamethread.h"
 #include "game/players.h"
@@ -351,7 +352,7 @@ static void ApplyBlockerRule(UnitType* unit, UnitType* blocker)
     i32 awayX = (i32)(2 * (i64)blocker->x - unit->x), awayY = (i32)(2 * (i64)blocker->y - unit->y), spotX, spotY;
     if (FindSpotTowards(blocker, awayX, awayY, blocker->type, &spotX, &spotY, MAKE_WAY_DISTANCE, MAKE_WAY_START,
                         MAKE_WAY_STEP))
-        PostGameMessage(KRMSG_MOVE, blocker->guid, (u32)spotX, (u32)spotY, (u32)-1);
+        PostMove(blocker, spotX, spotY);
 }
 
 static void GiveUpRoute(UnitType* unit, UnitType* blocker, const char* format)

@@ -4,6 +4,7 @@
 #include "ai/ai.h"
 #include "ai/airules.h"
 #include "ai/aistate.h"
+#include "game/dispatch.h"
 #include "game/gamemsg.h"
 #include "game/gamesave.h"
 #include "game/handover.h"
@@ -92,7 +93,8 @@ int CanOrderedUnitHunt(const UnitType* factory, u8 type)
 static void PostAutoOrder(UnitType* factory, i32 type)
 {
     factory->orderList[type] = 1;
-    PostGameMessage(KRMSG_ORDER, factory->guid, (u32)type, (u32)factory->x, (u32)factory->y);
+    if (PostsOrdersFor(factory->owner))
+        PostGameMessage(KRMSG_ORDER, factory->guid, (u32)type, (u32)factory->x, (u32)factory->y);
 }
 
 // Troop factories ------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "orders/typepoll.h"
 
 #include "ai/ai.h"
+#include "game/dispatch.h"
 #include "game/gamemsg.h"
 #include "game/gamethread.h"
 #include "game/handover.h"
@@ -439,7 +440,8 @@ static void RandomMove(const UnitType* unit)
 {
     i32 y = (i32)GameRandom((u32)(level.height * 1024 - 2 * RANDOM_MOVE_MARGIN)) + RANDOM_MOVE_MARGIN;
     i32 x = (i32)GameRandom((u32)(level.width * 1024 - 2 * RANDOM_MOVE_MARGIN)) + RANDOM_MOVE_MARGIN;
-    PostGameMessage(KRMSG_MOVE, unit->guid, (u32)x, (u32)y, (u32)-1);
+    if (PostsOrdersFor(unit->owner))
+        PostGameMessage(KRMSG_MOVE, unit->guid, (u32)x, (u32)y, (u32)-1);
 }
 
 static void Hunt(UnitType* unit)

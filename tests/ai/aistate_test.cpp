@@ -209,6 +209,42 @@ TEST_F(AIStateTest, AHunterPicksTheNearestTargetOnItsOwnFrame)
     EXPECT_EQ(TopAIState(guard)->target, 0x2001u);
 }
 
+// In a network game of two humans and the computer, every machine decides
+// the computer's moves alike, whichever human it plays: guards and hunters
+// look at both humans' units. Only player 1's machine, which speaks for
+// the computer, posts the orders.
+TEST_F(AIStateTest, EveryMachineOfANetworkGameDecidesAlikeAndOnlyTheSpeakerPosts)
+{
+    networkGame = 2;
+    ResetPlayers();
+    AddPlayer("Neutral", "Neutral player", 0, SIDE_NEUTRAL, 0, 3, 0);
+    AddPlayer("Ann", "Ann", 0, SIDE_HUMAN, 10000, 0, 0);
+    AddPlayer("Bob", "Bob", 0, SIDE_HUMAN, 10000, 1, 0);
+    AddPlayer("Qorn", "Qorn", 0, SIDE_MACHINE, 10000, 2, 1);
+    guard->owner = 3;
+    UnitType* hunter = Add(0x1001, ENEMY_GUN, 3, 30000, 10000);
+    Add(0x2002, GUN_TYPE, 2, 12000, 10000); // near the guard
+    Add(0x2001, GUN_TYPE, 1, 20000, 10000); // nearest the hunter
+    StartAI();
+    struct {
+        i32 local;
+        size_t posted;
+    } machines[] = {{1, 1}, {2, 0}};
+    for (const auto& machine : machines) {
+        SetLocalPlayer(machine.local);
+        ResetAIStateStack(guard);
+        PushAIState(guard, AISTATE_GUARD);
+        ResetAIStateStack(hunter);
+        PushAIState(hunter, AISTATE_HUNT);
+        gframecount = 2;
+        EXPECT_EQ(Step(guard).size(), machine.posted) << machine.local;
+        EXPECT_EQ(TopAIState(guard)->target, 0x2002u) << machine.local;
+        gframecount = 33; // 0x1001 & 31
+        EXPECT_EQ(Step(hunter).size(), machine.posted) << machine.local;
+        EXPECT_EQ(TopAIState(hunter)->target, 0x2001u) << machine.local;
+    }
+}
+
 TEST_F(AIStateTest, AnAttackStateEndsWithItsTarget)
 {
     UnitType* target = Add(0x2000, GUN_TYPE, 1, 11000, 10000);

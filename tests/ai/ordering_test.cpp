@@ -82,6 +82,33 @@ TEST_F(OrderChoiceTest, CandidatesMustBeAffordableFitTheNeedAndTheClass)
     EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), TYPE_A);
 }
 
+// In a network game the computer weighs itself against both humans
+// together, so both machines choose alike whichever human they play.
+TEST_F(OrderChoiceTest, InANetworkGameTheChoiceWeighsEveryHumanAlikeOnEveryMachine)
+{
+    networkGame = 2;
+    ResetPlayers();
+    AddPlayer("Neutral", "Neutral player", 0, SIDE_NEUTRAL, 0, 3, 0);
+    AddPlayer("Ann", "Ann", 0, SIDE_HUMAN, 10000, 0, 0);
+    AddPlayer("Bob", "Bob", 0, SIDE_HUMAN, 10000, 1, 0);
+    AddPlayer("Qorn", "Qorn", 0, SIDE_MACHINE, 10000, 2, 1);
+    aiCurrentPlayer = 3;
+    missionPlayers[3].buildable[TYPE_A] = 1;
+    orderScore[TYPE_A] = 5;
+    players[1].firepower = 30, players[2].firepower = 70;
+    const struct {
+        i32 computerFirepower;
+        i32 chosen;
+    } cases[] = {{20, TYPE_A}, {50, TYPE_A}, {51, -1}}; // 51 x 2 > 30 + 70
+    for (const auto& c : cases)
+        for (i32 local = 1; local <= 2; local++) {
+            SetLocalPlayer(local);
+            players[3].firepower = c.computerFirepower;
+            EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), c.chosen) << c.computerFirepower << " " << local;
+        }
+    missionPlayers[3] = MissionPlayerType{};
+}
+
 // Placing orders ------------------------------------------------------------------
 
 enum : u8 {

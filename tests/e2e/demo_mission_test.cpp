@@ -3,6 +3,9 @@
 // keyboard messages posted into the window's queue. The game thread is
 // stepped by the drawn frames and the manual clock moves with it, so the
 // run plays the same on a loaded machine as on an idle one.
+#include "ai/ai.h"
+#include "ai/aistack.h"
+#include "ai/teams.h"
 #include "frontend/debrief.h"
 #include "game/demo_root.h"
 #include "game/gamemsg.h"
@@ -25,10 +28,12 @@
 #include "ui/menus.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"
+#include "world/units.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <string>
 
@@ -71,6 +76,94 @@ int RaidersAttacking()
         count += target && target->owner == localPlayer;
     }
     return count;
+}
+
+// The computer's first generation-point team, watched between drawn frames
+// while the game thread waits for its next grant: the members it gathered,
+// their farthest from the point once the team was complete, the building
+// the team was sent at and how near its members came to it.
+struct PointTeamWatchType {
+    std::vector<u32> members;
+    i64 farthestFromPoint;
+    i32 sentFrame;
+    u32 target;
+    u8 targetOwner;
+    i64 nearestAtSending, nearestSince;
+    int attacked;
+} pointTeam;
+
+// How near the point a gathered member stands: two tiles; how far at least
+// the sent team drives towards its target before the player's units meet it:
+// four tiles.
+enum : i32 { POINT_GATHER_RANGE = 2048, POINT_TEAM_ADVANCE = 4096 };
+
+i64 SquaredDistance64(i32 x1, i32 y1, i32 x2, i32 y2)
+{
+    i64 dx = (i64)x1 - x2, dy = (i64)y1 - y2;
+    return dx * dx + dy * dy;
+}
+
+// The complete team still waiting at its point: its members and how far
+// they stand from it.
+void WatchGatheredTeam(const GenPointType& point)
+{
+    const AITeamType* team = point.team;
+    if (!point.complete || !team || !(team->flags & TEAMFLAG_GENPOINT) || !team->memberCount)
+        return;
+    pointTeam.members.clear();
+    pointTeam.farthestFromPoint = 0;
+    for (const AITeamMemberType* m = team->members->next; m != team->members; m = m->next) {
+        pointTeam.members.push_back(m->unit->guid);
+        pointTeam.farthestFromPoint = std::max(pointTeam.farthestFromPoint,
+                                               SquaredDistance64(m->unit->x, m->unit->y, point.x, point.y));
+    }
+}
+
+// The nearest a member stands to the target; a member ordered to attack it
+// counts.
+i64 NearestMemberToTarget(const UnitType* target)
+{
+    i64 nearest = INT64_MAX;
+    for (u32 guid : pointTeam.members) {
+        UnitType* unit = FindUnitByGuid(guid);
+        if (!unit || (unit->flags & UNIT_DESTROYED))
+            continue;
+        nearest = std::min(nearest, SquaredDistance64(unit->x, unit->y, target->x, target->y));
+        pointTeam.attacked |= unit->action == KRMSG_ATTACK && unit->targetGuid == target->guid;
+    }
+    return nearest;
+}
+
+// Once the gathered team has its task (it is a point's team no more).
+void WatchSentTeam()
+{
+    if (pointTeam.members.empty())
+        return;
+    if (!pointTeam.sentFrame) {
+        UnitType* first = FindUnitByGuid(pointTeam.members[0]);
+        const AITeamMemberType* member = first ? FindTeamMember(first) : nullptr;
+        if (!member || (member->team->flags & TEAMFLAG_GENPOINT))
+            return;
+        pointTeam.sentFrame = gframecount;
+        pointTeam.target = member->team->target;
+    }
+    const UnitType* target = FindUnitByGuid(pointTeam.target);
+    if (!target)
+        return;
+    pointTeam.targetOwner = target->owner;
+    i64 nearest = NearestMemberToTarget(target);
+    if (!pointTeam.nearestAtSending)
+        pointTeam.nearestAtSending = nearest;
+    pointTeam.nearestSince = std::min(pointTeam.nearestSince, nearest);
+}
+
+void WatchPointTeam()
+{
+    if (!genPoints || genPointCount < 1)
+        return;
+    if (!pointTeam.sentFrame)
+        WatchGatheredTeam(genPoints[0]);
+    WatchSentTeam();
 }
 
 // The first visit of the menu starts the first human mission; the next one
@@ -120,6 +213,7 @@ u32 ScriptedRunning(u32 entered)
     if (run.displayFrames > DISPLAY_FRAME_LIMIT)
         quitRequest = 1;
     run.raidersAttacking = std::max(run.raidersAttacking, RaidersAttacking());
+    WatchPointTeam();
     if (!ClickHintAway() && scriptStep)
         scriptStep();
     u32 result = Idle_Running(entered);
@@ -482,6 +576,8 @@ struct DemoMissionTest : DemoRootTest {
         DemoRootTest::SetUp();
         ASSERT_EQ(WriteDemoFolders(root.path), 1);
         run = {};
+        pointTeam = {};
+        pointTeam.nearestSince = INT64_MAX;
         run.framesPerDisplayFrame = WATCHING_FRAMES;
         scriptStep = nullptr;
         steppedGame = 1;
@@ -510,7 +606,10 @@ struct DemoMissionTest : DemoRootTest {
 };
 
 // Nobody gives an order: the computer's raiders go for the player's base
-// on their own, and the mission is lost when its time runs out.
+// on their own, and the mission is lost when its time runs out. Meanwhile
+// the computer's generation point at its base orders a team of units at
+// its factory and gathers them; once complete the team is sent at the
+// player's least defended building and drives at it.
 TEST_F(DemoMissionTest, LeftAloneThePlayerIsAttackedAndLosesTheMission)
 {
     Play();
@@ -522,6 +621,17 @@ TEST_F(DemoMissionTest, LeftAloneThePlayerIsAttackedAndLosesTheMission)
     EXPECT_EQ(run.complete, 0);
     EXPECT_GE(run.decidedFrame, DEMO_TIME_LIMIT);
     EXPECT_EQ(gameMode, GAMEMODE_DEAD);
+    ASSERT_EQ(pointTeam.members.size(), 2u) << "the point's team takes the two units it asks for";
+    EXPECT_LE(pointTeam.farthestFromPoint, (i64)POINT_GATHER_RANGE * POINT_GATHER_RANGE) << "gathered at the point";
+    ASSERT_GT(pointTeam.sentFrame, 0) << "the complete team gets its task";
+    EXPECT_EQ(pointTeam.targetOwner, 1) << "a building of the player";
+    char assigned[64];
+    std::snprintf(assigned, sizeof assigned, "TEAMTASK_ATTACKISOLATED[0x%x,", pointTeam.target);
+    ExpectInOrder({"to GENPOINT#1 team", "Team GENPOINT#1 is complete", "Assigning task to team GENPOINT#1", assigned});
+    EXPECT_EQ(pointTeam.attacked, 1) << "its members take the order to attack the building";
+    EXPECT_GE(std::sqrt((double)pointTeam.nearestAtSending) - std::sqrt((double)pointTeam.nearestSince),
+              POINT_TEAM_ADVANCE)
+        << "and drive at it";
 }
 
 // The player selects a unit of the strike group by a click, moves it by

@@ -2,6 +2,8 @@
 
 #include "game/dispatch.h"
 #include "game/gamethread.h"
+#include "game/lockstep.h"
+#include "world/units.h"
 
 namespace {
 
@@ -180,6 +182,100 @@ TEST_F(DispatchTest, SystemMessages)
     Dispatch(KRMSG_SYSTEM, SYSMSG_LEAVE, 5, 1);
     Dispatch(KRMSG_SYSTEM, SYSMSG_ALLIANCE, 1, 9, 1);
     EXPECT_TRUE(Logged("MessageExHandler_System: No player #5\n"));
+}
+
+// A seat per fighting player: 'H' a human in the game, 'L' a human who
+// left, 'E' an eliminated human, 'C' a computer player.
+void SeatPlayers(const char* seats, i32 local)
+{
+    networkGame = 1;
+    ResetPlayers();
+    AddPlayer("Neutral", "Neutral player", 0, SIDE_NEUTRAL, 0, 3, 0);
+    for (i32 p = 1; seats[p - 1]; p++) {
+        char seat = seats[p - 1];
+        AddPlayer("P", "P", 0, (u8)(p & 1), 10000, (u8)(p - 1), seat == 'C');
+        players[p].inGame = seat != 'L';
+        players[p].eliminated = seat == 'E';
+    }
+    SetLocalPlayer(local);
+}
+
+struct SpeakerCase {
+    const char* seats;
+    i32 speaker;
+};
+
+TEST_F(DispatchTest, TheLowestHumanStillInTheGameSpeaksForTheComputer)
+{
+    const SpeakerCase cases[] = {
+        {"HHC", 1}, {"HHCC", 1}, {"HHHC", 1}, {"HHHH", 1}, {"CHH", 2},  {"CHCH", 2}, {"LHC", 2},
+        {"EHC", 2}, {"LHCC", 2}, {"LEHC", 3}, {"ELHC", 3}, {"HLHC", 1}, {"LLC", 0},  {"CLEH", 4},
+    };
+    for (const SpeakerCase& c : cases) {
+        SeatPlayers(c.seats, 1);
+        EXPECT_EQ(ComputerSpeaker(), c.speaker) << c.seats;
+        i32 humans = networkAwarePlayers;
+        // Each machine posts for its own units; only the speaker's posts
+        // for the computer's, and none for another human's.
+        for (i32 local = 1; local < playerCount; local++) {
+            SetLocalPlayer(local);
+            for (i32 owner = 1; owner < playerCount; owner++) {
+                int expected = owner == local || (players[owner].aiControlled && local == c.speaker) || humans < 2;
+                EXPECT_EQ(PostsOrdersFor(owner), expected) << c.seats << " machine " << local << " owner " << owner;
+            }
+        }
+    }
+}
+
+TEST_F(DispatchTest, AGameOfOneHumanPostsForTheComputerWhateverItsRecords)
+{
+    SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
+    // A loaded campaign game counts no network players and keeps the
+    // saved in-game bytes.
+    networkAwarePlayers = 0;
+    players[1].inGame = 0;
+    EXPECT_EQ(PostsOrdersFor(2), 1);
+    EXPECT_EQ(PostsOrdersFor(1), 1);
+}
+
+struct RefusalCase {
+    const char* seats;
+    i32 sender;
+    i32 owner;
+    int accepted;
+};
+
+// An order for a unit arrives from a sender: it runs on every machine when
+// the sender speaks for the unit's owner, and is refused with a line
+// otherwise.
+TEST_F(DispatchTest, OrdersForTheComputersUnitsRunOnlyFromItsSpeaker)
+{
+    const RefusalCase cases[] = {
+        {"HHC", 1, 3, 1},  {"HHC", 2, 3, 0},  {"HHC", 1, 1, 1},  {"HHC", 2, 2, 1}, {"HHC", 2, 1, 0},
+        {"HHC", 1, 2, 0},  {"HHC", 1, 0, 0},  {"LHC", 2, 3, 1},  {"LHC", 1, 3, 0}, {"EHCC", 2, 4, 1},
+        {"EHCC", 1, 3, 0}, {"HHCC", 1, 4, 1}, {"HHCC", 2, 3, 0}, {"CHH", 2, 1, 1}, {"CHH", 3, 1, 0},
+    };
+    gameMessageHandlers[KRMSG_STOP] = Counting::Count;
+    ASSERT_EQ(InitUnitList(), 1);
+    for (i32 owner = 0; owner < MAX_PLAYERS; owner++)
+        ASSERT_NE(AddUnit(0x100u + (u32)owner, 2, (u8)owner, 5000, 5000, 1000, 0, 0, 0), nullptr);
+    for (const RefusalCase& c : cases) {
+        SeatPlayers(c.seats, 1);
+        Counting::handled.clear();
+        debugger.reports.clear();
+        gameMessageInbox[0] = {KRMSG_STOP, {0x100u + (u32)c.owner, 0, 0, 0}};
+        gameMessageInboxSenders[0] = c.sender;
+        gameMessageInboxCount = 1;
+        gameMessageInboxRead = 0;
+        DispatchFrameMessages(1);
+        std::string label = std::string(c.seats) + " from " + std::to_string(c.sender) + " for " +
+                            std::to_string(c.owner);
+        EXPECT_EQ(Counting::handled.size(), (size_t)c.accepted) << label;
+        std::string refusal = "DispatchGameMessage: Refused message 14 of player " + std::to_string(c.sender) +
+                              " for another player (0x10" + std::to_string(c.owner) + ")\n";
+        EXPECT_EQ(Logged(refusal), !c.accepted) << label;
+    }
+    FreeUnitList();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "ai/ai.h"
 #include "ai/ailists.h"
+#include "ai/defcon.h"
 #include "ai/teams.h"
 #include "frontend/debrief.h"
 #include "frontend/options.h"
@@ -17,6 +18,7 @@
 #include "platform/random.h"
 #include "support/harness.h"
 #include "ui/message.h"
+#include "ui/sidebar.h"
 #include "mkdata/mkdata.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/damage.h"
@@ -25,6 +27,7 @@
 #include "weapons/weapons.h"
 #include "world/destroyed.h"
 #include "world/guidindex.h"
+#include "world/vecroute.h"
 
 #include <condition_variable>
 #include <map>
@@ -68,6 +71,7 @@ struct MachineState {
     AITeamType* aiTeams;
     i32 aiTeamCount;
     u32 nextTeamId;
+    i32 aiCurrentPlayer, defconLevel, lastDefconAlertFrame;
 
     void SaveWeaponsAndAI()
     {
@@ -76,6 +80,8 @@ struct MachineState {
         aiDefenceCount = ::aiDefenceCount, aiFreeCount = ::aiFreeCount, aiHackCount = ::aiHackCount;
         aiNonAICount = ::aiNonAICount, aiNonAIListChanges = ::aiNonAIListChanges;
         aiTeams = aiTeamList, aiTeamCount = ::aiTeamCount, nextTeamId = ::nextTeamId;
+        aiCurrentPlayer = ::aiCurrentPlayer, defconLevel = ::defconLevel;
+        lastDefconAlertFrame = ::lastDefconAlertFrame;
     }
     void RestoreWeaponsAndAI() const
     {
@@ -84,6 +90,9 @@ struct MachineState {
         ::aiDefenceCount = aiDefenceCount, ::aiFreeCount = aiFreeCount, ::aiHackCount = aiHackCount;
         ::aiNonAICount = aiNonAICount, ::aiNonAIListChanges = aiNonAIListChanges;
         aiTeamList = aiTeams, ::aiTeamCount = aiTeamCount, ::nextTeamId = nextTeamId;
+        ::aiCurrentPlayer = aiCurrentPlayer, ::defconLevel = defconLevel;
+        ::lastDefconAlertFrame = lastDefconAlertFrame;
+        aiCurrentPlayerRecord = &::players[aiCurrentPlayer];
     }
     void Save()
     {
@@ -297,6 +306,9 @@ struct Executed {
     static inline std::map<i32, u64> hashes[MAX_PLAYERS];
     static inline std::string chat[MAX_PLAYERS];
     static inline i32 mostMissiles[MAX_PLAYERS];
+    // The senders of the orders for the computer's units each machine ran, by frame.
+    static inline std::multimap<i32, i32> computerOrders[MAX_PLAYERS];
+    static inline int ordersFor[MAX_PLAYERS][MAX_PLAYERS];
 
     static void Clear()
     {
@@ -304,6 +316,8 @@ struct Executed {
             hashes[p].clear();
             chat[p].clear();
             mostMissiles[p] = 0;
+            computerOrders[p].clear();
+            std::fill(ordersFor[p], ordersFor[p] + MAX_PLAYERS, 0);
         }
     }
 };
@@ -331,10 +345,11 @@ struct ScriptType {
     FaultsType faults;
     int leaver; // 0 = nobody leaves
     int leaveAt;
-    int spoofer; // 0 = nobody speaks for others
-    int victor;  // 0 = nobody claims victory
-    int battle;  // 1: the tanks and troopers fight each other's
-    int armed;   // 1: a JEEP and a tank a player, with their own weapons
+    int spoofer;  // 0 = nobody speaks for others
+    int victor;   // 0 = nobody claims victory
+    int battle;   // 1: the tanks and troopers fight each other's
+    int armed;    // 1: a JEEP and a tank a player, with their own weapons
+    int computer; // computer players after the humans, armed alike; the humans give no orders
 };
 
 // Every player has a JEEP and a tank, GUID 0x100 times the player plus 0
@@ -348,6 +363,40 @@ void MakeArmedCast(int machines)
         AddUnit(UnitOf(p, 0), TYPE_JEEP, (u8)p, x, 8000, 1000, 0, 0, 0);
         AddUnit(UnitOf(p, 1), TYPE_TANK, (u8)p, x, 9500, 1000, 0, 0, 0);
     }
+}
+
+// The computer players come after the humans, each with a JEEP and a tank
+// at its base, out of reach of the humans' units until they drive there.
+int IsComputerUnit(const ScriptType& script, u32 guid)
+{
+    i32 owner = (i32)(guid >> 8);
+    return owner > script.machines && owner <= script.machines + script.computer;
+}
+
+enum : i32 { COMPUTER_BASE_X = 26000, COMPUTER_APPROACH_X = 21000, APPROACH_FRAME = 100 };
+
+void SeatComputerPlayers(const ScriptType& script)
+{
+    for (int c = 0; c < script.computer; c++)
+        AddPlayer("Qorn", "Qorn (AI)", 0, SIDE_MACHINE, 10000, (u8)(4 - c), 1);
+}
+
+void MakeComputerCast(const ScriptType& script)
+{
+    for (int c = 0; c < script.computer; c++) {
+        i32 computer = script.machines + 1 + c, y = 8000 + 4000 * c;
+        AddUnit(UnitOf(computer, 0), TYPE_JEEP, (u8)computer, COMPUTER_BASE_X, y, 1000, 0, 0, 0);
+        AddUnit(UnitOf(computer, 1), TYPE_TANK, (u8)computer, COMPUTER_BASE_X, y + 1500, 1000, 0, 0, 0);
+    }
+}
+
+// The humans' units drive up to the computer's base, one player after the other.
+void PostApproach(int frame, u32 me)
+{
+    if (frame != APPROACH_FRAME * (i32)me)
+        return;
+    for (int k = 0; k < 2; k++)
+        PostGameMessage(KRMSG_MOVE, UnitOf((i32)me, k), (u32)COMPUTER_APPROACH_X, 8000u + 1500u * k, ~0u);
 }
 
 // Orders for other players' units, a surrender, an alliance and a chat
@@ -388,6 +437,12 @@ void PostBattleOrders(int frame, u32 me)
 void PostScriptedOrders(const ScriptType& script, int frame)
 {
     u32 me = (u32)localPlayer;
+    if (script.computer) {
+        PostApproach(frame, me);
+        if ((int)me == script.leaver && frame == script.leaveAt)
+            PostGameMessage(KRMSG_SYSTEM, SYSMSG_LEAVE, me, (u32)gframecount + 13, 0u);
+        return;
+    }
     if (script.battle) {
         PostBattleOrders(frame, me);
         return;
@@ -417,6 +472,18 @@ void PostScriptedOrders(const ScriptType& script, int frame)
         PostGameMessage(KRMSG_SYSTEM, SYSMSG_LEAVE, me, (u32)gframecount + 13, 0u);
 }
 
+// The orders for the computer's units that ran this frame, by sender.
+void NoteComputerOrders(const ScriptType& script)
+{
+    for (i32 i = 0; i < gameMessageInboxCount; i++) {
+        const GameMessageType& message = gameMessageInbox[i];
+        if (message.id == KRMSG_ENDFRAME || !IsComputerUnit(script, message.data[0]))
+            continue;
+        Executed::computerOrders[localPlayer].insert({gframecount, gameMessageInboxSenders[i]});
+        Executed::ordersFor[localPlayer][message.data[0] >> 8]++;
+    }
+}
+
 void RunMachine(const ScriptType& script, int machine)
 {
     Baton::AwaitTurn(machine);
@@ -427,6 +494,7 @@ void RunMachine(const ScriptType& script, int machine)
             break;
         Executed::hashes[localPlayer][gframecount] = HashSimulation();
         Executed::mostMissiles[localPlayer] = std::max(Executed::mostMissiles[localPlayer], missileCount);
+        NoteComputerOrders(script);
         PublishDisplayState();
         if (displayChat[0])
             Executed::chat[localPlayer] += (const char*)displayChat + 1;
@@ -465,6 +533,8 @@ struct LoopbackTest : MapTest {
     {
         for (MachineState& state : Baton::states) {
             state.Restore();
+            if (aiFreeList)
+                ShutdownAI(1);
             FreeUnitList();
             FreeMissilePool();
         }
@@ -505,16 +575,23 @@ struct LoopbackTest : MapTest {
         Baton::finished.assign(script.machines, 0);
         for (int m = 0; m < script.machines; m++) {
             SetupNetworkPlayers(script.machines, m + 1);
+            SeatComputerPlayers(script);
             InitNetwork();
             ResetChatAssembly();
             InitDisplayState();
             ResetGameRandom();
             StartMachineLists(m);
             ResetUnitGuid();
-            if (script.armed)
+            if (script.armed) {
                 MakeArmedCast(script.machines);
-            else
+            } else {
                 MakeCast(script.machines);
+            }
+            // The computer's units go to its lists as guards.
+            if (script.computer) {
+                MakeComputerCast(script);
+                ASSERT_EQ(InitAI(1), 1);
+            }
             ClearDebriefStats();
             aiSubmarineTarget = aiGunshipTarget = 0;
             gframecount = 0;
@@ -550,7 +627,7 @@ struct LoopbackTest : MapTest {
 
 TEST_F(LoopbackTest, TwoMachinesExecuteTheSameStream)
 {
-    ScriptType script = {2, 60, {0, 0, 0}, 0, 0, 0, 0, 0, 0};
+    ScriptType script = {2, 60, {0, 0, 0}, 0, 0, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
@@ -589,7 +666,7 @@ TEST_F(LoopbackTest, TwoMachinesFightingOneBattleKeepEqualHashes)
     gun.range = 16, gun.reloadTime = 1, gun.salvoSize = 250, gun.salvoSpacing = 0; // a shot every frame
     gun.damageCallback = BattleGun::Damage, gun.fireCallback = BattleGun::Fire;
     unitInfo[25].weaponSystems[0] = &gun;
-    ScriptType script = {2, 70, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1, 0};
+    ScriptType script = {2, 70, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1, 0, 0};
     Play(script);
     unitInfo[25].weaponSystems[0] = nullptr;
     ExpectSameStreams(script);
@@ -603,7 +680,7 @@ TEST_F(LoopbackTest, TwoMachinesFightingOneBattleKeepEqualHashes)
 
 TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
 {
-    ScriptType script = {4, 80, {0.2, 0.2, 0.3}, 0, 0, 0, 0, 0, 0};
+    ScriptType script = {4, 80, {0.2, 0.2, 0.3}, 0, 0, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     for (int p = 2; p <= 4; p++)
@@ -616,7 +693,7 @@ TEST_F(LoopbackTest, FourMachinesSurviveLossDuplicationAndReordering)
 
 TEST_F(LoopbackTest, ALeavingMachineStopsAndTheOthersGoOn)
 {
-    ScriptType script = {3, 70, {0.1, 0.1, 0.1}, 3, 30, 0, 0, 0, 0};
+    ScriptType script = {3, 70, {0.1, 0.1, 0.1}, 3, 30, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     // Player 3 posted its leave at frame 26 (four were paused): it leaves at 39.
@@ -632,7 +709,7 @@ TEST_F(LoopbackTest, ALeavingMachineStopsAndTheOthersGoOn)
 
 TEST_F(LoopbackTest, ThreeMachinesWithHeavyLoss)
 {
-    ScriptType script = {3, 40, {0.5, 0.1, 0.5}, 0, 0, 0, 0, 0, 0};
+    ScriptType script = {3, 40, {0.5, 0.1, 0.5}, 0, 0, 0, 0, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[3], Executed::hashes[1]);
@@ -642,7 +719,7 @@ TEST_F(LoopbackTest, ThreeMachinesWithHeavyLoss)
 // name or chats as it changes nothing on any machine.
 TEST_F(LoopbackTest, AMachineSpeakingForAnotherPlayerChangesNothing)
 {
-    ScriptType clean = {3, 40, {0.1, 0.1, 0.1}, 0, 0, 0, 0, 0, 0};
+    ScriptType clean = {3, 40, {0.1, 0.1, 0.1}, 0, 0, 0, 0, 0, 0, 0};
     Play(clean);
     ExpectSameStreams(clean);
     std::map<i32, u64> expected = Executed::hashes[1];
@@ -667,7 +744,7 @@ TEST_F(LoopbackTest, AMachineSpeakingForAnotherPlayerChangesNothing)
 // machine accepts it from the claimant.
 TEST_F(LoopbackTest, AClaimOfVictoryTakesTheOtherPlayersOut)
 {
-    ScriptType script = {3, 48, {0, 0, 0}, 0, 0, 0, 1, 0, 0};
+    ScriptType script = {3, 48, {0, 0, 0}, 0, 0, 0, 1, 0, 0, 0};
     Play(script);
     ExpectSameStreams(script);
     // Posted at frame 16, played at game frame 12 (four were paused): out at 25.
@@ -722,7 +799,7 @@ struct ArmedLoopbackTest : LoopbackTest {
 TEST_F(ArmedLoopbackTest, TwoMachinesFightingWithTheirOwnWeaponsKeepEqualHashes)
 {
     i32 full = unitInfo[TYPE_JEEP].maxhealth + unitInfo[TYPE_TANK].maxhealth;
-    ScriptType script = {2, 200, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1, 1};
+    ScriptType script = {2, 200, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1, 1, 0};
     Play(script);
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
@@ -733,6 +810,66 @@ TEST_F(ArmedLoopbackTest, TwoMachinesFightingWithTheirOwnWeaponsKeepEqualHashes)
     }
     EXPECT_EQ(HitPointsOf(Baton::states[0], 1), HitPointsOf(Baton::states[1], 1));
     EXPECT_EQ(HitPointsOf(Baton::states[0], 2), HitPointsOf(Baton::states[1], 2));
+}
+
+// The packets a machine posted that order the computer's units.
+int SentForComputer(i32 slot, const ScriptType& script)
+{
+    int count = 0;
+    for (const Loopback::PacketType& packet : Loopback::sentBy[slot]) {
+        GameMessageType message;
+        DecodeGameMessage(packet.payload.data(), &message);
+        count += message.id != KRMSG_ENDFRAME && IsComputerUnit(script, message.data[0]);
+    }
+    return count;
+}
+
+// The computer's guards open fire on the humans' units. Both machines run
+// the computer alike; only player 1's machine, which speaks for it, posts
+// its orders, and both run them. With two computer players each is polled
+// every other frame, on both machines alike.
+TEST_F(ArmedLoopbackTest, TwoMachinesWithTheComputersUnitsFightingKeepEqualHashes)
+{
+    i32 full = unitInfo[TYPE_JEEP].maxhealth + unitInfo[TYPE_TANK].maxhealth;
+    for (int computers = 1; computers <= 2; computers++) {
+        ScriptType script = {2, 300, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 0, 1, computers};
+        Play(script);
+        ExpectSameStreams(script);
+        EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]) << computers;
+        EXPECT_EQ(Executed::computerOrders[2], Executed::computerOrders[1]) << computers;
+        for (const auto& [frame, sender] : Executed::computerOrders[1])
+            EXPECT_EQ(sender, 1) << computers << " frame " << frame;
+        for (i32 c = 3; c < 3 + computers; c++)
+            EXPECT_GT(Executed::ordersFor[1][c], 0) << "player " << c << "'s units acted";
+        EXPECT_GT(SentForComputer(1, script), 0);
+        EXPECT_EQ(SentForComputer(2, script), 0) << "the other machine drops the computer's orders before posting";
+        EXPECT_FALSE(Logged("Refused message"));
+        EXPECT_LT(HitPointsOf(Baton::states[0], 1) + HitPointsOf(Baton::states[0], 2), 2 * full)
+            << "the computer's guards hit the humans' units";
+        for (i32 p = 1; p < 3 + computers; p++)
+            EXPECT_EQ(HitPointsOf(Baton::states[0], p), HitPointsOf(Baton::states[1], p)) << p;
+    }
+}
+
+// Player 1 leaves before the humans reach the computer's base: from its
+// leave frame on, player 2's machine speaks for the computer, and the
+// computer answers player 2's approach.
+TEST_F(ArmedLoopbackTest, WhenTheComputersSpeakerLeavesTheNextHumanSpeaksForIt)
+{
+    ScriptType script = {2, 400, {0.2, 0.1, 0.2}, 1, 150, 0, 0, 0, 1, 1};
+    Play(script);
+    for (const auto& [frame, hash] : Executed::hashes[1])
+        EXPECT_EQ(Executed::hashes[2][frame], hash) << "frame " << frame;
+    i32 leaveFrame = Baton::states[1].players[1].leaveFrame;
+    EXPECT_EQ(Baton::states[0].gframecount, leaveFrame);
+    EXPECT_EQ(Baton::states[1].players[1].inGame, 0);
+    EXPECT_FALSE(Executed::computerOrders[2].empty()) << "the computer goes on acting after its speaker left";
+    for (const auto& [frame, sender] : Executed::computerOrders[2]) {
+        EXPECT_GT(frame, leaveFrame);
+        EXPECT_EQ(sender, 2) << "frame " << frame;
+    }
+    EXPECT_GT(SentForComputer(2, script), 0);
+    EXPECT_EQ(SentForComputer(1, script), 0);
 }
 
 } // namespace

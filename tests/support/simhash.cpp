@@ -34,6 +34,7 @@ static void FoldUnit(u64* hash, const UnitType* unit)
     Fold(hash, unit->routeTargetGuid), Fold(hash, unit->reload), Fold(hash, unit->typeState);
     Fold(hash, unit->cloak), Fold(hash, unit->rockX), Fold(hash, unit->rockY), Fold(hash, unit->turretHeading);
     Fold(hash, unit->special), Fold(hash, unit->deckGuid), Fold(hash, unit->aiStackTop);
+    Fold(hash, unit->aiStackDepth), Fold(hash, unit->aiStack);
     Fold(hash, unit->host ? unit->host->guid : 0u);
     for (i32 i = 0; i < unit->waypointCount && unit->waypoints; i++)
         Fold(hash, unit->waypoints[i].x), Fold(hash, unit->waypoints[i].y);
