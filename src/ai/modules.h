@@ -14,12 +14,9 @@ enum : i32 {
     ORDER_RETRY_FRAMES = 400,  // after one that could not be placed
 };
 
-// Per kind the human side's and the machine side's type: the base
-// buildings a computer player keeps count of (landing pad, command
-// building, airfield, harbour, troop factory, repair depot), and the
-// factories that take orders by a type's order category (troop factory,
-// pad, advanced pad, harbour for categories 1 to 4).
-extern const u8 baseBuildingTypes[BASE_BUILDING_KINDS][2];
+// Per kind the human side's and the machine side's type of the factories
+// that take orders by a type's order category (troop factory, pad,
+// advanced pad, harbour for categories 1 to 4).
 extern const u8 orderFactoryTypes[ORDER_FACTORY_KINDS][2];
 // Frames until the generation points' ordering looks again.
 extern i32 orderCountdown;
@@ -47,9 +44,6 @@ i32 ChooseUnitToOrder(i32 need, i32 resources, i32 orderClass, i32 side);
 // 1 when the order went out.
 i32 OrderAIUnit(i32 type, i32 x, i32 y);
 i32 GenPointOrderUnit(i32 type, i32 x, i32 y, const u32* factories);
-// 1 while the computer orders nothing: the human side's bridge mission
-// before its bridge variant is chosen.
-int IsAIOrderingHeldOff();
 
 // The building module's counts of a computer player's base buildings and
 // engineers: a unit come into play, a unit destroyed, a build finished.

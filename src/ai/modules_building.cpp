@@ -10,7 +10,10 @@
 
 #include <cstring>
 
-const u8 baseBuildingTypes[BASE_BUILDING_KINDS][2] = {{34, 79}, {43, 88}, {35, 80}, {36, 81}, {33, 78}, {45, 90}};
+// Per kind the human side's and the machine side's type: landing pad,
+// command building, airfield, harbour, troop factory, repair depot.
+static const u8 baseBuildingTypes[BASE_BUILDING_KINDS][2] = {{34, 79}, {43, 88}, {35, 80},
+                                                             {36, 81}, {33, 78}, {45, 90}};
 
 enum : u8 { CONSTRUCTOR = 30, CONSTRUCTOBOT = 75 };
 enum : i32 { NO_KIND = -1 };

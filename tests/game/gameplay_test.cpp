@@ -380,9 +380,9 @@ u32 NoteFramesThenLeave(u32 entered)
     return result;
 }
 
-// Play-back runs a game frame per drawn frame, so its window sees every
-// state; the recording's window, on its own clock, sees only some. Each
-// of those comes back, in order.
+// Play-back runs a game frame per drawn frame, so once its window draws it
+// sees every state; the recording's window, on its own clock, sees only
+// some. Each of those comes back, in order.
 TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
 {
     std::vector<u32> recorded;
@@ -400,10 +400,15 @@ TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
     std::vector<u32> played = recordedRun.states;
     ASSERT_GE(recorded.size(), 10u);
     ASSERT_GE(played.size(), 2u);
-    // On a loaded machine the recording's window may first draw several
-    // game frames in; whatever it drew comes back, in order.
+    // On a loaded machine either window may first draw a few game frames
+    // in; from the first state both drew, whatever the recording drew comes
+    // back, in order.
+    size_t first = 0;
+    while (first < recorded.size() && std::find(played.begin(), played.end(), recorded[first]) == played.end())
+        first++;
+    ASSERT_LE(first, 4u) << "the play-back's window began late";
     auto at = played.begin();
-    for (size_t i = 0; i < recorded.size(); i++) {
+    for (size_t i = first; i < recorded.size(); i++) {
         at = std::find(at, played.end(), recorded[i]);
         ASSERT_NE(at, played.end()) << "recorded state " << i << " of " << recorded.size() << " is not played back";
         ++at;

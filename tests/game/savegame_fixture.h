@@ -194,6 +194,7 @@ struct SaveGameTest : GameFlowTest {
         AddEMail("HQ", "Commander", "Orders", "Hold the bridge.");
         AddEMail("Intel", "Commander", "", "Nothing.");
         emailList->next->flags = 1;
+        ClearDebriefStats(); // what an earlier game of the program spent
         debriefStats[1] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         AppendToUnitGroup(0, 0x100);
         AppendToUnitGroup(8, 0x102);
