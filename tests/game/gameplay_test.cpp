@@ -17,6 +17,7 @@
 #include "game/window.h"
 #include "demo_root.h"
 #include "support/menudrive.h"
+#include "support/net_helpers.h"
 #include "platform/mem.h"
 #include "platform/utils.h"
 #include "platform/vbk/vbkdisplay.h"
@@ -685,12 +686,20 @@ namespace {
 
 // Each unit the demo mission places is drawn with the camera over it:
 // a model or an animation missing from the libraries would leave it undrawn.
+// The game thread is held after its first frame, so no unit moves away or
+// changes its place in the display copy while the view is drawn.
 TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
 {
     ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
     StartUp();
+    struct HeldGame {
+        HeldGame() { steppedGame = 1; }
+        ~HeldGame() { steppedGame = 0; }
+    } held;
     EXPECT_EQ(BeginGame(), 0u);
     ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
+    gameFramesGranted = 1;
+    WaitUntil([] { return gameFramesRun >= 1; }, 30000);
     Idle_Running(1);
     Idle_Running(0);
     ASSERT_GT(displayUnitCount, 0);
@@ -712,6 +721,7 @@ TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
             undrawn += std::string(GetUnitName(drawn)) + " (" + std::to_string(drawn->type) + ") ";
     }
     EXPECT_EQ(undrawn, "");
+    steppedGame = 0;
     EndRunningGame();
     ShutDown();
 }
