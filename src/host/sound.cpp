@@ -30,6 +30,10 @@ struct HostSoundBufferType {
     bool looping;
     std::vector<HostSoundNotifyPositionType> notifications;
     int references;
+    // A lock hands out this copy of the locked span, so the caller writes
+    // while the mixer plays; the unlock copies it back under the mutex.
+    std::vector<u8> lockedBytes;
+    u32 lockedOffset;
 };
 
 struct HostSoundNotifyType {
@@ -371,25 +375,27 @@ u32 HostSoundBufferLock(HostSoundBufferType* buffer, u32 offset, u32 bytes, void
     }
     if (offset >= size || bytes == 0 || bytes > size)
         return HSERR_INVALIDPARAM;
-    u8* base = buffer->data->bytes.data();
     u32 head = std::min(bytes, size - offset);
     if (bytes > head && (!second || !secondBytes))
         return HSERR_INVALIDPARAM;
-    *first = base + offset;
+    const u8* base = buffer->data->bytes.data();
+    buffer->lockedBytes.assign(base + offset, base + offset + head);
+    buffer->lockedBytes.insert(buffer->lockedBytes.end(), base, base + (bytes - head));
+    buffer->lockedOffset = offset;
+    *first = buffer->lockedBytes.data();
     *firstBytes = head;
     if (second && secondBytes) {
-        *second = bytes > head ? base : nullptr;
+        *second = bytes > head ? buffer->lockedBytes.data() + head : nullptr;
         *secondBytes = bytes - head;
     }
     return HSOUND_OK;
 }
 
-static bool WithinData(const HostSoundBufferType* buffer, const void* start, u32 bytes)
+// Whether the span lies in the locked copy at the place the lock gave it.
+static bool IsLockedSpan(const HostSoundBufferType* buffer, const void* start, u32 bytes, u32 at)
 {
-    const u8* base = buffer->data->bytes.data();
-    const u8* pointer = (const u8*)start;
-    return pointer >= base && bytes <= buffer->data->bytes.size() &&
-           (std::size_t)(pointer - base) <= buffer->data->bytes.size() - bytes;
+    const std::vector<u8>& locked = buffer->lockedBytes;
+    return start == locked.data() + at && at <= locked.size() && bytes <= locked.size() - at;
 }
 
 u32 HostSoundBufferUnlock(HostSoundBufferType* buffer, void* first, u32 firstBytes, void* second, u32 secondBytes)
@@ -397,8 +403,16 @@ u32 HostSoundBufferUnlock(HostSoundBufferType* buffer, void* first, u32 firstByt
     if (!buffer || !first)
         return HSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(soundMutex);
-    if (!WithinData(buffer, first, firstBytes) || (second && !WithinData(buffer, second, secondBytes)))
+    std::vector<u8>& locked = buffer->lockedBytes;
+    u32 head = std::min((u32)locked.size(), (u32)buffer->data->bytes.size() - buffer->lockedOffset);
+    if (locked.empty() || !IsLockedSpan(buffer, first, firstBytes, 0) ||
+        (second && !IsLockedSpan(buffer, second, secondBytes, head)))
         return HSERR_INVALIDPARAM;
+    u8* base = buffer->data->bytes.data();
+    std::copy(locked.begin(), locked.begin() + firstBytes, base + buffer->lockedOffset);
+    if (second)
+        std::copy(locked.begin() + head, locked.begin() + head + secondBytes, base);
+    std::vector<u8>().swap(locked);
     return HSOUND_OK;
 }
 

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -198,8 +200,20 @@ TEST_F(SoundTest, ALockThatRunsPastTheEndContinuesFromTheStart)
     ASSERT_EQ(HostSoundBufferLock(buffer, 80, 40, &first, &firstBytes, &second, &secondBytes, 0), HSOUND_OK);
     EXPECT_EQ(firstBytes, 20u);
     EXPECT_EQ(secondBytes, 20u);
-    EXPECT_EQ((u8*)first - (u8*)second, 80);
+    std::memset(first, 0xAA, firstBytes);
+    std::memset(second, 0x55, secondBytes);
     EXPECT_EQ(HostSoundBufferUnlock(buffer, first, firstBytes, second, secondBytes), HSOUND_OK);
+    void* whole = nullptr;
+    u32 wholeBytes = 0;
+    ASSERT_EQ(HostSoundBufferLock(buffer, 0, 0, &whole, &wholeBytes, nullptr, nullptr, HSBLOCK_ENTIREBUFFER),
+              HSOUND_OK);
+    const u8* bytes = (const u8*)whole;
+    EXPECT_EQ(bytes[80], 0xAA);
+    EXPECT_EQ(bytes[99], 0xAA);
+    EXPECT_EQ(bytes[0], 0x55);
+    EXPECT_EQ(bytes[19], 0x55);
+    EXPECT_NE(bytes[20], 0x55);
+    EXPECT_EQ(HostSoundBufferUnlock(buffer, whole, wholeBytes, nullptr, 0), HSOUND_OK);
     ASSERT_EQ(HostSoundBufferLock(buffer, 10, 20, &first, &firstBytes, &second, &secondBytes, 0), HSOUND_OK);
     EXPECT_EQ(firstBytes, 20u);
     EXPECT_EQ(second, nullptr);
@@ -215,6 +229,34 @@ TEST_F(SoundTest, ALockThatRunsPastTheEndContinuesFromTheStart)
     EXPECT_EQ(HostSoundBufferLock(buffer, 90, 20, &first, &firstBytes, nullptr, nullptr, 0), HSERR_INVALIDPARAM);
     u8 outside[4];
     EXPECT_EQ(HostSoundBufferUnlock(buffer, outside, 4, nullptr, 0), HSERR_INVALIDPARAM);
+}
+
+// A stream refills the half the mixer is not playing while it plays: the
+// writes go to the lock's copy and reach the buffer at the unlock, so the
+// mixer never reads bytes being written.
+TEST_F(SoundTest, RefillingAPlayingBufferWhileItIsMixedIsNoRace)
+{
+    HostSoundBufferType* buffer = Make(Format(HSOUND_MIX_RATE, 1, 16), 4000);
+    HostSoundBufferPlay(buffer, HSBPLAY_LOOPING);
+    std::atomic<bool> done{false};
+    std::thread mixer([&done] {
+        std::vector<i16> out(2 * 64);
+        while (!done)
+            HostSoundMix(out.data(), 64);
+    });
+    for (int i = 0; i < 200; i++) {
+        void *first = nullptr, *second = nullptr;
+        u32 firstBytes = 0, secondBytes = 0;
+        ASSERT_EQ(
+            HostSoundBufferLock(buffer, (u32)(i * 40) % 4000, 2000, &first, &firstBytes, &second, &secondBytes, 0),
+            HSOUND_OK);
+        std::memset(first, i, firstBytes);
+        if (second)
+            std::memset(second, i, secondBytes);
+        EXPECT_EQ(HostSoundBufferUnlock(buffer, first, firstBytes, second, secondBytes), HSOUND_OK);
+    }
+    done = true;
+    mixer.join();
 }
 
 TEST_F(SoundTest, BadFormatsSizesAndSettingsAndMissingControlsAreRefused)
