@@ -56,6 +56,9 @@ enum : i32 {
     FALL_TIP = 8,
     FALL_TIP_LIMIT = 240,
     FALL_GRAVITY = 16,
+    // What a saved train's speeds and falls are kept to: far beyond any
+    // the set piece makes, and no sum of them overflows.
+    SPEED_LIMIT = 65536,
     DEBRIS_SIZE = 600,
     UNLOAD_COUNT = 24,
     UNLOAD_FROM_STEP = 10,
@@ -494,9 +497,20 @@ static void FollowWithSound(GlobalEffectType* effect, const TrainLayoutType& t, 
         SetAmbientSoundPosition(sound, unit->x, unit->y, 100);
 }
 
+// A damaged saved game may hold any words: its speeds and falls are kept
+// within the limit, so the sums on them cannot overflow.
+static void KeepSpeedsInRange(GlobalEffectType* effect, const TrainLayoutType& t)
+{
+    for (int word : {t.speed, t.topSpeed, t.acceleration})
+        effect->data[word] = std::clamp(effect->data[word], 0, (i32)SPEED_LIMIT);
+    for (i32 car = 0; car < t.cars; car++)
+        effect->data[CAR_FALLS + car] = std::clamp(effect->data[CAR_FALLS + car], 0, (i32)SPEED_LIMIT);
+}
+
 void StepTrain(GlobalEffectType* effect)
 {
     const TrainLayoutType& t = LayoutOf(effect);
+    KeepSpeedsInRange(effect, t);
     ReleaseCars(effect, t);
     i32 lead = LeadCar(effect, t);
     if (lead >= 0)
