@@ -56,9 +56,10 @@ enum : i32 {
     FALL_TIP = 8,
     FALL_TIP_LIMIT = 240,
     FALL_GRAVITY = 16,
-    // What a saved train's speeds and falls are kept to: far beyond any
-    // the set piece makes, and no sum of them overflows.
+    // What a saved train's speeds, falls and steps are kept to: far beyond
+    // any the set piece makes, and no sum of them overflows.
     SPEED_LIMIT = 65536,
+    TILE_SIZE = 1024,
     DEBRIS_SIZE = 600,
     UNLOAD_COUNT = 24,
     UNLOAD_FROM_STEP = 10,
@@ -497,20 +498,24 @@ static void FollowWithSound(GlobalEffectType* effect, const TrainLayoutType& t, 
         SetAmbientSoundPosition(sound, unit->x, unit->y, 100);
 }
 
-// A damaged saved game may hold any words: its speeds and falls are kept
-// within the limit, so the sums on them cannot overflow.
-static void KeepSpeedsInRange(GlobalEffectType* effect, const TrainLayoutType& t)
+// A damaged saved game may hold any words: the speeds, the falls and the
+// station's step are kept within the limit and the track's entry on the
+// map, so no sum on them overflows.
+static void KeepWordsInRange(GlobalEffectType* effect, const TrainLayoutType& t)
 {
-    for (int word : {t.speed, t.topSpeed, t.acceleration})
-        effect->data[word] = std::clamp(effect->data[word], 0, (i32)SPEED_LIMIT);
+    i32* w = effect->data;
+    for (int word : {t.speed, t.topSpeed, t.acceleration, (int)STATION_STEP})
+        w[word] = std::clamp(w[word], 0, (i32)SPEED_LIMIT);
     for (i32 car = 0; car < t.cars; car++)
-        effect->data[CAR_FALLS + car] = std::clamp(effect->data[CAR_FALLS + car], 0, (i32)SPEED_LIMIT);
+        w[CAR_FALLS + car] = std::clamp(w[CAR_FALLS + car], 0, (i32)SPEED_LIMIT);
+    w[t.entryX] = std::clamp(w[t.entryX], 0, level.width * TILE_SIZE);
+    w[t.trackY] = std::clamp(w[t.trackY], 0, level.height * TILE_SIZE);
 }
 
 void StepTrain(GlobalEffectType* effect)
 {
     const TrainLayoutType& t = LayoutOf(effect);
-    KeepSpeedsInRange(effect, t);
+    KeepWordsInRange(effect, t);
     ReleaseCars(effect, t);
     i32 lead = LeadCar(effect, t);
     if (lead >= 0)
