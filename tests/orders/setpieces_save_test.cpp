@@ -57,8 +57,8 @@ TEST_F(SetPieceSaveTest, SetPiecesMidWayComeBackWordForWord)
     EXPECT_EQ(LiveOfType(97).size(), 2u) << "the runs go on from the loaded record";
 }
 
-// The set pieces started afresh on the machine of the local player given:
-// the hash after every frame.
+// The set pieces and a human player's reinforcements started afresh on the
+// machine of the local player given: the hash after every frame.
 static std::vector<u64> RunOnMachineOf(u8 local)
 {
     localPlayer = local;
@@ -71,10 +71,12 @@ static std::vector<u64> RunOnMachineOf(u8 local)
     SetUnitGuidCounter(FIRST_UNIT_GUID);
     ClearMissionFlagsAndTimers();
     gframecount = 100;
+    lastTransportFrame = 0; // as a map's load leaves it
     SetPieceTest::Add(0x100, 106, 0, 50000, 50000);
     for (i32 kind : {11, 12, 14, 27})
         AddGlobalEffect(kind);
     AddGlobalEffect(13, 0x100);
+    AddGlobalEffect(8, 1, 2, 2, 30000, 30000); // a human player's reinforcements
     std::vector<u64> hashes;
     for (i32 frame = 0; frame < 400; frame++) {
         if (frame == 20)
