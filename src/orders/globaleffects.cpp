@@ -8,7 +8,7 @@
 #include "orders/aircraft.h"
 #include "orders/aircraft_flight.h"
 #include "orders/movement.h"
-#include "orders/setpieces.h"
+#include "orders/scripted.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -115,7 +115,7 @@ static int RefusesArguments(i32 kind, const i32* a)
     return kind < 0 || kind > (i32)GLOBAL_EFFECT_LAST_KIND;
 }
 
-static const FillEffectFn fillEffect[GLOBAL_EFFECT_FIRST_SET_PIECE] = {
+static const FillEffectFn fillEffect[GLOBAL_EFFECT_FIRST_SCRIPTED] = {
     FillPair,       FillReveal,         nullptr,       nullptr, FillFirstWord, nullptr, FillFirstWord,
     FillTimedEvent, FillReinforcements, FillFirstWord, nullptr,
 };
@@ -131,9 +131,9 @@ GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 
         return nullptr;
     std::memset(effect, 0, sizeof(GlobalEffectType));
     effect->kind = (u32)kind;
-    FillEffectFn fill = kind < (i32)GLOBAL_EFFECT_FIRST_SET_PIECE
+    FillEffectFn fill = kind < (i32)GLOBAL_EFFECT_FIRST_SCRIPTED
                             ? fillEffect[kind]
-                            : setPieceKinds[kind - GLOBAL_EFFECT_FIRST_SET_PIECE].fill;
+                            : scriptedKinds[kind - GLOBAL_EFFECT_FIRST_SCRIPTED].fill;
     if (fill)
         fill(effect, arguments);
     LinkAtTail(globalEffectList, effect);
@@ -486,7 +486,7 @@ static void StepSpecialDrop(GlobalEffectType* effect)
 
 // The poll ------------------------------------------------------------------
 
-static const StepEffectFn stepEffect[GLOBAL_EFFECT_FIRST_SET_PIECE] = {
+static const StepEffectFn stepEffect[GLOBAL_EFFECT_FIRST_SCRIPTED] = {
     StepPair,       StepReveal,         nullptr,    nullptr,         nullptr, nullptr, StepBerserker,
     StepTimedEvent, StepReinforcements, StepFlyOff, StepSpecialDrop,
 };
@@ -519,9 +519,9 @@ void PollGlobalEffects()
     if (globalEffectList) {
         for (GlobalEffectType *effect = globalEffectList->next, *next; effect != globalEffectList; effect = next) {
             next = effect->next;
-            StepEffectFn step = effect->kind < GLOBAL_EFFECT_FIRST_SET_PIECE
+            StepEffectFn step = effect->kind < GLOBAL_EFFECT_FIRST_SCRIPTED
                                     ? stepEffect[effect->kind]
-                                    : setPieceKinds[effect->kind - GLOBAL_EFFECT_FIRST_SET_PIECE].step;
+                                    : scriptedKinds[effect->kind - GLOBAL_EFFECT_FIRST_SCRIPTED].step;
             if (step)
                 step(effect);
         }

@@ -1,6 +1,6 @@
 // Global effects: timed processes bound to no unit's order (a hack's
 // revealed spot, the berserker virus, reinforcements by transport, the
-// campaign's set pieces), advanced once a game frame.
+// campaign's scripted effects), advanced once a game frame.
 #pragma once
 
 #include "platform/types.h"
@@ -17,7 +17,7 @@ enum GlobalEffectKind : u32 {
     GLOBAL_EFFECT_REINFORCEMENTS = 8,
     GLOBAL_EFFECT_FLY_OFF = 9,
     GLOBAL_EFFECT_SPECIAL_DROP = 10,
-    GLOBAL_EFFECT_FIRST_SET_PIECE = 11,
+    GLOBAL_EFFECT_FIRST_SCRIPTED = 11,
     GLOBAL_EFFECT_LAST_KIND = 30,
 };
 

@@ -278,7 +278,7 @@ static void ChargeLauncher(UnitType* unit)
         unit->fuel = Raise(unit->fuel, 200);
 }
 
-// Scenery and set pieces ----------------------------------------------------
+// Scenery and scripted effects ----------------------------------------------------
 
 static void FallingFence(UnitType* unit)
 {

@@ -1,7 +1,7 @@
 // The two blasts: the one at a unit flattens, blinds and ruins the land
 // round it (kept inside the grids at the map's corners) and brings snow;
 // the one at a point digs its crater, jams player 1's radar and sinks the
-// ships near it. Also a save of these set pieces mid-step.
+// ships near it. Also a save of these scripted effects mid-step.
 #include "effects_fixture.h"
 
 #include "game/savefile.h"
@@ -152,7 +152,7 @@ TEST_F(BlastTest, ThePointBlastDigsItsCraterJamsTheRadarAndSinksNearShips)
     players[1].emJam = 0;
 }
 
-TEST_F(BlastTest, SetPiecesSavedMidStepLoadWordForWord)
+TEST_F(BlastTest, ScriptedEffectsSavedMidStepLoadWordForWord)
 {
     Add(0x72, O_HELPAD, 2, 60000, 60000);
     AddGlobalEffect(17, (i32)G_TANK);

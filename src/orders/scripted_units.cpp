@@ -1,6 +1,6 @@
-#include "orders/setpieces_units.h"
+#include "orders/scripted_units.h"
 
-#include "orders/setpieces_common.h"
+#include "orders/scripted_common.h"
 #include "orders/unitparams.h"
 #include "platform/random.h"
 #include "platform/trig.h"
@@ -43,7 +43,7 @@ static void Ignite(GlobalEffectType* effect, UnitType* silo)
     UnitType* missile = AddNewUnit(MISSILE_TYPE, MISSILE_OWNER, silo->x, silo->y, silo->z - MISSILE_DEPTH, 0, 0, 0);
     if (missile)
         SetUnitParam(missile, 0, silo->z); // it trails smoke once clear of the silo
-    PlaySetPieceSample(IGNITION_SAMPLE, silo->x, silo->y);
+    PlayScriptedSample(IGNITION_SAMPLE, silo->x, silo->y);
     effect->data[LAUNCH_STAGE] = LAUNCH_RISING;
 }
 
@@ -80,14 +80,14 @@ static void StepRising(GlobalEffectType* effect, const UnitType* silo)
         BurstSmoke(silo);
     if (step == LAUNCH_ROAR_STEP)
         for (int i = 0; i < LAUNCH_ROARS; i++)
-            PlaySetPieceSample(LAUNCH_SAMPLE, silo->x, silo->y);
+            PlayScriptedSample(LAUNCH_SAMPLE, silo->x, silo->y);
     if (step > LAUNCH_LAST_STEP)
         DeleteGlobalEffect(effect);
 }
 
 void StepLaunch(GlobalEffectType* effect)
 {
-    UnitType* silo = FindLiveSetPieceUnit((u32)effect->data[LAUNCH_SILO]);
+    UnitType* silo = FindLiveScriptedUnit((u32)effect->data[LAUNCH_SILO]);
     if (!silo) {
         DeleteGlobalEffect(effect);
         return;
@@ -136,7 +136,7 @@ static void BecomeGateway(UnitType* door, i32 shift)
 
 void StepTransformingPair(GlobalEffectType* effect)
 {
-    UnitType* doors[2] = {FindLiveSetPieceUnit((u32)effect->data[0]), FindLiveSetPieceUnit((u32)effect->data[1])};
+    UnitType* doors[2] = {FindLiveScriptedUnit((u32)effect->data[0]), FindLiveScriptedUnit((u32)effect->data[1])};
     if (!doors[0] || !doors[1]) {
         DeleteGlobalEffect(effect);
         return;
@@ -156,7 +156,7 @@ void StepTransformingPair(GlobalEffectType* effect)
 
 void StepUnitDestroyed(GlobalEffectType* effect)
 {
-    if (UnitType* unit = FindLiveSetPieceUnit((u32)effect->data[0]))
+    if (UnitType* unit = FindLiveScriptedUnit((u32)effect->data[0]))
         unit->hitPoints = 0;
     DeleteGlobalEffect(effect);
 }

@@ -1,11 +1,11 @@
 // Walkers of the campaign: four that run a fixed path across the map, and
 // nine that break out of the scenery.
-#include "orders/setpieces_walkers.h"
+#include "orders/scripted_walkers.h"
 
 #include "ai/ai.h"
 #include "game/gamethread.h"
 #include "orders/actions.h"
-#include "orders/setpieces_common.h"
+#include "orders/scripted_common.h"
 #include "orders/unitactions.h"
 #include "platform/debug.h"
 #include "platform/random.h"
@@ -23,7 +23,7 @@ enum : i32 {
     RUNNERS = 4,
     RUNNER_TYPE = 97,
     RUNNER_OWNER = 0,
-    RUN_RELEASE_FRAMES = 6000 / SET_PIECE_MS_PER_FRAME,
+    RUN_RELEASE_FRAMES = 6000 / SCRIPTED_MS_PER_FRAME,
     RUN_NEAR = 1500,
     RUN_ESCAPE_NEAR = 1023,
     RUN_WAIT_POLLS = 200,
@@ -90,7 +90,7 @@ static void ReleaseRunner(GlobalEffectType* effect)
         return;
     effect->data[RUN_RELEASED]++;
     const i32* start = RunPoint(i, 0);
-    UnitType* walker = AddSetPieceUnit(RUNNER_TYPE, RUNNER_OWNER, start[0], start[1], UNIT_SPECIALVISIBLE);
+    UnitType* walker = AddScriptedUnit(RUNNER_TYPE, RUNNER_OWNER, start[0], start[1], UNIT_SPECIALVISIBLE);
     if (!walker) {
         DebugPrintf("PollGlobalEffects: Could not create walker %d\n", i);
         return;
@@ -163,7 +163,7 @@ void StepWalkerRuns(GlobalEffectType* effect)
         i32& guid = effect->data[RUN_GUID + i];
         if (!guid)
             continue;
-        UnitType* walker = FindLiveSetPieceUnit((u32)guid);
+        UnitType* walker = FindLiveScriptedUnit((u32)guid);
         if (!walker) {
             guid = 0;
             LoseRunner(effect);
@@ -208,7 +208,7 @@ void FillEmergingWalkers(GlobalEffectType* effect, const i32*)
     effect->data[EMERGE_RELEASE] = (i32)gframecount;
     for (int i = 1; i < EMERGING; i++)
         effect->data[EMERGE_RELEASE + i] = effect->data[EMERGE_RELEASE + i - 1] +
-                                           (i32)GameRandom(EMERGE_SPREAD_MS) / SET_PIECE_MS_PER_FRAME;
+                                           (i32)GameRandom(EMERGE_SPREAD_MS) / SCRIPTED_MS_PER_FRAME;
 }
 
 static void BreakScenery(i32 x, i32 y, i32 index)
@@ -225,7 +225,7 @@ static void BreakScenery(i32 x, i32 y, i32 index)
         StartAnimFX(ANIMFX_EXPLOSION, x + dx, y + dy, ground, 0, 0, 0, EMERGE_DEBRIS_SIZE, EMERGE_DEBRIS_SIZE, 0, 0, 1,
                     1, 0);
     }
-    PlaySetPieceSample(EMERGE_SAMPLE, x, y);
+    PlayScriptedSample(EMERGE_SAMPLE, x, y);
     RaiseScreenShake(EMERGE_SHAKE);
 }
 
@@ -241,7 +241,7 @@ void StepEmergingWalkers(GlobalEffectType* effect)
     i32 x = emergePoints[index][0], y = emergePoints[index][1];
     BreakScenery(x, y, index);
     u8 type = emergeTypes[index] == '2' ? LIGHT_WALKER : HEAVY_WALKER;
-    if (UnitType* walker = AddSetPieceUnit(type, EMERGE_OWNER, x, y, 0))
+    if (UnitType* walker = AddScriptedUnit(type, EMERGE_OWNER, x, y, 0))
         HandUnitToAI(walker, AISTATE_HUNT);
     if (--effect->data[EMERGE_LEFT] == 0)
         DeleteGlobalEffect(effect);

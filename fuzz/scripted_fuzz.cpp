@@ -1,5 +1,5 @@
-// The set pieces' steps on the words of a saved record: whatever a damaged
-// save holds, a set piece stays inside its tables and the unit list, and
+// The scripted effects' steps on the words of a saved record: whatever a damaged
+// save holds, a scripted effect stays inside its tables and the unit list, and
 // ends or goes on without a fault.
 #include "ai/ai.h"
 #include "fuzz_setup.h"
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PlaceCast();
     ClearMissionFlagsAndTimers();
     gframecount = 1000;
-    GlobalEffectType* effect = AddGlobalEffect(GLOBAL_EFFECT_FIRST_SET_PIECE + data[0] % 20);
+    GlobalEffectType* effect = AddGlobalEffect(GLOBAL_EFFECT_FIRST_SCRIPTED + data[0] % 20);
     if (effect)
         std::memcpy(effect->data, data + 1, sizeof(effect->data));
     for (int frame = 0; frame < STEPPED_FRAMES && globalEffectCount; frame++) {

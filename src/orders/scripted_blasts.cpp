@@ -2,11 +2,11 @@
 // freezes the land round it, and one at a fixed point that digs a crater
 // and sinks the ships near it. Their flashes and weather are asked of
 // the window thread.
-#include "orders/setpieces_blasts.h"
+#include "orders/scripted_blasts.h"
 
 #include "game/players.h"
 #include "orders/globaleffects.h"
-#include "orders/setpieces_common.h"
+#include "orders/scripted_common.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
 #include "render/engine.h"
@@ -147,7 +147,7 @@ static void RemoveSceneryNear(i32 x, i32 y)
 // 1 once the blast has begun; 0 when its unit is gone before it could.
 static int StartUnitBlast(GlobalEffectType* effect)
 {
-    UnitType* unit = FindLiveSetPieceUnit((u32)effect->data[UNIT_BLAST_GUID]);
+    UnitType* unit = FindLiveScriptedUnit((u32)effect->data[UNIT_BLAST_GUID]);
     if (!unit || unit->hitPoints <= 0)
         return 0;
     RequestCLUTBackup();

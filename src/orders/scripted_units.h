@@ -1,4 +1,4 @@
-// Set pieces of named units: a launch from a silo, two doors that become
+// Scripted effects of named units: a launch from a silo, two doors that become
 // one open gateway, and a unit destroyed on cue.
 #pragma once
 

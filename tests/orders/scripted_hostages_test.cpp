@@ -1,6 +1,6 @@
 // The hostages that appear beside the embassy and the three transports
 // that fly them out.
-#include "setpieces_fixture.h"
+#include "scripted_fixture.h"
 
 #include "world/hosting.h"
 #include "world/mapunits.h"
@@ -13,10 +13,10 @@ enum : u8 { TRANSPORT = 211, HOSTAGE_TYPE = 25, EMBASSY_TYPE = 43 };
 enum : u32 { G_HOSTAGE = 0x100, G_EMBASSY = 0x200 };
 enum : i32 { EMBASSY_X = 60000, EMBASSY_Y = 60000 };
 
-struct HostageTest : SetPieceTest {
+struct HostageTest : ScriptedEffectTest {
     void SetUp() override
     {
-        SetPieceTest::SetUp();
+        ScriptedEffectTest::SetUp();
         for (u32 i = 0; i < 12; i++) {
             char name[16];
             std::snprintf(name, sizeof(name), "Hostage%02u", i + 1);

@@ -1,10 +1,10 @@
 // Gates and hangars that open now and then and let the computer's
 // hunters out.
-#include "orders/setpieces_gates.h"
+#include "orders/scripted_gates.h"
 
 #include "ai/ai.h"
 #include "orders/globaleffects.h"
-#include "orders/setpieces_common.h"
+#include "orders/scripted_common.h"
 #include "orders/unitparams.h"
 
 enum : i32 {
@@ -58,7 +58,7 @@ static void SetGate(UnitType* gate, i32 counter, i32 state)
 
 void StepGate(GlobalEffectType* effect)
 {
-    UnitType* gate = FindLiveSetPieceUnit((u32)effect->data[GATE_GUID]);
+    UnitType* gate = FindLiveScriptedUnit((u32)effect->data[GATE_GUID]);
     if (!gate) {
         DeleteGlobalEffect(effect);
         return;

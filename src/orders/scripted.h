@@ -1,4 +1,4 @@
-// The campaign's scripted set pieces: the global effects of kinds 11 to 30
+// The campaign's scripted effects: the global effects of kinds 11 to 30
 // (walkers, hostages, trains, blasts, gates, convoys, risings).
 #pragma once
 
@@ -9,12 +9,12 @@ typedef void (*FillEffectFn)(GlobalEffectType* effect, const i32* arguments);
 // One game frame of an effect; it may delete itself.
 typedef void (*StepEffectFn)(GlobalEffectType* effect);
 
-struct SetPieceKindType {
+struct ScriptedKindType {
     FillEffectFn fill;
     StepEffectFn step;
 };
 
-enum : int { SET_PIECE_KINDS = GLOBAL_EFFECT_LAST_KIND - GLOBAL_EFFECT_FIRST_SET_PIECE + 1 };
+enum : int { SCRIPTED_KINDS = GLOBAL_EFFECT_LAST_KIND - GLOBAL_EFFECT_FIRST_SCRIPTED + 1 };
 
-// Indexed by kind - GLOBAL_EFFECT_FIRST_SET_PIECE.
-extern const SetPieceKindType setPieceKinds[SET_PIECE_KINDS];
+// Indexed by kind - GLOBAL_EFFECT_FIRST_SCRIPTED.
+extern const ScriptedKindType scriptedKinds[SCRIPTED_KINDS];

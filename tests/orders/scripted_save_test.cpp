@@ -1,7 +1,7 @@
-// The set pieces' records in a saved game: every word of a set piece
+// The scripted effects' records in a saved game: every word of a scripted effect
 // caught in the middle of its work comes back, and it goes on alike; and
 // they run alike on the machine of every player.
-#include "setpieces_fixture.h"
+#include "scripted_fixture.h"
 
 #include "game/players.h"
 #include "game/savefile.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-struct SetPieceSaveTest : SetPieceTest {
+struct ScriptedEffectSaveTest : ScriptedEffectTest {
     static std::vector<GlobalEffectType> Records()
     {
         std::vector<GlobalEffectType> records;
@@ -33,7 +33,7 @@ struct SetPieceSaveTest : SetPieceTest {
     }
 };
 
-TEST_F(SetPieceSaveTest, SetPiecesMidWayComeBackWordForWord)
+TEST_F(ScriptedEffectSaveTest, ScriptedEffectsMidWayComeBackWordForWord)
 {
     Add(0x100, 106, 0, 50000, 50000);
     Add(0x101, 117, 0, 60000, 50000);
@@ -57,7 +57,7 @@ TEST_F(SetPieceSaveTest, SetPiecesMidWayComeBackWordForWord)
     EXPECT_EQ(LiveOfType(97).size(), 2u) << "the runs go on from the loaded record";
 }
 
-// The set pieces and a human player's reinforcements started afresh on the
+// The scripted effects and a human player's reinforcements started afresh on the
 // machine of the local player given: the hash after every frame.
 static std::vector<u64> RunOnMachineOf(u8 local)
 {
@@ -72,7 +72,7 @@ static std::vector<u64> RunOnMachineOf(u8 local)
     ClearMissionFlagsAndTimers();
     gframecount = 100;
     lastTransportFrame = 0; // as a map's load leaves it
-    SetPieceTest::Add(0x100, 106, 0, 50000, 50000);
+    ScriptedEffectTest::Add(0x100, 106, 0, 50000, 50000);
     for (i32 kind : {11, 12, 14, 27})
         AddGlobalEffect(kind);
     AddGlobalEffect(13, 0x100);
@@ -81,17 +81,17 @@ static std::vector<u64> RunOnMachineOf(u8 local)
     for (i32 frame = 0; frame < 400; frame++) {
         if (frame == 20)
             SetUnitParamByte(FindUnitByGuid(0x100), 0, 1, 2); // the silo stands open
-        SetPieceTest::Frames(1);
+        ScriptedEffectTest::Frames(1);
         hashes.push_back(HashSimulation());
     }
     return hashes;
 }
 
-TEST_F(SetPieceSaveTest, TheSetPiecesRunAlikeOnEveryPlayersMachine)
+TEST_F(ScriptedEffectSaveTest, TheScriptedEffectsRunAlikeOnEveryPlayersMachine)
 {
     std::vector<u64> first = RunOnMachineOf(1), second = RunOnMachineOf(2);
     EXPECT_EQ(first, second);
-    EXPECT_NE(first.front(), first.back()) << "the set pieces moved the simulation";
+    EXPECT_NE(first.front(), first.back()) << "the scripted effects moved the simulation";
     FreeAnimFX();
 }
 

@@ -1,14 +1,14 @@
 // The trains: cars released one after another run west along the track,
 // over the railway bridge (or off it when it is down), brake to a stop at
 // the station, unload and leave at the track's end.
-#include "orders/setpieces_trains.h"
+#include "orders/scripted_trains.h"
 
 #include "ai/ai.h"
 #include "game/gamethread.h"
 #include "orders/globaleffects.h"
 #include "orders/heading.h"
 #include "orders/movement.h"
-#include "orders/setpieces_common.h"
+#include "orders/scripted_common.h"
 #include "orders/unitparams.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
@@ -57,7 +57,7 @@ enum : i32 {
     FALL_TIP_LIMIT = 240,
     FALL_GRAVITY = 16,
     // What a saved train's speeds, falls and steps are kept to: far beyond
-    // any the set piece makes, and no sum of them overflows.
+    // any the scripted effect makes, and no sum of them overflows.
     SPEED_LIMIT = 65536,
     TILE_SIZE = 1024,
     DEBRIS_SIZE = 600,
@@ -158,7 +158,7 @@ static i32& CarPhase(GlobalEffectType* effect, i32 car)
 
 static UnitType* Car(const GlobalEffectType* effect, i32 car)
 {
-    return FindLiveSetPieceUnit((u32)effect->data[CAR_GUIDS + car]);
+    return FindLiveScriptedUnit((u32)effect->data[CAR_GUIDS + car]);
 }
 
 static int IsRolling(i32 phase)
@@ -221,7 +221,7 @@ static void KillWhatTheCarHits(const GlobalEffectType* effect, UnitType* car)
 
 static int IsBridgeStanding()
 {
-    UnitType* bridge = FindLiveSetPieceUnit(FindNamedUnitGuid("RailwayBridge"));
+    UnitType* bridge = FindLiveScriptedUnit(FindNamedUnitGuid("RailwayBridge"));
     return bridge && bridge->hitPoints > 0;
 }
 
@@ -382,7 +382,7 @@ static void UnloadUnit(GlobalEffectType* effect, i32 i, const UnitType* lead)
 static void LeadUnloadedUnits(GlobalEffectType* effect, i32 step)
 {
     for (i32 i = 0; i < UNLOAD_COUNT; i++) {
-        UnitType* unit = effect->data[UNLOADED + i] > 0 ? FindLiveSetPieceUnit((u32)effect->data[UNLOADED + i])
+        UnitType* unit = effect->data[UNLOADED + i] > 0 ? FindLiveScriptedUnit((u32)effect->data[UNLOADED + i])
                                                         : nullptr;
         if (!unit) {
             if (effect->data[UNLOADED + i] > 0)
@@ -424,7 +424,7 @@ static void UnloadAtStation(GlobalEffectType* effect, const TrainLayoutType& t, 
 
 static void SetDownTheUnit(GlobalEffectType* effect, const UnitType* lead)
 {
-    UnitType* unit = FindLiveSetPieceUnit(FindNamedUnitGuid("VEQ"));
+    UnitType* unit = FindLiveScriptedUnit(FindNamedUnitGuid("VEQ"));
     effect->data[VEQ_PLACED] = 1;
     if (!unit || !lead)
         return;
@@ -438,7 +438,7 @@ static void SetDownTheUnit(GlobalEffectType* effect, const UnitType* lead)
 
 static void WalkTheUnitOff(GlobalEffectType* effect, i32 step)
 {
-    UnitType* unit = FindLiveSetPieceUnit((u32)effect->data[VEQ_GUID]);
+    UnitType* unit = FindLiveScriptedUnit((u32)effect->data[VEQ_GUID]);
     if (!unit) {
         effect->data[VEQ_GUID] = 0;
         return;

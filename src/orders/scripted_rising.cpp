@@ -1,12 +1,12 @@
 // The rising: a unit climbs out of the water to the surface and sixteen
 // more rise at their points, swaying, before they join the computer.
-#include "orders/setpieces_rising.h"
+#include "orders/scripted_rising.h"
 
 #include "ai/ai.h"
 #include "game/gamethread.h"
 #include "orders/globaleffects.h"
 #include "orders/heading.h"
-#include "orders/setpieces_common.h"
+#include "orders/scripted_common.h"
 #include "platform/random.h"
 #include "platform/trig.h"
 #include "world/level.h"
@@ -60,7 +60,7 @@ static void RisingPoint(int slot, i32* x, i32* y)
 
 static void StartClimb(GlobalEffectType* effect)
 {
-    UnitType* unit = FindLiveSetPieceUnit((u32)effect->data[RISING_GUID]);
+    UnitType* unit = FindLiveScriptedUnit((u32)effect->data[RISING_GUID]);
     effect->data[RISING_STATE] = unit ? CLIMBING : CLIMB_DONE;
     if (!unit)
         return;
@@ -70,7 +70,7 @@ static void StartClimb(GlobalEffectType* effect)
 
 static void Climb(GlobalEffectType* effect)
 {
-    UnitType* unit = FindLiveSetPieceUnit((u32)effect->data[RISING_GUID]);
+    UnitType* unit = FindLiveScriptedUnit((u32)effect->data[RISING_GUID]);
     if (!unit) {
         effect->data[RISING_STATE] = CLIMB_DONE;
         return;
@@ -117,7 +117,7 @@ i32 RisingDepth(i32 c)
 
 static void StepRiser(GlobalEffectType* effect, int slot)
 {
-    UnitType* unit = FindLiveSetPieceUnit((u32)effect->data[RISING_UNITS + slot]);
+    UnitType* unit = FindLiveScriptedUnit((u32)effect->data[RISING_UNITS + slot]);
     if (!unit) {
         effect->data[RISING_STARTS + slot] = SLOT_DONE;
         return;

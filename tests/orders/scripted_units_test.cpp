@@ -1,6 +1,6 @@
-// Set pieces of named units: the launch from a silo, the two doors that
+// Scripted effects of named units: the launch from a silo, the two doors that
 // become a gateway, the unit destroyed on cue, and the convoy.
-#include "setpieces_fixture.h"
+#include "scripted_fixture.h"
 
 #include "render/engine.h"
 #include "weapons/animfx.h"
@@ -11,7 +11,7 @@ namespace {
 enum : u8 { SILO = 106, MISSILE = 107, DOOR = 117, GATEWAY = 201, TANK = 2 };
 enum : u32 { G_SILO = 0x100, G_DOOR1 = 0x101, G_DOOR2 = 0x102, G_TARGET = 0x103 };
 
-TEST_F(SetPieceTest, ALaunchOpensTheSiloAndRaisesAMissileWhenItIsOpen)
+TEST_F(ScriptedEffectTest, ALaunchOpensTheSiloAndRaisesAMissileWhenItIsOpen)
 {
     ASSERT_EQ(InitAnimFX(), 1);
     UnitType* silo = Add(G_SILO, SILO, 0, 50000, 50000);
@@ -48,7 +48,7 @@ TEST_F(SetPieceTest, ALaunchOpensTheSiloAndRaisesAMissileWhenItIsOpen)
     FreeAnimFX();
 }
 
-TEST_F(SetPieceTest, ALaunchWhoseSiloIsGoneEnds)
+TEST_F(ScriptedEffectTest, ALaunchWhoseSiloIsGoneEnds)
 {
     Add(G_SILO, SILO, 0, 50000, 50000);
     AddGlobalEffect(13, G_SILO);
@@ -59,11 +59,11 @@ TEST_F(SetPieceTest, ALaunchWhoseSiloIsGoneEnds)
     EXPECT_TRUE(LiveOfType(MISSILE).empty());
 }
 
-struct DoorsTest : SetPieceTest {
+struct DoorsTest : ScriptedEffectTest {
     UnitType* doors[2] = {};
     void SetUp() override
     {
-        SetPieceTest::SetUp();
+        ScriptedEffectTest::SetUp();
         doors[0] = Add(G_DOOR1, DOOR, 0, 50000, 50000);
         doors[1] = Add(G_DOOR2, DOOR, 0, 52000, 50000);
         ASSERT_NE(AddGlobalEffect(16, G_DOOR1, G_DOOR2), nullptr);
@@ -108,7 +108,7 @@ TEST_F(DoorsTest, ADoorGoneEndsThePair)
     }
 }
 
-TEST_F(SetPieceTest, AUnitDestroyedOnCueLosesItsHitPointsAndAMissingOneIsNoFault)
+TEST_F(ScriptedEffectTest, AUnitDestroyedOnCueLosesItsHitPointsAndAMissingOneIsNoFault)
 {
     UnitType* target = Add(G_TARGET, TANK, 2, 50000, 50000);
     AddGlobalEffect(29, G_TARGET);
@@ -120,11 +120,11 @@ TEST_F(SetPieceTest, AUnitDestroyedOnCueLosesItsHitPointsAndAMissingOneIsNoFault
 
 // The convoy ----------------------------------------------------------------
 
-struct ConvoyTest : SetPieceTest {
+struct ConvoyTest : ScriptedEffectTest {
     GlobalEffectType* convoy = nullptr;
     void SetUp() override
     {
-        SetPieceTest::SetUp();
+        ScriptedEffectTest::SetUp();
         convoy = AddGlobalEffect(27);
         ASSERT_NE(convoy, nullptr);
     }

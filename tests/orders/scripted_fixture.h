@@ -1,6 +1,6 @@
-// The campaign's set pieces on a flat level of 128 x 128 tiles (player 1
+// The campaign's scripted effects on a flat level of 128 x 128 tiles (player 1
 // human, player 2 the machine side), with the global effects, the computer
-// players' lists and a model box for the unit types the set pieces use.
+// players' lists and a model box for the unit types the scripted effects use.
 #pragma once
 
 #include "orders_fixture.h"
@@ -14,10 +14,10 @@
 
 #include <vector>
 
-// Unit types the set pieces drive that the balance table gives no speed.
+// Unit types the scripted effects drive that the balance table gives no speed.
 enum : u8 { RUNNING_WALKER = 97, CONVOY_ODD = 146, CONVOY_EVEN = 147 };
 
-struct SetPieceTest : MapTest {
+struct ScriptedEffectTest : MapTest {
     QmtObjectType box = {};
     std::vector<u8> boxed;
     UnitInfoType drivenRows[3] = {};

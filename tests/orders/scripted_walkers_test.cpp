@@ -1,6 +1,6 @@
 // The walker runs across the map and the walkers that break out of the
 // scenery.
-#include "setpieces_fixture.h"
+#include "scripted_fixture.h"
 
 #include "ai/ai.h"
 #include "world/hosting.h"
@@ -11,7 +11,7 @@ namespace {
 enum : u8 { RUNNER = 97, LIGHT_WALKER = 50, HEAVY_WALKER = 56 };
 enum : i32 { RELEASE_SPACING = 120, START_X = 117244, START_Y = 678 };
 
-struct WalkerRunTest : SetPieceTest {
+struct WalkerRunTest : ScriptedEffectTest {
     GlobalEffectType* runs = nullptr;
     void StartRuns()
     {
@@ -160,7 +160,7 @@ TEST_F(WalkerRunTest, ADamagedPointNumberDropsTheWalker)
 
 // Walkers out of the scenery ------------------------------------------------
 
-struct EmergingWalkerTest : SetPieceTest {
+struct EmergingWalkerTest : ScriptedEffectTest {
     static const i32 (&Points())[9][2]
     {
         static const i32 points[9][2] = {

@@ -1,9 +1,9 @@
-#include "orders/setpieces_hostages.h"
+#include "orders/scripted_hostages.h"
 
 #include "ai/ai.h"
 #include "game/gamethread.h"
 #include "orders/aircraft_flight.h"
-#include "orders/setpieces_common.h"
+#include "orders/scripted_common.h"
 #include "platform/debug.h"
 #include "world/freespots.h"
 #include "world/heights.h"
@@ -143,7 +143,7 @@ void StepHostageRescue(GlobalEffectType* effect)
         if (stage == STAGE_TO_COME) {
             LaunchRescuer(effect, i);
         } else if (IsStageFlying(stage)) {
-            UnitType* transport = FindLiveSetPieceUnit((u32)effect->data[RESCUE_GUID + i]);
+            UnitType* transport = FindLiveScriptedUnit((u32)effect->data[RESCUE_GUID + i]);
             if (transport) {
                 stage = StepRescuer(effect, i, transport);
             } else {
@@ -184,7 +184,7 @@ void FillHostagesAppear(GlobalEffectType* effect, const i32*)
 
 static void PlaceBesideEmbassy(UnitType* hostage)
 {
-    UnitType* embassy = FindLiveSetPieceUnit(FindNamedUnitGuid("Embassy"));
+    UnitType* embassy = FindLiveScriptedUnit(FindNamedUnitGuid("Embassy"));
     i32 x, y;
     if (!embassy || !FindSpotTowards(embassy, embassy->x, embassy->y + EMBASSY_BEYOND, hostage->type, &x, &y,
                                      EMBASSY_REACH, CLEAR_OF_BOX, EMBASSY_SEARCH_STEP)) {
@@ -211,7 +211,7 @@ void StepHostagesAppear(GlobalEffectType* effect)
             waiting += guid != 0;
             continue;
         }
-        if (UnitType* hostage = FindLiveSetPieceUnit((u32)guid))
+        if (UnitType* hostage = FindLiveScriptedUnit((u32)guid))
             Appear(hostage);
         guid = 0;
     }

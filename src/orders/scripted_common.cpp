@@ -1,4 +1,4 @@
-#include "orders/setpieces_common.h"
+#include "orders/scripted_common.h"
 
 #include "ai/ai.h"
 #include "orders/globaleffects.h"
@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-UnitType* FindLiveSetPieceUnit(u32 guid)
+UnitType* FindLiveScriptedUnit(u32 guid)
 {
     UnitType* unit = guid ? FindUnitByGuid(guid) : nullptr;
     return unit && !(unit->flags & UNIT_DESTROYED) ? unit : nullptr;
@@ -45,12 +45,12 @@ void ForUnitsOnSpot(i32 x, i32 y, i32 halfSize, const UnitType* except, void (*v
     }
 }
 
-void FillSetPieceUnits(GlobalEffectType* effect, const i32* arguments)
+void FillScriptedUnits(GlobalEffectType* effect, const i32* arguments)
 {
     effect->data[0] = arguments[0], effect->data[1] = arguments[1];
 }
 
-UnitType* AddSetPieceUnit(u8 type, u8 owner, i32 x, i32 y, u32 flags)
+UnitType* AddScriptedUnit(u8 type, u8 owner, i32 x, i32 y, u32 flags)
 {
     UnitType* unit = AddNewUnit(type, owner, x, y, GetGroundHeight(&level, x, y), 0, 0, 0);
     if (unit)
@@ -58,7 +58,7 @@ UnitType* AddSetPieceUnit(u8 type, u8 owner, i32 x, i32 y, u32 flags)
     return unit;
 }
 
-void PlaySetPieceSample(i32 sample, i32 x, i32 y)
+void PlayScriptedSample(i32 sample, i32 x, i32 y)
 {
     PlaySoundEffect(sample, 0, 100, x, y, 0);
 }

@@ -2,7 +2,7 @@
 // sixteen risers sway up at their points, crushing what stands there.
 #include "effects_fixture.h"
 
-#include "orders/setpieces_rising.h"
+#include "orders/scripted_rising.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "orders/setpieces_convoy.h"
+#include "orders/scripted_convoy.h"
 
 #include "game/gamethread.h"
 #include "orders/actions.h"
-#include "orders/setpieces_common.h"
+#include "orders/scripted_common.h"
 #include "orders/unitactions.h"
 #include "platform/debug.h"
 #include "world/freespots.h"
@@ -16,7 +16,7 @@ enum : i32 {
     CONVOY_OWNER = 0,
     CONVOY_START_X = 128000,
     CONVOY_START_Y = 66560,
-    CONVOY_SPACING = 16000 / SET_PIECE_MS_PER_FRAME,
+    CONVOY_SPACING = 16000 / SCRIPTED_MS_PER_FRAME,
     CONVOY_GOAL_X = 2000,
     CONVOY_GOAL_Y_STEP = 1000,
     CONVOY_GOAL_Y_LIMIT = 131072,
@@ -54,7 +54,7 @@ static void ReleaseConvoyUnit(GlobalEffectType* effect, int i)
     i32 x, y, z;
     if (!FindSpotNearPoint(CONVOY_START_X, CONVOY_START_Y, type, &x, &y, &z, 0))
         return;
-    UnitType* unit = AddSetPieceUnit(type, CONVOY_OWNER, x, y, UNIT_SPECIALVISIBLE);
+    UnitType* unit = AddScriptedUnit(type, CONVOY_OWNER, x, y, UNIT_SPECIALVISIBLE);
     if (!unit) {
         DebugPrintf("PollGlobalEffects: Could not create convoy unit %d\n", i);
         return;
@@ -84,7 +84,7 @@ void StepConvoy(GlobalEffectType* effect)
         if (effect->data[CONVOY_TO_COME + i] && (i32)gframecount >= effect->data[CONVOY_RELEASE + i])
             ReleaseConvoyUnit(effect, i);
         i32& guid = effect->data[CONVOY_GUID + i];
-        UnitType* unit = FindLiveSetPieceUnit((u32)guid);
+        UnitType* unit = FindLiveScriptedUnit((u32)guid);
         if (unit && StepConvoyUnit(unit))
             left++;
         else

@@ -1,22 +1,22 @@
-#include "orders/setpieces.h"
+#include "orders/scripted.h"
 
-#include "orders/setpieces_blasts.h"
-#include "orders/setpieces_common.h"
-#include "orders/setpieces_convoy.h"
-#include "orders/setpieces_gates.h"
-#include "orders/setpieces_hostages.h"
-#include "orders/setpieces_rising.h"
-#include "orders/setpieces_trains.h"
-#include "orders/setpieces_units.h"
-#include "orders/setpieces_walkers.h"
+#include "orders/scripted_blasts.h"
+#include "orders/scripted_common.h"
+#include "orders/scripted_convoy.h"
+#include "orders/scripted_gates.h"
+#include "orders/scripted_hostages.h"
+#include "orders/scripted_rising.h"
+#include "orders/scripted_trains.h"
+#include "orders/scripted_units.h"
+#include "orders/scripted_walkers.h"
 
-const SetPieceKindType setPieceKinds[SET_PIECE_KINDS] = {
+const ScriptedKindType scriptedKinds[SCRIPTED_KINDS] = {
     {FillWalkerRuns, StepWalkerRuns},           // 11: walker runs
     {FillEmergingWalkers, StepEmergingWalkers}, // 12: walkers out of scenery
-    {FillSetPieceUnits, StepLaunch},            // 13: a launch
+    {FillScriptedUnits, StepLaunch},            // 13: a launch
     {FillHostageRescue, StepHostageRescue},     // 14: hostage rescue
     {FillHostagesAppear, StepHostagesAppear},   // 15: hostages appear
-    {FillSetPieceUnits, StepTransformingPair},  // 16: two units transform
+    {FillScriptedUnits, StepTransformingPair},  // 16: two units transform
     {FillUnitBlast, StepUnitBlast},             // 17: a blast at a unit
     {FillLongTrain, StepTrain},                 // 18: a train of five cars
     {FillShortTrain, StepTrain},                // 19: a train of two cars
@@ -29,6 +29,6 @@ const SetPieceKindType setPieceKinds[SET_PIECE_KINDS] = {
     {FillGate, StepGate},                       // 26: a gate
     {FillConvoy, StepConvoy},                   // 27: a convoy
     {FillPointBlast, StepPointBlast},           // 28: a blast at a point
-    {FillSetPieceUnits, StepUnitDestroyed},     // 29: a unit destroyed
+    {FillScriptedUnits, StepUnitDestroyed},     // 29: a unit destroyed
     {FillRising, StepRising},                   // 30: a rising
 };

@@ -1,4 +1,4 @@
-// Helpers the campaign's set pieces share: their units, handing new units
+// Helpers the campaign's scripted effects share: their units, handing new units
 // to the computer, their sounds, times and mission flags.
 #pragma once
 
@@ -7,10 +7,10 @@
 struct GlobalEffectType;
 struct UnitType;
 
-enum : i32 { SET_PIECE_MS_PER_FRAME = 50 };
+enum : i32 { SCRIPTED_MS_PER_FRAME = 50 };
 
 // The unit of the GUID unless it is gone or destroyed.
-UnitType* FindLiveSetPieceUnit(u32 guid);
+UnitType* FindLiveScriptedUnit(u32 guid);
 // The unit joins the computer's lists with a fresh state stack holding
 // the state.
 void HandUnitToAI(UnitType* unit, i32 state);
@@ -20,14 +20,14 @@ UnitType* ReleaseUnitNear(u8 type, u8 player, i32 x, i32 y, i32 state);
 // Every unit (not destroyed) within the square of the half size round
 // (x, y), but the excepted one, is passed to the function.
 void ForUnitsOnSpot(i32 x, i32 y, i32 halfSize, const UnitType* except, void (*visit)(UnitType* unit));
-// The fill of the set pieces of named units: their two GUIDs in words 0
+// The fill of the scripted effects of named units: their two GUIDs in words 0
 // and 1.
-void FillSetPieceUnits(GlobalEffectType* effect, const i32* arguments);
+void FillScriptedUnits(GlobalEffectType* effect, const i32* arguments);
 // A unit of the type for the player on the ground at (x, y), with the
 // unit flags added; null when it cannot be made.
-UnitType* AddSetPieceUnit(u8 type, u8 owner, i32 x, i32 y, u32 flags);
+UnitType* AddScriptedUnit(u8 type, u8 owner, i32 x, i32 y, u32 flags);
 // Plays the sample once at full volume from the world point.
-void PlaySetPieceSample(i32 sample, i32 x, i32 y);
+void PlayScriptedSample(i32 sample, i32 x, i32 y);
 // Sets the mission flag to 1.
 void RaiseMissionFlag(i32 flag);
 // 1 when the unit has walked its route to the end (or has none).
