@@ -4,6 +4,7 @@
 // the window thread.
 #include "orders/scripted_blasts.h"
 
+#include "ai/aiunits.h"
 #include "game/players.h"
 #include "orders/globaleffects.h"
 #include "orders/scripted_common.h"
@@ -147,7 +148,7 @@ static void RemoveSceneryNear(i32 x, i32 y)
 // 1 once the blast has begun; 0 when its unit is gone before it could.
 static int StartUnitBlast(GlobalEffectType* effect)
 {
-    UnitType* unit = FindLiveScriptedUnit((u32)effect->data[UNIT_BLAST_GUID]);
+    UnitType* unit = FindLiveUnit((u32)effect->data[UNIT_BLAST_GUID]);
     if (!unit || unit->hitPoints <= 0)
         return 0;
     RequestCLUTBackup();

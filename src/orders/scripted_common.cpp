@@ -11,12 +11,6 @@
 
 #include <cstdlib>
 
-UnitType* FindLiveScriptedUnit(u32 guid)
-{
-    UnitType* unit = guid ? FindUnitByGuid(guid) : nullptr;
-    return unit && !(unit->flags & UNIT_DESTROYED) ? unit : nullptr;
-}
-
 void HandUnitToAI(UnitType* unit, i32 state)
 {
     AddNewUnitToAI(unit);

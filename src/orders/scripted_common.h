@@ -9,8 +9,6 @@ struct UnitType;
 
 enum : i32 { SCRIPTED_MS_PER_FRAME = 50 };
 
-// The unit of the GUID unless it is gone or destroyed.
-UnitType* FindLiveScriptedUnit(u32 guid);
 // The unit joins the computer's lists with a fresh state stack holding
 // the state.
 void HandUnitToAI(UnitType* unit, i32 state);

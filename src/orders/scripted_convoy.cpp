@@ -1,5 +1,6 @@
 #include "orders/scripted_convoy.h"
 
+#include "ai/aiunits.h"
 #include "game/gamethread.h"
 #include "orders/actions.h"
 #include "orders/scripted_common.h"
@@ -84,7 +85,7 @@ void StepConvoy(GlobalEffectType* effect)
         if (effect->data[CONVOY_TO_COME + i] && (i32)gframecount >= effect->data[CONVOY_RELEASE + i])
             ReleaseConvoyUnit(effect, i);
         i32& guid = effect->data[CONVOY_GUID + i];
-        UnitType* unit = FindLiveScriptedUnit((u32)guid);
+        UnitType* unit = FindLiveUnit((u32)guid);
         if (unit && StepConvoyUnit(unit))
             left++;
         else

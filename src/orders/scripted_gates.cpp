@@ -2,6 +2,7 @@
 // hunters out.
 #include "orders/scripted_gates.h"
 
+#include "ai/aiunits.h"
 #include "ai/ai.h"
 #include "orders/globaleffects.h"
 #include "orders/scripted_common.h"
@@ -58,7 +59,7 @@ static void SetGate(UnitType* gate, i32 counter, i32 state)
 
 void StepGate(GlobalEffectType* effect)
 {
-    UnitType* gate = FindLiveScriptedUnit((u32)effect->data[GATE_GUID]);
+    UnitType* gate = FindLiveUnit((u32)effect->data[GATE_GUID]);
     if (!gate) {
         DeleteGlobalEffect(effect);
         return;

@@ -1,5 +1,6 @@
 #include "orders/scripted_hostages.h"
 
+#include "ai/aiunits.h"
 #include "ai/ai.h"
 #include "game/gamethread.h"
 #include "orders/aircraft_flight.h"
@@ -143,7 +144,7 @@ void StepHostageRescue(GlobalEffectType* effect)
         if (stage == STAGE_TO_COME) {
             LaunchRescuer(effect, i);
         } else if (IsStageFlying(stage)) {
-            UnitType* transport = FindLiveScriptedUnit((u32)effect->data[RESCUE_GUID + i]);
+            UnitType* transport = FindLiveUnit((u32)effect->data[RESCUE_GUID + i]);
             if (transport) {
                 stage = StepRescuer(effect, i, transport);
             } else {
@@ -184,7 +185,7 @@ void FillHostagesAppear(GlobalEffectType* effect, const i32*)
 
 static void PlaceBesideEmbassy(UnitType* hostage)
 {
-    UnitType* embassy = FindLiveScriptedUnit(FindNamedUnitGuid("Embassy"));
+    UnitType* embassy = FindLiveUnit(FindNamedUnitGuid("Embassy"));
     i32 x, y;
     if (!embassy || !FindSpotTowards(embassy, embassy->x, embassy->y + EMBASSY_BEYOND, hostage->type, &x, &y,
                                      EMBASSY_REACH, CLEAR_OF_BOX, EMBASSY_SEARCH_STEP)) {
@@ -211,7 +212,7 @@ void StepHostagesAppear(GlobalEffectType* effect)
             waiting += guid != 0;
             continue;
         }
-        if (UnitType* hostage = FindLiveScriptedUnit((u32)guid))
+        if (UnitType* hostage = FindLiveUnit((u32)guid))
             Appear(hostage);
         guid = 0;
     }

@@ -2,6 +2,7 @@
 // more rise at their points, swaying, before they join the computer.
 #include "orders/scripted_rising.h"
 
+#include "ai/aiunits.h"
 #include "ai/ai.h"
 #include "game/gamethread.h"
 #include "orders/globaleffects.h"
@@ -60,7 +61,7 @@ static void RisingPoint(int slot, i32* x, i32* y)
 
 static void StartClimb(GlobalEffectType* effect)
 {
-    UnitType* unit = FindLiveScriptedUnit((u32)effect->data[RISING_GUID]);
+    UnitType* unit = FindLiveUnit((u32)effect->data[RISING_GUID]);
     effect->data[RISING_STATE] = unit ? CLIMBING : CLIMB_DONE;
     if (!unit)
         return;
@@ -70,7 +71,7 @@ static void StartClimb(GlobalEffectType* effect)
 
 static void Climb(GlobalEffectType* effect)
 {
-    UnitType* unit = FindLiveScriptedUnit((u32)effect->data[RISING_GUID]);
+    UnitType* unit = FindLiveUnit((u32)effect->data[RISING_GUID]);
     if (!unit) {
         effect->data[RISING_STATE] = CLIMB_DONE;
         return;
@@ -117,7 +118,7 @@ i32 RisingDepth(i32 c)
 
 static void StepRiser(GlobalEffectType* effect, int slot)
 {
-    UnitType* unit = FindLiveScriptedUnit((u32)effect->data[RISING_UNITS + slot]);
+    UnitType* unit = FindLiveUnit((u32)effect->data[RISING_UNITS + slot]);
     if (!unit) {
         effect->data[RISING_STARTS + slot] = SLOT_DONE;
         return;

@@ -3,6 +3,7 @@
 // the station, unload and leave at the track's end.
 #include "orders/scripted_trains.h"
 
+#include "ai/aiunits.h"
 #include "ai/ai.h"
 #include "game/gamethread.h"
 #include "orders/globaleffects.h"
@@ -158,7 +159,7 @@ static i32& CarPhase(GlobalEffectType* effect, i32 car)
 
 static UnitType* Car(const GlobalEffectType* effect, i32 car)
 {
-    return FindLiveScriptedUnit((u32)effect->data[CAR_GUIDS + car]);
+    return FindLiveUnit((u32)effect->data[CAR_GUIDS + car]);
 }
 
 static int IsRolling(i32 phase)
@@ -221,7 +222,7 @@ static void KillWhatTheCarHits(const GlobalEffectType* effect, UnitType* car)
 
 static int IsBridgeStanding()
 {
-    UnitType* bridge = FindLiveScriptedUnit(FindNamedUnitGuid("RailwayBridge"));
+    UnitType* bridge = FindLiveUnit(FindNamedUnitGuid("RailwayBridge"));
     return bridge && bridge->hitPoints > 0;
 }
 
@@ -382,8 +383,7 @@ static void UnloadUnit(GlobalEffectType* effect, i32 i, const UnitType* lead)
 static void LeadUnloadedUnits(GlobalEffectType* effect, i32 step)
 {
     for (i32 i = 0; i < UNLOAD_COUNT; i++) {
-        UnitType* unit = effect->data[UNLOADED + i] > 0 ? FindLiveScriptedUnit((u32)effect->data[UNLOADED + i])
-                                                        : nullptr;
+        UnitType* unit = effect->data[UNLOADED + i] > 0 ? FindLiveUnit((u32)effect->data[UNLOADED + i]) : nullptr;
         if (!unit) {
             if (effect->data[UNLOADED + i] > 0)
                 effect->data[UNLOADED + i] = -1;
@@ -424,7 +424,7 @@ static void UnloadAtStation(GlobalEffectType* effect, const TrainLayoutType& t, 
 
 static void SetDownTheUnit(GlobalEffectType* effect, const UnitType* lead)
 {
-    UnitType* unit = FindLiveScriptedUnit(FindNamedUnitGuid("VEQ"));
+    UnitType* unit = FindLiveUnit(FindNamedUnitGuid("VEQ"));
     effect->data[VEQ_PLACED] = 1;
     if (!unit || !lead)
         return;
@@ -438,7 +438,7 @@ static void SetDownTheUnit(GlobalEffectType* effect, const UnitType* lead)
 
 static void WalkTheUnitOff(GlobalEffectType* effect, i32 step)
 {
-    UnitType* unit = FindLiveScriptedUnit((u32)effect->data[VEQ_GUID]);
+    UnitType* unit = FindLiveUnit((u32)effect->data[VEQ_GUID]);
     if (!unit) {
         effect->data[VEQ_GUID] = 0;
         return;

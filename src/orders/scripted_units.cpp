@@ -1,5 +1,6 @@
 #include "orders/scripted_units.h"
 
+#include "ai/aiunits.h"
 #include "orders/scripted_common.h"
 #include "orders/unitparams.h"
 #include "platform/random.h"
@@ -87,7 +88,7 @@ static void StepRising(GlobalEffectType* effect, const UnitType* silo)
 
 void StepLaunch(GlobalEffectType* effect)
 {
-    UnitType* silo = FindLiveScriptedUnit((u32)effect->data[LAUNCH_SILO]);
+    UnitType* silo = FindLiveUnit((u32)effect->data[LAUNCH_SILO]);
     if (!silo) {
         DeleteGlobalEffect(effect);
         return;
@@ -136,7 +137,7 @@ static void BecomeGateway(UnitType* door, i32 shift)
 
 void StepTransformingPair(GlobalEffectType* effect)
 {
-    UnitType* doors[2] = {FindLiveScriptedUnit((u32)effect->data[0]), FindLiveScriptedUnit((u32)effect->data[1])};
+    UnitType* doors[2] = {FindLiveUnit((u32)effect->data[0]), FindLiveUnit((u32)effect->data[1])};
     if (!doors[0] || !doors[1]) {
         DeleteGlobalEffect(effect);
         return;
@@ -156,7 +157,7 @@ void StepTransformingPair(GlobalEffectType* effect)
 
 void StepUnitDestroyed(GlobalEffectType* effect)
 {
-    if (UnitType* unit = FindLiveScriptedUnit((u32)effect->data[0]))
+    if (UnitType* unit = FindLiveUnit((u32)effect->data[0]))
         unit->hitPoints = 0;
     DeleteGlobalEffect(effect);
 }

@@ -2,6 +2,7 @@
 // nine that break out of the scenery.
 #include "orders/scripted_walkers.h"
 
+#include "ai/aiunits.h"
 #include "ai/ai.h"
 #include "game/gamethread.h"
 #include "orders/actions.h"
@@ -163,7 +164,7 @@ void StepWalkerRuns(GlobalEffectType* effect)
         i32& guid = effect->data[RUN_GUID + i];
         if (!guid)
             continue;
-        UnitType* walker = FindLiveScriptedUnit((u32)guid);
+        UnitType* walker = FindLiveUnit((u32)guid);
         if (!walker) {
             guid = 0;
             LoseRunner(effect);
