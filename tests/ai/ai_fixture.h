@@ -71,6 +71,17 @@ struct AITest : WorldTest {
         unitInfo[type].maxspeed = 100;
         unitInfo[type].groundfirepower = 10;
     }
+    // A network game: Ann (player 1) and Bob (player 2) against the
+    // computer (player 3).
+    static void SeatTwoHumansAndTheComputer()
+    {
+        networkGame = 2;
+        ResetPlayers();
+        AddPlayer("Neutral", "Neutral player", 0, SIDE_NEUTRAL, 0, 3, 0);
+        AddPlayer("Ann", "Ann", 0, SIDE_HUMAN, 10000, 0, 0);
+        AddPlayer("Bob", "Bob", 0, SIDE_HUMAN, 10000, 1, 0);
+        AddPlayer("Qorn", "Qorn", 0, SIDE_MACHINE, 10000, 2, 1);
+    }
     // Sorts the units added so far as a game start does.
     void StartAI() { ASSERT_EQ(InitAI(1), 1) << debugger.Joined(); }
     static std::vector<GameMessageType> Outbox()

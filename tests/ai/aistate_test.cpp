@@ -215,12 +215,7 @@ TEST_F(AIStateTest, AHunterPicksTheNearestTargetOnItsOwnFrame)
 // the computer, posts the orders.
 TEST_F(AIStateTest, EveryMachineOfANetworkGameDecidesAlikeAndOnlyTheSpeakerPosts)
 {
-    networkGame = 2;
-    ResetPlayers();
-    AddPlayer("Neutral", "Neutral player", 0, SIDE_NEUTRAL, 0, 3, 0);
-    AddPlayer("Ann", "Ann", 0, SIDE_HUMAN, 10000, 0, 0);
-    AddPlayer("Bob", "Bob", 0, SIDE_HUMAN, 10000, 1, 0);
-    AddPlayer("Qorn", "Qorn", 0, SIDE_MACHINE, 10000, 2, 1);
+    SeatTwoHumansAndTheComputer();
     guard->owner = 3;
     UnitType* hunter = Add(0x1001, ENEMY_GUN, 3, 30000, 10000);
     Add(0x2002, GUN_TYPE, 2, 12000, 10000); // near the guard

@@ -86,12 +86,7 @@ TEST_F(OrderChoiceTest, CandidatesMustBeAffordableFitTheNeedAndTheClass)
 // together, so both machines choose alike whichever human they play.
 TEST_F(OrderChoiceTest, InANetworkGameTheChoiceWeighsEveryHumanAlikeOnEveryMachine)
 {
-    networkGame = 2;
-    ResetPlayers();
-    AddPlayer("Neutral", "Neutral player", 0, SIDE_NEUTRAL, 0, 3, 0);
-    AddPlayer("Ann", "Ann", 0, SIDE_HUMAN, 10000, 0, 0);
-    AddPlayer("Bob", "Bob", 0, SIDE_HUMAN, 10000, 1, 0);
-    AddPlayer("Qorn", "Qorn", 0, SIDE_MACHINE, 10000, 2, 1);
+    SeatTwoHumansAndTheComputer();
     aiCurrentPlayer = 3;
     missionPlayers[3].buildable[TYPE_A] = 1;
     orderScore[TYPE_A] = 5;
