@@ -237,7 +237,7 @@ i32 HostCreatePalette(HostDirectDrawType* directDraw, u32 flags, const HostPalet
     *out = nullptr;
     if (!directDraw)
         return HDDERR_INVALIDOBJECT;
-    HostPaletteType* palette = new (std::nothrow) HostPaletteType{flags, {}};
+    HostPaletteType* palette = new (std::nothrow) HostPaletteType{flags, {}, 1};
     if (!palette)
         return HDDERR_OUTOFMEMORY;
     if (entries)
@@ -248,10 +248,7 @@ i32 HostCreatePalette(HostDirectDrawType* directDraw, u32 flags, const HostPalet
 
 void HostReleasePalette(HostPaletteType* palette)
 {
-    if (!palette)
-        return;
-    HostDetachPalette(palette);
-    delete palette;
+    HostDropPalette(palette);
 }
 
 i32 HostGetPaletteEntries(HostPaletteType* palette, int first, int count, HostPaletteEntryType* out)

@@ -289,6 +289,7 @@ i32 HostUnlockSurface(HostSurfaceType* surface);
 i32 HostIsLost(HostSurfaceType* surface);
 i32 HostRestoreSurface(HostSurfaceType* surface);
 i32 HostSetColourKey(HostSurfaceType* surface, u32 flags, const HostColourKeyType* key);
+// The surface keeps the palette until another is set or the surface goes.
 i32 HostSetPalette(HostSurfaceType* surface, HostPaletteType* palette);
 i32 HostSetClipper(HostSurfaceType* surface, HostClipperType* clipper);
 // Colour fill (HDDBLT_COLORFILL) or a copy stretched from the source
@@ -313,6 +314,7 @@ void HostSetFlipObserver(HostFlipObserverType observer);
 
 i32 HostCreatePalette(HostDirectDrawType* directDraw, u32 flags, const HostPaletteEntryType* entries,
                       HostPaletteType** out);
+// Gives up the creator's hold: the palette goes once no surface keeps it.
 void HostReleasePalette(HostPaletteType* palette);
 i32 HostGetPaletteEntries(HostPaletteType* palette, int first, int count, HostPaletteEntryType* out);
 i32 HostCreateClipper(HostDirectDrawType* directDraw, u32 flags, HostClipperType** out);

@@ -317,6 +317,33 @@ TEST(Surfaces, OtherDepthsAndBadDescriptions)
         << "paletted pixels do not blend";
 }
 
+TEST(Surfaces, ASurfaceKeepsItsPaletteUntilAnotherIsSetOrItGoes)
+{
+    TestDisplay display;
+    HostPaletteEntryType entries[256] = {};
+    entries[3] = {1, 2, 3, 0x80};
+    HostPaletteType* first = nullptr;
+    HostPaletteType* second = nullptr;
+    ASSERT_EQ(HostCreatePalette(display.object, HDDPCAPS_8BIT | HDDPCAPS_INITIALIZE, entries, &first), HDD_OK);
+    ASSERT_EQ(HostCreatePalette(display.object, HDDPCAPS_8BIT, nullptr, &second), HDD_OK);
+    HostSurfaceType* surface = display.Make(4, 4, 0, 8);
+    HostSurfaceType* other = display.Make(4, 4, 0, 8);
+    ASSERT_EQ(HostSetPalette(surface, first), HDD_OK);
+    ASSERT_EQ(HostSetPalette(surface, first), HDD_OK) << "set again, still one hold";
+    ASSERT_EQ(HostSetPalette(other, second), HDD_OK);
+    HostReleasePalette(first);
+    HostReleasePalette(second);
+    HostPaletteEntryType read = {};
+    ASSERT_EQ(HostGetPaletteEntries(surface->palette, 3, 1, &read), HDD_OK) << "the surface keeps it";
+    EXPECT_EQ(read.blue, 3);
+    EXPECT_EQ(read.flags, 0x80);
+    ASSERT_EQ(HostSetPalette(surface, second), HDD_OK); // the first goes
+    HostReleaseSurface(other);
+    ASSERT_EQ(HostGetPaletteEntries(surface->palette, 3, 1, &read), HDD_OK) << "still held by the surface";
+    EXPECT_EQ(read.blue, 0);
+    HostReleaseSurface(surface); // and the second with it
+}
+
 TEST(Surfaces, VideoMemoryIsCountedAndCanRunOut)
 {
     TestDisplay display;
