@@ -298,7 +298,7 @@ i32 HostSetClipper(HostSurfaceType* surface, HostClipperType* clipper);
 // outside the surface is clipped when a clipper is attached, else refused.
 // HDDBLT_ROTATIONANGLE turns the copy about the destination rectangle's
 // centre; the corners that then reach past the rectangle are drawn too,
-// clipped to the surface. HDDBLT_ALPHASRCCONSTOVERRIDE blends a 16-bit copy:
+// clipped to the surface and its clip list. HDDBLT_ALPHASRCCONSTOVERRIDE blends a 16-bit copy:
 // each channel becomes (source x a + destination x (255 - a)) / 255 with a
 // the source constant. This display's surfaces hold no alpha of their own,
 // so the destination constant, given with HDDBLT_ALPHADESTCONSTOVERRIDE,

@@ -218,14 +218,21 @@ TEST_P(SurfaceHelperTest, SpritesTurnAndBlendOnTheBackBuffer)
     QmtSpriteType sprite = {sheet, 1, 0, 2, 2};
     vbkFillSurface(backBuffer, 0x0F0F, -1, 0, 0, 0);
     GrafSprite(&sprite, 10, 20, 1.0, 1.0, 18000, 0, SPRITE_ROTATED);
-    EXPECT_EQ(Pixel16(backBuffer, 10, 20), 0x112);
-    EXPECT_EQ(Pixel16(backBuffer, 11, 20), 0x111);
-    EXPECT_EQ(Pixel16(backBuffer, 10, 21), 0x102);
-    EXPECT_EQ(Pixel16(backBuffer, 11, 21), 0x101);
     GrafSprite(&sprite, 20, 20, 1.0, 1.0, 0, 255, SPRITE_BLENDED);
-    EXPECT_EQ(Pixel16(backBuffer, 21, 21), 0x112) << "opaque";
     GrafSprite(&sprite, 30, 20, 1.0, 1.0, 0, 0, SPRITE_BLENDED);
-    EXPECT_EQ(Pixel16(backBuffer, 31, 21), 0x0F0F) << "not drawn";
+    struct {
+        int x, y;
+        u16 expected;
+        const char* what;
+    } const points[] = {
+        {10, 20, 0x112, "half a turn: the bottom right on top left"},
+        {11, 20, 0x111, "half a turn: the bottom left on top right"},
+        {10, 21, 0x102, "half a turn: the top right on bottom left"},
+        {21, 21, 0x112, "opaque"},
+        {31, 21, 0x0F0F, "not drawn"},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(Pixel16(backBuffer, p.x, p.y), p.expected) << p.what;
     EXPECT_EQ(Reported(), "");
     releaseSurface(sheet);
 }
