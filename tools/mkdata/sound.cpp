@@ -14,21 +14,26 @@
 // (f02a), lasers (f05) and plasma (f10) and their hits (g09a, g09b, x09a),
 // short noises for the bullets and shells and tones for the bolts; the
 // explosions (g08a, g08b), the sinking ships (g11a, g11b) and the troops'
-// screams (x3a to x3e); the debriefing's tick as a row appears (z16).
+// screams (x3a to x3e), the crushed troops (x05a to x05c, x14) and the
+// cloak's shimmer (x11a); the debriefing's tick as a row appears (z16), the
+// alert of a new technology or DEFCON level (z13) and the machine side's
+// looped ambient hum (z7a).
 struct DemoToneType {
     const char* name;
     i32 hertz;
     double seconds;
 };
 static const DemoToneType shapedTones[] = {
-    {"a01a01.wav", 660, 0.25}, {"a01a02.wav", 880, 0.25}, {"d01.wav", 440, 0.15}, {"e01.wav", 0, 0.4},
-    {"g02.wav", 990, 0.1},     {"j04.wav", 392, 0.8},     {"j05.wav", 523, 0.5},  {"j06.wav", 440, 0.6},
-    {"m01a01.wav", 520, 0.6},  {"ohmygod.wav", 330, 0.5}, {"f01a.wav", 0, 0.05},  {"f01b.wav", 0, 0.06},
-    {"f01c.wav", 0, 0.05},     {"f01d.wav", 0, 0.07},     {"f02a.wav", 0, 0.2},   {"f05.wav", 1400, 0.18},
-    {"f10.wav", 760, 0.25},    {"g09a.wav", 0, 0.15},     {"g09b.wav", 0, 0.3},   {"x09a.wav", 0, 0.35},
-    {"g08a.wav", 0, 0.5},      {"g08b.wav", 0, 0.7},      {"g11a.wav", 180, 1.0}, {"g11b.wav", 140, 1.2},
-    {"x3a.wav", 720, 0.3},     {"x3b.wav", 760, 0.3},     {"x3c.wav", 680, 0.3},  {"x3d.wav", 800, 0.3},
-    {"x3e.wav", 640, 0.3},     {"z16.wav", 1046, 0.08},
+    {"a01a01.wav", 660, 0.25}, {"a01a02.wav", 880, 0.25}, {"d01.wav", 440, 0.15},  {"e01.wav", 0, 0.4},
+    {"g02.wav", 990, 0.1},     {"j04.wav", 392, 0.8},     {"j05.wav", 523, 0.5},   {"j06.wav", 440, 0.6},
+    {"m01a01.wav", 520, 0.6},  {"ohmygod.wav", 330, 0.5}, {"f01a.wav", 0, 0.05},   {"f01b.wav", 0, 0.06},
+    {"f01c.wav", 0, 0.05},     {"f01d.wav", 0, 0.07},     {"f02a.wav", 0, 0.2},    {"f05.wav", 1400, 0.18},
+    {"f10.wav", 760, 0.25},    {"g09a.wav", 0, 0.15},     {"g09b.wav", 0, 0.3},    {"x09a.wav", 0, 0.35},
+    {"g08a.wav", 0, 0.5},      {"g08b.wav", 0, 0.7},      {"g11a.wav", 180, 1.0},  {"g11b.wav", 140, 1.2},
+    {"x3a.wav", 720, 0.3},     {"x3b.wav", 760, 0.3},     {"x3c.wav", 680, 0.3},   {"x3d.wav", 800, 0.3},
+    {"x3e.wav", 640, 0.3},     {"z16.wav", 1046, 0.08},   {"x05a.wav", 600, 0.25}, {"x05b.wav", 640, 0.25},
+    {"x05c.wav", 560, 0.25},   {"x14.wav", 0, 0.25},      {"x11a.wav", 1800, 0.3}, {"z13.wav", 880, 0.6},
+    {"z7a.wav", 90, 1.0},
 };
 
 static const DemoToneType* ShapedTone(const char* name)
