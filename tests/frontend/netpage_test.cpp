@@ -6,7 +6,9 @@
 #include "game/globals.h"
 #include "game/maplist.h"
 #include "game/players.h"
+#include "platform/gametext.h"
 #include "platform/mem.h"
+#include "platform/textstr.h"
 
 #include <cstring>
 #include <string>
@@ -238,6 +240,20 @@ TEST_F(NetworkPageTest, TheHostChoosesPlayersLimitAndAMapOfEnoughPlayers)
     Hover(300, top + 6);
     Click(300, top + 6);
     EXPECT_EQ(CountLogged("Looking for network map 'Maps\\Network\\n4r3m07.krm'...\n"), 1u);
+}
+
+// The waiting line's text comes from the data folder: conversions that do
+// not match the two counts draw as they stand.
+TEST_F(NetworkPageTest, TheWaitingLineDrawsWhateverConversionsItsTextHolds)
+{
+    const char* saved = gameText[TEXTSTR_NET_WAITING];
+    for (const char* text : {"%d of %d players are here", "%s of %s", "%d%d%d%s"}) {
+        SCOPED_TRACE(text);
+        gameText[TEXTSTR_NET_WAITING] = text;
+        Open(NETPAGE_WAIT);
+        EXPECT_EQ(networkPageState, NETPAGE_WAIT);
+    }
+    gameText[TEXTSTR_NET_WAITING] = saved;
 }
 
 TEST_F(NetworkPageTest, ASessionOfTheWrongSizeIsNotJoined)
