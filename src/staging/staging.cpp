@@ -180,8 +180,9 @@ static void RunScreen()
     case PHASE_FADEIN:
         if (screen->fadeIn()) {
             stagingArea->phase = PHASE_RUN;
-            stagingArea->postedBeforeRun = HostPostedMessageCount();
             DebugPrintf("Staging screen %d\n", stagingArea->screen);
+            // Messages posted until now were made before the screen came up.
+            stagingArea->postedBeforeRun = HostPostedMessageCount();
         }
         break;
     default:
