@@ -1,12 +1,13 @@
 // The lockstep frame exchange of four machine processes on 127.0.0.1: the
 // work time of a frame (mostly the gather, beyond the wait for the 50 ms
 // tick), median and worst over every frame of every machine.
-#include "net/processes.h"
+#include "support/children.h"
+#include "support/ports.h"
+#include "support/tmpfolders.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -16,17 +17,18 @@
 static void BM_FourMachineFrameExchange(benchmark::State& state)
 {
     const int machines = 4, frames = 200;
-    char folder[] = "/tmp/kestrune-net-bench-XXXXXX";
-    if (!mkdtemp(folder)) {
+    OwnedFolderType scratch = MakeOwnedFolder("kestrune-test");
+    if (scratch.path.empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
+    const std::string& folder = scratch.path;
     std::vector<int> times;
     for (auto _ : state) {
         unsigned short port = FreeLoopbackPort();
         std::vector<ChildProcess> children;
         for (int i = 0; i < machines; i++) {
-            std::string root = std::string(folder) + "/m" + std::to_string(i);
+            std::string root = folder + "/m" + std::to_string(i);
             mkdir(root.c_str(), 0755);
             children.push_back(
                 StartChild({KESTRUNE_NETDRIVER, "machine", "--root", root, "--port", std::to_string(port), "--players",
@@ -37,13 +39,12 @@ static void BM_FourMachineFrameExchange(benchmark::State& state)
             if (!WaitChild(&child, 60000))
                 StopChild(&child);
         for (int i = 0; i < machines; i++) {
-            std::ifstream file(std::string(folder) + "/m" + std::to_string(i) + "/frametimes.txt");
+            std::ifstream file(folder + "/m" + std::to_string(i) + "/frametimes.txt");
             for (int time; file >> time;)
                 times.push_back(time);
         }
     }
-    std::string remove = std::string("rm -rf ") + folder;
-    std::system(remove.c_str());
+    RemoveOwnedFolder(&scratch);
     if (times.empty()) {
         state.SkipWithError("no frame was played");
         return;

@@ -23,6 +23,7 @@ struct HostWindowType {
 static std::mutex queueMutex;
 static std::condition_variable queueSignal;
 static std::deque<HostMessageType> queue;
+static u32 postedCount; // guarded by queueMutex
 static std::vector<HostWindowType*> windows;
 static int sdlVideoUp;
 // Keys and buttons held, as the key and button messages posted say.
@@ -172,7 +173,7 @@ void HostPostMessage(HostWindowType* window, u32 message, u32 wParam, i32 lParam
     NotePointer(message, lParam);
     {
         std::lock_guard<std::mutex> lock(queueMutex);
-        queue.push_back(HostMessageType{window, message, wParam, lParam, HostGetTicks()});
+        queue.push_back(HostMessageType{window, message, wParam, lParam, HostGetTicks(), ++postedCount});
     }
     queueSignal.notify_all();
 }
@@ -436,9 +437,26 @@ void HostTranslateMessage(const HostMessageType* message)
     }
 }
 
+static thread_local u32 dispatchedNumber;
+
 i32 HostDispatchMessage(const HostMessageType* message)
 {
-    return HostSendMessage(message->window, message->message, message->wParam, message->lParam);
+    u32 outer = dispatchedNumber;
+    dispatchedNumber = message->number;
+    i32 result = HostSendMessage(message->window, message->message, message->wParam, message->lParam);
+    dispatchedNumber = outer;
+    return result;
+}
+
+u32 HostPostedMessageCount()
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return postedCount;
+}
+
+u32 HostDispatchedMessageNumber()
+{
+    return dispatchedNumber;
 }
 
 static u8 CurrentModifiers()

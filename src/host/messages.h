@@ -109,6 +109,7 @@ struct HostMessageType {
     u32 wParam;
     i32 lParam;
     u32 time;
+    u32 number; // posted messages count from 1 in the order posted; 0: not posted
 };
 
 // One accelerator: a virtual key with its modifiers, sent as HMSG_COMMAND.
@@ -144,6 +145,11 @@ int HostWaitMessageFor(u32 milliseconds);
 // Key presses that give a character (Return, Escape, Backspace, Tab) post HMSG_CHAR.
 void HostTranslateMessage(const HostMessageType* message);
 i32 HostDispatchMessage(const HostMessageType* message);
+// How many messages have been posted so far.
+u32 HostPostedMessageCount();
+// The number of the posted message that this thread is dispatching now;
+// 0 outside a dispatch, and for a message sent or made by hand.
+u32 HostDispatchedMessageNumber();
 // 1 when the message was a key press of the table and was sent as HMSG_COMMAND.
 int HostTranslateAccelerator(HostWindowType* window, const HostAcceleratorType* table, int count,
                              const HostMessageType* message);

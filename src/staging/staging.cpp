@@ -181,6 +181,8 @@ static void RunScreen()
         if (screen->fadeIn()) {
             stagingArea->phase = PHASE_RUN;
             DebugPrintf("Staging screen %d\n", stagingArea->screen);
+            // Messages posted until now were made before the screen came up.
+            stagingArea->postedBeforeRun = HostPostedMessageCount();
         }
         break;
     default:
@@ -215,9 +217,17 @@ void StagingFrame()
     FlipStagingScreen();
 }
 
+// A click made while the screen was still coming up, but taken from the
+// queue only after, is not for it.
+static int PostedBeforeRun()
+{
+    u32 number = HostDispatchedMessageNumber();
+    return number && (i32)(number - stagingArea->postedBeforeRun) <= 0;
+}
+
 i32 StagingMessage(u32 message, u32 wParam, u32 lParam)
 {
-    if (!stagingArea || stagingArea->screen == STAGING_NONE || stagingArea->phase != PHASE_RUN)
+    if (!stagingArea || stagingArea->screen == STAGING_NONE || stagingArea->phase != PHASE_RUN || PostedBeforeRun())
         return 1;
     return stagingScreens[stagingArea->screen].message(message, wParam, lParam);
 }

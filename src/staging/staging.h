@@ -115,6 +115,7 @@ struct StagingAreaType {
     i32 phase;
     i32 nextScreen;
     i32 phaseFrames;
+    u32 postedBeforeRun; // messages posted before the screen came up: not for it
     StagingPanelType panels[STAGING_PANEL_LIMIT];
     i32 panelCount;
     u16* backCopy;

@@ -1,32 +1,34 @@
 // Runs the real program headless on the demo data root.
 #include "mkdata/mkdata.h"
+#include "support/children.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
+// Generous: the program under the sanitizers on a busy machine.
+const int END_LIMIT_MS = 60000;
+
 int RunAndWait(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    return RunChild(arguments);
+}
+
+// Ends the program as a window system would; its exit status, or -1 when
+// it had to be killed.
+int EndAsAWindowSystemWould(ChildProcess* child)
+{
+    kill(child->pid, SIGTERM);
+    if (!WaitChild(child, END_LIMIT_MS)) {
+        StopChild(child);
         return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return child->status;
 }
 
 // Starts the program with the debug log on a fresh demo root, waits until
@@ -46,22 +48,18 @@ std::string RunDemoUntilLogged(const ScratchFolder& root, const std::string& tex
 {
     EXPECT_EQ(RunAndWait({KESTRUNE_MKDATA, root.path}), 0);
     WriteFirstMissionRecording(root);
-    std::string root_arg = root.path;
-    const char* argv[] = {
-        KESTRUNE_EXE,          "whereami", root_arg.c_str(), "-debug", playFirstMission ? "playback" : nullptr,
-        firstMissionRecording, nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, KESTRUNE_EXE, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    std::vector<std::string> arguments = {KESTRUNE_EXE, "whereami", root.path, "-debug"};
+    if (playFirstMission)
+        arguments.insert(arguments.end(), {"playback", firstMissionRecording});
+    ChildProcess program = StartChild(arguments, "");
+    if (program.pid <= 0) {
         ADD_FAILURE() << "could not start " << KESTRUNE_EXE;
         return "";
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (root.Read("debug.log").find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(EndAsAWindowSystemWould(&program), 0);
     return root.Read("debug.log");
 }
 
@@ -111,34 +109,25 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
 // "stderr.txt"; the exit status, or -1 when it did not end in time.
 int RunOnRoot(const ScratchFolder& root, const std::string& rootArgument, const char* runsUntil)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string errors = root.path + "/stderr.txt";
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     WriteFirstMissionRecording(root);
-    const char* argv[] = {KESTRUNE_EXE,          "whereami", rootArgument.c_str(), "-debug", "playback",
-                          firstMissionRecording, nullptr};
-    pid_t pid;
-    int spawned = posix_spawn(&pid, KESTRUNE_EXE, &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    ChildProcess program = StartChild(
+        {KESTRUNE_EXE, "whereami", rootArgument, "-debug", "playback", firstMissionRecording},
+        root.path + "/stderr.txt", CHILD_OUTPUT_ERRORS);
+    if (program.pid <= 0)
         return -1;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended && runsUntil && root.Read("debug.log").find(runsUntil) != std::string::npos)
-            break;
+    while (!WaitChild(&program, 0) && std::chrono::steady_clock::now() < deadline) {
+        if (runsUntil && root.Read("debug.log").find(runsUntil) != std::string::npos)
+            return EndAsAWindowSystemWould(&program);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (!ended) {
-        kill(pid, runsUntil ? SIGTERM : SIGKILL);
-        waitpid(pid, &status, 0);
-        if (!runsUntil)
-            return -1;
+    if (program.pid > 0) {
+        if (runsUntil)
+            return EndAsAWindowSystemWould(&program);
+        StopChild(&program);
+        return -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return program.status;
 }
 
 const char controlDescription[] = "Evil\x1B[31m\nred\x07";

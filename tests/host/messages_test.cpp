@@ -42,6 +42,44 @@ struct MessagesTest : ::testing::Test {
     }
 };
 
+std::vector<u32> numbersSeen;
+
+i32 NumberRecordingProc(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
+{
+    numbersSeen.push_back(HostDispatchedMessageNumber());
+    if (message == HMSG_CDNOTIFY) {
+        // A message dispatched from within a dispatch, as a modal loop does.
+        HostMessageType inner;
+        if (HostPeekMessage(&inner))
+            HostDispatchMessage(&inner);
+        numbersSeen.push_back(HostDispatchedMessageNumber());
+    }
+    return HostDefWindowProc(window, message, wParam, lParam);
+}
+
+// Posted messages are numbered in order; the number is known while the
+// message is dispatched, and 0 for one sent directly or made by hand.
+TEST_F(MessagesTest, PostedMessagesAreNumberedAndTheDispatchedOneIsKnown)
+{
+    HostWindowType* numbered = HostCreateWindow("numbered", 64, 48, NumberRecordingProc);
+    ASSERT_NE(numbered, nullptr);
+    numbersSeen.clear();
+    u32 before = HostPostedMessageCount();
+    HostPostMessage(numbered, HMSG_CDNOTIFY, 0, 0);
+    HostPostMessage(numbered, HMSG_KEYDOWN, 'A', 0);
+    HostPostMessage(numbered, HMSG_KEYUP, 'A', 0);
+    EXPECT_EQ(HostPostedMessageCount(), before + 3);
+    Drain();
+    // The outer one, the inner one, the outer one again after it, the last.
+    EXPECT_EQ(numbersSeen, (std::vector<u32>{before + 1, before + 2, before + 1, before + 3}));
+    EXPECT_EQ(HostDispatchedMessageNumber(), 0u);
+    numbersSeen.clear();
+    HostSendMessage(numbered, HMSG_KEYDOWN, 'B', 0);
+    HostMessageType byHand = {numbered, HMSG_KEYDOWN, 'C', 0, 0};
+    HostDispatchMessage(&byHand);
+    EXPECT_EQ(numbersSeen, (std::vector<u32>{0, 0}));
+}
+
 TEST_F(MessagesTest, ANewWindowIsActivatedAndMessagesArriveInOrder)
 {
     ASSERT_EQ(seen.size(), 1u);

@@ -2,6 +2,7 @@
 #include "host/net_link.h"
 #include "host/net_wire.h"
 #include "support/net_helpers.h"
+#include "support/ports.h"
 
 #include <chrono>
 #include <cstring>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -579,15 +579,12 @@ TEST(NetUdpTest, TwoObjectsMeetOverUdpOnTheLoopbackAddress)
     HostNetType* host = nullptr;
     std::string address;
     HostNetSessionDescType desc = Description("Udp", 4);
-    for (int attempt = 0; attempt < 20 && !host; attempt++) {
-        address = "127.0.0.1:" + std::to_string(20000 + (getpid() * 7 + attempt * 131) % 20000);
-        host = ConnectTo(address.c_str());
-        if (HostNetOpen(host, &desc, HNET_OPEN_CREATE) != HNET_OK) {
-            HostNetRelease(host);
-            host = nullptr;
-        }
-    }
+    unsigned short port = FreeLoopbackPort();
+    ASSERT_NE(port, 0);
+    address = "127.0.0.1:" + std::to_string(port);
+    host = ConnectTo(address.c_str());
     ASSERT_NE(host, nullptr);
+    ASSERT_EQ(HostNetOpen(host, &desc, HNET_OPEN_CREATE), HNET_OK);
     u32 hostId = 0, memberId = 0;
     HostNetEventType* event = HostCreateNetEvent();
     ASSERT_EQ(HostNetCreatePlayer(host, &hostId, "H", "Host", event, 0), HNET_OK);

@@ -58,7 +58,7 @@ struct HandOverRun : StagingRun {
         names = machineNames;
         unsigned short port = FreeLoopbackPort(), joinPort = 0;
         if (lossy) {
-            joinPort = FreeLoopbackPort(port);
+            joinPort = FreeLoopbackPort();
             relay = StartChild({KESTRUNE_NETDRIVER, "relay",
                                 "--listen",         std::to_string(joinPort),
                                 "--target",         std::to_string(port),

@@ -1,6 +1,7 @@
 // Whole machines in their own processes play scripted frames in lockstep
 // over UDP on 127.0.0.1, directly or through the lossy relay.
-#include "net/processes.h"
+#include "support/children.h"
+#include "support/ports.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct GameRun {
         unsigned short hostPort = FreeLoopbackPort();
         unsigned short joinPort = hostPort;
         if (lossy) {
-            joinPort = FreeLoopbackPort(hostPort);
+            joinPort = FreeLoopbackPort();
             relay = StartChild({KESTRUNE_NETDRIVER, "relay",
                                 "--listen",         std::to_string(joinPort),
                                 "--target",         std::to_string(hostPort),

@@ -1,6 +1,7 @@
 #include "host/net.h"
 #include "host/net_wire.h"
-#include "net/processes.h"
+#include "support/children.h"
+#include "support/ports.h"
 #include "support/net_helpers.h"
 #include "support/scratch.h"
 
@@ -48,7 +49,7 @@ TEST(RelayTest, MembersBehindTheRelayReachTheHostAndEachOther)
 {
     ScratchFolder folder;
     unsigned short hostPort = FreeLoopbackPort();
-    unsigned short relayPort = FreeLoopbackPort(hostPort);
+    unsigned short relayPort = FreeLoopbackPort();
     HostNetType* host = Connect(hostPort);
     HostNetSessionDescType desc = {};
     desc.application = relayApplication;

@@ -3,7 +3,8 @@
 // through the staging screens on 127.0.0.1.
 #pragma once
 
-#include "net/processes.h"
+#include "support/children.h"
+#include "support/ports.h"
 #include "support/scratch.h"
 
 #include <string>

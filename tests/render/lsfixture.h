@@ -48,6 +48,9 @@ struct LandscapeTest : DataRootTest {
         renderDevice = RENDER_DEVICE_SOFTWARE;
         mouse.x = mouse.y = -1000;
         framecount = 10;
+        // Unfiltered and all in sight, whatever a game started before left set.
+        textureFiltering = 0;
+        fogOfWar = 0;
     }
     void TearDown() override
     {

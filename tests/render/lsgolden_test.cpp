@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -26,9 +27,42 @@ const GoldenCameraType goldenCameras[] = {
     {"corner", 3000, 12500, 90, 18.0f, 1260, true, 0x422b2ab5, 0x9abb898c},
 };
 
-struct LandscapeGoldenTest : LandscapeTest, ::testing::WithParamInterface<u32> {
-    LandscapeGoldenTest() { rasterFlags = GetParam(); }
-    bool Is555() const { return GetParam() & RASTERLIB_555; }
+// The render switches as a game started on the hardware device leaves
+// them, set before the fixture: the frames must not change.
+struct LeftSwitchesType {
+    u8 gouraud, textures, rasterising, alphaMasking, textureFiltering, hardware3D, fogOfWar;
+};
+const LeftSwitchesType afterHardwareGame = {1, 1, 1, 1, 1, 1, 1};
+
+struct GoldenCaseType {
+    u32 rasterFlags;
+    bool afterGame;
+};
+
+void PrintTo(const GoldenCaseType& c, std::ostream* out)
+{
+    *out << (c.rasterFlags & RASTERLIB_555 ? "5:5:5" : "5:6:5") << (c.afterGame ? " after a game" : "");
+}
+
+struct LandscapeGoldenTest : LandscapeTest, ::testing::WithParamInterface<GoldenCaseType> {
+    LeftSwitchesType before = Switches();
+    LandscapeGoldenTest()
+    {
+        rasterFlags = GetParam().rasterFlags;
+        if (GetParam().afterGame)
+            SetSwitches(afterHardwareGame);
+    }
+    ~LandscapeGoldenTest() override { SetSwitches(before); }
+    static LeftSwitchesType Switches()
+    {
+        return {gouraud, textures, rasterising, alphaMasking, textureFiltering, hardware3D, fogOfWar};
+    }
+    static void SetSwitches(const LeftSwitchesType& s)
+    {
+        gouraud = s.gouraud, textures = s.textures, rasterising = s.rasterising, alphaMasking = s.alphaMasking;
+        textureFiltering = s.textureFiltering, hardware3D = s.hardware3D, fogOfWar = s.fogOfWar;
+    }
+    bool Is555() const { return GetParam().rasterFlags & RASTERLIB_555; }
     static u32 FrameCrc(const Canvas& canvas)
     {
         InitCrcTable();
@@ -91,6 +125,9 @@ TEST_P(LandscapeGoldenTest, TheCheckerboardDrawsTheSameFrameEveryTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LandscapeGoldenTest,
-                         ::testing::Values((u32)RASTERLIB_16BIT, (u32)(RASTERLIB_16BIT | RASTERLIB_555)));
+                         ::testing::Values(GoldenCaseType{RASTERLIB_16BIT, false},
+                                           GoldenCaseType{RASTERLIB_16BIT | RASTERLIB_555, false},
+                                           GoldenCaseType{RASTERLIB_16BIT, true},
+                                           GoldenCaseType{RASTERLIB_16BIT | RASTERLIB_555, true}));
 
 } // namespace

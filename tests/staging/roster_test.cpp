@@ -90,6 +90,42 @@ TEST_F(ShellTest, MessagesDuringAFadeReachNoScreen)
     EXPECT_EQ(Click(BACK_X, BACK_Y), 1);
 }
 
+i32 ToStaging(HostWindowType*, u32 message, u32 wParam, i32 lParam)
+{
+    return StagingMessage(message, wParam, (u32)lParam);
+}
+
+void DispatchQueued()
+{
+    HostMessageType message;
+    while (HostPeekMessage(&message))
+        HostDispatchMessage(&message);
+}
+
+// The program takes the queue's messages after each frame: a click made
+// during the frame that brings the screen up is not for the screen, one
+// made after it is.
+TEST_F(ShellTest, AClickMadeBeforeTheScreenCameUpDoesNotReachItWhenTakenAfter)
+{
+    HostWindowType* window = HostCreateWindow("staging", 640, 480, ToStaging);
+    ASSERT_NE(window, nullptr);
+    DispatchQueued();
+    InitStagingArea();
+    ASSERT_NE(stagingArea, nullptr);
+    while (stagingArea->phase != PHASE_RUN && stagingArea->phaseFrames < 500) {
+        PointAt(BACK_X, BACK_Y);
+        HostPostMessage(window, HMSG_LBUTTONDOWN, HMK_LBUTTON, BACK_Y << 16 | BACK_X);
+        StagingFrame();
+    }
+    ASSERT_EQ(stagingArea->phase, PHASE_RUN);
+    DispatchQueued();
+    EXPECT_EQ(stagingArea->phase, PHASE_RUN) << "a click from the fade went back";
+    HostPostMessage(window, HMSG_LBUTTONDOWN, HMK_LBUTTON, BACK_Y << 16 | BACK_X);
+    DispatchQueued();
+    EXPECT_EQ(stagingArea->phase, PHASE_FADEOUT);
+    HostShutdownMessages();
+}
+
 TEST_F(ShellTest, LeavingBlacksOutBothBuffersAndFreesEverything)
 {
     i32 blocks = memLastRecord;

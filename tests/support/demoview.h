@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support/menudrive.h"
+#include "support/tmpfolders.h"
 
 #include "frontend/menu.h"
 #include "game/globals.h"
@@ -37,40 +38,41 @@
 // The whole demo root, written once per test program and copied for each
 // test: writing it takes seconds, a copy a few milliseconds.
 struct DemoRootTemplateType {
-    std::string path;
-    pid_t owner = 0;
-    ~DemoRootTemplateType()
-    {
-        if (!path.empty() && owner == getpid())
-            std::filesystem::remove_all(path);
-    }
+    OwnedFolderType folder;
+    int complete = 0;
+    ~DemoRootTemplateType() { RemoveOwnedFolder(&folder); }
 };
 
 inline int WriteWholeDemoRoot(const std::string& root)
 {
     static DemoRootTemplateType written;
-    if (written.path.empty()) {
-        char folder[] = "/tmp/kestrune-demo-XXXXXX";
-        if (!mkdtemp(folder))
+    if (!written.complete) {
+        RemoveOwnedFolder(&written.folder);
+        written.folder = MakeOwnedFolder("kestrune-demo");
+        if (written.folder.path.empty())
             return 0;
         for (int i = 0; i < demoWriterCount; i++)
-            if (!demoWriters[i].write(folder)) {
-                std::filesystem::remove_all(folder);
+            if (!demoWriters[i].write(written.folder.path))
                 return 0;
-            }
-        written.path = folder;
-        written.owner = getpid();
+        written.complete = 1;
     }
     std::error_code error;
-    std::filesystem::copy(written.path, root, std::filesystem::copy_options::recursive, error);
+    std::filesystem::copy(written.folder.path, root, std::filesystem::copy_options::recursive, error);
     return !error;
 }
 
 struct DemoViewType {
+    OwnedFolderType folder;
     std::string root;
     int inGame = 0;
     // Set before starting: the debug log is kept in the root.
     int debug = 0;
+
+    DemoViewType() = default;
+    DemoViewType(const DemoViewType&) = delete;
+    DemoViewType& operator=(const DemoViewType&) = delete;
+    // A case that stopped short of Stop still leaves no folder behind.
+    ~DemoViewType() { RemoveOwnedFolder(&folder); }
 
     static u32 ChooseHardware(HostDialogType* dialog)
     {
@@ -81,10 +83,10 @@ struct DemoViewType {
     // asked for, and stands before its main menu.
     int StartUp(int hardware)
     {
-        char folder[] = "/tmp/kestrune-view-XXXXXX";
-        if (!mkdtemp(folder))
+        folder = MakeOwnedFolder("kestrune-view");
+        if (folder.path.empty())
             return 0;
-        root = folder;
+        root = folder.path;
         // The display's generator from its start, whatever ran before.
         visualRandomSeed = RANDOM_START_SEED;
         if (!WriteWholeDemoRoot(root))
@@ -130,7 +132,7 @@ struct DemoViewType {
         SetUnitInfoNames();
         HostSetDialogResponder(nullptr);
         HostSetDevice3DAvailable(0);
-        std::filesystem::remove_all(root);
+        RemoveOwnedFolder(&folder);
     }
 };
 

@@ -11,18 +11,13 @@
 #include <fstream>
 #include <sstream>
 
-ScratchFolder::ScratchFolder()
+ScratchFolder::ScratchFolder() : owned(MakeOwnedFolder("kestrune-test")), path(owned.path)
 {
-    char pattern[] = "/tmp/kestrune-test-XXXXXX";
-    char* made = mkdtemp(pattern);
-    path = made ? made : "";
 }
 
 ScratchFolder::~ScratchFolder()
 {
-    std::error_code error;
-    if (!path.empty())
-        std::filesystem::remove_all(path, error);
+    RemoveOwnedFolder(&owned);
 }
 
 void ScratchFolder::Write(const std::string& relative, const std::string& contents) const

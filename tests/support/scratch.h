@@ -1,15 +1,19 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include "support/tmpfolders.h"
+
 #include <string>
 #include <vector>
 
-// A fresh empty folder, removed with everything in it at the end of the scope.
+// A fresh empty folder, removed with everything in it at the end of the
+// scope, or by a later test program when this one is killed first.
 struct ScratchFolder {
     ScratchFolder();
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
+    OwnedFolderType owned;
     std::string path;
     // Writes a file below the folder, making its parents.
     void Write(const std::string& relative, const std::string& contents) const;
