@@ -14,7 +14,7 @@
 #include "orders/units.h"
 #include "platform/cdaudio.h"
 #include "platform/dx_sound.h"
-#include "platform/sfxcache.h"
+#include "platform/cached_plays.h"
 #include "support/demoview.h"
 #include "ui/email.h"
 #include "ui/sidebar.h"
@@ -26,7 +26,6 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -38,25 +37,6 @@ enum : u8 {
     MACHINE_TROOPER = 70,
 };
 enum : u8 { ENEMY = 2 };
-
-// Each play takes a buffer of its own from the cache, so the slots count
-// what was asked for.
-int CachedPlays(i32 sample)
-{
-    std::lock_guard<std::recursive_mutex> hold(sfxCacheMutex);
-    int plays = 0;
-    for (SfxCacheSlotType* slot = sfxCacheHead->next; slot != sfxCacheHead; slot = slot->next)
-        plays += slot->sample == sample;
-    return plays;
-}
-
-int CachedPlays(i32 first, i32 last)
-{
-    int plays = 0;
-    for (i32 sample = first; sample <= last; sample++)
-        plays += CachedPlays(sample);
-    return plays;
-}
 
 // A unit beside the listener, which stands at (x, y).
 struct SoundScene {
