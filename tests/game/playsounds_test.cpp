@@ -4,7 +4,9 @@
 #include "ai/ai.h"
 #include "ai/defcon.h"
 #include "game/campaign.h"
+#include "game/dispatch.h"
 #include "game/gamesave.h"
+#include "game/handover.h"
 #include "game/players.h"
 #include "game/speech.h"
 #include "orders/actions.h"
@@ -12,7 +14,7 @@
 #include "orders/units.h"
 #include "platform/cdaudio.h"
 #include "platform/dx_sound.h"
-#include "platform/sfxcache.h"
+#include "platform/cached_plays.h"
 #include "support/demoview.h"
 #include "ui/email.h"
 #include "ui/sidebar.h"
@@ -23,7 +25,7 @@
 #include "world/units.h"
 
 #include <gtest/gtest.h>
-#include <mutex>
+#include <cstring>
 
 namespace {
 
@@ -35,25 +37,6 @@ enum : u8 {
     MACHINE_TROOPER = 70,
 };
 enum : u8 { ENEMY = 2 };
-
-// Each play takes a buffer of its own from the cache, so the slots count
-// what was asked for.
-int CachedPlays(i32 sample)
-{
-    std::lock_guard<std::recursive_mutex> hold(sfxCacheMutex);
-    int plays = 0;
-    for (SfxCacheSlotType* slot = sfxCacheHead->next; slot != sfxCacheHead; slot = slot->next)
-        plays += slot->sample == sample;
-    return plays;
-}
-
-int CachedPlays(i32 first, i32 last)
-{
-    int plays = 0;
-    for (i32 sample = first; sample <= last; sample++)
-        plays += CachedPlays(sample);
-    return plays;
-}
 
 // A unit beside the listener, which stands at (x, y).
 struct SoundScene {
@@ -115,6 +98,31 @@ void TroopsArrive(const SoundScene& scene)
     ServeSpeechChannels();
 }
 
+// The window thread's request reaches the speech channel through the
+// display hand-over and the game thread's next snapshot.
+void SiteIsSelected(const SoundScene& scene)
+{
+    UnitType site = {};
+    site.type = UTYPE_DUMMY;
+    site.owner = (u8)localPlayer;
+    site.x = scene.x, site.y = scene.y;
+    PlaySelectAcknowledge(&site);
+    PublishDisplayState();
+    SnapshotDisplayState();
+    ServeSpeechChannels();
+}
+
+// A chat line from another player goes from the game thread to the display,
+// which shows it with a chime.
+void ChatLineArrives(const SoundScene&)
+{
+    u8 line[CHAT_LINE_SIZE] = {2};
+    std::memcpy(line + 1, "Hold the bridge", 16);
+    ASSERT_EQ(PushChatLine(&pendingChat, line, "ChatLineArrives"), 1);
+    SnapshotDisplayState();
+    PublishDisplayState();
+}
+
 void DefconLevelChanges(const SoundScene&)
 {
     UpdateDefconLevel();
@@ -152,6 +160,8 @@ const SoundCaseType soundCases[] = {
     {"a battleship starting to sink", BattleshipSinks, 145, 145},
     {"a JEEP answering its order", OrderIsAnswered, 14, 14},
     {"troops arriving for the player", TroopsArrive, 160, 160},
+    {"the player's building site answering its selection", SiteIsSelected, 287, 287},
+    {"a chat line arriving", ChatLineArrives, 134, 134},
     {"the computer's DEFCON level changing", DefconLevelChanges, 349, 349},
     {"a mail read in the e-mail panel", MailIsRead, 357, 357},
 };
