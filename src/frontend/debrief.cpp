@@ -361,9 +361,13 @@ static void LoadDebriefPictures()
 
 // The figures come from the display copies of the statistics, the players
 // and the units: the game thread may still run while the page starts.
-static void CountRemainingUnits()
+static void TakeHandedOverStats()
 {
     std::memcpy(debriefFinalStats, displayDebriefStats, sizeof(debriefFinalStats));
+}
+
+static void CountRemainingUnits()
+{
     for (i32 p = 0; p < MAX_PLAYERS; p++) {
         debriefFinalStats[p].unitsRemaining = debriefFinalStats[p].buildingsRemaining = 0;
         debriefFinalStats[p].moneyRemaining = displayPlayers[p].resources;
@@ -404,6 +408,7 @@ void StartDebrief()
     SetCursorType(&mouse, 0);
     PlaySideMovie();
     LoadDebriefPictures();
+    TakeHandedOverStats();
     CountRemainingUnits();
     AddGameToRoster();
 }
@@ -441,6 +446,9 @@ static void LeaveComputerGame()
     gameMode = GAMEMODE_RUNNING;
     modalPanel = 0;
     PostGameMessage(KRMSG_QUIT, 0u);
+    // A recording plays back only the messages it holds.
+    if (recordMode == RECORD_PLAYBACK)
+        StopGameThread();
     WaitForGameThreadEnd();
     if (localPlayerRecord && !HasWon(localPlayerRecord))
         localPlayerRecord->complete = 0;

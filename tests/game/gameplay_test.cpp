@@ -239,7 +239,7 @@ u32 CompleteThenDebrief(u32 entered)
     if (!run.requested++)
         RequestMissionComplete();
     const PlayerType* local = DisplayLocalPlayer();
-    if (local && local->complete)
+    if (local && local->complete && !run.clicked)
         keyState[VKEY_SPACE] = KEY_HELD; // the player ends the won mission
     if (run.clicked)
         run.runningFramesAfterClick++;

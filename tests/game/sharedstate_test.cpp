@@ -45,8 +45,7 @@ struct SharedStateTest : ::testing::Test {
     // Game frames on a thread of their own, each followed by the hand-over,
     // while the window thread takes the latest hand-over and draws a frame,
     // for the given number of drawn frames.
-    static void RunAlongside(const std::function<void(i32)>& gameFrame,
-                             const std::function<void(i32)>& displayFrame)
+    static void RunAlongside(const std::function<void(i32)>& gameFrame, const std::function<void(i32)>& displayFrame)
     {
         std::atomic<int> stop = 0;
         std::atomic<i32> gameFrames = 0;

@@ -19,10 +19,11 @@ TEST(OrderCounts, EachChangeKeepsToItsBoundsAndSaysWhetherItChanged)
         int changed;
         i8 after;
     } cases[] = {
-        {0, RAISE, 1, 1},         {15, RAISE, 1, 16},        {16, RAISE, 0, 16},       {40, RAISE, 0, 40},
-        {-3, RAISE, 1, -2},       {1, LOWER, 1, 0},          {0, LOWER, 0, 0},         {-1, LOWER, 0, -1},
-        {127, LOWER, 1, 126},     {-5, CLEAR_NEGATIVE, 1, 0}, {-128, CLEAR_NEGATIVE, 1, 0},
-        {3, CLEAR_NEGATIVE, 0, 3}, {0, CLEAR_NEGATIVE, 0, 0},
+        {0, RAISE, 1, 1},           {15, RAISE, 1, 16},           {16, RAISE, 0, 16},
+        {40, RAISE, 0, 40},         {-3, RAISE, 1, -2},           {1, LOWER, 1, 0},
+        {0, LOWER, 0, 0},           {-1, LOWER, 0, -1},           {127, LOWER, 1, 126},
+        {-5, CLEAR_NEGATIVE, 1, 0}, {-128, CLEAR_NEGATIVE, 1, 0}, {3, CLEAR_NEGATIVE, 0, 3},
+        {0, CLEAR_NEGATIVE, 0, 0},
     };
     for (const auto& c : cases) {
         std::vector<u8> list(UNIT_ORDER_LIST_SIZE, 0);
