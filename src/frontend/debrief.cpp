@@ -50,6 +50,7 @@ enum : i32 {
     NET_COLUMN_X = 290,
     NET_TABLE_WIDTH = 320,
     OPTIONS_CLOSE_MS = 250,
+    QUIT_SETTLE_MS = 100,
     NET_LEAVE_MS = 2000,
     CLEAR_VIEW_FRAMES = 2,
 };
@@ -127,16 +128,12 @@ i32 ShownComputerMoney()
     return DEBRIEF_MONEY_LOWEST + DEBRIEF_MONEY_STEP * (i32)VisualRandom(DEBRIEF_MONEY_CHOICES - 1);
 }
 
-static int HasWon(const PlayerType* player)
-{
-    return player && player->complete && !player->failed;
-}
-
 // The game thread may still run under the page: its record is read from
 // the display copy.
 static int LocalPlayerWon()
 {
-    return HasWon(DisplayLocalPlayer());
+    const PlayerType* local = DisplayLocalPlayer();
+    return local && local->complete && !local->failed;
 }
 
 // The players of the network table: networkGame, kept to the records there are.
@@ -436,22 +433,17 @@ void EndDebrief()
 }
 
 // A won mission keeps its complete flag, so that the end of the game
-// moves the campaign on; any other outcome leaves it cleared. The game
-// thread owns the record: it is judged once the thread has ended, and the
-// running mode then finds the game over whatever the thread took.
+// moves the campaign on; any other outcome leaves it cleared. The record
+// belongs to the game thread: the running mode settles it once the thread
+// has stopped. Nothing holds the game thread at a modal panel now.
 static void LeaveComputerGame()
 {
     EndDebrief();
     quitRequest = 1;
     gameMode = GAMEMODE_RUNNING;
     modalPanel = 0;
-    PostGameMessage(KRMSG_QUIT, 0u);
-    // A recording plays back only the messages it holds.
-    if (recordMode == RECORD_PLAYBACK)
-        StopGameThread();
-    WaitForGameThreadEnd();
-    if (localPlayerRecord && !HasWon(localPlayerRecord))
-        localPlayerRecord->complete = 0;
+    PostDebriefQuit();
+    HostSleep(QUIT_SETTLE_MS);
     BlackenBuffers();
 }
 

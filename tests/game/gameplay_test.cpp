@@ -227,11 +227,14 @@ TEST_F(GameplayTest, AMissionLeftAfterItWasCompletedEndsNeitherWonNorFailed)
 
 // A mission won against the computer and left from its debriefing while
 // the game thread is slow to end: the win still moves the campaign on.
+// The options page was open when the player ended the mission.
 struct WonAndLeftType {
-    int requested, debriefs, endings, completeAtEnd;
+    int requested, debriefs, endings, completeAtEnd, stoppedByTest;
     std::atomic<int> clicked, runningFramesAfterClick;
     std::thread releaser;
 } wonAndLeft;
+
+enum : int { GIVE_UP_FRAMES = 400 };
 
 u32 CompleteThenDebrief(u32 entered)
 {
@@ -239,10 +242,14 @@ u32 CompleteThenDebrief(u32 entered)
     if (!run.requested++)
         RequestMissionComplete();
     const PlayerType* local = DisplayLocalPlayer();
-    if (local && local->complete && !run.clicked)
+    if (local && local->complete && !run.clicked) {
+        modalPanel = 1;                  // the options page holds the game thread's frames
         keyState[VKEY_SPACE] = KEY_HELD; // the player ends the won mission
-    if (run.clicked)
-        run.runningFramesAfterClick++;
+    }
+    if (run.clicked && ++run.runningFramesAfterClick == GIVE_UP_FRAMES) {
+        run.stoppedByTest = 1; // the quit never reached the game thread
+        StopGameThread();
+    }
     return Idle_Running(entered);
 }
 
@@ -289,7 +296,7 @@ u32 NoteWinThenStop(u32 entered)
 TEST_F(GameplayTest, AMissionWonAndLeftFromItsDebriefingStaysWonHoweverLongTheThreadTakes)
 {
     WonAndLeftType& run = wonAndLeft;
-    run.requested = run.debriefs = run.endings = run.completeAtEnd = 0;
+    run.requested = run.debriefs = run.endings = run.completeAtEnd = run.stoppedByTest = 0;
     run.clicked = run.runningFramesAfterClick = 0;
     headlessRun = {};
     gameModeHandlers[GAMEMODE_MAINMENU] = MenuOnceThenQuit;
@@ -302,6 +309,7 @@ TEST_F(GameplayTest, AMissionWonAndLeftFromItsDebriefingStaysWonHoweverLongTheTh
     steppedGame = 0;
     keyState[VKEY_SPACE] = KEY_UP;
     ASSERT_EQ(run.clicked, 1) << "the won mission reached its debriefing";
+    EXPECT_EQ(run.stoppedByTest, 0);
     ASSERT_EQ(run.endings, 1);
     EXPECT_EQ(run.completeAtEnd, 1);
     EXPECT_EQ(gameSave.currLevel, 2) << "the campaign moved on";
