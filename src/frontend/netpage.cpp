@@ -20,6 +20,7 @@
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
+#include "platform/textformat.h"
 #include "unitinfo/sides.h"
 #include "render/qmt3d.h"
 #include "render/raster/pelvane.h"
@@ -553,7 +554,7 @@ static void DrawWait()
     ShowLoadingBar(page.shown * 100 / count);
     char line[128];
     if (const char* format = gameText[TEXTSTR_NET_WAITING]) {
-        std::snprintf(line, sizeof(line), format, page.shown, networkGame);
+        FormatGameText(line, sizeof(line), format, "dd", (i32)page.shown, (i32)networkGame);
         Text(280, 200, line);
     }
     DPlayPlayerType* node = dplayPlayers;

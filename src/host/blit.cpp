@@ -1,9 +1,11 @@
-// Blits of the host display: colour fills and stretched, keyed copies.
+// Blits of the host display: colour fills and stretched, keyed, turned and
+// blended copies.
 #include "host/display.h"
 
 #include "host/display_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 static u32 PixelAt(const u8* row, i32 x, i32 bpp)
@@ -62,20 +64,26 @@ static HostRectType Intersect(HostRectType a, const HostRectType& b)
     return a;
 }
 
+// What a blit may draw on: the surface, within an attached clip list.
+static HostRectType DrawableArea(const HostSurfaceType* dest)
+{
+    HostRectType whole = {0, 0, dest->width, dest->height};
+    if (dest->clipper && dest->clipper->hasList)
+        return Intersect(whole, dest->clipper->bounds);
+    return whole;
+}
+
 // The part of the destination that is drawn: clipped by an attached
 // clipper, else the whole rectangle, which must then lie on the surface.
 static i32 ClipDestination(const HostSurfaceType* dest, const HostRectType& rect, HostRectType* clipped)
 {
-    HostRectType whole = {0, 0, dest->width, dest->height};
     if (!dest->clipper) {
         if (!IsInside(rect, dest->width, dest->height))
             return HDDERR_INVALIDRECT;
         *clipped = rect;
         return HDD_OK;
     }
-    *clipped = Intersect(rect, whole);
-    if (dest->clipper->hasList)
-        *clipped = Intersect(*clipped, dest->clipper->bounds);
+    *clipped = Intersect(rect, DrawableArea(dest));
     return HDD_OK;
 }
 
@@ -95,6 +103,14 @@ static void FillRect(HostSurfaceType* dest, const HostRectType& rect, u32 colour
     }
 }
 
+// Rotation and blending asked of a copy.
+struct EffectsType {
+    int rotated;
+    double cosine, sine; // of the angle
+    int blended;
+    i32 alpha; // 0 to 255
+};
+
 struct CopyType {
     const u8* pixels; // the source rectangle's rows, from its top
     i32 pitch;
@@ -102,7 +118,34 @@ struct CopyType {
     HostRectType from; // columns of the source rectangle; rows counted from 0
     HostRectType to;   // the whole destination rectangle, before clipping
     const HostColourKeyType* key;
+    EffectsType effects;
 };
+
+static bool IsKeyed(const CopyType& copy, u32 value)
+{
+    return copy.key && value >= copy.key->low && value <= copy.key->high;
+}
+
+static u32 BlendChannel(u32 source, u32 dest, u32 mask, int shift, i32 alpha)
+{
+    u32 s = (source & mask) >> shift, d = (dest & mask) >> shift;
+    return ((s * (u32)alpha + d * (u32)(255 - alpha) + 127) / 255) << shift;
+}
+
+// Each channel of the 16-bit layout weighted by alpha against the one under it.
+static u16 Blend16(u16 source, u16 dest, i32 alpha, int rgb555)
+{
+    u32 red = rgb555 ? BlendChannel(source, dest, 0x7C00, 10, alpha) : BlendChannel(source, dest, 0xF800, 11, alpha);
+    u32 green = rgb555 ? BlendChannel(source, dest, 0x03E0, 5, alpha) : BlendChannel(source, dest, 0x07E0, 5, alpha);
+    return (u16)(red | green | BlendChannel(source, dest, 0x001F, 0, alpha));
+}
+
+static void Store(HostSurfaceType* dest, u8* row, i32 x, u32 value, const EffectsType& effects)
+{
+    if (effects.blended)
+        value = Blend16((u16)value, (u16)PixelAt(row, x, 16), effects.alpha, dest->rgb555);
+    PutPixel(row, x, dest->bpp, value);
+}
 
 // A 16-bit copy of the same size: whole rows, or pixel by pixel past the key.
 static void CopyRect16(HostSurfaceType* dest, const HostRectType& clipped, const CopyType& copy)
@@ -125,7 +168,8 @@ static void CopyRect16(HostSurfaceType* dest, const HostRectType& clipped, const
 
 static bool IsPlainCopy16(const HostSurfaceType* dest, const CopyType& copy)
 {
-    return copy.bpp == 16 && dest->bpp == 16 && copy.from.right - copy.from.left == copy.to.right - copy.to.left &&
+    return copy.bpp == 16 && dest->bpp == 16 && !copy.effects.blended &&
+           copy.from.right - copy.from.left == copy.to.right - copy.to.left &&
            copy.from.bottom - copy.from.top == copy.to.bottom - copy.to.top;
 }
 
@@ -137,7 +181,7 @@ static void CopyRect(HostSurfaceType* dest, const HostRectType& clipped, const C
         return;
     }
     i64 sourceWidth = copy.from.right - copy.from.left, sourceHeight = copy.from.bottom - copy.from.top;
-    i64 destWidth = copy.to.right - copy.to.left, destHeight = copy.to.bottom - copy.to.top;
+    i64 destWidth = (i64)copy.to.right - copy.to.left, destHeight = (i64)copy.to.bottom - copy.to.top;
     for (i32 y = clipped.top; y < clipped.bottom; y++) {
         i32 sy = (i32)((y - copy.to.top) * sourceHeight / destHeight);
         const u8* source = copy.pixels + (std::size_t)sy * (std::size_t)copy.pitch;
@@ -145,11 +189,102 @@ static void CopyRect(HostSurfaceType* dest, const HostRectType& clipped, const C
         for (i32 x = clipped.left; x < clipped.right; x++) {
             i32 sx = copy.from.left + (i32)((x - copy.to.left) * sourceWidth / destWidth);
             u32 value = PixelAt(source, sx, copy.bpp);
-            if (copy.key && value >= copy.key->low && value <= copy.key->high)
-                continue;
-            PutPixel(row, x, dest->bpp, value);
+            if (!IsKeyed(copy, value))
+                Store(dest, row, x, value, copy.effects);
         }
     }
+}
+
+static i32 ToI32(double value)
+{
+    return (i32)std::clamp(value, -2147483648.0, 2147483647.0);
+}
+
+// The pixels that the destination rectangle covers once turned about its centre.
+static HostRectType RotatedBounds(const HostRectType& rect, const EffectsType& effects)
+{
+    double halfWidth = ((double)rect.right - rect.left) / 2, halfHeight = ((double)rect.bottom - rect.top) / 2;
+    double centreX = rect.left + halfWidth, centreY = rect.top + halfHeight;
+    double reachX = std::fabs(halfWidth * effects.cosine) + std::fabs(halfHeight * effects.sine);
+    double reachY = std::fabs(halfWidth * effects.sine) + std::fabs(halfHeight * effects.cosine);
+    return {ToI32(std::floor(centreX - reachX)), ToI32(std::floor(centreY - reachY)),
+            ToI32(std::ceil(centreX + reachX)), ToI32(std::ceil(centreY + reachY))};
+}
+
+// Each destination pixel's centre is turned back onto the unturned
+// rectangle, and from there onto the source like an unturned stretch.
+static void CopyRotated(HostSurfaceType* dest, const HostRectType& area, const CopyType& copy)
+{
+    double destWidth = (double)copy.to.right - copy.to.left, destHeight = (double)copy.to.bottom - copy.to.top;
+    double centreX = copy.to.left + destWidth / 2, centreY = copy.to.top + destHeight / 2;
+    double stepX = (copy.from.right - copy.from.left) / destWidth,
+           stepY = (copy.from.bottom - copy.from.top) / destHeight;
+    double cosine = copy.effects.cosine, sine = copy.effects.sine;
+    for (i32 y = area.top; y < area.bottom; y++) {
+        u8* row = RowOf(dest, y);
+        double dy = y + 0.5 - centreY;
+        for (i32 x = area.left; x < area.right; x++) {
+            double dx = x + 0.5 - centreX;
+            double u = dx * cosine - dy * sine + destWidth / 2, v = dx * sine + dy * cosine + destHeight / 2;
+            if (u < 0 || v < 0 || u >= destWidth || v >= destHeight)
+                continue;
+            i32 sx = copy.from.left + std::min((i32)(u * stepX), copy.from.right - copy.from.left - 1);
+            i32 sy = std::min((i32)(v * stepY), copy.from.bottom - copy.from.top - 1);
+            u32 value = PixelAt(copy.pixels + (std::size_t)sy * (std::size_t)copy.pitch, sx, copy.bpp);
+            if (!IsKeyed(copy, value))
+                Store(dest, row, x, value, copy.effects);
+        }
+    }
+}
+
+// Right angles turn exactly.
+static void SetAngle(i32 hundredths, EffectsType* effects)
+{
+    i32 angle = hundredths % 36000;
+    if (angle < 0)
+        angle += 36000;
+    static const double rightAngles[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    if (angle % 9000 == 0) {
+        effects->cosine = rightAngles[angle / 9000][0];
+        effects->sine = rightAngles[angle / 9000][1];
+        return;
+    }
+    double radians = angle * 3.14159265358979323846 / 18000;
+    effects->cosine = std::cos(radians);
+    effects->sine = std::sin(radians);
+}
+
+constexpr u32 ALPHA_FLAGS = HDDBLT_ALPHADEST | HDDBLT_ALPHADESTCONSTOVERRIDE | HDDBLT_ALPHASRC |
+                            HDDBLT_ALPHASRCCONSTOVERRIDE;
+
+static i32 ReadBlend(const HostSurfaceType* dest, u32 flags, const HostBltFxType* fx, EffectsType* effects)
+{
+    if (!(flags & HDDBLT_ALPHASRCCONSTOVERRIDE))
+        return HDDERR_UNSUPPORTED;
+    if (!fx || fx->alphaSrcConst < 0 || fx->alphaSrcConst > 255)
+        return HDDERR_INVALIDPARAMS;
+    if (dest->bpp != 16 || ((flags & HDDBLT_ALPHADESTCONSTOVERRIDE) && fx->alphaDestConst != 0))
+        return HDDERR_UNSUPPORTED;
+    effects->blended = 1;
+    effects->alpha = fx->alphaSrcConst;
+    return HDD_OK;
+}
+
+static i32 ReadEffects(const HostSurfaceType* dest, u32 flags, const HostBltFxType* fx, EffectsType* effects)
+{
+    *effects = EffectsType{0, 1, 0, 0, 0};
+    if (flags & ALPHA_FLAGS) {
+        i32 result = ReadBlend(dest, flags, fx, effects);
+        if (result != HDD_OK)
+            return result;
+    }
+    if (flags & HDDBLT_ROTATIONANGLE) {
+        if (!fx)
+            return HDDERR_INVALIDPARAMS;
+        effects->rotated = 1;
+        SetAngle(fx->rotationAngle, effects);
+    }
+    return HDD_OK;
 }
 
 static i32 CopyFrom(HostSurfaceType* dest, const HostRectType& clipped, const HostRectType& destRect,
@@ -164,6 +299,13 @@ static i32 CopyFrom(HostSurfaceType* dest, const HostRectType& clipped, const Ho
     HostRectType from = sourceRect ? *sourceRect : HostRectType{0, 0, source->width, source->height};
     if (IsEmpty(from) || !IsInside(from, source->width, source->height))
         return HDDERR_INVALIDRECT;
+    EffectsType effects;
+    i32 result = ReadEffects(dest, flags, fx, &effects);
+    if (result != HDD_OK)
+        return result;
+    HostRectType area = effects.rotated ? Intersect(RotatedBounds(destRect, effects), DrawableArea(dest)) : clipped;
+    if (IsEmpty(area))
+        return HDD_OK;
     const HostColourKeyType* key = nullptr;
     if ((flags & HDDBLT_KEYSRCOVERRIDE) && fx)
         key = &fx->srcKeyOverride;
@@ -175,8 +317,11 @@ static i32 CopyFrom(HostSurfaceType* dest, const HostRectType& clipped, const Ho
     for (i32 y = 0; y < rows; y++)
         std::copy(RowOf(source, from.top + y), RowOf(source, from.top + y) + source->pitch,
                   sourceRows.begin() + (std::ptrdiff_t)y * source->pitch);
-    CopyType copy = {sourceRows.data(), source->pitch, source->bpp, from, destRect, key};
-    CopyRect(dest, clipped, copy);
+    CopyType copy = {sourceRows.data(), source->pitch, source->bpp, from, destRect, key, effects};
+    if (effects.rotated)
+        CopyRotated(dest, area, copy);
+    else
+        CopyRect(dest, area, copy);
     return HDD_OK;
 }
 
@@ -194,7 +339,9 @@ i32 HostBlt(HostSurfaceType* dest, const HostRectType* destRect, HostSurfaceType
         return HDDERR_INVALIDRECT;
     HostRectType clipped;
     i32 result = ClipDestination(dest, rect, &clipped);
-    if (result != HDD_OK || IsEmpty(clipped))
+    // A turned copy may still reach into the drawable area.
+    bool turnedCopy = (flags & HDDBLT_ROTATIONANGLE) && !(flags & HDDBLT_COLORFILL);
+    if (result != HDD_OK || (IsEmpty(clipped) && !turnedCopy))
         return result;
     if (flags & HDDBLT_COLORFILL) {
         if (!fx)

@@ -126,10 +126,13 @@ static void FillCaps(HostDDCapsType* caps, int with3D)
     u32 size = caps->size;
     *caps = HostDDCapsType{};
     caps->size = size;
-    caps->caps = HDDCAPS_BLT | HDDCAPS_BLTSTRETCH | HDDCAPS_BLTCOLORFILL | HDDCAPS_COLORKEY | HDDCAPS_PALETTE |
-                 HDDCAPS_CANCLIP | HDDCAPS_CANCLIPSTRETCHED | HDDCAPS_CANBLTSYSMEM | (with3D ? HDDCAPS_3D : 0);
+    caps->caps = HDDCAPS_BLT | HDDCAPS_BLTSTRETCH | HDDCAPS_BLTCOLORFILL | HDDCAPS_COLORKEY | HDDCAPS_ALPHA |
+                 HDDCAPS_PALETTE | HDDCAPS_CANCLIP | HDDCAPS_CANCLIPSTRETCHED | HDDCAPS_CANBLTSYSMEM |
+                 (with3D ? HDDCAPS_3D : 0);
     caps->colourKeyCaps = HDDCKEYCAPS_SRCBLT;
-    caps->fxCaps = HDDFXCAPS_BLTSTRETCHX | HDDFXCAPS_BLTSTRETCHY | HDDFXCAPS_BLTSHRINKX | HDDFXCAPS_BLTSHRINKY;
+    caps->fxCaps = HDDFXCAPS_BLTSTRETCHX | HDDFXCAPS_BLTSTRETCHY | HDDFXCAPS_BLTSHRINKX | HDDFXCAPS_BLTSHRINKY |
+                   HDDFXCAPS_BLTROTATION | HDDFXCAPS_BLTALPHA;
+    caps->alphaBltConstBitDepths = HDDBD_8;
     caps->paletteCaps = HDDPCAPS_8BIT;
     caps->zBufferBitDepths = with3D ? HDDBD_16 : 0;
     caps->videoMemoryTotal = HostVideoMemory();
@@ -234,7 +237,7 @@ i32 HostCreatePalette(HostDirectDrawType* directDraw, u32 flags, const HostPalet
     *out = nullptr;
     if (!directDraw)
         return HDDERR_INVALIDOBJECT;
-    HostPaletteType* palette = new (std::nothrow) HostPaletteType{flags, {}};
+    HostPaletteType* palette = new (std::nothrow) HostPaletteType{flags, {}, 1};
     if (!palette)
         return HDDERR_OUTOFMEMORY;
     if (entries)
@@ -245,10 +248,7 @@ i32 HostCreatePalette(HostDirectDrawType* directDraw, u32 flags, const HostPalet
 
 void HostReleasePalette(HostPaletteType* palette)
 {
-    if (!palette)
-        return;
-    HostDetachPalette(palette);
-    delete palette;
+    HostDropPalette(palette);
 }
 
 i32 HostGetPaletteEntries(HostPaletteType* palette, int first, int count, HostPaletteEntryType* out)

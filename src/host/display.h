@@ -94,11 +94,14 @@ constexpr u32 HDDCAPS_BLT = 0x40;
 constexpr u32 HDDCAPS_BLTSTRETCH = 0x200;
 constexpr u32 HDDCAPS_PALETTE = 0x8000;
 constexpr u32 HDDCAPS_COLORKEY = 0x400000;
+constexpr u32 HDDCAPS_ALPHA = 0x800000;
 constexpr u32 HDDCAPS_BLTCOLORFILL = 0x4000000;
 constexpr u32 HDDCAPS_CANCLIP = 0x20000000;
 constexpr u32 HDDCAPS_CANCLIPSTRETCHED = 0x40000000;
 constexpr u32 HDDCAPS_CANBLTSYSMEM = 0x80000000;
 constexpr u32 HDDCKEYCAPS_SRCBLT = 0x200;
+constexpr u32 HDDFXCAPS_BLTALPHA = 0x1;
+constexpr u32 HDDFXCAPS_BLTROTATION = 0x40;
 constexpr u32 HDDFXCAPS_BLTSTRETCHX = 0x4000;
 constexpr u32 HDDFXCAPS_BLTSTRETCHY = 0x10000;
 constexpr u32 HDDFXCAPS_BLTSHRINKX = 0x400;
@@ -118,10 +121,15 @@ constexpr u32 HDDSCL_FULLSCREEN = 0x1;
 constexpr u32 HDDSCL_NORMAL = 0x8;
 constexpr u32 HDDSCL_EXCLUSIVE = 0x10;
 constexpr u32 HDDSCL_ALLOWMODEX = 0x40;
+constexpr u32 HDDBLT_ALPHADEST = 0x1;
+constexpr u32 HDDBLT_ALPHADESTCONSTOVERRIDE = 0x2;
+constexpr u32 HDDBLT_ALPHASRC = 0x20;
+constexpr u32 HDDBLT_ALPHASRCCONSTOVERRIDE = 0x40;
 constexpr u32 HDDBLT_ASYNC = 0x200;
 constexpr u32 HDDBLT_COLORFILL = 0x400;
 constexpr u32 HDDBLT_KEYSRC = 0x8000;
 constexpr u32 HDDBLT_KEYSRCOVERRIDE = 0x10000;
+constexpr u32 HDDBLT_ROTATIONANGLE = 0x40000;
 constexpr u32 HDDBLT_WAIT = 0x1000000;
 constexpr u32 HDDLOCK_WAIT = 0x1;
 constexpr u32 HDDFLIP_WAIT = 0x1;
@@ -182,10 +190,15 @@ struct HostPaletteEntryType {
     u8 red, green, blue, flags;
 };
 
+// Rotation and alpha take their values from here with HDDBLT_ROTATIONANGLE
+// and the constant-alpha flags (see HostBlt).
 struct HostBltFxType {
     u32 size;
     u32 fillColour;
     HostColourKeyType srcKeyOverride;
+    i32 rotationAngle = 0; // hundredths of a degree, anticlockwise on the screen
+    i32 alphaSrcConst = 0; // 0 (not drawn) to 255 (opaque)
+    i32 alphaDestConst = 0;
 };
 
 // A clip list: the bounds and the rectangles of a region.
@@ -276,12 +289,20 @@ i32 HostUnlockSurface(HostSurfaceType* surface);
 i32 HostIsLost(HostSurfaceType* surface);
 i32 HostRestoreSurface(HostSurfaceType* surface);
 i32 HostSetColourKey(HostSurfaceType* surface, u32 flags, const HostColourKeyType* key);
+// The surface keeps the palette until another is set or the surface goes.
 i32 HostSetPalette(HostSurfaceType* surface, HostPaletteType* palette);
 i32 HostSetClipper(HostSurfaceType* surface, HostClipperType* clipper);
 // Colour fill (HDDBLT_COLORFILL) or a copy stretched from the source
 // rectangle onto the destination one, keyed with HDDBLT_KEYSRC or
 // HDDBLT_KEYSRCOVERRIDE. Null rectangles are whole surfaces. A destination
 // outside the surface is clipped when a clipper is attached, else refused.
+// HDDBLT_ROTATIONANGLE turns the copy about the destination rectangle's
+// centre; the corners that then reach past the rectangle are drawn too,
+// clipped to the surface and its clip list. HDDBLT_ALPHASRCCONSTOVERRIDE blends a 16-bit copy:
+// each channel becomes (source x a + destination x (255 - a)) / 255 with a
+// the source constant. This display's surfaces hold no alpha of their own,
+// so the destination constant, given with HDDBLT_ALPHADESTCONSTOVERRIDE,
+// must be 0; the other alpha forms are unsupported.
 i32 HostBlt(HostSurfaceType* dest, const HostRectType* destRect, HostSurfaceType* source,
             const HostRectType* sourceRect, u32 flags, const HostBltFxType* fx);
 // Swaps the front surface of a flipping pair with its back buffer and shows
@@ -293,6 +314,7 @@ void HostSetFlipObserver(HostFlipObserverType observer);
 
 i32 HostCreatePalette(HostDirectDrawType* directDraw, u32 flags, const HostPaletteEntryType* entries,
                       HostPaletteType** out);
+// Gives up the creator's hold: the palette goes once no surface keeps it.
 void HostReleasePalette(HostPaletteType* palette);
 i32 HostGetPaletteEntries(HostPaletteType* palette, int first, int count, HostPaletteEntryType* out);
 i32 HostCreateClipper(HostDirectDrawType* directDraw, u32 flags, HostClipperType** out);

@@ -14,6 +14,7 @@ struct HostDirectDrawType {
 struct HostPaletteType {
     u32 flags;
     HostPaletteEntryType entries[256];
+    i32 references; // the creator's and one per surface it is set on
 };
 
 struct HostClipperType {
@@ -41,8 +42,9 @@ u32 HostVideoMemoryFree();
 HostPixelFormatType HostPixelFormatOf(const HostSurfaceType* surface);
 // Releases the surface's memory only (not what is attached).
 void HostFreeSurface(HostSurfaceType* surface);
-// Forgets a palette or clipper that is being released.
-void HostDetachPalette(HostPaletteType* palette);
+// Drops one reference to the palette, which goes with the last.
+void HostDropPalette(HostPaletteType* palette);
+// Forgets a clipper that is being released.
 void HostDetachClipper(HostClipperType* clipper);
 // Shows the primary surface in its window.
 void HostShowPrimary();

@@ -189,6 +189,7 @@ void HostFreeSurface(HostSurfaceType* surface)
     if (hostDisplay.primary == surface)
         hostDisplay.primary = nullptr;
     HostForgetTextureSurface(surface);
+    HostDropPalette(surface->palette);
     delete[] surface->pixels;
     delete surface;
 }
@@ -201,11 +202,10 @@ void HostReleaseSurface(HostSurfaceType* surface)
     HostFreeSurface(surface);
 }
 
-void HostDetachPalette(HostPaletteType* palette)
+void HostDropPalette(HostPaletteType* palette)
 {
-    for (HostSurfaceType* surface : hostDisplay.surfaces)
-        if (surface->palette == palette)
-            surface->palette = nullptr;
+    if (palette && --palette->references == 0)
+        delete palette;
 }
 
 void HostDetachClipper(HostClipperType* clipper)
@@ -331,6 +331,9 @@ i32 HostSetPalette(HostSurfaceType* surface, HostPaletteType* palette)
 {
     if (!surface)
         return HDDERR_INVALIDOBJECT;
+    if (palette)
+        palette->references++;
+    HostDropPalette(surface->palette);
     surface->palette = palette;
     return HDD_OK;
 }

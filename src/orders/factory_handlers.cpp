@@ -26,7 +26,6 @@ enum : u8 {
     UNITTYPE_HUNTER = 63,
     UNITTYPE_AIRFIELD = 35,
     UNITTYPE_HANGAR = 80,
-    LAST_SIDE_TYPE = 91,
 };
 
 enum : i32 {
@@ -53,24 +52,10 @@ static i32 CostOf(u32 type)
     return type < UNIT_TYPE_COUNT ? unitInfo[type].cost : 0;
 }
 
-static int CountsAgainstLimit(u8 type)
-{
-    return type <= LAST_SIDE_TYPE || type == UTYPE_DUMMY || type == UTYPE_HUMANCARGO || type == UTYPE_QORNCARGO;
-}
-
-static i32 CountLimitedUnits(u8 owner)
-{
-    i32 count = 0;
-    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        if (unit->owner == owner && CountsAgainstLimit(unit->type))
-            count++;
-    return count;
-}
-
 static void RefuseForLocalPlayer(const UnitType* factory, u8 type)
 {
     if (IsLocalPlayersUnit(factory))
-        ShowGameText(TEXTSTR_ERROR10, "ds", (i32)factory->owner, unitInfo[type].name ? unitInfo[type].name : "");
+        ShowGameText(TEXTSTR_ERROR10, "ds", (i32)factory->owner, UnitTypeName(type));
 }
 
 static int IsSubmarineBanned(const UnitType* factory, u8 type)

@@ -13,12 +13,14 @@
 #include "platform/gametext.h"
 #include "platform/ringlist.h"
 #include "platform/textstr.h"
+#include "platform/textformat.h"
 #include "ui/email.h"
 #include "ui/message.h"
 #include "unitinfo/sides.h"
 #include "world/level.h"
 #include "world/units.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -113,13 +115,15 @@ static void SendHackMail(const UnitType* hacker, i32 subject, const char* body)
     AddEMail(sender, owner.name, subjectText ? subjectText : "", body);
 }
 
-// The mail's body: the game text used as a format with one value.
-template <typename Value>
-static void SendFormattedMail(const UnitType* hacker, i32 subject, i32 body, Value value)
+// The mail's body: the game text used as a format with the values of the
+// kinds given.
+static void SendFormattedMail(const UnitType* hacker, i32 subject, i32 body, const char* kinds, ...)
 {
     char text[MAIL_TEXT_SIZE];
-    const char* format = GameTextOf(body);
-    std::snprintf(text, sizeof(text), format ? format : "", value);
+    va_list args;
+    va_start(args, kinds);
+    FormatGameTextV(text, sizeof(text), GameTextOf(body), kinds, args);
+    va_end(args);
     SendHackMail(hacker, subject, text);
 }
 
@@ -145,7 +149,8 @@ void InitHackAction(UnitType* hacker, i32 hackType)
         CountHacker(hacker, 1);
         UnitType* building = HackedBuilding(hacker);
         if (building && IsLocal(hacker->owner) && Word(building, BUILDING_HACKERS) == 1)
-            SendFormattedMail(hacker, TEXTSTR_HACKSUB_MONEY, TEXTSTR_HACKMSG_MONEY, Word(building, BUILDING_MONEY));
+            SendFormattedMail(hacker, TEXTSTR_HACKSUB_MONEY, TEXTSTR_HACKMSG_MONEY, "d",
+                              Word(building, BUILDING_MONEY));
         DebugPrintf("Started HACK_MONEY\n");
         break;
     }
@@ -338,7 +343,8 @@ static void PollBerserkerHack(UnitType* hacker)
     if (victim >= 0) {
         AddGlobalEffect(GLOBAL_EFFECT_BERSERKER, victim);
         if (IsLocal(hacker->owner))
-            SendFormattedMail(hacker, TEXTSTR_HACKSUB_VIRUS, TEXTSTR_HACKMSG_VIRUS, players[victim].name);
+            SendFormattedMail(hacker, TEXTSTR_HACKSUB_VIRUS, TEXTSTR_HACKMSG_VIRUS, "s",
+                              (const char*)players[victim].name);
     }
     RestartHack(hacker, HACK_BERSERKER);
 }

@@ -67,7 +67,6 @@ enum : u8 {
     TYPE_NEUTRAL_CENTRE = 92,
     TYPE_AIRFIELD = 35,
     TYPE_HANGAR = 80,
-    TYPE_LAST_SIDE_TYPE = 91,
 };
 
 // Bytes of the parameter words: counters kept inside them.
@@ -83,14 +82,9 @@ static int IsAtGoal(const UnitType* unit)
     return unit->x == unit->routeGoalX && unit->y == unit->routeGoalY;
 }
 
-static int IsLocalUnit(const UnitType* unit)
-{
-    return unit->owner == localPlayer;
-}
-
 static void ShowLocalText(const UnitType* unit, i32 text)
 {
-    if (IsLocalUnit(unit))
+    if (IsLocalPlayersUnit(unit))
         ShowMessage("%s", GameTextOf(text));
 }
 
@@ -352,15 +346,18 @@ void PollAction_Pickup(UnitType* unit, i32 arrived)
         FinishUnitAction(picked);
 }
 
-// The owner's units that count toward the network unit limit.
-static i32 CountLimitedUnits(u8 owner)
+// The local player hears why the building is not put up, in the game
+// text's words: short of money or at the unit limit, or no room there.
+static void RefuseLimit(const UnitType* builder, u8 type)
 {
-    i32 count = 0;
-    for (const UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        if (unit->owner == owner && (unit->type <= TYPE_LAST_SIDE_TYPE || unit->type == UTYPE_DUMMY ||
-                                     unit->type == UTYPE_HUMANCARGO || unit->type == UTYPE_QORNCARGO))
-            count++;
-    return count;
+    if (IsLocalPlayersUnit(builder))
+        ShowGameText(TEXTSTR_ERROR12, "ds", (i32)builder->owner, UnitTypeName(type));
+}
+
+static void RefuseRoom(const UnitType* builder)
+{
+    if (IsLocalPlayersUnit(builder))
+        ShowGameText(TEXTSTR_ERROR13, "d", (i32)builder->owner);
 }
 
 static void GiveUpBuilding(UnitType* builder)
@@ -428,16 +425,16 @@ void PollAction_Build(UnitType* unit, i32 arrived)
         return;
     }
     if (networkGame && CountLimitedUnits(unit->owner) >= unitLimit) {
-        ShowLocalText(unit, TEXTSTR_ERROR12);
+        RefuseLimit(unit, type);
         return;
     }
     if (players[unit->owner].resources < unitInfo[type].cost) {
-        ShowLocalText(unit, TEXTSTR_ERROR12);
+        RefuseLimit(unit, type);
         GiveUpBuilding(unit);
         return;
     }
     if (!CanPlaceBuilding(x, y, type, unit, 1)) {
-        ShowLocalText(unit, TEXTSTR_ERROR13);
+        RefuseRoom(unit);
         GiveUpBuilding(unit);
         return;
     }

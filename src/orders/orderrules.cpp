@@ -15,7 +15,7 @@
 #include <cstdarg>
 
 enum : i32 { SHOWN_TEXT_SIZE = 256, TRANSPORT_LOAD_TROOP = 1, TRANSPORT_LOAD_OTHER = 2 };
-enum : u8 { UNITTYPE_LANDINGCRAFT = 13, UNITTYPE_HOVERTRANSPORT = 58 };
+enum : u8 { UNITTYPE_LANDINGCRAFT = 13, UNITTYPE_HOVERTRANSPORT = 58, LAST_SIDE_TYPE = 91 };
 
 UnitType* FindOrderedUnit(u32 guid)
 {
@@ -161,4 +161,23 @@ void ShowGameText(i32 textNumber, const char* kinds, ...)
     FormatGameTextV(shown, sizeof(shown), text, kinds, args);
     va_end(args);
     ShowMessage("%s", shown);
+}
+
+const char* UnitTypeName(u8 type)
+{
+    return type < UNIT_TYPE_COUNT && unitInfo[type].name ? unitInfo[type].name : "";
+}
+
+static int CountsAgainstLimit(u8 type)
+{
+    return type <= LAST_SIDE_TYPE || type == UTYPE_DUMMY || type == UTYPE_HUMANCARGO || type == UTYPE_QORNCARGO;
+}
+
+i32 CountLimitedUnits(u8 owner)
+{
+    i32 count = 0;
+    for (const UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+        if (unit->owner == owner && CountsAgainstLimit(unit->type))
+            count++;
+    return count;
 }

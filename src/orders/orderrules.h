@@ -41,5 +41,10 @@ i32 FindFreeCargoSlot(const UnitType* container, const UnitType* unit);
 // position when the search finds none.
 void FindEntrySpot(const UnitType* into, const UnitType* unit, i32 maxDistance, i32 start, i32 step, i32* x, i32* y);
 
+// The owner's units that count toward the network unit limit.
+i32 CountLimitedUnits(u8 owner);
+
 // A game text used as a format, shown with the checked formatter.
 void ShowGameText(i32 textNumber, const char* kinds, ...);
+// The display name of a unit type, empty when the row has none.
+const char* UnitTypeName(u8 type);

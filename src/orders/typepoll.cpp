@@ -13,6 +13,7 @@
 #include "orders/unitparams.h"
 #include "platform/debug.h"
 #include "platform/random.h"
+#include "render/anim.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
 #include "world/collide.h"
@@ -47,6 +48,7 @@ enum : i32 {
     EFFECT_SIZE = 1000,
     FENCE_FALLEN = 360,
     FENCE_STEP = 36,
+    SAIL_FRAMES = 36,
 };
 
 static int IsAttacking(const UnitType* unit)
@@ -288,9 +290,13 @@ static void FallingFence(UnitType* unit)
         unit->pitch = unit->pitch + FENCE_STEP > FENCE_FALLEN ? FENCE_FALLEN : unit->pitch + FENCE_STEP;
 }
 
+// The sails turn through their frames and the rotor faces the wind.
 static void Windmill(UnitType* unit)
 {
-    unit->animCount = unit->animCount + 1 == 36 ? 0 : (u8)(unit->animCount + 1);
+    unit->animCount = unit->animCount + 1 == SAIL_FRAMES ? 0 : (u8)(unit->animCount + 1);
+    AnimatedComponentType* rotor = unitInfo[unit->type].components[0];
+    if (rotor)
+        SetComponentAngle(rotor, WindAngle());
 }
 
 static void SeaBaseHatch(UnitType* unit)

@@ -119,7 +119,7 @@ HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, Restor
     }
     ByteStreamType stream = MemFileByteStream(file);
     HostSurfaceType* surface = LoadBmpSurface(&stream, name, videoMemory, caps, restore, context, DebugPrintf,
-                                              "LoadSurface pixel buffer");
+                                              "LoadSurface pixel buffer", 1);
     FileCloseX(file);
     return surface;
 }

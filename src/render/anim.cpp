@@ -78,11 +78,21 @@ void UpdateAnimatedComponent(AnimatedComponentType* component)
         angle.store(SwingAngle(component), std::memory_order_relaxed);
         break;
     case COMPONENT_WIND:
-        angle.store((i32)(windDirection * 4.0), std::memory_order_relaxed);
+        angle.store(WindAngle(), std::memory_order_relaxed);
         break;
     default:
         break;
     }
+}
+
+i32 WindAngle()
+{
+    return (i32)(windDirection * 4.0);
+}
+
+void SetComponentAngle(AnimatedComponentType* component, i32 angle)
+{
+    std::atomic_ref<i32>(component->angle).store(angle, std::memory_order_relaxed);
 }
 
 i32 ReadComponentAngle(const AnimatedComponentType* component)

@@ -29,6 +29,10 @@ AnimatedComponentType* CreateAnimatedComponent(const char* partName, i32 x, i32 
 // thread reads it while drawing (ReadComponentAngle).
 void UpdateAnimatedComponent(AnimatedComponentType* component);
 i32 ReadComponentAngle(const AnimatedComponentType* component);
+// Turns a component to the angle from the game thread (stored atomically).
+void SetComponentAngle(AnimatedComponentType* component, i32 angle);
+// The level's wind direction in quarter degrees, truncated.
+i32 WindAngle();
 // Frees both components of every unit-type row.
 void FreeAnimatedComponents();
 

@@ -7,13 +7,16 @@
 #include "platform/mem.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
+#include "render/objload.h"
 #include "render/raster/pelvane.h"
 #include "render/renddevs.h"
 #include "render/texlib.h"
 #include "render/textures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 RendDevTextureType* vramCacheHead;
 i32 vramCacheCount;
@@ -175,11 +178,55 @@ static int ConvertLoadedTextures()
     return 1;
 }
 
+// The troop frames and team textures are records of the object library or
+// copies sharing its records' texels; a library read for the device
+// converts them with itself.
+static bool ObjectLibraryConvertsThem()
+{
+    return textureLib && textureLib->deviceSlots;
+}
+
+static int ConvertTroopTextures()
+{
+    if (ObjectLibraryConvertsThem())
+        return 1;
+    for (auto& kind : teamtroops)
+        for (auto& team : kind)
+            for (TextureType& frame : team)
+                if (frame.texels && !ConvertTextureToD3D(&frame, nullptr))
+                    return 0;
+    return 1;
+}
+
+// Rows that repeat others hold the same records, each converted once.
+static int ConvertTeamTextures()
+{
+    if (ObjectLibraryConvertsThem())
+        return 1;
+    std::vector<const TextureType*> converted;
+    for (auto& row : teamTextures)
+        for (TextureType* texture : row) {
+            if (!texture || !texture->texels ||
+                std::find(converted.begin(), converted.end(), texture) != converted.end())
+                continue;
+            converted.push_back(texture);
+            if (!ConvertTextureToD3D(texture, nullptr))
+                return 0;
+        }
+    return 1;
+}
+
 int ConvertTexturesToD3D()
 {
     DebugPrintf("Converting textures to Direct3D format...\n");
     DebugPrintf("Converting QMT's...\n");
     if (!ConvertLoadedTextures())
+        return 0;
+    DebugPrintf("Converting troop textures...\n");
+    if (!ConvertTroopTextures())
+        return 0;
+    DebugPrintf("Converting team textures...\n");
+    if (!ConvertTeamTextures())
         return 0;
     DebugPrintf("Converting texture libraries...\n");
     TextureLibType* head = qmtGetTextureLibList();

@@ -38,7 +38,7 @@ i32 DeviceTextureWidth(const TextureType* texture);
 i32 DeviceTextureHeight(i32 height);
 // Converts one texture; with no record given, one is allocated. 1 or 0.
 int ConvertTextureToD3D(TextureType* texture, RendDevTextureType* record);
-// Every loaded texture and texture library at once.
+// Every loaded texture, troop frame, team texture and texture library at once.
 int ConvertTexturesToD3D();
 // Copies a converted texture into video memory, evicting the least
 // recently used records while there is no room. 1 or 0 (logged).

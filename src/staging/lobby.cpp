@@ -9,6 +9,7 @@
 #include "platform/pfont.h"
 #include "platform/textstr.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "platform/textformat.h"
 #include "staging/connection.h"
 #include "staging/drawkit.h"
 #include "staging/handover.h"
@@ -295,7 +296,7 @@ void LobbyPanel_MapInfo(i32 age)
     if (map.description)
         DrawWrappedText(map.description, age, 410, 238, 230);
     char cash[64];
-    std::snprintf(cash, sizeof cash, GameTextOf(TEXTSTR_CASH), (int)map.cash);
+    FormatGameText(cash, sizeof cash, GameTextOf(TEXTSTR_CASH), "d", (i32)map.cash);
     PrintCentred(area->font9Grn, 526, 350, cash);
 }
 
@@ -540,7 +541,7 @@ static void ShowCountdown()
     LockSession();
     DrawStagingPanel(400, 60, 240, 40, 6, 1, PANEL_REST_SHADE, 0, 0);
     char text[128];
-    std::snprintf(text, sizeof text, GameTextOf(TEXTSTR_GAMEWILLSTARTIN), (int)((area->countdown + 29) / 30));
+    FormatGameText(text, sizeof text, GameTextOf(TEXTSTR_GAMEWILLSTARTIN), "d", (i32)((area->countdown + 29) / 30));
     PrintAt(area->font13Hi, 430, 70, text);
 }
 

@@ -143,6 +143,158 @@ TEST_P(SurfaceTest, ASurfaceCanBeBlittedOntoItself)
         EXPECT_EQ(Pixel16(surface, x, 0), expected[x]);
 }
 
+// The rows of the surface as letters: 'a' + value for values 1 to 26, '.' for others.
+std::vector<std::string> Letters(const HostSurfaceType* surface)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < surface->height; y++) {
+        std::string row;
+        for (int x = 0; x < surface->width; x++) {
+            u16 value = Pixel16(surface, x, y);
+            row += value >= 1 && value <= 26 ? (char)('a' + value - 1) : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_P(SurfaceTest, TurnedBlitsTurnAnticlockwiseAboutTheRectanglesCentre)
+{
+    HostSurfaceType* source = display.Make(3, 2, 6);
+    for (int i = 0; i < 6; i++)
+        Put(source, i % 3, i / 3, (u16)(i + 1)); // abc over def
+    HostSurfaceType* dest = display.Make(7, 6, 2);
+    struct {
+        i32 angle;
+        std::vector<std::string> rows;
+    } const cases[] = {
+        {0, {".......", ".......", "..abc..", "..def..", ".......", "......."}},
+        {9000, {".......", ".......", "..cf...", "..be...", "..ad...", "......."}},
+        {18000, {".......", ".......", "..fed..", "..cba..", ".......", "......."}},
+        {27000, {".......", "...da..", "...eb..", "...fc..", ".......", "......."}},
+        {-9000, {".......", "...da..", "...eb..", "...fc..", ".......", "......."}},
+        {45000, {".......", ".......", "..cf...", "..be...", "..ad...", "......."}},
+    };
+    HostRectType to = {2, 2, 5, 4};
+    for (const auto& c : cases) {
+        Fill(dest, nullptr, 99);
+        HostBltFxType fx = {sizeof(fx), 0, {}};
+        fx.rotationAngle = c.angle;
+        ASSERT_EQ(HostBlt(dest, &to, source, nullptr, HDDBLT_ROTATIONANGLE, &fx), HDD_OK) << c.angle;
+        EXPECT_EQ(Letters(dest), c.rows) << c.angle;
+    }
+    EXPECT_EQ(HostBlt(dest, &to, source, nullptr, HDDBLT_ROTATIONANGLE, nullptr), HDDERR_INVALIDPARAMS);
+}
+
+TEST_P(SurfaceTest, AnEighthTurnReachesPastTheRectangleAndIsClippedToTheSurface)
+{
+    HostSurfaceType* source = display.Make(6, 6);
+    Fill(source, nullptr, 1);
+    Put(source, 0, 0, 5); // keyed away below
+    HostSurfaceType* dest = display.Make(12, 12, 4);
+    Fill(dest, nullptr, 99);
+    HostBltFxType fx = {sizeof(fx), 0, {5, 5}};
+    fx.rotationAngle = 4500;
+    HostRectType to = {3, 3, 9, 9};
+    ASSERT_EQ(HostBlt(dest, &to, source, nullptr, HDDBLT_ROTATIONANGLE | HDDBLT_KEYSRCOVERRIDE, &fx), HDD_OK);
+    std::vector<std::string> drawn = Letters(dest);
+    struct {
+        int x, y;
+        char expected;
+        const char* what;
+    } const points[] = {
+        {6, 3, 'a', "inside"},
+        {3, 3, '.', "the rectangle's corner"},
+        {9, 6, 'a', "the tip right of the rectangle"},
+        {5, 2, 'a', "the tip above the rectangle"},
+        {6, 1, '.', "past the tip"},
+        {2, 6, '.', "the keyed corner, turned to the left tip"},
+        {3, 6, 'a', "beside it"},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(drawn[p.y][p.x], p.expected) << p.what;
+    ASSERT_EQ(HostBlt(dest, &to, source, nullptr, HDDBLT_ROTATIONANGLE, &fx), HDD_OK);
+    EXPECT_EQ(Letters(dest)[6][2], 'e') << "unkeyed, the corner is drawn";
+    // At the surface's corner the turned copy reaches off the surface.
+    HostRectType corner = {0, 0, 6, 6};
+    Fill(dest, nullptr, 99);
+    ASSERT_EQ(HostBlt(dest, &corner, source, nullptr, HDDBLT_ROTATIONANGLE, &fx), HDD_OK);
+    EXPECT_EQ(Pixel16(dest, 0, 2), 1);
+    EXPECT_EQ(Pixel16(dest, 0, 0), 99);
+}
+
+TEST_P(SurfaceTest, ConstantAlphaBlendsEachChannelWithoutBorrowing)
+{
+    const bool is555 = GetParam();
+    const u16 white = is555 ? 0x7FFF : 0xFFFF, red = is555 ? 0x7C00 : 0xF800;
+    struct {
+        const char* what;
+        i32 alpha;
+        u16 source, under, expected565, expected555;
+    } const cases[] = {
+        {"opaque", 255, 0x1234, 0x4321, 0x1234, 0x1234},
+        {"not drawn", 0, 0x1234, 0x4321, 0x4321, 0x4321},
+        {"half white on black", 128, white, 0, 0x8410, 0x4210},
+        {"half red on blue", 128, red, 0x001F, 0x800F, 0x400F},
+        {"a quarter white on white", 64, white, white, 0xFFFF, 0x7FFF},
+    };
+    HostSurfaceType* source = display.Make(2, 1, 4);
+    HostSurfaceType* dest = display.Make(3, 1, 2);
+    for (const auto& c : cases) {
+        Put(source, 0, 0, c.source);
+        Put(source, 1, 0, 0);
+        Fill(dest, nullptr, c.under);
+        HostBltFxType fx = {sizeof(fx), 0, {0, 0}};
+        fx.alphaSrcConst = c.alpha;
+        HostRectType to = {0, 0, 2, 1};
+        u32 flags = HDDBLT_ALPHASRC | HDDBLT_ALPHASRCCONSTOVERRIDE | HDDBLT_ALPHADEST | HDDBLT_ALPHADESTCONSTOVERRIDE |
+                    HDDBLT_KEYSRCOVERRIDE;
+        ASSERT_EQ(HostBlt(dest, &to, source, nullptr, flags, &fx), HDD_OK) << c.what;
+        EXPECT_EQ(Pixel16(dest, 0, 0), is555 ? c.expected555 : c.expected565) << c.what;
+        EXPECT_EQ(Pixel16(dest, 1, 0), c.under) << c.what << ": keyed";
+        EXPECT_EQ(Pixel16(dest, 2, 0), c.under) << c.what << ": outside";
+    }
+    // Stretched and turned copies blend too.
+    Put(source, 0, 0, white);
+    Put(source, 1, 0, white);
+    Fill(dest, nullptr, 0);
+    HostBltFxType fx = {sizeof(fx), 0, {}};
+    fx.alphaSrcConst = 128;
+    fx.rotationAngle = 18000;
+    HostRectType wide = {0, 0, 3, 1};
+    ASSERT_EQ(HostBlt(dest, &wide, source, nullptr, HDDBLT_ALPHASRCCONSTOVERRIDE | HDDBLT_ROTATIONANGLE, &fx), HDD_OK);
+    for (int x = 0; x < 3; x++)
+        EXPECT_EQ(Pixel16(dest, x, 0), is555 ? 0x4210 : 0x8410) << x;
+}
+
+TEST_P(SurfaceTest, BlendsThisDisplayCannotMakeAreRefused)
+{
+    HostSurfaceType* source = display.Make(2, 2);
+    HostSurfaceType* dest = display.Make(2, 2);
+    Fill(dest, nullptr, 7);
+    struct {
+        const char* what;
+        u32 flags;
+        i32 source, dest;
+        i32 result;
+    } const cases[] = {
+        {"alpha above 255", HDDBLT_ALPHASRCCONSTOVERRIDE, 256, 0, HDDERR_INVALIDPARAMS},
+        {"negative alpha", HDDBLT_ALPHASRCCONSTOVERRIDE, -1, 0, HDDERR_INVALIDPARAMS},
+        {"the source's own alpha", HDDBLT_ALPHASRC, 128, 0, HDDERR_UNSUPPORTED},
+        {"the destination's own alpha", HDDBLT_ALPHADEST, 128, 0, HDDERR_UNSUPPORTED},
+        {"a destination constant", HDDBLT_ALPHASRCCONSTOVERRIDE | HDDBLT_ALPHADESTCONSTOVERRIDE, 128, 9,
+         HDDERR_UNSUPPORTED},
+    };
+    for (const auto& c : cases) {
+        HostBltFxType fx = {sizeof(fx), 0, {}};
+        fx.alphaSrcConst = c.source;
+        fx.alphaDestConst = c.dest;
+        EXPECT_EQ(HostBlt(dest, nullptr, source, nullptr, c.flags, &fx), c.result) << c.what;
+        EXPECT_EQ(Pixel16(dest, 1, 1), 7) << c.what;
+    }
+    EXPECT_EQ(HostBlt(dest, nullptr, source, nullptr, HDDBLT_ALPHASRCCONSTOVERRIDE, nullptr), HDDERR_INVALIDPARAMS);
+}
+
 INSTANTIATE_TEST_SUITE_P(PixelLayouts, SurfaceTest, ::testing::Values(0, 1));
 
 TEST(Surfaces, OtherDepthsAndBadDescriptions)
@@ -158,6 +310,38 @@ TEST(Surfaces, OtherDepthsAndBadDescriptions)
     EXPECT_EQ(display.Make(0, 2), nullptr);
     EXPECT_EQ(display.Make(100000, 100000), nullptr);
     EXPECT_EQ(HostBlt(indexed, nullptr, display.Make(5, 2), nullptr, 0, nullptr), HDDERR_INVALIDPIXELFORMAT);
+    HostBltFxType fx = {sizeof(fx), 0, {}};
+    fx.alphaSrcConst = 128;
+    EXPECT_EQ(HostBlt(indexed, nullptr, display.Make(5, 2, 0, 8), nullptr, HDDBLT_ALPHASRCCONSTOVERRIDE, &fx),
+              HDDERR_UNSUPPORTED)
+        << "paletted pixels do not blend";
+}
+
+TEST(Surfaces, ASurfaceKeepsItsPaletteUntilAnotherIsSetOrItGoes)
+{
+    TestDisplay display;
+    HostPaletteEntryType entries[256] = {};
+    entries[3] = {1, 2, 3, 0x80};
+    HostPaletteType* first = nullptr;
+    HostPaletteType* second = nullptr;
+    ASSERT_EQ(HostCreatePalette(display.object, HDDPCAPS_8BIT | HDDPCAPS_INITIALIZE, entries, &first), HDD_OK);
+    ASSERT_EQ(HostCreatePalette(display.object, HDDPCAPS_8BIT, nullptr, &second), HDD_OK);
+    HostSurfaceType* surface = display.Make(4, 4, 0, 8);
+    HostSurfaceType* other = display.Make(4, 4, 0, 8);
+    ASSERT_EQ(HostSetPalette(surface, first), HDD_OK);
+    ASSERT_EQ(HostSetPalette(surface, first), HDD_OK) << "set again, still one hold";
+    ASSERT_EQ(HostSetPalette(other, second), HDD_OK);
+    HostReleasePalette(first);
+    HostReleasePalette(second);
+    HostPaletteEntryType read = {};
+    ASSERT_EQ(HostGetPaletteEntries(surface->palette, 3, 1, &read), HDD_OK) << "the surface keeps it";
+    EXPECT_EQ(read.blue, 3);
+    EXPECT_EQ(read.flags, 0x80);
+    ASSERT_EQ(HostSetPalette(surface, second), HDD_OK); // the first goes
+    HostReleaseSurface(other);
+    ASSERT_EQ(HostGetPaletteEntries(surface->palette, 3, 1, &read), HDD_OK) << "still held by the surface";
+    EXPECT_EQ(read.blue, 0);
+    HostReleaseSurface(surface); // and the second with it
 }
 
 TEST(Surfaces, VideoMemoryIsCountedAndCanRunOut)
@@ -244,6 +428,10 @@ TEST(Display, ModesDriversAndThe3DDevice)
         HostDDCapsType caps = {};
         ASSERT_EQ(HostGetCaps(display.object, &caps, nullptr), HDD_OK);
         EXPECT_EQ((caps.caps & HDDCAPS_3D) != 0, available == 1);
+        EXPECT_TRUE(caps.caps & HDDCAPS_ALPHA);
+        EXPECT_EQ(caps.fxCaps & (HDDFXCAPS_BLTROTATION | HDDFXCAPS_BLTALPHA),
+                  HDDFXCAPS_BLTROTATION | HDDFXCAPS_BLTALPHA);
+        EXPECT_EQ(caps.alphaBltConstBitDepths, HDDBD_8);
     }
     HostGuidType unknown = {1, 2, 3, {4}};
     HostDirectDrawType* object = nullptr;

@@ -8,6 +8,7 @@
 #include "orders/unitparams.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"
+#include "ui/email.h"
 #include "ui/menus.h"
 #include "ui/selection.h"
 #include "world/mission.h"
@@ -109,6 +110,31 @@ TEST_F(HackTest, TwoHackersDrainingACentreBothStopWhenItIsEmpty)
     EXPECT_EQ(second->action, 0);
     EXPECT_EQ(first->inCarrier, 1) << "they stay inside, idle";
     EXPECT_EQ(centre->special[1], 0);
+}
+
+// The mail's text comes from the data folder: a conversion its argument
+// does not fill is shown as it stands, never read from nothing.
+TEST_F(HackTest, AMoneyHacksMailFillsOnlyTheConversionsItsArgumentMatches)
+{
+    const struct {
+        const char* text;
+        const char* mail;
+    } cases[] = {
+        {"The centre holds %d credits.", "The centre holds 1000 credits."},
+        {"%d credits for %s, %d%%", "1000 credits for %s, %d%"},
+        {"%s holds credits", "%s holds credits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        gameText[TEXTSTR_HACKMSG_MONEY] = c.text;
+        ASSERT_EQ(InitEMail(), 1);
+        Cast();
+        HackerIn(G_HACKER, Centre(1000), HACK_MONEY);
+        ASSERT_EQ(emailCount, 1);
+        EXPECT_STREQ(emailList->next->text, c.mail);
+        FreeEMail();
+    }
+    gameText[TEXTSTR_HACKMSG_MONEY] = nullptr;
 }
 
 TEST_F(HackTest, AStealGainsOnlyFromAVictimAboveFifty)

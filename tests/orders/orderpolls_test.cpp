@@ -1,7 +1,11 @@
 #include "movement_fixture.h"
 
 #include "frontend/debrief.h"
+#include "game/globals.h"
 #include "game/handover.h"
+#include "platform/gametext.h"
+#include "platform/textstr.h"
+#include "ui/message.h"
 #include "world/hosting.h"
 #include "world/sites.h"
 
@@ -293,6 +297,52 @@ TEST_F(OrderPollTest, ABuilderAtItsSiteLevelsItPaysAndGoesInside)
         FreeUnitList();
         ASSERT_EQ(InitUnitList(), 1);
     }
+}
+
+// The local player is told why the building is not put up, with its
+// player number and the building's name; another player's builder is not.
+TEST_F(OrderPollTest, ABuilderThatCannotBuildTellsItsPlayerWhyInTheGameTextsWords)
+{
+    struct Case {
+        const char* what;
+        u8 owner;
+        i32 resources;
+        int network, blocked;
+        const char* shown;
+        int gaveUp;
+    } cases[] = {
+        {"short of money", 1, 100, 0, 0, "Player 1 has no money for the Bunker", 1},
+        {"at the network unit limit", 1, 5000, 1, 0, "Player 1 has no money for the Bunker", 0},
+        {"no room at the site", 1, 5000, 0, 1, "Player 1 finds no room", 1},
+        {"another player's builder short of money", 2, 100, 0, 0, "", 1},
+        {"another player's builder with no room", 2, 5000, 0, 1, "", 1},
+    };
+    gameText[TEXTSTR_ERROR12] = "Player %d has no money for the %s";
+    gameText[TEXTSTR_ERROR13] = "Player %d finds no room";
+    unitInfo[BUNKER].name = "Bunker";
+    unitInfo[BUNKER].cost = 1200;
+    i32 limit = unitLimit;
+    for (const Case& c : cases) {
+        ClearMessage();
+        players[c.owner].resources = c.resources;
+        networkGame = c.network;
+        unitLimit = 1; // the builder itself reaches it
+        if (c.blocked)
+            Place(JEEP, 12288, 12288, 2);
+        UnitType* engineer = AtGoal(SAPPER, 12288, 12288, KRMSG_BUILD, c.owner);
+        SetUnitParam(engineer, 0, 12288), SetUnitParam(engineer, 1, 12288);
+        engineer->params[15] = BUNKER;
+        Frame(engineer, PollAction_Build);
+        EXPECT_STREQ(messageText, c.shown) << c.what;
+        EXPECT_EQ(engineer->action == 0, c.gaveUp) << c.what;
+        EXPECT_EQ(First(UTYPE_DUMMY), nullptr) << c.what;
+        EXPECT_EQ(players[c.owner].resources, c.resources) << c.what;
+        networkGame = 0;
+        FreeUnitList();
+        ASSERT_EQ(InitUnitList(), 1);
+    }
+    unitLimit = limit;
+    gameText[TEXTSTR_ERROR12] = gameText[TEXTSTR_ERROR13] = nullptr;
 }
 
 TEST_F(OrderPollTest, APatrolShuttlesBetweenItsTwoPoints)

@@ -6,9 +6,11 @@
 #include "game/handover.h"
 #include "orders/units.h"
 #include "orders/unitparams.h"
+#include "render/anim.h"
 #include "render/engine.h"
 #include "world/conditions.h"
 #include "world/destroyed.h"
+#include "world/level.h"
 
 namespace {
 
@@ -182,6 +184,45 @@ TEST_F(PollTest, ABuildingsCountdownEndsInItsCollapse)
     EXPECT_TRUE(Logged("** COULD NOT FIND GUID FOR 'BurnOil01'"));
     EXPECT_FALSE(Logged("** COULD NOT FIND GUID FOR 'BurnOil02'"));
     EXPECT_EQ(screenShake, 16);
+}
+
+// Every frame the windmill's sails step through their 36 frames and its
+// rotor, which has no motion of its own, faces the wind.
+TEST_F(PollTest, AWindmillsRotorFacesTheWindEveryFrameAndItsSailsTurn)
+{
+    const u8 windmill = 202;
+    AnimatedComponentType rotor{};
+    rotor.mode = COMPONENT_FIXED;
+    rotor.lastFrame = -1;
+    AnimatedComponentType* kept = unitInfo[windmill].components[0];
+    unitInfo[windmill].components[0] = &rotor;
+    UnitType* mill = Add(0x600, windmill, 0, 9000, 9000);
+    mill->animCount = 33;
+    const struct {
+        float wind;
+        i32 angle; // quarter degrees, truncated
+        u8 sails;
+    } frames[] = {
+        {0.0f, 0, 34}, {90.0f, 360, 35}, {12.3f, 49, 0}, {359.9f, 1439, 1}, {-10.5f, -42, 2}, {400.0f, 1600, 3},
+    };
+    i32 frame = 50;
+    for (const auto& f : frames) {
+        windDirection = f.wind;
+        PollAt(frame++);
+        EXPECT_EQ(ReadComponentAngle(&rotor), f.angle) << f.wind;
+        EXPECT_EQ(mill->animCount, f.sails) << f.wind;
+    }
+    // A second poll in the same frame turns it again, to the wind of now.
+    windDirection = 45.0f;
+    PollAt(frame - 1);
+    EXPECT_EQ(ReadComponentAngle(&rotor), 180);
+
+    // A windmill row without its rotor only turns its sails.
+    unitInfo[windmill].components[0] = nullptr;
+    PollAt(frame);
+    EXPECT_EQ(mill->animCount, 5);
+    unitInfo[windmill].components[0] = kept;
+    windDirection = 0;
 }
 
 TEST_F(PollTest, ACarrierHealsItsUnitsInTurnEveryTenthFrame)

@@ -133,9 +133,9 @@ TEST_F(GameTextTest, TheDemoRootCarriesEveryKeysText)
     ASSERT_EQ(WriteDemoGameText(root.path), 1);
     std::strcpy(languageName, "English");
     ASSERT_EQ(LoadGameText(), 1);
-    EXPECT_STREQ(gameText[TEXTSTR_OK], "Ok");
-    EXPECT_STREQ(gameText[TEXTSTR_BUTTON_NEW], "Button New");
-    EXPECT_STREQ(gameText[TEXSTR_BRIEFING_Q15_8], "Briefing Q15 8");
+    EXPECT_STREQ(gameText[TEXTSTR_OK], "OK");
+    EXPECT_STREQ(gameText[TEXTSTR_BUTTON_NEW], "New campaign");
+    EXPECT_STREQ(gameText[TEXSTR_BRIEFING_Q15_8], "Briefing Q15 8") << "a mission the demo does not have";
     EXPECT_STREQ(gameText[TEXTSTR_OPTION_CLAIMVICTORY], "Claim victory");
     EXPECT_STREQ(gameText[TEXTSTR_KEY_COUNT], demoConsoleCommands) << "the console's command words";
     EXPECT_EQ(Logged().find("LoadGameText"), std::string::npos) << Logged();
@@ -159,40 +159,125 @@ std::string Conversions(const char* format)
     return letters;
 }
 
-// What the orders show is worded, and a text used as a format takes
-// exactly the arguments its callers pass.
-TEST_F(GameTextTest, TheDemoRootsOrderMessagesTakeTheirCallersArguments)
+// Every text the game formats, with the kinds of the arguments its callers
+// pass in their order ('d' a number, 's' a string).
+const struct {
+    i32 number;
+    const char* conversions;
+} formatTexts[] = {
+    {TEXTSTR_ERROR10, "ds"},
+    {TEXTSTR_ERROR12, "ds"},
+    {TEXTSTR_ERROR13, "d"},
+    {TEXTSTR_CASH, "d"},
+    {TEXTSTR_PLAYERHASSURRENDERED, "s"},
+    {TEXTSTR_HACKMSG_MONEY, "d"},
+    {TEXTSTR_HACKMSG_VIRUS, "s"},
+    {TEXTSTR_NET_WAITING, "dd"},
+    {TEXTSTR_BATTLESWON, "ddd"},
+    {TEXTSTR_BATTLESSURRENDERED, "d"},
+    {TEXTSTR_UNITSDESTROYED, "d"},
+    {TEXTSTR_UNITSLOST, "d"},
+    {TEXTSTR_CASHEARNED, "d"},
+    {TEXTSTR_CASHSPENT, "d"},
+    {TEXTSTR_TIMEINBATTLE, "dd"},
+    {TEXTSTR_RANK, "sd"},
+    {TEXTSTR_GAMEWILLSTARTIN, "d"},
+    {TEXTSTR_DIALING, "s"},
+};
+
+std::string ArgumentKinds(const std::string& conversions)
+{
+    std::string kinds;
+    for (char letter : conversions)
+        kinds += std::string("diuxXc").find(letter) != std::string::npos ? 'd' : letter;
+    return kinds;
+}
+
+// A text used as a format takes exactly the arguments its callers pass;
+// every other text is shown as it stands and holds no conversion.
+TEST_F(GameTextTest, TheDemoRootsFormatsTakeTheirCallersArgumentsAndNoOtherTextHasAny)
 {
     ASSERT_EQ(WriteDemoGameText(root.path), 1);
     std::strcpy(languageName, "english");
     ASSERT_EQ(LoadGameText(), 1);
-    const struct {
-        i32 number;
-        const char* conversions;
-    } cases[] = {
-        {TEXTSTR_ERROR10, "ds"},
-        {TEXTSTR_ERROR11, ""},
-        {TEXTSTR_ERROR12, "ds"},
-        {TEXTSTR_ERROR13, "d"},
-        {TEXTSTR_CASH, "d"},
-        {TEXSTR_TRANSPORTFULL, ""},
-        {TEXTSTR_PLAYERHASSURRENDERED, "s"},
-        {TEXTSTR_MAKEALLIANCE, ""},
-        {TEXTSTR_BREAKALLIANCE, ""},
-        {TEXTSTR_HACKMSG_MONEY, "d"},
-        {TEXTSTR_HACKMSG_INTEL1, ""},
-        {TEXTSTR_HACKMSG_VIRUS, "s"},
-        {TEXTSTR_HACKSUB_RESEARCH, ""},
-        {TEXTSTR_HACKSUB_DEGRADE, ""},
-    };
-    for (const auto& c : cases) {
-        const char* text = GameTextOf(c.number);
-        EXPECT_NE(std::string(text), PlaceholderText(textStrIds[c.number])) << textStrIds[c.number];
-        EXPECT_EQ(Conversions(text), c.conversions) << textStrIds[c.number] << ": " << text;
+    std::vector<std::string> expected(TEXTSTR_KEY_COUNT);
+    for (const auto& c : formatTexts)
+        expected[(std::size_t)c.number] = c.conversions;
+    for (i32 number = 0; number < TEXTSTR_KEY_COUNT; number++) {
+        const char* text = GameTextOf(number);
+        const char* key = textStrIds[number] ? textStrIds[number] : "reserved";
+        EXPECT_EQ(ArgumentKinds(Conversions(text)), expected[(std::size_t)number]) << key << ": " << text;
+        if (!expected[(std::size_t)number].empty())
+            EXPECT_NE(std::string(text), PlaceholderText(key)) << key;
     }
-    // Every hack mail's subject and body.
-    for (i32 number = TEXTSTR_HACKSUB_MONEY; number <= TEXTSTR_HACKMSG_ACQOVER; number++)
-        EXPECT_NE(std::string(GameTextOf(number)), PlaceholderText(textStrIds[number])) << textStrIds[number];
+}
+
+// The keys of what a player of the demo sees, by range (first, last).
+const struct {
+    const char* what;
+    i32 first, last;
+} shownTexts[] = {
+    {"the start-up failure and the credits", TEXTSTR_ERR_GENERIC, TEXTSTR_CREDITS},
+    {"the unit types' names", TEXTSTR_APC, TEXTSTR_QORNCARGO},
+    {"the unit types' descriptions", TEXTSTR_APC_DESC, TEXTSTR_CONSTRUCTION_DESC},
+    {"the orders and hacks", TEXTSTR_MOVE, TEXTSTR_CANCEL},
+    {"the hack mails", TEXTSTR_HACKSUB_MONEY, TEXTSTR_HACKMSG_ACQOVER},
+    {"the network words", TEXTSTR_NET_SESSIONNAME, TEXTSTR_NET_WAITING},
+    {"the mission's end and the debriefing", TEXTSTR_MISSIONSUCCESS1, TEXTSTR_DEBRIEF_LOAD2},
+    {"the page titles and questions", TEXTSTR_ALLEGIANCETITLE, TEXTSTR_NO},
+    {"the options page", TEXTSTR_OPTION_SOUND, TEXTSTR_OPTION_SURRENDER},
+    {"the hints", TEXTSTR_HELP_SCROLL, TEXTSTR_HELP_OCCUPY},
+    {"the first TARVO mission's briefing", TEXSTR_BRIEFING_H1_1, TEXSTR_BRIEFING_H1_9},
+    {"the second TARVO mission's briefing", TEXSTR_BRIEFING_H2_1, TEXSTR_BRIEFING_H2_5},
+    {"the third TARVO mission's briefing", TEXSTR_BRIEFING_H3_1, TEXSTR_BRIEFING_H3_7},
+    {"the first QORN mission's briefing", TEXSTR_BRIEFING_Q1_1, TEXSTR_BRIEFING_Q1_7},
+    {"the second QORN mission's briefing", TEXSTR_BRIEFING_Q2_1, TEXSTR_BRIEFING_Q2_8},
+    {"the information and map panels and the sidebar", TEXSTR_FSINFO_GROUND, TEXTSTR_MAPINFO_CONTOUR},
+    {"the messages", TEXSTR_GENERIC_NEUTRALID, TEXTSTR_ERROR17},
+    {"the buttons", TEXTSTR_BUTTON_NEW, TEXTSTR_BUTTON_JOIN},
+    {"the staging screens", TEXTSTR_AUTOMATICSEARCH, TEXTSTR_SEARCHINGFORMAPS},
+    {"the country names", TEXTSTR_COUNTRY_1, TEXTSTR_COUNTRY_141},
+    {"the last words", TEXTSTR_DIALING, TEXTSTR_HACK_SHORT_DEGRADE_DAMAGE},
+    {"the network notices", TEXTSTR_PLAYERELIMINATED, TEXTSTR_OPTION_CLAIMVICTORY},
+    {"the maps of the demo's network games", TEXTSTR_KNOWNMULTIMAP_1, TEXTSTR_KNOWNMULTIMAP_1},
+    {"the maps of the demo's network games", TEXTSTR_KNOWNMULTIMAP_14, TEXTSTR_KNOWNMULTIMAP_14},
+    {"the maps of the demo's network games", TEXTSTR_KNOWNMULTIMAP_DESC_1, TEXTSTR_KNOWNMULTIMAP_DESC_1},
+    {"the maps of the demo's network games", TEXTSTR_KNOWNMULTIMAP_DESC_14, TEXTSTR_KNOWNMULTIMAP_DESC_14},
+    {"the mails the demo's missions send", TEXTSTR_EMAILH1_2, TEXTSTR_EMAILH1_2},
+    {"the mails the demo's missions send", TEXTSTR_EMAILH2_2, TEXTSTR_EMAILH2_2},
+    {"the mails the demo's missions send", TEXTSTR_EMAILH3_2, TEXTSTR_EMAILH3_2},
+    {"the mails the demo's missions send", TEXTSTR_EMAILQ1_2, TEXTSTR_EMAILQ1_2},
+    {"the mails the demo's missions send", TEXTSTR_EMAILQ2_2, TEXTSTR_EMAILQ2_2},
+};
+
+TEST_F(GameTextTest, EveryTextADemoPlayerSeesIsWorded)
+{
+    ASSERT_EQ(WriteDemoGameText(root.path), 1);
+    std::strcpy(languageName, "english");
+    ASSERT_EQ(LoadGameText(), 1);
+    std::vector<const char*> worded(TEXTSTR_KEY_COUNT, nullptr);
+    for (int i = 0; i < demoGameTextCount; i++)
+        worded[(std::size_t)demoGameTexts[i].number] = demoGameTexts[i].text;
+    for (const auto& range : shownTexts)
+        for (i32 number = range.first; number <= range.last; number++) {
+            const char* words = worded[(std::size_t)number];
+            if (number >= TEXTSTR_COUNTRY_1 && number <= TEXTSTR_COUNTRY_141)
+                EXPECT_NE(std::string(GameTextOf(number)), PlaceholderText(textStrIds[number])) << range.what;
+            else if (!words)
+                ADD_FAILURE() << range.what << ": " << textStrIds[number] << " is not worded";
+            else
+                EXPECT_STREQ(GameTextOf(number), words) << textStrIds[number];
+        }
+}
+
+TEST(DemoGameTexts, WordEachKeyOnce)
+{
+    std::vector<int> seen(TEXTSTR_KEY_COUNT, 0);
+    for (int i = 0; i < demoGameTextCount; i++) {
+        int number = demoGameTexts[i].number;
+        ASSERT_TRUE(number >= 0 && number < TEXTSTR_KEY_COUNT && number != TEXTSTR_RESERVED) << number;
+        EXPECT_EQ(seen[(std::size_t)number]++, 0) << "worded twice: " << textStrIds[number];
+    }
 }
 
 TEST_F(GameTextTest, TextsBeyondTheFileAreEmpty)

@@ -243,4 +243,76 @@ TEST_P(QmtSurfaceTest, IntoSurfaceFailuresAreReported)
 
 INSTANTIATE_TEST_SUITE_P(PixelLayouts, QmtSurfaceTest, ::testing::Values(0, 1));
 
+// The display library up on a 640x480 8-bit screen.
+struct EightBitScreenTest : PictureTest {
+    void SetUp() override
+    {
+        PictureTest::SetUp();
+        HostSetSurfacePitchPadding(TEST_PITCH_PADDING);
+        vbkInit();
+        ASSERT_EQ(vbkCreateDDDevice(1), 1);
+        ASSERT_EQ(vbkSetDDMode(nullptr, 640, 480, 8), 1);
+        ASSERT_EQ(CreatePrimarySurfaces(1, 0, 1, nullptr, 0, 0), 1);
+        capture.reports.clear();
+    }
+    void TearDown() override
+    {
+        vbkShutdown();
+        screenBpp = 16;
+        HostSetSurfacePitchPadding(0);
+        PictureTest::TearDown();
+    }
+};
+
+TEST_F(EightBitScreenTest, TheUtilitiesLoaderTakesEightBitBitmapsWithTheirColours)
+{
+    std::vector<u8> palette = GreyPalette();
+    palette[3 * 7] = 200, palette[3 * 7 + 1] = 100, palette[3 * 7 + 2] = 50;
+    Put("data/panel.bmp", MakeBmp8(3, 2, {1, 2, 7, 4, 5, 6}, palette));
+    HostSurfaceType* surface = LoadSurface("data\\panel.bmp", 0, 0, nullptr, 0);
+    ASSERT_NE(surface, nullptr) << Reported();
+    EXPECT_EQ(surface->bpp, 8);
+    EXPECT_GT(surface->pitch, 3);
+    const u8 rows[2][3] = {{1, 2, 7}, {4, 5, 6}};
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 3; x++)
+            EXPECT_EQ(surface->pixels[y * surface->pitch + x], rows[y][x]) << x << "," << y;
+    EXPECT_EQ(DisplayPictureTest::Listed().back(), "LoadSurface 'panel.bmp'");
+    ASSERT_NE(surface->palette, nullptr);
+    HostPaletteEntryType entry = {};
+    ASSERT_EQ(HostGetPaletteEntries(surface->palette, 7, 1, &entry), HDD_OK);
+    EXPECT_EQ(entry.red, 200);
+    EXPECT_EQ(entry.green, 100);
+    EXPECT_EQ(entry.blue, 50);
+    EXPECT_EQ(entry.flags, 0x80);
+    releaseSurface(surface);
+    EXPECT_EQ(UsedPoolBlocks(), 0);
+}
+
+TEST_F(EightBitScreenTest, ItRefusesOtherDepthsAndTheQmtLoaderStaysWithTwentyFourBits)
+{
+    std::vector<u8> eight = MakeBmp8(4, 1, {1, 2, 3, 4}, GreyPalette());
+    struct {
+        const char* what;
+        std::vector<u8> file;
+        bool utilities;
+        std::string line;
+    } const cases[] = {
+        {"24 bits", MakeBmp24(3, 2, sixColours), true, "LoadSurface: Incompatible BPP on 'data\\bad.bmp'\n"},
+        {"colours cut", Cut(eight, eight.size() - 60), true,
+         "LoadSurface: 'data\\bad.bmp' ends before its header says\n"},
+        {"8 bits to the QMT loader", eight, false, "LoadSurface: Incompatible BPP on 'data\\bad.bmp'\n"},
+    };
+    for (const auto& c : cases) {
+        Put("data/bad.bmp", c.file);
+        std::size_t listed = DisplayPictureTest::Listed().size();
+        HostSurfaceType* surface = c.utilities ? LoadSurface("data\\bad.bmp", 0, 0, nullptr, 0)
+                                               : qmtLoadSurface("data\\bad.bmp", 0, 0, nullptr, 0);
+        EXPECT_EQ(surface, nullptr) << c.what;
+        EXPECT_NE(Reported().find(c.line), std::string::npos) << c.what;
+        EXPECT_EQ(DisplayPictureTest::Listed().size(), listed) << c.what;
+        EXPECT_EQ(UsedPoolBlocks(), 0) << c.what;
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "qmt_display.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -208,6 +209,57 @@ TEST_P(SurfaceHelperTest, SpritesBlitToTheBackBufferKeyedOrScaled)
     EXPECT_EQ(Pixel16(backBuffer, 34, 20), 0);
     EXPECT_EQ(Pixel16(backBuffer, 35, 20), 0x0F0F);
     EXPECT_EQ(Pixel16(backBuffer, 34, 22), 0x0F0F);
+    releaseSurface(sheet);
+}
+
+TEST_P(SurfaceHelperTest, SpritesTurnAndBlendOnTheBackBuffer)
+{
+    HostSurfaceType* sheet = Numbered();
+    QmtSpriteType sprite = {sheet, 1, 0, 2, 2};
+    vbkFillSurface(backBuffer, 0x0F0F, -1, 0, 0, 0);
+    GrafSprite(&sprite, 10, 20, 1.0, 1.0, 18000, 0, SPRITE_ROTATED);
+    GrafSprite(&sprite, 20, 20, 1.0, 1.0, 0, 255, SPRITE_BLENDED);
+    GrafSprite(&sprite, 30, 20, 1.0, 1.0, 0, 0, SPRITE_BLENDED);
+    struct {
+        int x, y;
+        u16 expected;
+        const char* what;
+    } const points[] = {
+        {10, 20, 0x112, "half a turn: the bottom right on top left"},
+        {11, 20, 0x111, "half a turn: the bottom left on top right"},
+        {10, 21, 0x102, "half a turn: the top right on bottom left"},
+        {21, 21, 0x112, "opaque"},
+        {31, 21, 0x0F0F, "not drawn"},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(Pixel16(backBuffer, p.x, p.y), p.expected) << p.what;
+    EXPECT_EQ(Reported(), "");
+    releaseSurface(sheet);
+}
+
+TEST_P(SurfaceHelperTest, SpritesOfNoDrawableSizeOrAlphaFailWithALine)
+{
+    HostSurfaceType* sheet = Numbered();
+    QmtSpriteType sprite = {sheet, 1, 0, 2, 2};
+    vbkFillSurface(backBuffer, 0x0F0F, -1, 0, 0, 0);
+    struct {
+        const char* what;
+        i32 x;
+        double scale;
+        i32 alpha, flags;
+    } const cases[] = {
+        {"no scale", 50, std::nan(""), 0, SPRITE_SCALED},
+        {"a negative scale", 50, -1.0, 0, SPRITE_SCALED},
+        {"a scale past any surface", 50, 1e12, 0, SPRITE_SCALED},
+        {"a right edge past the coordinates", 2147483646, 2.0, 0, SPRITE_SCALED},
+        {"unscaled past the coordinates", 2147483647, 2.0, 0, SPRITE_KEYED},
+        {"alpha past opaque", 50, 1.0, 300, SPRITE_BLENDED},
+    };
+    for (const auto& c : cases) {
+        GrafSprite(&sprite, c.x, 20, c.scale, 1.0, 0, c.alpha, c.flags);
+        EXPECT_NE(Reported().find("GrafSprite(): Blit failed '"), std::string::npos) << c.what;
+        EXPECT_EQ(Pixel16(backBuffer, 50, 20), 0x0F0F) << c.what;
+    }
     releaseSurface(sheet);
 }
 

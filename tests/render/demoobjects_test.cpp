@@ -1,10 +1,13 @@
 #include "mkdata/demomaps.h"
 #include "mkdata/demomodels.h"
 #include "objfixture.h"
+#include "render/anim.h"
 #include "render/texlib.h"
 #include "unitinfo/unitinfo.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <strings.h>
 
@@ -170,6 +173,70 @@ TEST_F(DemoObjectsTest, EveryModelsTexturesResolveAndWalkersHaveTheirFrames)
     EXPECT_NEAR(deck->subBoxes[1], DEMO_BRIDGE_HALF_LENGTH * 1024, 1);
     EXPECT_NEAR(deck->subBoxes[3], DEMO_DECK_TOP, 1);
     EXPECT_EQ(deck->maxX, DEMO_BRIDGE_HALF_LENGTH * 1024);
+    qmtDeleteAllObjects();
+    FreeMem(block);
+}
+
+std::vector<QmtVertexType> PosedVertices(QmtObjectType* object, i32 frame)
+{
+    SetObjectAnimFrame(object, frame);
+    return {object->vertices, object->vertices + object->vertexCount};
+}
+
+double AngleAboutAxle(const QmtVertexType& v)
+{
+    return std::atan2((double)v.z, (double)v.x) * 180 / 3.14159265358979;
+}
+
+// The windmill's rotor sits on its tower, where the unit type puts it; its
+// frames turn only the sails, about the axle, clear of the tower and the
+// ground, and the last frame leads back into the first.
+TEST_F(DemoObjectsTest, TheWindmillsSailsTurnAboutTheirAxleClearOfTheTowerAndLoop)
+{
+    objectTextures = Load("data\\objects.tex");
+    ASSERT_EQ(WriteDemoObjectLibrary(root.path), 1);
+    u8* block = LoadJPL("data\\objects.jpl", ResolveObjectTexture);
+    ASSERT_NE(block, nullptr);
+    QmtObjectType* tower = qmtFindObject("winmillb");
+    QmtObjectType* rotor = qmtFindObject("winmillt");
+    ASSERT_NE(tower, nullptr);
+    ASSERT_NE(rotor, nullptr);
+    ASSERT_EQ(rotor->frameCount, 36);
+    const i32 hub = 745 * 16 / 10; // the rotor's place on the unit, in world units
+    const double step = 90.0 / 36; // four sails look alike after a quarter turn
+    std::vector<QmtVertexType> rest = PosedVertices(rotor, 0), later = PosedVertices(rotor, 9);
+    std::vector<size_t> sails;
+    i32 capBottom = INT32_MAX;
+    for (size_t i = 0; i < rest.size(); i++) {
+        if (rest[i].x != later[i].x || rest[i].z != later[i].z)
+            sails.push_back(i);
+        else
+            capBottom = std::min(capBottom, rest[i].z);
+    }
+    ASSERT_GT(sails.size(), 8u);
+    EXPECT_NEAR(capBottom + hub, tower->maxZ, 2) << "the cap rests on the tower";
+    for (i32 frame = 0; frame < rotor->frameCount; frame++) {
+        std::vector<QmtVertexType> posed = PosedVertices(rotor, frame);
+        for (size_t i : sails) {
+            const QmtVertexType &v = posed[i], &r = rest[i];
+            EXPECT_EQ(v.y, r.y);
+            EXPECT_GT(v.y, tower->maxY) << "ahead of the tower";
+            EXPECT_GT(v.z + hub, 0) << "above the ground";
+            EXPECT_NEAR(std::hypot(v.x, v.z), std::hypot(r.x, r.z), 2);
+            if (std::hypot(r.x, r.z) > 200) {
+                double turned = std::remainder(AngleAboutAxle(v) - AngleAboutAxle(r), 360.0);
+                EXPECT_NEAR(std::fabs(turned), frame * step, 0.5) << "frame " << frame;
+            }
+        }
+    }
+    // A quarter turn lays every sail point on a point of the rest pose.
+    for (size_t i : sails) {
+        const QmtVertexType& r = rest[i];
+        double best = 1e9;
+        for (size_t j : sails)
+            best = std::min(best, std::hypot(rest[j].x + r.z, rest[j].z - r.x) + std::abs(rest[j].y - r.y));
+        EXPECT_LE(best, 2) << "sail vertex " << i;
+    }
     qmtDeleteAllObjects();
     FreeMem(block);
 }

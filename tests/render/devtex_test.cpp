@@ -2,6 +2,7 @@
 // and the video-memory cache.
 #include "mkdata/texlibfiles.h"
 #include "render/devices.h"
+#include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/texlib.h"
 #include "render/textures.h"
@@ -141,6 +142,68 @@ TEST_F(DevTexTest, ConvertingEveryTextureFreesEachAnimationsSharedBlockOnce)
         FreeMem(loadedTextures[i].texels);
     }
     loadedTextureCount = 0;
+}
+
+struct TroopAndTeamTest : DevTexTest {
+    void TearDown() override
+    {
+        std::fill(&teamtroops[0][0][0], &teamtroops[0][0][0] + TROOP_KINDS * TEAM_COLOURS * TROOP_FRAMES,
+                  TextureType{});
+        std::fill(&teamTextures[0][0], &teamTextures[0][0] + TEAM_TEXTURE_ROWS * TEAM_COLOURS, nullptr);
+        textureLib = nullptr;
+        DevTexTest::TearDown();
+    }
+    static RendDevTextureType* RecordOf(const TextureType& texture) { return (RendDevTextureType*)texture.texels; }
+};
+
+TEST_F(TroopAndTeamTest, ConvertingEveryTextureTakesTheTroopFramesAndEachTeamTextureOnce)
+{
+    WideTexture troop(3, 2, 0x8001), team(3, 2, 0x8002);
+    teamtroops[2][1][0] = troop.record;
+    teamTextures[10][0] = &team.record;
+    teamTextures[33][0] = &team.record; // a row that repeats another
+    int surfaces = ListedSurfaces();
+    ASSERT_EQ(ConvertTexturesToD3D(), 1);
+    ASSERT_EQ(RecordOf(teamtroops[2][1][0])->texture, &teamtroops[2][1][0]);
+    EXPECT_EQ(Converted(*RecordOf(teamtroops[2][1][0]), 3, 1), 0x8001);
+    EXPECT_EQ(teamtroops[2][1][1].texels, nullptr) << "a frame the source lacks";
+    ASSERT_EQ(RecordOf(team.record)->texture, &team.record);
+    EXPECT_EQ(Converted(*RecordOf(team.record), 3, 1), 0x8002);
+    EXPECT_EQ(ListedSurfaces(), surfaces + 2) << "the repeated team texture is converted once";
+    EXPECT_NE(Logged().find("Converting QMT's...\nConverting troop textures...\nConverting team textures...\n"
+                            "Converting texture libraries...\n"),
+              std::string::npos);
+    for (TextureType* texture : {&teamtroops[2][1][0], &team.record}) {
+        RendDevTextureType* record = RecordOf(*texture);
+        ReleaseDeviceTexture(record);
+        FreeMem(record);
+    }
+}
+
+TEST_F(TroopAndTeamTest, AnObjectLibraryReadForTheDeviceConvertsThemItself)
+{
+    WideTexture troop(3, 2), team(3, 2);
+    teamtroops[0][0][0] = troop.record;
+    teamTextures[1][0] = &team.record;
+    RendDevTextureType slot = {};
+    TextureLibType library = {};
+    library.deviceSlots = &slot;
+    textureLib = &library;
+    ASSERT_EQ(ConvertTexturesToD3D(), 1);
+    EXPECT_EQ(teamtroops[0][0][0].texels, (u8*)troop.texels.data());
+    EXPECT_EQ(team.record.texels, (u8*)team.texels.data());
+}
+
+TEST_F(TroopAndTeamTest, AFrameThatCannotBeConvertedStopsTheConversion)
+{
+    WideTexture huge(1, 1), team(3, 2);
+    huge.record.sizeCode = 20;
+    teamtroops[0][0][0] = huge.record;
+    teamTextures[1][0] = &team.record;
+    EXPECT_EQ(ConvertTexturesToD3D(), 0);
+    EXPECT_NE(Logged().find("Could not create 1555 texture surface (524288x1)\n"), std::string::npos);
+    EXPECT_EQ(Logged().find("Converting team textures...\n"), std::string::npos);
+    EXPECT_EQ(team.record.texels, (u8*)team.texels.data());
 }
 
 struct CacheTest : DevTexTest {

@@ -465,7 +465,7 @@ u32 GoldenRoster(const char* name)
 
 TEST_F(RosterTest, GoldenFrameIn565)
 {
-    EXPECT_EQ(GoldenRoster("roster565"), 1355017382u);
+    EXPECT_EQ(GoldenRoster("roster565"), 2228072508u);
 }
 
 struct Roster555Test : StagingTest {
@@ -474,7 +474,7 @@ struct Roster555Test : StagingTest {
 
 TEST_F(Roster555Test, GoldenFrameIn555)
 {
-    EXPECT_EQ(GoldenRoster("roster555"), 554692807u);
+    EXPECT_EQ(GoldenRoster("roster555"), 928722213u);
 }
 
 } // namespace

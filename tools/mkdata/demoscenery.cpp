@@ -1,6 +1,7 @@
 #include "demomaps.h"
 #include "demomodels.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -26,6 +27,13 @@ enum : i32 {
     FENCE_SEGMENTS = 6,
     FENCE_SPACING = 600,
     WOOD_SPACING = 5,
+    // The windmill: its rotor turns on the tower's top, hub forward of it.
+    MILL_HUB_HEIGHT = 745 * 16 / 10, // where the unit type puts the rotor
+    MILL_TOWER_TOP = MILL_HUB_HEIGHT - 40,
+    MILL_SAIL_PLANE = 310,   // the sails' distance ahead of the hub point
+    MILL_SAIL_REACH = 920,   // hub to sail tip
+    MILL_SAIL_FRAMES = 36,   // the unit's sail counter runs through these
+    MILL_SAIL_SYMMETRY = 90, // degrees after which four sails look the same
 };
 
 const u32 treeRows[3] = {ROW_ALPINE_TREE, ROW_LOWLAND_TREE, ROW_DESERT_TREE};
@@ -132,9 +140,17 @@ void AddCrates(Placer& placer)
     }
 }
 
+// A part centred at (x, y, z).
+DemoPartType At(DemoShapeKind shape, i32 x, i32 y, i32 z, i32 sx, i32 sy, i32 sz, const char* texture, u8 red, u8 green,
+                u8 blue)
+{
+    return {shape, x, y, z, sx, sy, sz, texture, red, green, blue};
+}
+
+// A part on the model's upright axis.
 DemoPartType Block(DemoShapeKind shape, i32 z, i32 sx, i32 sy, i32 sz, const char* texture, u8 red, u8 green, u8 blue)
 {
-    return {shape, 0, 0, z, sx, sy, sz, texture, red, green, blue};
+    return At(shape, 0, 0, z, sx, sy, sz, texture, red, green, blue);
 }
 
 std::vector<DemoPartType> Tree(i32 height, i32 crown, u8 green)
@@ -147,6 +163,64 @@ std::vector<DemoPartType> House(i32 width, i32 depth, i32 height)
 {
     return {Block(DEMO_SHAPE_BOX, height, width, depth, height, "wall", 200, 190, 170),
             Block(DEMO_SHAPE_ROOF, 2 * height + 50, width + 10, depth + 10, 50, "roof", 150, 60, 50)};
+}
+
+// A round tower narrowing in steps, with a door.
+std::vector<DemoPartType> WindmillTower()
+{
+    const i32 lower = MILL_TOWER_TOP * 5 / 9, upper = MILL_TOWER_TOP - lower;
+    return {At(DEMO_SHAPE_PRISM, 0, 0, lower / 2, 250, 250, lower / 2, "wall", 215, 205, 185),
+            At(DEMO_SHAPE_PRISM, 0, 0, lower + upper / 2, 195, 195, upper / 2, "wall", 215, 205, 185),
+            At(DEMO_SHAPE_BOX, 0, 0, lower + 12, 275, 275, 12, "none", 110, 80, 50),
+            At(DEMO_SHAPE_BOX, 0, 245, 90, 55, 8, 90, "none", 90, 60, 35)};
+}
+
+// The sails as four arms, each a spar with its cloth on the trailing side,
+// about the hub point on the y axis.
+std::vector<DemoPartType> WindmillSails()
+{
+    const i32 reach = MILL_SAIL_REACH, along = reach / 2 + 20, cloth = reach * 9 / 20;
+    std::vector<DemoPartType> parts = {
+        At(DEMO_SHAPE_BOX, 0, MILL_SAIL_PLANE - 10, 0, 40, 16, 40, "metal", 160, 160, 160)};
+    // (sine, cosine) of the arms' angles about the axle.
+    const i32 turns[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    for (const auto& t : turns) {
+        auto place = [&](i32 a, i32 b) { return std::array<i32, 2>{a * t[0] + b * t[1], a * t[1] - b * t[0]}; };
+        bool upright = t[0] == 0;
+        std::array<i32, 2> spar = place(along, 0), sail = place(along + 40, 85);
+        parts.push_back(At(DEMO_SHAPE_BOX, spar[0], MILL_SAIL_PLANE, spar[1], upright ? 14 : reach / 2, 8,
+                           upright ? reach / 2 : 14, "none", 100, 70, 40));
+        parts.push_back(At(DEMO_SHAPE_BOX, sail[0], MILL_SAIL_PLANE + 6, sail[1], upright ? 70 : cloth, 3,
+                           upright ? cloth : 70, "none", 235, 225, 200));
+    }
+    return parts;
+}
+
+// The rotor: the cap that turns to the wind, the axle and the sails; its
+// frames turn the sails about the axle.
+void AddWindmillRotor(const std::string& name)
+{
+    std::vector<DemoPartType> parts = {
+        At(DEMO_SHAPE_ROOF, 0, -20, 40, 200, 235, 80, "roof", 150, 60, 50),
+        At(DEMO_SHAPE_BARREL, 0, 180, 0, 22, 60, 22, "metal", 120, 120, 120),
+    };
+    std::size_t firstSailVertex = MakeDemoModel(name, parts).vertices.size();
+    for (const DemoPartType& part : WindmillSails())
+        parts.push_back(part);
+    DemoModelType posed = MakeDemoModel(name, parts);
+    std::vector<std::vector<DemoFrameRecordType>> frames = {RestFrame(posed)};
+    for (int f = 1; f < MILL_SAIL_FRAMES; f++) {
+        double turn = 3.14159265358979 / 180 * (double)MILL_SAIL_SYMMETRY * f / (double)MILL_SAIL_FRAMES;
+        double c = std::cos(turn), s = std::sin(turn);
+        std::vector<DemoFrameRecordType> frame;
+        for (std::size_t i = firstSailVertex; i < posed.vertices.size(); i++) {
+            const DemoPointType& v = posed.vertices[i];
+            frame.push_back(
+                {(i16)i, (i16)std::lround(v.x * c - v.z * s), (i16)v.y, (i16)std::lround(v.x * s + v.z * c)});
+        }
+        frames.push_back(frame);
+    }
+    AddDemoModel(name, parts, {}, frames);
 }
 
 } // namespace
@@ -169,5 +243,7 @@ int AddSceneryModels()
     AddDemoModel("BARN", House(300, 220, 150));
     AddDemoModel("COTTAGE", House(170, 140, 90));
     AddDemoModel("CRATE01", {Block(DEMO_SHAPE_BOX, 60, 60, 60, 60, "none", 150, 120, 70)});
+    AddDemoModel("winmillb", WindmillTower());
+    AddWindmillRotor("winmillt");
     return 1;
 }

@@ -64,6 +64,14 @@ int FormatGameText(const std::vector<std::string>& texts, std::string& out);
 // A readable stand-in text made from a key name ("TEXTSTR_BUTTON_NEW" gives "Button New").
 std::string PlaceholderText(const char* key);
 int WriteDemoGameText(const std::string& root);
+// The demo root's worded texts by number; every other key gets its
+// PlaceholderText.
+struct DemoGameTextType {
+    int number;
+    const char* text;
+};
+extern const DemoGameTextType demoGameTexts[];
+extern const int demoGameTextCount;
 // The command words of the demo game text, for tests.
 extern const char* const demoConsoleCommands;
 

@@ -7,6 +7,7 @@
 #include "render/raster/pixels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 static u16* PixelAt(void* pixels, i32 pitch, i32 x, i32 y)
@@ -118,27 +119,49 @@ void qmtSwapColourArea(HostSurfaceType* surface, i32 x, i32 y, i32 width, i32 he
     qmtUnlockSurface(&locked);
 }
 
+// The sprite's size on the screen, or 0 when it is no size a blit can take.
+static int ScaledSize(i32 size, double scale, i32 at, i32* scaled)
+{
+    double pixels = std::trunc(size * scale);
+    if (!(pixels >= 0 && pixels + at <= INT32_MAX))
+        return 0;
+    *scaled = (i32)pixels;
+    return 1;
+}
+
+static u32 SpriteBlitFlags(i32 flags, i32 angle, i32 alpha, HostBltFxType* fx)
+{
+    u32 bltFlags = HDDBLT_WAIT;
+    if (flags & SPRITE_KEYED)
+        bltFlags |= HDDBLT_KEYSRCOVERRIDE;
+    if (flags & SPRITE_ROTATED) {
+        bltFlags |= HDDBLT_ROTATIONANGLE;
+        fx->rotationAngle = angle;
+    }
+    if (flags & SPRITE_BLENDED) {
+        bltFlags |= HDDBLT_ALPHASRC | HDDBLT_ALPHASRCCONSTOVERRIDE | HDDBLT_ALPHADEST | HDDBLT_ALPHADESTCONSTOVERRIDE;
+        fx->alphaSrcConst = alpha;
+        fx->alphaDestConst = 0;
+    }
+    return bltFlags;
+}
+
 void GrafSprite(const QmtSpriteType* sprite, i32 x, i32 y, double scaleX, double scaleY, i32 angle, i32 alpha,
                 i32 flags)
 {
-    (void)angle, (void)alpha;
     HostRectType source = {sprite->left, sprite->top, sprite->left + sprite->width, sprite->top + sprite->height};
-    i32 width = sprite->width, height = sprite->height;
-    if (flags & SPRITE_SCALED) {
-        width = (i32)(sprite->width * scaleX);
-        height = (i32)(sprite->height * scaleY);
-    }
-    HostRectType dest = {x, y, x + width, y + height};
-    u32 bltFlags = HDDBLT_WAIT;
+    bool scaled = flags & SPRITE_SCALED;
+    i32 width = 0, height = 0;
+    bool sized = ScaledSize(sprite->width, scaled ? scaleX : 1.0, x, &width) &&
+                 ScaledSize(sprite->height, scaled ? scaleY : 1.0, y, &height);
     HostBltFxType fx = {sizeof(HostBltFxType), 0, {0, 0}};
-    if (flags & SPRITE_KEYED)
-        bltFlags |= HDDBLT_KEYSRCOVERRIDE;
-    if (flags & SPRITE_ROTATED)
-        bltFlags |= QMT_BLT_ROTATIONANGLE;
-    if (flags & SPRITE_BLENDED)
-        bltFlags |= QMT_BLT_ALPHASRC | QMT_BLT_ALPHASRCCONSTOVERRIDE | QMT_BLT_ALPHADEST |
-                    QMT_BLT_ALPHADESTCONSTOVERRIDE;
-    vbkResult = HostBlt(backBuffer, &dest, sprite->surface, &source, bltFlags, &fx);
+    u32 bltFlags = SpriteBlitFlags(flags, angle, alpha, &fx);
+    if (sized) {
+        HostRectType dest = {x, y, x + width, y + height};
+        vbkResult = HostBlt(backBuffer, &dest, sprite->surface, &source, bltFlags, &fx);
+    } else {
+        vbkResult = HDDERR_INVALIDRECT;
+    }
     if (vbkResult == (i32)VBKERR_NOROTATIONHW)
         vbkPrintf("GrafSprite(): Rotation emulation unsupported\n");
     else if (vbkResult == (i32)VBKERR_NOSTRETCHHW)

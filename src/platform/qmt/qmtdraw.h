@@ -35,19 +35,14 @@ struct QmtSpriteType {
 
 // Sprite flags.
 enum : i32 { SPRITE_KEYED = 1, SPRITE_ROTATED = 2, SPRITE_SCALED = 4, SPRITE_BLENDED = 8 };
-// Blit flags of the display service, from their public values.
-enum : u32 {
-    QMT_BLT_ALPHADEST = 0x1,
-    QMT_BLT_ALPHADESTCONSTOVERRIDE = 0x2,
-    QMT_BLT_ALPHASRC = 0x20,
-    QMT_BLT_ALPHASRCCONSTOVERRIDE = 0x40,
-    QMT_BLT_ROTATIONANGLE = 0x40000,
-};
 
 // Every pixel of the old colour in the area becomes the new one; the area
 // is clipped to the surface.
 void qmtSwapColourArea(HostSurfaceType* surface, i32 x, i32 y, i32 width, i32 height, u32 oldColour, u32 newColour);
-// Blits the sprite to (x, y) of the back buffer.
+// Blits the sprite to (x, y) of the back buffer: keyed on colour 0, scaled
+// (the size cut to whole pixels), turned by the angle in hundredths of a
+// degree anticlockwise about the drawn rectangle's centre, and blended with
+// alpha from 0 (not drawn) to 255 (opaque), as the flags ask.
 void GrafSprite(const QmtSpriteType* sprite, i32 x, i32 y, double scaleX, double scaleY, i32 angle, i32 alpha,
                 i32 flags);
 // Ramps of the display's pixel values on the back buffer.

@@ -4,6 +4,7 @@
 #include "platform/datafile.h"
 #include "platform/mem.h"
 #include "platform/vbk/vbkdebug.h"
+#include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
 
@@ -129,20 +130,55 @@ static void ListName(char* out, std::size_t size, const char* format, const char
     std::snprintf(out, size, format, BareName(name));
 }
 
+// The depth a new-surface load takes: 24 bits, or the display's 8 bits when
+// the loader has a path for them.
+static i32 SurfaceBmpDepth(int palettedOn8Bit)
+{
+    return palettedOn8Bit && screenBpp == 8 ? 8 : 24;
+}
+
+// Hands the bitmap's colours to the surface as its palette; the surface
+// keeps the palette.
+static int AttachBmpPalette(HostSurfaceType* surface, const u8* rgb, PictureReportType report)
+{
+    HostPaletteEntryType entries[256];
+    for (int i = 0; i < 256; i++)
+        entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0x80};
+    HostPaletteType* palette = nullptr;
+    vbkResult = HostCreatePalette(directDraw, HDDPCAPS_8BIT | HDDPCAPS_INITIALIZE, entries, &palette);
+    if (vbkResult != HDD_OK) {
+        report("LoadTextureSurface: CreatePalette failed '%s'\n", vbkErrorString(vbkResult));
+        return 0;
+    }
+    vbkResult = HostSetPalette(surface, palette);
+    HostReleasePalette(palette);
+    if (vbkResult != HDD_OK) {
+        report("LoadTextureSurface: SetPalette failed '%s'\n", vbkErrorString(vbkResult));
+        return 0;
+    }
+    return 1;
+}
+
 HostSurfaceType* LoadBmpSurface(ByteStreamType* stream, const char* name, i32 videoMemory, u32 caps,
-                                RestoreCallbackType restore, u32 context, PictureReportType report, const char* rowTag)
+                                RestoreCallbackType restore, u32 context, PictureReportType report, const char* rowTag,
+                                int palettedOn8Bit)
 {
     BmpHeaderType header;
     if (!ReadBmpHeader(stream, &header)) {
         ReportShortPicture(report, "LoadSurface", name);
         return nullptr;
     }
-    if (header.bpp != 24) {
+    if (header.bpp != SurfaceBmpDepth(palettedOn8Bit)) {
         report("LoadSurface: Incompatible BPP on '%s'\n", name);
         return nullptr;
     }
     if (!CheckBmpFits(&header, stream, "LoadSurface", name, report))
         return nullptr;
+    u8 palette[PALETTE_SIZE];
+    if (header.bpp == 8 && !ReadBmpColourTable(stream, palette)) {
+        ReportShortPicture(report, "LoadSurface", name);
+        return nullptr;
+    }
     char listName[SURFACE_NAME_SIZE];
     ListName(listName, sizeof(listName), "LoadSurface '%s'", name);
     LockedSurfaceType locked;
@@ -151,14 +187,14 @@ HostSurfaceType* LoadBmpSurface(ByteStreamType* stream, const char* name, i32 vi
     if (!surface)
         return nullptr;
     u8* rowBuffer = AllocRowBuffer(&header, rowTag);
-    int drawn = rowBuffer && DrawBmpRows(stream, &header, nullptr, &locked, 0, 0, rowBuffer);
+    int drawn = rowBuffer && DrawBmpRows(stream, &header, palette, &locked, 0, 0, rowBuffer);
     if (!rowBuffer)
         report("LoadSurface: pbuf malloc failed\n");
     else if (!drawn)
         ReportShortPicture(report, "LoadSurface", name);
     FreeMem(rowBuffer);
     qmtUnlockSurface(&locked);
-    if (!drawn) {
+    if (!drawn || (header.bpp == 8 && !AttachBmpPalette(surface, palette, report))) {
         releaseSurface(surface);
         return nullptr;
     }
@@ -171,7 +207,8 @@ HostSurfaceType* qmtLoadSurface(const char* name, i32 videoMemory, u32 caps, Res
     if (!file)
         return nullptr;
     ByteStreamType stream = StdioByteStream(file);
-    HostSurfaceType* surface = LoadBmpSurface(&stream, name, videoMemory, caps, restore, context, vbkPrintf, nullptr);
+    HostSurfaceType* surface = LoadBmpSurface(&stream, name, videoMemory, caps, restore, context, vbkPrintf, nullptr,
+                                              0);
     std::fclose(file);
     return surface;
 }

@@ -24,9 +24,12 @@ void qmtUnlockSurface(LockedSurfaceType* locked);
 // null after the report.
 HostSurfaceType* qmtLoadSurface(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore, u32 context);
 // The same from a stream: reports go through report, and the row buffer
-// comes from the pool under rowTag (untagged when null).
+// comes from the pool under rowTag (untagged when null). With
+// palettedOn8Bit an 8-bit display takes 8-bit bitmaps, whose surfaces keep
+// their colours as a palette, instead of 24-bit ones.
 HostSurfaceType* LoadBmpSurface(ByteStreamType* stream, const char* name, i32 videoMemory, u32 caps,
-                                RestoreCallbackType restore, u32 context, PictureReportType report, const char* rowTag);
+                                RestoreCallbackType restore, u32 context, PictureReportType report, const char* rowTag,
+                                int palettedOn8Bit);
 // The new surface from a 16-bit SB picture, listed as "vbkLoadSurfaceSB '<file>'".
 HostSurfaceType* vbkLoadSurfaceSB(const char* name, i32 videoMemory, u32 caps, RestoreCallbackType restore,
                                   u32 context);
