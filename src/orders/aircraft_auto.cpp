@@ -13,8 +13,7 @@
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"
-#include "ui/message.h"
-#include "platform/gametext.h"
+#include "platform/textstr.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/damage.h"
 #include "weapons/geometry.h"
@@ -53,17 +52,6 @@ enum : u8 {
     DELIVERY_NO_FACTORY = 4,
     DELIVERY_SEARCHES = 10,
 };
-
-static int IsLocal(const UnitType* unit)
-{
-    return IsLocalPlayersUnit(unit);
-}
-
-static void ShowLocalText(const UnitType* unit, i32 text)
-{
-    if (IsLocal(unit))
-        ShowGameText(text, "");
-}
 
 static int HasUsableHost(const UnitType* aircraft)
 {

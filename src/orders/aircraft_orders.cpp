@@ -13,12 +13,6 @@
 enum : u8 { UNITTYPE_AIRFIELD = 35, UNITTYPE_HANGAR = 80 };
 enum : i32 { PARKED_REACH = 100, PROTECT_REACH = 3000, PROTECT_OFFSET_X = 305, PROTECT_OFFSET_Y = 1571 };
 
-static void ShowLocalText(const UnitType* unit, i32 text)
-{
-    if (IsLocalPlayersUnit(unit))
-        ShowGameText(text, "");
-}
-
 static void SetTargetUnit(UnitType* aircraft, UnitType* target)
 {
     aircraft->target = target;

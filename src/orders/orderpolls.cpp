@@ -20,7 +20,7 @@
 #include "orders/movement.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
-#include "platform/gametext.h"
+#include "platform/textstr.h"
 #include "ui/message.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/missiles.h"
@@ -80,12 +80,6 @@ enum : int {
 static int IsAtGoal(const UnitType* unit)
 {
     return unit->x == unit->routeGoalX && unit->y == unit->routeGoalY;
-}
-
-static void ShowLocalText(const UnitType* unit, i32 text)
-{
-    if (IsLocalPlayersUnit(unit))
-        ShowMessage("%s", GameTextOf(text));
 }
 
 static void Spend(u8 owner, i32 cost)

@@ -163,6 +163,12 @@ void ShowGameText(i32 textNumber, const char* kinds, ...)
     ShowMessage("%s", shown);
 }
 
+void ShowLocalText(const UnitType* unit, i32 textNumber)
+{
+    if (IsLocalPlayersUnit(unit))
+        ShowGameText(textNumber, "");
+}
+
 const char* UnitTypeName(u8 type)
 {
     return type < UNIT_TYPE_COUNT && unitInfo[type].name ? unitInfo[type].name : "";

@@ -46,5 +46,7 @@ i32 CountLimitedUnits(u8 owner);
 
 // A game text used as a format, shown with the checked formatter.
 void ShowGameText(i32 textNumber, const char* kinds, ...);
+// A game text without arguments, shown when the unit is the local player's.
+void ShowLocalText(const UnitType* unit, i32 textNumber);
 // The display name of a unit type, empty when the row has none.
 const char* UnitTypeName(u8 type);
