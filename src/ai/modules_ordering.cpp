@@ -17,6 +17,7 @@
 #include "world/conditions.h"
 #include "world/hosting.h"
 #include "world/mission.h"
+#include "world/orderlist.h"
 #include "world/units.h"
 
 const u8 orderFactoryTypes[ORDER_FACTORY_KINDS][2] = {{33, 78}, {34, 79}, {37, 82}, {36, 81}};
@@ -145,7 +146,7 @@ static i32 PlaceOrder(UnitType* factory, i32 type)
     if (!factory || factory->owner != FACTORY_OWNER || !factory->orderList || IsSubmarineBanned(type))
         return 0;
     DebugPrintf("Attempting to order, AI resources = %d\n", players[aiCurrentPlayer].resources);
-    factory->orderList[type] = 1;
+    SetOrderCount(factory->orderList, type, 1);
     if (PostsOrdersFor(factory->owner))
         PostGameMessage(KRMSG_ORDER, factory->guid, (u32)type, (u32)factory->x, (u32)factory->y);
     return 1;

@@ -58,6 +58,7 @@ enum : i32 {
 static const char mainMenuLabel[] = "Main Menu";
 
 DebriefStatsType debriefStats[MAX_PLAYERS];
+DebriefStatsType debriefFinalStats[MAX_PLAYERS];
 i32 debriefFrame;
 HostSurfaceType* debriefBackground;
 PFontType* debriefBigFont;
@@ -127,9 +128,12 @@ i32 ShownComputerMoney()
     return DEBRIEF_MONEY_LOWEST + DEBRIEF_MONEY_STEP * (i32)VisualRandom(DEBRIEF_MONEY_CHOICES - 1);
 }
 
+// The game thread may still run under the page: its record is read from
+// the display copy.
 static int LocalPlayerWon()
 {
-    return localPlayerRecord && localPlayerRecord->complete && !localPlayerRecord->failed;
+    const PlayerType* local = DisplayLocalPlayer();
+    return local && local->complete && !local->failed;
 }
 
 // The players of the network table: networkGame, kept to the records there are.
@@ -220,7 +224,7 @@ static void DrawRowLabel(i32 row, i32 x, i32 y)
 
 static void DrawPlayerStat(i32 player, i32 row, i32 x, i32 y)
 {
-    DrawStatNumber(x, y, DebriefStatField(&debriefStats[player], row), debriefFrame - RowStart(row),
+    DrawStatNumber(x, y, DebriefStatField(&debriefFinalStats[player], row), debriefFrame - RowStart(row),
                    DEBRIEF_COUNT_STEPS);
 }
 
@@ -286,7 +290,7 @@ static int LocalPlayerOutcomeKnown()
 static void DrawNetColumn(i32 column, i32 count)
 {
     i32 x = NetDebriefColumnX(column, count);
-    PlayerType* player = &players[column + 1];
+    const PlayerType* player = &displayPlayers[column + 1];
     if (debriefFrame > HEADING_FRAME && debriefSmallFont) {
         i32 y = column % 2 == 0 ? 131 : 143;
         DrawText(debriefSmallFont, x - PFontStringWidth(debriefSmallFont, player->fullName) / 2, y, player->fullName);
@@ -352,32 +356,37 @@ static void LoadDebriefPictures()
     debriefSmallFont = LoadPFont("qdata\\8x12.pfo");
 }
 
-// The counts come from the display copy of the units: the game thread may
-// still run while the page starts.
+// The figures come from the display copies of the statistics, the players
+// and the units: the game thread may still run while the page starts.
+static void TakeHandedOverStats()
+{
+    std::memcpy(debriefFinalStats, displayDebriefStats, sizeof(debriefFinalStats));
+}
+
 static void CountRemainingUnits()
 {
     for (i32 p = 0; p < MAX_PLAYERS; p++) {
-        debriefStats[p].unitsRemaining = debriefStats[p].buildingsRemaining = 0;
-        debriefStats[p].moneyRemaining = players[p].resources;
+        debriefFinalStats[p].unitsRemaining = debriefFinalStats[p].buildingsRemaining = 0;
+        debriefFinalStats[p].moneyRemaining = displayPlayers[p].resources;
     }
     for (i32 i = 0; i < displayUnitCount; i++) {
         const UnitType* unit = &displayUnits[i];
         if (unit->type >= FIRST_NEUTRAL_TYPE || unit->owner >= MAX_PLAYERS || (unit->flags & UNIT_DESTROYED))
             continue;
         if (unitInfo[unit->type].category == CATEGORY_BUILDING)
-            debriefStats[unit->owner].buildingsRemaining++;
+            debriefFinalStats[unit->owner].buildingsRemaining++;
         else
-            debriefStats[unit->owner].unitsRemaining++;
+            debriefFinalStats[unit->owner].unitsRemaining++;
     }
     if (IsComputerGame())
-        debriefStats[2].moneyRemaining = ShownComputerMoney();
+        debriefFinalStats[2].moneyRemaining = ShownComputerMoney();
 }
 
 static void AddGameToRoster()
 {
     if (IsComputerGame() || !LocalPlayerOutcomeKnown())
         return;
-    const DebriefStatsType* stats = &debriefStats[localPlayer];
+    const DebriefStatsType* stats = &debriefFinalStats[localPlayer];
     const PlayerType* local = DisplayLocalPlayer();
     UpdateRosterStats(local->complete, local->eliminated, stats->unitsDestroyed, stats->unitsLost, stats->cashStolen,
                       stats->cashSpent, local->framesPlayed);
@@ -396,6 +405,7 @@ void StartDebrief()
     SetCursorType(&mouse, 0);
     PlaySideMovie();
     LoadDebriefPictures();
+    TakeHandedOverStats();
     CountRemainingUnits();
     AddGameToRoster();
 }
@@ -423,15 +433,16 @@ void EndDebrief()
 }
 
 // A won mission keeps its complete flag, so that the end of the game
-// moves the campaign on; any other outcome leaves it cleared.
+// moves the campaign on; any other outcome leaves it cleared. The record
+// belongs to the game thread: the running mode settles it once the thread
+// has stopped. Nothing holds the game thread at a modal panel now.
 static void LeaveComputerGame()
 {
-    if (localPlayerRecord && !LocalPlayerWon())
-        localPlayerRecord->complete = 0;
     EndDebrief();
     quitRequest = 1;
     gameMode = GAMEMODE_RUNNING;
-    PostGameMessage(KRMSG_QUIT, 0u);
+    modalPanel = 0;
+    PostDebriefQuit();
     HostSleep(QUIT_SETTLE_MS);
     BlackenBuffers();
 }

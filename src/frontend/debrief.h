@@ -32,7 +32,11 @@ enum : i32 {
     DEBRIEF_MONEY_CHOICES = 300,
 };
 
+// Kept by the game thread during play.
 extern DebriefStatsType debriefStats[MAX_PLAYERS];
+// What the page shows: the statistics as the last game frame handed them
+// over when the page started, with the final counts.
+extern DebriefStatsType debriefFinalStats[MAX_PLAYERS];
 // Frames of the statistics page drawn so far.
 extern i32 debriefFrame;
 extern HostSurfaceType* debriefBackground;

@@ -6,6 +6,7 @@
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/globals.h"
+#include "game/handover.h"
 #include "game/modes_game.h"
 #include "game/players.h"
 #include "host/clock.h"
@@ -73,7 +74,8 @@ static void Surrender(int yes)
     PostGameMessage(KRMSG_SYSTEM, SYSMSG_ELIMINATED, (u32)localPlayer, 0u, 0u);
 }
 
-// The opponents' units go on the game thread, between two ticks.
+// The opponents' units go on the game thread, between two ticks. Who is
+// still in the game is read from the players' display copies.
 static void ClaimVictory(int yes)
 {
     if (!AtThePress())
@@ -82,8 +84,8 @@ static void ClaimVictory(int yes)
         LeaveOptionsPage(DECLINE_CLAIM_WAIT_MS);
         return;
     }
-    for (i32 i = 1; i < playerCount; i++)
-        if (i != localPlayer && players[i].inGame)
+    for (i32 i = 1; i < playerCount && i < MAX_PLAYERS; i++)
+        if (i != localPlayer && displayPlayers[i].inGame)
             PostGameMessage(KRMSG_SYSTEM, SYSMSG_LEAVE, (u32)i, (u32)(gframecount + CLAIM_FRAMES_AHEAD), 0u);
     victoryClaimed = 1;
     opponentsDestroyRequested = 1;

@@ -5,6 +5,7 @@
 #include "frontend/optionpanel.h"
 #include "game/globals.h"
 #include "game/gamethread.h"
+#include "game/handover.h"
 #include "game/mode.h"
 #include "game/modes_game.h"
 #include "game/players.h"
@@ -105,17 +106,20 @@ static void AddOptionButton(i32 option)
     optionButtons[optionButtonCount++] = (u8)option;
 }
 
+// The game thread owns the players' records: the page reads their copies
+// as the last game frame handed them over.
 static int OpponentInPlay()
 {
-    for (i32 i = 1; i < playerCount; i++)
-        if (i != localPlayer && players[i].inGame && !players[i].eliminated)
+    for (i32 i = 1; i < playerCount && i < MAX_PLAYERS; i++)
+        if (i != localPlayer && displayPlayers[i].inGame && !displayPlayers[i].eliminated)
             return 1;
     return 0;
 }
 
 static int LocalPlayerFighting()
 {
-    return localPlayerRecord && !localPlayerRecord->eliminated && !localPlayerRecord->lost;
+    const PlayerType* local = DisplayLocalPlayer();
+    return local && !local->eliminated && !local->lost;
 }
 
 void BuildOptionButtons()

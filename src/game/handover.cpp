@@ -39,6 +39,7 @@ struct StagedDisplayType {
     RecordedViewType recording;
     PlayerType players[MAX_PLAYERS];
     i32 defconFlags[DEFCON_LEVELS];
+    DebriefStatsType debriefStats[MAX_PLAYERS];
 };
 
 u32 viewEvents;
@@ -61,6 +62,7 @@ ChatQueueType displayChatQueue;
 i32 chatShownFrame = -CHAT_LINE_HOLD_FRAMES;
 PlayerType displayPlayers[MAX_PLAYERS];
 i32 displayDefconFlags[DEFCON_LEVELS];
+DebriefStatsType displayDebriefStats[MAX_PLAYERS];
 
 UnitType* radarUnits[MAX_RADAR_UNITS];
 i32 radarUnitCount;
@@ -80,12 +82,14 @@ static void StagePlayers()
 {
     std::memcpy(staged.players, players, sizeof(players));
     std::memcpy(staged.defconFlags, defconFlags, sizeof(defconFlags));
+    std::memcpy(staged.debriefStats, debriefStats, sizeof(debriefStats));
 }
 
 static void TakeStagedPlayers()
 {
     std::memcpy(displayPlayers, staged.players, sizeof(displayPlayers));
     std::memcpy(displayDefconFlags, staged.defconFlags, sizeof(displayDefconFlags));
+    std::memcpy(displayDebriefStats, staged.debriefStats, sizeof(displayDebriefStats));
 }
 
 void InitDisplayState()

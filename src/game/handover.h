@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ai/defcon.h"
+#include "frontend/debrief.h"
 #include "game/chatqueue.h"
 #include "game/gamemsg.h"
 #include "game/players.h"
@@ -57,6 +58,8 @@ extern i32 chatShownFrame;
 // The players' records and the DEFCON flags as the last game frame left them.
 extern PlayerType displayPlayers[MAX_PLAYERS];
 extern i32 displayDefconFlags[DEFCON_LEVELS];
+// The players' statistics as the last game frame left them.
+extern DebriefStatsType displayDebriefStats[MAX_PLAYERS];
 
 // Pointers into displayUnits, for the minimap.
 extern UnitType* radarUnits[MAX_RADAR_UNITS];

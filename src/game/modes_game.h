@@ -57,6 +57,10 @@ void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top
 // Waits for the game thread's end, counting display frames meanwhile as
 // a play-back game thread paces itself by them.
 void WaitForGameThreadEnd();
+// The debriefing's button in a game against the computer asks the game
+// thread to quit; once the thread has stopped, the running mode leaves the
+// complete flag only to a mission won.
+void PostDebriefQuit();
 
 // The help screen: loaded when the input selects its mode, one frame of
 // it, and its release.

@@ -23,6 +23,7 @@
 #include "world/heights.h"
 #include "world/hosting.h"
 #include "world/level.h"
+#include "world/orderlist.h"
 #include "world/sites.h"
 
 #include <cstdlib>
@@ -95,7 +96,7 @@ static i32 NextQueuedType(const UnitType* factory, i32 after)
 {
     for (i32 i = 0; i < UNIT_ORDER_LIST_SIZE; i++) {
         i32 t = (after + 1 + i) % UNIT_ORDER_LIST_SIZE;
-        if ((i8)factory->orderList[t] > 0)
+        if (GetOrderCount(factory->orderList, t) > 0)
             return t;
     }
     return -1;
@@ -198,8 +199,7 @@ static void FinishOrder(UnitType* factory, u8* words, int saved)
     i32 type = GetOrderWord(words, ORDER_TYPE_WORD);
     if (type < 0 || type >= UNIT_ORDER_LIST_SIZE)
         return;
-    if ((i8)factory->orderList[type] > 0)
-        factory->orderList[type]--;
+    LowerOrderCount(factory->orderList, type);
     Deliver(factory, (u8)type);
     ClearSavedUnitAction(factory);
     if (!saved)
@@ -352,7 +352,7 @@ void HarbourPoll(UnitType* harbour)
     i32 after = GetUnitParam(harbour, ORDER_TYPE_WORD);
     for (i32 i = 0; i < UNIT_ORDER_LIST_SIZE; i++) {
         i32 t = (after + 1 + i) % UNIT_ORDER_LIST_SIZE;
-        if ((i8)harbour->orderList[t] > 0)
+        if (GetOrderCount(harbour->orderList, t) > 0)
             PostOrder(harbour, t);
     }
 }

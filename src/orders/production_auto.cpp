@@ -19,6 +19,7 @@
 #include "world/bridges.h"
 #include "world/freespots.h"
 #include "world/hosting.h"
+#include "world/orderlist.h"
 
 #include <cstring>
 
@@ -92,7 +93,7 @@ int CanOrderedUnitHunt(const UnitType* factory, u8 type)
 
 static void PostAutoOrder(UnitType* factory, i32 type)
 {
-    factory->orderList[type] = 1;
+    SetOrderCount(factory->orderList, type, 1);
     if (PostsOrdersFor(factory->owner))
         PostGameMessage(KRMSG_ORDER, factory->guid, (u32)type, (u32)factory->x, (u32)factory->y);
 }

@@ -97,9 +97,7 @@ static int IsProductionAction(u8 action)
 
 static void AddOrder(const UnitType* factory, i32 type)
 {
-    i8 count = GetOrderCount(factory->orderList, type);
-    if (count < ORDER_COUNT_LIMIT) {
-        SetOrderCount(factory->orderList, type, (i8)(count + 1));
+    if (RaiseOrderCount(factory->orderList, type, ORDER_COUNT_LIMIT)) {
         lastOrderClickFrame = framecount;
         PlayOrderSample();
     }
@@ -133,9 +131,10 @@ static void TakeOrder(const UnitType* factory, i32 type)
 {
     if (framecount - lastOrderClickFrame <= 1)
         return;
-    i8 count = GetOrderCount(factory->orderList, type);
-    if (!(count == 1 && KeepsLastUnit(factory, type)) && count > 0)
-        SetOrderCount(factory->orderList, type, (i8)(count - 1));
+    // The game thread may finish a unit meanwhile: the count is lowered
+    // as it then stands.
+    if (!(GetOrderCount(factory->orderList, type) == 1 && KeepsLastUnit(factory, type)))
+        LowerOrderCount(factory->orderList, type);
     PlayOrderSample();
 }
 

@@ -48,11 +48,7 @@ static i32 ShownOrderCount(i32 type)
     const UnitType* unit = numSelectedUnits ? FindDisplayUnit(selectedUnits[0]) : nullptr;
     if (!unit || !unit->orderList)
         return 0;
-    i8 count = GetOrderCount(unit->orderList, type);
-    if (count >= 0)
-        return count;
-    SetOrderCount(unit->orderList, type, 0);
-    return 0;
+    return ClearNegativeOrderCount(unit->orderList, type);
 }
 
 static void DrawOrderButton(i32 type, i32 x)

@@ -6,6 +6,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/damage.h"
 #include "world/hosting.h"
+#include "world/orderlist.h"
 #include "world/sites.h"
 #include "world/units.h"
 
@@ -50,8 +51,8 @@ static void ReleaseOrder(UnitType* harbour, i32 type)
 {
     harbour->action = ACTION_NONE;
     ClearSavedUnitAction(harbour);
-    if (type >= 0 && harbour->orderList && harbour->orderList[type] > 0)
-        harbour->orderList[type]--;
+    if (type >= 0 && type < UNIT_ORDER_LIST_SIZE && harbour->orderList)
+        LowerOrderCount(harbour->orderList, type);
 }
 
 void ReleaseHarbourOrder(UnitType* ship)

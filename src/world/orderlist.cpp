@@ -28,6 +28,38 @@ void SetOrderCount(u8* orderList, i32 type, i8 count)
     CountAt(orderList, type).store((u8)count, std::memory_order_relaxed);
 }
 
+// Replaces the count with change (count) while accept (count) holds, as one
+// atomic step; 1 when it was replaced.
+template <typename Accept, typename Change>
+static int ChangeOrderCount(u8* orderList, i32 type, Accept accept, Change change)
+{
+    std::atomic_ref<u8> count = CountAt(orderList, type);
+    u8 seen = count.load(std::memory_order_relaxed);
+    while (accept((i8)seen))
+        if (count.compare_exchange_weak(seen, (u8)change((i8)seen), std::memory_order_relaxed))
+            return 1;
+    return 0;
+}
+
+int RaiseOrderCount(u8* orderList, i32 type, i8 limit)
+{
+    return ChangeOrderCount(
+        orderList, type, [limit](i8 count) { return count < limit; }, [](i8 count) { return (i8)(count + 1); });
+}
+
+int LowerOrderCount(u8* orderList, i32 type)
+{
+    return ChangeOrderCount(
+        orderList, type, [](i8 count) { return count > 0; }, [](i8 count) { return (i8)(count - 1); });
+}
+
+i8 ClearNegativeOrderCount(u8* orderList, i32 type)
+{
+    ChangeOrderCount(
+        orderList, type, [](i8 count) { return count < 0; }, [](i8) { return (i8)0; });
+    return GetOrderCount(orderList, type);
+}
+
 void ClearOrderList(u8* orderList)
 {
     for (i32 type = 0; type < UNIT_ORDER_LIST_SIZE; type++)

@@ -1,14 +1,23 @@
 // A factory's order list: one count byte per unit type, compared as
 // signed. The window thread changes the counts through the display copy,
-// which carries the factory's own list, while the game thread reads them;
-// every access goes through these atomic byte forms. The counts are the
-// owner's local state and take no part in any check of the lockstep.
+// which carries the factory's own list, while the game thread reads and
+// changes them; every access goes through these atomic byte forms, and a
+// change that depends on the count read is one atomic step, so that
+// neither thread's change is lost. The counts of a person's factories are
+// that player's own: only the owner's machine fills them, and the orders
+// they lead to reach the others as game messages.
 #pragma once
 
 #include "platform/types.h"
 
 i8 GetOrderCount(const u8* orderList, i32 type);
 void SetOrderCount(u8* orderList, i32 type, i8 count);
+// One more when the count is below the limit; 1 when raised.
+int RaiseOrderCount(u8* orderList, i32 type, i8 limit);
+// One fewer when the count is above 0; 1 when lowered.
+int LowerOrderCount(u8* orderList, i32 type);
+// A negative count becomes 0; the count as it then stands.
+i8 ClearNegativeOrderCount(u8* orderList, i32 type);
 // Sets every count to 0.
 void ClearOrderList(u8* orderList);
 // Copies a whole list count by count.

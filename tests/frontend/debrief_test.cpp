@@ -127,6 +127,13 @@ struct DebriefPageTest : MenuTest {
         gameMode = GAMEMODE_DEBRIEF;
         StartDebrief();
     }
+    // The game thread's statistics and players reach the page as a game
+    // frame hands them over.
+    void HandOver()
+    {
+        SnapshotDisplayState();
+        PublishDisplayState();
+    }
     // The back buffer after one frame at F.
     void DrawFrame(i32 frame)
     {
@@ -154,6 +161,7 @@ TEST_F(DebriefPageTest, RowsAppearAndCountUpOnTheirFrames)
     debriefStats[1].unitsLost = 7, debriefStats[2].unitsLost = 40;
     debriefStats[1].unitsOrdered = 9, debriefStats[2].unitsOrdered = 60;
     debriefStats[1].buildingsLost = 11;
+    HandOver();
     Start();
     ASSERT_NE(debriefBackground, nullptr);
     ASSERT_NE(debriefSmallFont, nullptr);
@@ -189,6 +197,8 @@ TEST_F(DebriefPageTest, TheFinalCountsLeaveOutTheDeadAndTheNeutral)
     u8 tank = FirstTypeOf(0), building = FirstTypeOf(1);
     ASSERT_NE(tank, 0);
     ASSERT_NE(building, 0);
+    players[1].resources = 1234;
+    HandOver();
     AddDisplayUnit(tank, 1);
     AddDisplayUnit(tank, 1, UNIT_DESTROYED);
     AddDisplayUnit(building, 1);
@@ -196,16 +206,31 @@ TEST_F(DebriefPageTest, TheFinalCountsLeaveOutTheDeadAndTheNeutral)
     AddDisplayUnit(150, 2);
     AddDisplayUnit(building, 2);
     AddDisplayUnit(building, 2, UNIT_DESTROYED);
-    players[1].resources = 1234;
     Start();
-    EXPECT_EQ(debriefStats[1].unitsRemaining, 1);
-    EXPECT_EQ(debriefStats[1].buildingsRemaining, 1);
-    EXPECT_EQ(debriefStats[2].unitsRemaining, 0);
-    EXPECT_EQ(debriefStats[2].buildingsRemaining, 1);
-    EXPECT_EQ(debriefStats[1].moneyRemaining, 1234);
-    EXPECT_GE(debriefStats[2].moneyRemaining, 4000);
-    EXPECT_LE(debriefStats[2].moneyRemaining, 18950);
-    EXPECT_EQ(debriefStats[2].moneyRemaining % 50, 0);
+    EXPECT_EQ(debriefFinalStats[1].unitsRemaining, 1);
+    EXPECT_EQ(debriefFinalStats[1].buildingsRemaining, 1);
+    EXPECT_EQ(debriefFinalStats[2].unitsRemaining, 0);
+    EXPECT_EQ(debriefFinalStats[2].buildingsRemaining, 1);
+    EXPECT_EQ(debriefFinalStats[1].moneyRemaining, 1234);
+    EXPECT_GE(debriefFinalStats[2].moneyRemaining, 4000);
+    EXPECT_LE(debriefFinalStats[2].moneyRemaining, 18950);
+    EXPECT_EQ(debriefFinalStats[2].moneyRemaining % 50, 0);
+}
+
+// The game thread may go on counting under the page: the page keeps the
+// figures of the frame that handed them over last.
+TEST_F(DebriefPageTest, ThePageShowsTheFiguresTheLastFrameHandedOver)
+{
+    debriefStats[1].unitsLost = 7, debriefStats[1].cashSpent = 900;
+    players[1].resources = 1234;
+    HandOver();
+    debriefStats[1].unitsLost = 8, debriefStats[1].cashSpent = 1000;
+    players[1].resources = 50;
+    Start();
+    EXPECT_EQ(debriefFinalStats[1].unitsLost, 7);
+    EXPECT_EQ(debriefFinalStats[1].cashSpent, 900);
+    EXPECT_EQ(debriefFinalStats[1].moneyRemaining, 1234);
+    EXPECT_EQ(debriefStats[1].unitsLost, 8) << "the game thread's own record is left alone";
 }
 
 TEST_F(DebriefPageTest, AWonMilestoneMissionPlaysTheSidesMovieFirst)
@@ -222,6 +247,7 @@ TEST_F(DebriefPageTest, AWonMilestoneMissionPlaysTheSidesMovieFirst)
     for (const auto& c : cases) {
         gameSave.currLevel = (i16)c.mission;
         localPlayerRecord->complete = c.won;
+        HandOver();
         size_t before = CountLogged("Playing smack file");
         Start();
         EndDebrief();
@@ -303,7 +329,7 @@ TEST_F(NetDebriefTest, TheOthersHearOfItAndTheRosterCountsTheGame)
     EXPECT_EQ(roster[0].cashSpent, before.cashSpent + 4000);
     EXPECT_EQ(roster[0].minutesPlayed, before.minutesPlayed + 2);
     // Nobody's money is made up in a game between people.
-    EXPECT_EQ(debriefStats[2].moneyRemaining, 5000);
+    EXPECT_EQ(debriefFinalStats[2].moneyRemaining, 5000);
 }
 
 TEST_F(NetDebriefTest, APlayerStillInTheGameIsNotCounted)
@@ -345,6 +371,7 @@ struct DebriefWithoutPicturesTest : DebriefPageTest {
 TEST_F(DebriefWithoutPicturesTest, TheTableIsDrawnOnBlackAndTheButtonStillWorks)
 {
     debriefStats[1].unitsLost = 7;
+    HandOver();
     Start();
     EXPECT_EQ(debriefBackground, nullptr);
     for (i32 frame = 0; frame < 200; frame++)

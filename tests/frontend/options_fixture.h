@@ -9,6 +9,7 @@
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/globals.h"
+#include "game/handover.h"
 #include "game/mode.h"
 #include "game/modes_game.h"
 #include "game/players.h"
@@ -109,6 +110,7 @@ struct OptionsPageTest : ::testing::Test {
     {
         gameMode = GAMEMODE_RUNNING;
         SetupComputerGamePlayers("Me", "Me", SIDE_HUMAN);
+        HandOver();
     }
     // A network game of the given fighters, on this machine player 1.
     static void NetworkGame(int fighters)
@@ -121,6 +123,13 @@ struct OptionsPageTest : ::testing::Test {
         for (int i = 0; i < fighters; i++)
             AddPlayer(names[i], names[i], 0, (u8)(i & 1), 10000, (u8)i, 0);
         SetLocalPlayer(1);
+        HandOver();
+    }
+    // The players' records reach the page as a game frame hands them over.
+    static void HandOver()
+    {
+        SnapshotDisplayState();
+        PublishDisplayState();
     }
     static std::vector<GameMessageType> Outbox()
     {

@@ -32,6 +32,7 @@ TEST_F(OptionsPageTest, EachKindOfGameHasItsButtons)
         const char* name;
         void (*setUp)();
         std::vector<int> buttons;
+        void (*afterHandOver)() = [] {};
     } cases[] = {
         {"front end", [] {}, {1, 2, 3, 7, 8}},
         {"against the computer", [] { OptionsPageTest::ComputerGame(); }, {1, 2, 3, 7, 8, 4, 6, 5, 9, 10}},
@@ -62,12 +63,23 @@ TEST_F(OptionsPageTest, EachKindOfGameHasItsButtons)
              players[2].inGame = 0;
          },
          {1, 2, 3, 7, 8, 4, 10}},
+        // The page judges by the records the last game frame handed over.
+        {"network, the opponent gone after the hand-over",
+         [] { OptionsPageTest::NetworkGame(2); },
+         {1, 2, 3, 7, 8, 4, 10, 11},
+         [] { players[2].inGame = 0; }},
+        {"network, surrendered after the hand-over",
+         [] { OptionsPageTest::NetworkGame(2); },
+         {1, 2, 3, 7, 8, 4, 10, 11},
+         [] { players[1].eliminated = 1; }},
     };
     for (const auto& c : cases) {
         gameMode = GAMEMODE_MAINMENU;
         hardware3D = 0;
         networkGame = 0;
         c.setUp();
+        HandOver();
+        c.afterHandOver();
         BuildOptionButtons();
         EXPECT_EQ(Buttons(), c.buttons) << c.name;
     }
@@ -166,6 +178,7 @@ TEST_F(OptionsPageTest, AVictoryOfferOpensOnClaimVictoryOnlyInAGame)
     EXPECT_EQ(selectedOption, OPTION_SOUND);
     NetworkGame(2);
     players[2].inGame = 0;
+    HandOver();
     menuFrame = 0;
     Frame(GAME_X, GAME_Y);
     EXPECT_EQ(selectedOption, OPTION_CLAIMVICTORY);
@@ -232,6 +245,7 @@ TEST_F(OptionsPageTest, ClaimingVictoryEndsEachPresentOpponentAndAsksForTheirUni
     players[2].inGame = 0;
     players[3].eliminated = 1; // surrendered, still present
     players[4].inGame = 0;
+    HandOver();
     Frame(GAME_X, GAME_Y);
     ASSERT_EQ(Buttons().back(), OPTION_CLAIMVICTORY);
     gframecount = 40;
@@ -251,6 +265,7 @@ TEST_F(OptionsPageTest, DecliningVictoryOnlyLeaves)
 {
     NetworkGame(2);
     players[2].inGame = 0;
+    HandOver();
     Frame(GAME_X, GAME_Y);
     selectedOption = OPTION_CLAIMVICTORY;
     PressStrip(*this, 0);

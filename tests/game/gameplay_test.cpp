@@ -4,6 +4,7 @@
 #include "game/devrequests.h"
 #include "game/gamesave.h"
 #include "host/clock.h"
+#include "host/messages.h"
 #include "game/gamestart.h"
 #include "game/gamethread.h"
 #include "game/globals.h"
@@ -26,6 +27,7 @@
 #include "ui/camera.h"
 #include "ui/chat.h"
 #include "ui/console.h"
+#include "ui/keys.h"
 #include "ui/sidebar.h"
 #include "unitinfo/unitinfo.h"
 #include "platform/random.h"
@@ -37,7 +39,9 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <tuple>
 
 #include <climits>
@@ -219,6 +223,96 @@ TEST_F(GameplayTest, AMissionLeftAfterItWasCompletedEndsNeitherWonNorFailed)
     EXPECT_EQ(leftAfterCompletion.completeAtEnd, 0);
     EXPECT_EQ(leftAfterCompletion.failedAtEnd, 0);
     EXPECT_EQ(headlessRun.menuEntries, 2) << "back to the menu, not on to the next mission";
+}
+
+// A mission won against the computer and left from its debriefing while
+// the game thread is slow to end: the win still moves the campaign on.
+// The options page was open when the player ended the mission.
+struct WonAndLeftType {
+    int requested, debriefs, endings, completeAtEnd, stoppedByTest;
+    std::atomic<int> clicked, runningFramesAfterClick;
+    std::thread releaser;
+} wonAndLeft;
+
+enum : int { GIVE_UP_FRAMES = 400 };
+
+u32 CompleteThenDebrief(u32 entered)
+{
+    WonAndLeftType& run = wonAndLeft;
+    if (!run.requested++)
+        RequestMissionComplete();
+    const PlayerType* local = DisplayLocalPlayer();
+    if (local && local->complete && !run.clicked) {
+        modalPanel = 1;                  // the options page holds the game thread's frames
+        keyState[VKEY_SPACE] = KEY_HELD; // the player ends the won mission
+    }
+    if (run.clicked && ++run.runningFramesAfterClick == GIVE_UP_FRAMES) {
+        run.stoppedByTest = 1; // the quit never reached the game thread
+        StopGameThread();
+    }
+    return Idle_Running(entered);
+}
+
+// Holds the game thread between two frames; 1 once it is held.
+int HoldGameThread()
+{
+    i32 running = gameFramesRun;
+    gameFramesGranted = running;
+    steppedGame = 1;
+    return WaitUntil([running] { return gameFramesRun > running || !gameThreadAlive; }, 30000);
+}
+
+// The thread goes on once the display has drawn frames after the click,
+// or after a while if the click waits for the thread.
+void ReleaseGameThreadLater()
+{
+    WaitUntil([] { return wonAndLeft.runningFramesAfterClick >= 2; }, 1000);
+    steppedGame = 0;
+}
+
+u32 ClickMainMenuWithTheThreadHeld(u32 entered)
+{
+    WonAndLeftType& run = wonAndLeft;
+    if (run.debriefs++)
+        return Idle_Debrief(entered);
+    keyState[VKEY_SPACE] = KEY_UP;
+    EXPECT_EQ(HoldGameThread(), 1);
+    run.releaser = std::thread(ReleaseGameThreadLater);
+    run.clicked = 1;
+    debriefmousehandler(HMSG_LBUTTONDOWN, 0, 450 << 16 | 600);
+    return 0;
+}
+
+u32 NoteWinThenStop(u32 entered)
+{
+    WonAndLeftType& run = wonAndLeft;
+    run.endings++;
+    run.completeAtEnd = localPlayerRecord->complete;
+    u32 result = Idle_EndGame(entered);
+    gameMode = GAMEMODE_SHUTDOWN;
+    return result;
+}
+
+TEST_F(GameplayTest, AMissionWonAndLeftFromItsDebriefingStaysWonHoweverLongTheThreadTakes)
+{
+    WonAndLeftType& run = wonAndLeft;
+    run.requested = run.debriefs = run.endings = run.completeAtEnd = run.stoppedByTest = 0;
+    run.clicked = run.runningFramesAfterClick = 0;
+    headlessRun = {};
+    gameModeHandlers[GAMEMODE_MAINMENU] = MenuOnceThenQuit;
+    gameModeHandlers[GAMEMODE_RUNNING] = CompleteThenDebrief;
+    gameModeHandlers[GAMEMODE_DEBRIEF] = ClickMainMenuWithTheThreadHeld;
+    gameModeHandlers[GAMEMODE_ENDGAME] = NoteWinThenStop;
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
+    if (run.releaser.joinable())
+        run.releaser.join();
+    steppedGame = 0;
+    keyState[VKEY_SPACE] = KEY_UP;
+    ASSERT_EQ(run.clicked, 1) << "the won mission reached its debriefing";
+    EXPECT_EQ(run.stoppedByTest, 0);
+    ASSERT_EQ(run.endings, 1);
+    EXPECT_EQ(run.completeAtEnd, 1);
+    EXPECT_EQ(gameSave.currLevel, 2) << "the campaign moved on";
 }
 
 // One game of a run: a checksum of the messages each game frame executed
