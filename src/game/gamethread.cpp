@@ -156,6 +156,8 @@ static i32 GatherTimedFrameMessages()
 int RunGameFrame()
 {
     WaitForFrameGrant();
+    if (!gameThreadRunning)
+        return 0;
     u32 start = HostGetTicks();
     if (recordMode == RECORD_RECORD)
         RecordFrameStart();

@@ -163,7 +163,8 @@ TEST_F(GameThreadTest, TheThreadRunsUntilStopped)
 }
 
 // A test steps the thread: it runs exactly the frames granted, without
-// sleeping on the manual clock, waits for more, and still stops when told.
+// sleeping on the manual clock, waits for more, and stops when told without
+// running another.
 TEST_F(GameThreadTest, ASteppedThreadRunsTheGrantedFramesAndWaits)
 {
     networkGame = 0;
@@ -187,6 +188,8 @@ TEST_F(GameThreadTest, ASteppedThreadRunsTheGrantedFramesAndWaits)
     StopGameThread();
     while (gameThreadAlive)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(gameFramesRun.load(), 9) << "stopped while it waited, it runs no frame it was not granted";
+    EXPECT_EQ(gframecount.load(), 9);
 }
 
 TEST_F(GameThreadTest, SpeechLinesOfTheSameGroupAreDropped)

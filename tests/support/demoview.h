@@ -1,5 +1,5 @@
 // The demo root in a scratch folder, the game started on it headless, and
-// the first human mission begun with its game thread stopped again: the
+// the first human mission begun, its game thread stopped after one frame: the
 // level view of the mission's start, ready to be drawn on either device.
 // Shared by the tests and the view benchmark.
 #pragma once
@@ -108,13 +108,22 @@ struct DemoViewType {
             return 0;
         skipBriefing = 1; // it waits for a click
         StartCampaignFromMenu();
+        // Exactly one game frame, whatever the machine's load: it works out
+        // what the player sees.
+        steppedGame = 1;
         Idle_BeginGame(1);
-        if (gameMode != GAMEMODE_RUNNING)
+        if (gameMode != GAMEMODE_RUNNING) {
+            steppedGame = 0;
             return 0;
+        }
         inGame = 1;
+        gameFramesGranted = 1;
+        while (gameThreadAlive && gameFramesRun < 1)
+            HostSleep(1);
         StopGameThread();
         WaitForGameThreadEnd();
-        return 1;
+        steppedGame = 0;
+        return gameFramesRun == 1;
     }
     void Stop()
     {
