@@ -31,6 +31,10 @@ void ShutdownAIGroundDefence();
 void ShutdownAIHacking();
 void ShutdownAIOrdering();
 
+// The computer orders nothing on the human side's bridge mission before its
+// bridge variant is chosen.
+int IsAIOrderingHeldOff();
+
 void PollAIGroundDefence();
 void PollAIBuilding(PlayerType* player);
 void PollGenPointOrdering();

@@ -107,9 +107,7 @@ i32 ChooseUnitToOrder(i32 need, i32 resources, i32 orderClass, i32 side)
 
 // Placing orders ------------------------------------------------------------------
 
-// The computer orders nothing on the human side's bridge mission before its
-// bridge variant is chosen.
-static int IsAIOrderingHeldOff()
+int IsAIOrderingHeldOff()
 {
     return players[1].hardwareType == SIDE_HUMAN && gameSave.currLevel == BRIDGE_MISSION && bridgeBoundaryLetter == 0;
 }

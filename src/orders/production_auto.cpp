@@ -4,9 +4,9 @@
 #include "ai/ai.h"
 #include "ai/airules.h"
 #include "ai/aistate.h"
+#include "ai/modules.h"
 #include "game/dispatch.h"
 #include "game/gamemsg.h"
-#include "game/gamesave.h"
 #include "game/handover.h"
 #include "game/players.h"
 #include "orders/orderrules.h"
@@ -16,7 +16,6 @@
 #include "platform/random.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundquery.h"
-#include "world/bridges.h"
 #include "world/freespots.h"
 #include "world/hosting.h"
 #include "world/orderlist.h"
@@ -26,7 +25,6 @@
 enum : i32 {
     TROOP_HEAL_PERIOD = 30,
     TEST_UNIT_OWNER = 2,
-    NO_AUTO_ORDER_LEVEL = 15,
 };
 
 enum : u8 {
@@ -148,12 +146,6 @@ void TroopFactoryPoll(UnitType* factory)
 
 // Vehicles, aircraft and ships -----------------------------------------------
 
-static int IsGroundOrderingOff()
-{
-    return players[1].hardwareType == SIDE_HUMAN && gameSave.currLevel == NO_AUTO_ORDER_LEVEL &&
-           bridgeBoundaryLetter == 0;
-}
-
 static i32 PickGroundType(u8 factoryType)
 {
     static const u8 pad[] = {1, 2, 3, 4, 5, 7}, advanced[] = {6, 10};
@@ -172,7 +164,7 @@ static i32 PickGroundType(u8 factoryType)
 
 void AutoOrderGround(UnitType* factory)
 {
-    if (!factory->orderList || IsGroundOrderingOff())
+    if (!factory->orderList || IsAIOrderingHeldOff())
         return;
     i32 t = PickGroundType(factory->type);
     if (t < 0)
