@@ -457,9 +457,13 @@ u32 MenuOnceThenQuitOnTheMachineSide(u32 entered)
 }
 
 // Notes each published frame's units; the recording run leaves after 40
-// frames, the played-back one when its recording does.
+// frames, the played-back one when its recording does. The recording's
+// thread runs a frame per drawn frame, so that a loaded machine's window
+// still sees most states.
 u32 NoteFramesThenLeave(u32 entered)
 {
+    if (recordMode == RECORD_RECORD)
+        gameFramesGranted = gameFramesRun + 1;
     u32 result = Idle_Running(entered);
     recordedRun.networkGame |= networkGame;
     InitCrcTable();
@@ -476,14 +480,15 @@ u32 NoteFramesThenLeave(u32 entered)
 }
 
 // Play-back runs a game frame per drawn frame, so once its window draws it
-// sees every state; the recording's window, on its own clock, sees only
-// some. Each of those comes back, in order.
+// sees every state; the recording's window may miss some. Each state it saw
+// comes back, in order.
 TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
 {
     std::vector<u32> recorded;
     for (const char* flag : {" record menu.rec", " playback menu.rec"}) {
         SCOPED_TRACE(flag);
         recordedRun = {};
+        steppedGame = recorded.empty();
         gameModeHandlers[GAMEMODE_MAINMENU] = MenuOnceThenQuitOnTheMachineSide;
         gameModeHandlers[GAMEMODE_RUNNING] = NoteFramesThenLeave;
         EXPECT_EQ(WinMain(nullptr, nullptr, (commandLine + flag).c_str(), 1), 0);
@@ -492,6 +497,7 @@ TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
         if (recorded.empty())
             recorded = recordedRun.states;
     }
+    steppedGame = 0;
     std::vector<u32> played = recordedRun.states;
     ASSERT_GE(recorded.size(), 10u);
     ASSERT_GE(played.size(), 2u);
