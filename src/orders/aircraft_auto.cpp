@@ -13,7 +13,6 @@
 #include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"
-#include "platform/textstr.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/damage.h"
 #include "weapons/geometry.h"

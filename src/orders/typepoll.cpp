@@ -280,7 +280,7 @@ static void ChargeLauncher(UnitType* unit)
         unit->fuel = Raise(unit->fuel, 200);
 }
 
-// Scenery and scripted effects ----------------------------------------------------
+// Scenery and scripted effects ----------------------------------------------
 
 static void FallingFence(UnitType* unit)
 {

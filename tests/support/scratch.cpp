@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-ScratchFolder::ScratchFolder() : owned(MakeOwnedFolder("kestrune-test")), path(owned.path)
+ScratchFolder::ScratchFolder() : owned(MakeOwnedFolder("kestrune-test"))
 {
 }
 

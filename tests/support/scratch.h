@@ -14,7 +14,7 @@ struct ScratchFolder {
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     OwnedFolderType owned;
-    std::string path;
+    const std::string& path = owned.path;
     // Writes a file below the folder, making its parents.
     void Write(const std::string& relative, const std::string& contents) const;
     std::string Read(const std::string& relative) const;
