@@ -157,16 +157,9 @@ static const char* ReadJplSortLists(LibraryReadType* read, QmtObjectType* object
         i32 count = header->sortLengths[list];
         if (count < 0)
             return "a sort list has a negative length";
-        object->sortLists[list] = TakeSortEntries(&read->block, count);
-        if (!object->sortLists[list])
-            return "the sort lists do not fit the header's totals";
-        object->sortListCounts[list] = count;
-        std::vector<u16> indices((size_t)count);
-        for (u16& index : indices)
-            if (!CursorU16(&read->cursor, &index))
-                return "a sort list is cut short";
-        if (!LinkSortList(object, list, indices.data(), count))
-            return "a sort list names a polygon the object does not have";
+        const char* fault = ReadSortList(read, object, list, count);
+        if (fault)
+            return fault;
     }
     return nullptr;
 }

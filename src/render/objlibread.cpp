@@ -187,14 +187,21 @@ void DeleteLibraryObjects(std::vector<QmtObjectType*>& made)
     made.clear();
 }
 
-int LinkSortList(QmtObjectType* object, int list, const u16* indices, i32 count)
+const char* ReadSortList(LibraryReadType* read, QmtObjectType* object, int list, i32 count)
 {
+    object->sortLists[list] = TakeSortEntries(&read->block, count);
+    if (!object->sortLists[list])
+        return "the sort lists do not fit the header's totals";
+    object->sortListCounts[list] = count;
     for (i32 i = 0; i < count; i++) {
-        if (indices[i] >= object->polygonCount)
-            return 0;
-        object->sortLists[list][i] = &object->polygons[indices[i]];
+        u16 index;
+        if (!CursorU16(&read->cursor, &index))
+            return "a sort list is cut short";
+        if (index >= object->polygonCount)
+            return "a sort list names a polygon the object does not have";
+        object->sortLists[list][i] = &object->polygons[index];
     }
-    return 1;
+    return nullptr;
 }
 
 u16 ScaledTexel(float fraction, i32 size)

@@ -79,9 +79,10 @@ const char* ReadPolygonCorners(LibraryReadType* read, const QmtObjectType* objec
 QmtObjectType* CreateLibraryObject(std::vector<QmtObjectType*>& made);
 void DeleteLibraryObjects(std::vector<QmtObjectType*>& made);
 
-// Points the list at the object's polygons by index; 0 for an index not
-// below the polygon count.
-int LinkSortList(QmtObjectType* object, int list, const u16* indices, i32 count);
+// One of the object's sort lists: its room from the block, then count
+// polygon indices from the cursor, each pointed at its polygon. Null, or the
+// fault.
+const char* ReadSortList(LibraryReadType* read, QmtObjectType* object, int list, i32 count);
 
 // A resolved texture coordinate: the fraction of the size, cut towards zero,
 // anything outside becoming the last texel.

@@ -59,15 +59,9 @@ static const char* ReadOblSortLists(LibraryReadType* read, QmtObjectType* object
         i32 count;
         if (!CursorI32(&read->cursor, &count) || count < 0 || (u64)count * 2 > read->cursor.size - read->cursor.at)
             return "a sort list is cut short";
-        object->sortLists[list] = TakeSortEntries(&read->block, count);
-        if (!object->sortLists[list])
-            return "the sort lists do not fit the header's totals";
-        object->sortListCounts[list] = count;
-        std::vector<u16> indices((size_t)count);
-        for (u16& index : indices)
-            CursorU16(&read->cursor, &index);
-        if (!LinkSortList(object, list, indices.data(), count))
-            return "a sort list names a polygon the object does not have";
+        const char* fault = ReadSortList(read, object, list, count);
+        if (fault)
+            return fault;
     }
     return nullptr;
 }
