@@ -22,8 +22,6 @@
 #include <cstdio>
 #include <cstring>
 
-std::atomic<u32> leavingGame;
-std::atomic<i32> victoryClaimed;
 HostSurfaceType* optionsBitmap;
 HostSurfaceType* optionIcons;
 i32 selectedOption;

@@ -6,15 +6,7 @@
 #include "host/display.h"
 #include "platform/types.h"
 
-#include <atomic>
-
 enum : i32 { OPTION_SPOTS = 16 };
-
-// Set when the local player chooses to leave a network game; the game
-// thread reads it.
-extern std::atomic<u32> leavingGame;
-// The claim of victory was made in this game; the game thread reads it.
-extern std::atomic<i32> victoryClaimed;
 
 // The page picture while the page is open, and the icon sheet, kept for
 // the rest of the run once loaded.

@@ -1,7 +1,6 @@
 #include "game/gamethread.h"
 
 #include "ai/ai.h"
-#include "frontend/options.h"
 #include "game/devrequests.h"
 #include "game/dispatch.h"
 #include "game/dx_play.h"
@@ -32,6 +31,8 @@ std::atomic<i32> gframecount;
 i32 startFrame;
 MissionEventType* missionEventCursor;
 i32 victoryOffered;
+std::atomic<u32> leavingGame;
+std::atomic<i32> victoryClaimed;
 i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
 i32 gameLatencySum, gameLatencySamples;
 std::atomic<int> steppedGame;

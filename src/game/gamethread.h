@@ -24,6 +24,10 @@ extern i32 startFrame;
 extern MissionEventType* missionEventCursor;
 // The claim-victory panel has been offered in this network game.
 extern i32 victoryOffered;
+// Set by the options page when the local player leaves a network game, and
+// when the claim of victory is made.
+extern std::atomic<u32> leavingGame;
+extern std::atomic<i32> victoryClaimed;
 
 // A test may step the game thread: while steppedGame is set, each game
 // frame waits until gameFramesRun falls behind gameFramesGranted, runs

@@ -1,7 +1,6 @@
 #include "game/gametick.h"
 
 #include "ai/ai.h"
-#include "frontend/options.h"
 #include "game/gamethread.h"
 #include "game/globals.h"
 #include "orders/globaleffects.h"

@@ -4,7 +4,6 @@
 #include "frontend/briefing.h"
 #include "frontend/debrief.h"
 #include "frontend/menu.h"
-#include "frontend/options.h"
 #include "game/campaign.h"
 #include "game/gamemsg.h"
 #include "game/gamesave.h"

@@ -1,7 +1,6 @@
 #include "gameflow_fixture.h"
 
 #include "ai/ai.h"
-#include "frontend/options.h"
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "ui/message.h"

@@ -11,6 +11,7 @@
 #include "frontend/options.h"
 #include "frontend/optionvalues.h"
 #include "game/gamemsg.h"
+#include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/handover.h"
 #include "game/players.h"
