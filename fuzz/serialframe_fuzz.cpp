@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 static HostNetType* host;
 
@@ -52,22 +53,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool started = (StartSession(), true);
     (void)started;
+    // An odd first byte frames the rest whole, so that it reaches the session as a datagram.
+    std::vector<u8> line(data, data + size);
+    if (size && (data[0] & 1) && size - 1 <= NET_DATAGRAM_MAX) {
+        line.resize(SERIAL_FRAME_MAX);
+        line.resize(WriteSerialFrame(data + 1, (u32)size - 1, line.data()));
+    }
     SerialFrameReaderType reader;
     ResetSerialFrameReader(&reader);
     u8 datagram[NET_DATAGRAM_MAX];
-    for (size_t i = 0; i < size; i++)
-        if (u32 length = TakeSerialFrameByte(&reader, data[i], datagram))
+    for (u8 byte : line)
+        if (u32 length = TakeSerialFrameByte(&reader, byte, datagram))
             HostNetTakeDatagram(host, serialPeerAddress.ip, serialPeerAddress.port, datagram, length);
     Drain();
-    std::string line;
+    std::string text;
     for (size_t i = 0; i <= size; i++) {
         if (i < size && data[i] != '\r' && data[i] != '\n') {
-            line += (char)data[i];
+            text += (char)data[i];
             continue;
         }
-        ModemCallOutcome(line.c_str(), 0);
-        ModemCallOutcome(line.c_str(), 1);
-        line.clear();
+        ModemCallOutcome(text.c_str(), 0);
+        ModemCallOutcome(text.c_str(), 1);
+        text.clear();
     }
     return 0;
 }
