@@ -195,14 +195,12 @@ int FillSerialStream(SerialStreamType* stream, u32 timeoutMs)
     pollfd waiting = {stream->device, POLLIN, 0};
     if (poll(&waiting, 1, (int)timeoutMs) <= 0)
         return 0;
-    if (!(waiting.revents & POLLIN)) {
+    ssize_t got = waiting.revents & POLLIN ? read(stream->device, stream->input, sizeof stream->input) : -1;
+    if (got <= 0) {
         // The far end has hung up: nothing comes until it opens again.
         std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
         return 0;
     }
-    ssize_t got = read(stream->device, stream->input, sizeof stream->input);
-    if (got <= 0)
-        return 0;
     stream->inputSize = (u32)got;
     return 1;
 }
