@@ -376,10 +376,12 @@ void PlayOver(HostNetType* host, HostNetType* member, u32 (*search)(HostNetType*
         std::string last;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                std::string text = "message " + std::to_string(next);
+                // The line's own bytes ride along: flags, escapes and the flow-control pair.
+                std::string text = "message " + std::to_string(next) + " \x7E\x7D\x11\x13";
                 HostNetSend(from, fromId, HNET_ALLPLAYERS, 0, text.data(), (u32)text.size());
                 for (std::string got = TakeText(to); !got.empty(); got = TakeText(to)) {
                     EXPECT_EQ(got.rfind("message ", 0), 0u) << got;
+                    EXPECT_EQ(got.substr(got.size() - 4), "\x7E\x7D\x11\x13");
                     int number = std::stoi(got.substr(8));
                     EXPECT_LE(number, next);
                     if (number == next)
@@ -401,7 +403,13 @@ TEST(SerialSessionTest, TwoMachinesPlayOverACableThatLosesAndDamagesBytes)
     struct Case {
         const char* name;
         LineDamageType damage;
-    } cases[] = {{"clean", {0, 0, 1}}, {"dropping", {2, 0, 7}}, {"flipping", {0, 2, 11}}};
+        u32 flowControl;
+    } cases[] = {
+        {"clean", {0, 0, 1}, 4},
+        {"dropping", {2, 0, 7}, 4},
+        {"flipping", {0, 2, 11}, 4},
+        {"XON/XOFF on both ends", {0, 0, 1}, 1},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyExchange exchange;
@@ -411,8 +419,8 @@ TEST(SerialSessionTest, TwoMachinesPlayOverACableThatLosesAndDamagesBytes)
         exchange.damage = c.damage;
         exchange.UseAsDevices();
         exchange.Start();
-        HostNetType* host = Initialised(SerialAddress(1));
-        HostNetType* member = Initialised(SerialAddress(2));
+        HostNetType* host = Initialised(SerialAddress(1, 57600, 0, 0, c.flowControl));
+        HostNetType* member = Initialised(SerialAddress(2, 57600, 0, 0, c.flowControl));
         PlayOver(host, member, SearchCable);
         // The player is reached over the line: its address names the provider alone.
         u8 address[64];
