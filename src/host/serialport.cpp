@@ -30,7 +30,7 @@ static struct {
 
 static const char* const devicePrefixes[] = {"ttyS", "ttyUSB", "ttyACM"};
 
-int IsSerialDevice(const char* path)
+static int IsSerialDevice(const char* path)
 {
     int device = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (device < 0)

@@ -30,7 +30,6 @@ extern const NetAddressType serialOwnAddress;
 // machine's /dev/ttyS*, ttyUSB* and ttyACM* that open as terminals.
 std::vector<std::string> ListSerialDevices();
 void SetSerialDevices(const char* const* paths, u32 count);
-int IsSerialDevice(const char* path);
 
 // Raw terminal settings, 8 data bits, of the stop bits, parity and flow
 // control given; 0 when one is out of range.
