@@ -1,5 +1,6 @@
 #include "host/net.h"
 
+#include "host/net_lines.h"
 #include "host/net_link.h"
 #include "host/net_wire.h"
 
@@ -30,8 +31,6 @@ const HostGuidType hostNetAddressModem = {0xF6DCC200, 0xA2FE, 0x11D0, {0x9C, 0x4
 const HostGuidType hostNetAddressPhone = {0x78EC89A0, 0xE0AF, 0x11CF, {0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E}};
 const HostGuidType hostNetAddressComPort = {
     0xF2F0CE00, 0xE0AF, 0x11CF, {0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E}};
-
-static const char tcpipProviderName[] = "Internet TCP/IP Connection";
 
 enum : u32 {
     NET_SERVICE_POLL_MS = 20,
@@ -136,18 +135,17 @@ u32 HostNetEnumAddress(const void* address, u32 size, HostNetAddressCallbackType
     return HNET_OK;
 }
 
-u32 HostNetEnumConnections(HostNetConnectionCallbackType callback, void* context)
+enum : u32 { NET_PROVIDER_ADDRESS_SIZE = NET_ELEMENT_HEADER + 16 };
+
+// The address that names the provider alone.
+static void WriteProviderAddress(const HostGuidType* provider, u8* address)
 {
-    HostNetAddressElementType element = {hostNetAddressProvider, sizeof(HostGuidType), nullptr};
     u8 guid[16];
     NetWriterType writer = {guid, sizeof guid, 0, 0};
-    PutNetGuid(&writer, &hostNetTcpipProvider);
-    element.data = guid;
-    u8 address[NET_ELEMENT_HEADER + 16];
-    u32 size = sizeof address;
+    PutNetGuid(&writer, provider);
+    HostNetAddressElementType element = {hostNetAddressProvider, sizeof guid, guid};
+    u32 size = NET_PROVIDER_ADDRESS_SIZE;
     HostNetCreateCompoundAddress(&element, 1, address, &size);
-    callback(&hostNetTcpipProvider, address, size, tcpipProviderName, context);
-    return HNET_OK;
 }
 
 // ---- The session object ----
@@ -188,6 +186,18 @@ struct NetAnswerType {
     u32 id;
 };
 
+struct HostNetType;
+
+// A service provider: where it is offered, what its connection address
+// must hold, and the link a session of it runs over.
+struct NetProviderType {
+    const HostGuidType* guid;
+    const char* name;
+    int (*offered)();
+    u32 (*connect)(HostNetType* net, NetConnectionType* connection);
+    NetLinkType* (*openLink)(HostNetType* net, NetAddressType bind, int hosting);
+};
+
 struct HostNetType {
     std::mutex lock;
     std::condition_variable answered;
@@ -195,6 +205,10 @@ struct HostNetType {
     std::atomic<int> stopService;
     NetLinkType* link;
     int initialised;
+    const NetProviderType* provider;
+    NetLineType line; // the serial and modem providers'
+    int modemsListed; // the modems are asked once per object
+    std::vector<u8> modemList;
     NetAddressType target; // ip 0: search the local network
     NetRole role;
     int lost;
@@ -768,9 +782,9 @@ static void StopNetService(HostNetType* net, NetLockType& hold)
     net->stopService = 0;
 }
 
-static int StartNetService(HostNetType* net, NetAddressType bind)
+static int StartNetService(HostNetType* net, NetAddressType bind, int hosting)
 {
-    net->link = OpenNetLink(bind);
+    net->link = net->provider->openLink(net, bind, hosting);
     if (!net->link)
         return 0;
     net->service = std::thread(RunNetService, net);
@@ -785,7 +799,7 @@ static NetAddressType LocalBind(const HostNetType* net, u16 port)
 
 static int EnsureNetService(HostNetType* net)
 {
-    return net->link || StartNetService(net, LocalBind(net, 0));
+    return net->link || StartNetService(net, LocalBind(net, 0), 0);
 }
 
 static void ResetSession(HostNetType* net)
@@ -809,6 +823,9 @@ HostNetType* HostNetCreate()
     net->stopService = 0;
     net->link = nullptr;
     net->initialised = 0;
+    net->provider = nullptr;
+    net->line = {};
+    net->modemsListed = 0;
     net->target = {};
     net->searchAsync = 0;
     net->lastSearchSent = 0;
@@ -833,20 +850,13 @@ void HostNetRelease(HostNetType* net)
 
 // ---- Connections ----
 
-struct NetConnectionType {
-    int provider; // 1 TCP/IP, -1 another one
-    int inet;
-    char text[HNET_NAME_SIZE];
-};
-
 static int ReadConnectionElement(const HostGuidType* type, u32 size, const void* data, void* context)
 {
     NetConnectionType* connection = (NetConnectionType*)context;
     if (HostGuidEqual(type, &hostNetAddressProvider) && size == 16) {
         NetReaderType reader = {(const u8*)data, size, 0, 0};
-        HostGuidType provider;
-        GetNetGuid(&reader, &provider);
-        connection->provider = HostGuidEqual(&provider, &hostNetTcpipProvider) ? 1 : -1;
+        GetNetGuid(&reader, &connection->provider);
+        connection->hasProvider = 1;
     } else if (HostGuidEqual(type, &hostNetAddressInet)) {
         u32 length = (u32)strnlen((const char*)data, size);
         connection->inet = length < HNET_NAME_SIZE;
@@ -854,6 +864,8 @@ static int ReadConnectionElement(const HostGuidType* type, u32 size, const void*
             std::memcpy(connection->text, data, length);
             connection->text[length] = 0;
         }
+    } else {
+        ReadLineElement(type, size, data, connection);
     }
     return 1;
 }
@@ -906,21 +918,96 @@ static int ParseInetAddress(char* text, NetAddressType* address)
     return !*text || ResolveHostName(text, &address->ip);
 }
 
+static int AlwaysOffered()
+{
+    return 1;
+}
+
+static u32 ConnectTcpip(HostNetType* net, NetConnectionType* connection)
+{
+    NetAddressType target;
+    if (!ParseInetAddress(connection->text, &target))
+        return HNETERR_INVALIDARG;
+    net->target = target;
+    return HNET_OK;
+}
+
+static NetLinkType* OpenTcpipLink(HostNetType* net, NetAddressType bind, int hosting)
+{
+    (void)net;
+    (void)hosting;
+    return OpenNetLink(bind);
+}
+
+// A cable or a call joins two machines: every datagram goes to the other one.
+static u32 ConnectSerial(HostNetType* net, NetConnectionType* connection)
+{
+    net->target = serialPeerAddress;
+    return ConnectSerialLine(connection, &net->line);
+}
+
+static NetLinkType* OpenSerialProviderLink(HostNetType* net, NetAddressType bind, int hosting)
+{
+    (void)bind;
+    return OpenSerialLine(&net->line, hosting);
+}
+
+static u32 ConnectModem(HostNetType* net, NetConnectionType* connection)
+{
+    net->target = serialPeerAddress;
+    return ConnectModemLine(connection, &net->line);
+}
+
+static NetLinkType* OpenModemProviderLink(HostNetType* net, NetAddressType bind, int hosting)
+{
+    (void)bind;
+    return OpenModemLine(&net->line, hosting);
+}
+
+// IPX has no provider: the kernel no longer carries it.
+static const NetProviderType netProviders[] = {
+    {&hostNetTcpipProvider, "Internet TCP/IP Connection", AlwaysOffered, ConnectTcpip, OpenTcpipLink},
+    {&hostNetModemProvider, "Modem Connection", SerialDevicesExist, ConnectModem, OpenModemProviderLink},
+    {&hostNetSerialProvider, "Serial Connection", SerialDevicesExist, ConnectSerial, OpenSerialProviderLink},
+};
+
+static const NetProviderType* FindNetProvider(const HostGuidType* guid)
+{
+    for (const NetProviderType& provider : netProviders)
+        if (HostGuidEqual(provider.guid, guid))
+            return &provider;
+    return nullptr;
+}
+
+u32 HostNetEnumConnections(HostNetConnectionCallbackType callback, void* context)
+{
+    for (const NetProviderType& provider : netProviders) {
+        if (!provider.offered())
+            continue;
+        u8 address[NET_PROVIDER_ADDRESS_SIZE];
+        WriteProviderAddress(provider.guid, address);
+        if (!callback(provider.guid, address, sizeof address, provider.name, context))
+            break;
+    }
+    return HNET_OK;
+}
+
 u32 HostNetInitializeConnection(HostNetType* net, const void* address, u32 size, u32 flags)
 {
     (void)flags;
     NetLockType hold(net->lock);
     if (net->initialised)
         return HNETERR_ALREADYINITIALIZED;
-    NetConnectionType connection = {0, 0, ""};
-    if (HostNetEnumAddress(address, size, ReadConnectionElement, &connection) != HNET_OK || !connection.provider)
+    NetConnectionType connection = {};
+    if (HostNetEnumAddress(address, size, ReadConnectionElement, &connection) != HNET_OK || !connection.hasProvider)
         return HNETERR_INVALIDARG;
-    if (connection.provider < 0)
+    const NetProviderType* provider = FindNetProvider(&connection.provider);
+    if (!provider || !provider->offered())
         return HNETERR_UNAVAILABLE;
-    NetAddressType target;
-    if (!ParseInetAddress(connection.text, &target))
-        return HNETERR_INVALIDARG;
-    net->target = target;
+    u32 result = provider->connect(net, &connection);
+    if (result != HNET_OK)
+        return result;
+    net->provider = provider;
     net->initialised = 1;
     return HNET_OK;
 }
@@ -966,6 +1053,26 @@ static void DropSilentSessions(HostNetType* net)
         net->found.end());
 }
 
+// A link still being set up (a modem dialling) answers HNETERR_CONNECTING
+// at once to a caller that polls, and is waited for up to the time-out by
+// one that does not. A failed link is closed: the next search starts again.
+static u32 AwaitLink(HostNetType* net, NetLockType& hold, u32 timeoutMs, u32 flags)
+{
+    u64 deadline = NowMs() + (timeoutMs ? timeoutMs : (u32)NET_ENUM_DEFAULT_MS);
+    u32 status = NetLinkStatus(net->link);
+    while (status == HNETERR_CONNECTING && !(flags & HNET_ENUM_RETURNSTATUS) && NowMs() < deadline) {
+        hold.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(NET_SERVICE_POLL_MS));
+        hold.lock();
+        if (!net->link)
+            return HNETERR_NOCONNECTION;
+        status = NetLinkStatus(net->link);
+    }
+    if (status != HNET_OK && status != HNETERR_CONNECTING)
+        StopNetService(net, hold);
+    return status;
+}
+
 u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u32 timeoutMs,
                         HostNetSessionCallbackType callback, void* context, u32 flags)
 {
@@ -976,6 +1083,9 @@ u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u3
         return HNETERR_ACCESSDENIED;
     if (!EnsureNetService(net))
         return HNETERR_NOCONNECTION;
+    u32 status = AwaitLink(net, hold, timeoutMs, flags);
+    if (status != HNET_OK)
+        return status;
     if (flags & HNET_ENUM_STOPASYNC) {
         net->searchAsync = 0;
     } else if (!(flags & HNET_ENUM_ASYNC) || !net->searchAsync) {
@@ -1001,7 +1111,7 @@ static u32 HostSession(HostNetType* net, NetLockType& hold, const HostNetSession
 {
     StopNetService(net, hold);
     net->searchAsync = 0;
-    if (!StartNetService(net, LocalBind(net, net->target.port)))
+    if (!StartNetService(net, LocalBind(net, net->target.port), 1))
         return HNETERR_CANTCREATESESSION;
     ResetSession(net);
     net->session = *desc;
@@ -1230,16 +1340,37 @@ static u32 InetCompoundAddress(NetAddressType at, u8* out, u32* size)
     return HostNetCreateCompoundAddress(elements, 2, out, size);
 }
 
+// Player 0's address lists the modems of a modem connection; it is empty for any other.
+static u32 SystemAddress(HostNetType* net, void* buffer, u32* size)
+{
+    NetLockType hold(net->lock);
+    if (!net->provider || !HostGuidEqual(net->provider->guid, &hostNetModemProvider))
+        return CopyOut(nullptr, 0, buffer, size);
+    if (!net->modemsListed) {
+        hold.unlock();
+        std::vector<u8> modems = ModemListAddress();
+        hold.lock();
+        net->modemList = modems;
+        net->modemsListed = 1;
+    }
+    return CopyOut(net->modemList.data(), (u32)net->modemList.size(), buffer, size);
+}
+
 u32 HostNetGetPlayerAddress(HostNetType* net, u32 id, void* buffer, u32* size)
 {
     if (id == HNET_SYSTEM)
-        return CopyOut(nullptr, 0, buffer, size);
+        return SystemAddress(net, buffer, size);
     NetLockType hold(net->lock);
     if (!InSession(net))
         return HNETERR_NOCONNECTION;
     NetPlayerType* player = FindPlayer(net, id);
     if (!player)
         return HNETERR_INVALIDPLAYER;
+    if (!HostGuidEqual(net->provider->guid, &hostNetTcpipProvider)) {
+        u8 address[NET_PROVIDER_ADDRESS_SIZE];
+        WriteProviderAddress(net->provider->guid, address);
+        return CopyOut(address, sizeof address, buffer, size);
+    }
     NetAddressType at = PlayerAddress(net, *player);
     if (at.ip == 0 && at.port == 0 && net->link)
         at = NetLinkAddress(net->link);
@@ -1346,6 +1477,11 @@ u32 HostNetGetMessageCount(HostNetType* net, u32 player, u32* count)
 void HostNetSetLoopback(const HostNetLoopbackType* switches)
 {
     SetNetLoopback(switches);
+}
+
+void HostNetSetSerialDevices(const char* const* paths, u32 count)
+{
+    SetSerialDevices(paths, count);
 }
 
 void HostNetSetSilenceLimit(u32 milliseconds)

@@ -1,4 +1,4 @@
-// Network sessions and players over UDP (IPv4).
+// Network sessions and players over UDP (IPv4), a serial cable or a modem.
 //
 // Shaped like the session service the game and its staging screens
 // expect: service providers with compound addresses, sessions that are
@@ -8,6 +8,10 @@
 //
 // Every remote player is bound to the address it joined from: a data
 // packet that claims a player from any other address is dropped.
+//
+// The serial and modem providers join two machines over a serial device
+// (a cable between them, or a call of a Hayes-command modem); they are
+// offered where such a device exists.
 //
 // With the loopback switched on (HostNetSetLoopback) the TCP/IP provider
 // carries its datagrams through an in-process network instead of sockets,
@@ -165,7 +169,8 @@ typedef int (*HostNetPlayerCallbackType)(u32 id, u32 playerType, const char* sho
                                          void* context);
 typedef int (*HostNetAddressCallbackType)(const HostGuidType* type, u32 size, const void* data, void* context);
 
-// The service providers this platform offers (TCP/IP only), each with its connection address.
+// The service providers this platform offers (TCP/IP; modem and serial
+// where a serial device exists), each with its connection address.
 u32 HostNetEnumConnections(HostNetConnectionCallbackType callback, void* context);
 
 // Compound addresses: with no buffer, or one too small, *size gets the size
@@ -185,10 +190,15 @@ u32 HostNetInitializeConnection(HostNetType* net, const void* address, u32 size,
 // HNET_ENUM_TIMEDOUT. An asynchronous enumeration returns at once with what
 // its background search has found so far, starting from what the search
 // before it found; a session that has not answered for a few seconds drops
-// out of it.
+// out of it. Over a modem the search first dials: while the call is
+// being made the answer is HNETERR_CONNECTING (at once with
+// HNET_ENUM_RETURNSTATUS, else after the time-out), and a call the modem
+// reports failed ("NO CARRIER", "BUSY", "NO DIALTONE") answers
+// HNETERR_NOCONNECTION or HNETERR_BUSY; the next search dials again.
 u32 HostNetEnumSessions(HostNetType* net, const HostNetSessionDescType* desc, u32 timeoutMs,
                         HostNetSessionCallbackType callback, void* context, u32 flags);
-// HNET_OPEN_CREATE hosts desc; HNET_OPEN_JOIN joins the enumerated session
+// HNET_OPEN_CREATE hosts desc (over a modem: once the modem has taken
+// "ATS0=1", it answers calls by itself); HNET_OPEN_JOIN joins the enumerated session
 // desc->instance. A join waits up to 5 s for the host's answer; with
 // HNET_OPEN_RETURNSTATUS it answers HNETERR_CONNECTING at once while the
 // answer is pending, and the outcome when called again once it came.
@@ -204,10 +214,11 @@ u32 HostNetCreatePlayer(HostNetType* net, u32* id, const char* shortName, const 
                         u32 flags);
 // The compound address a player is reached at: the TCP/IP provider and
 // "a.b.c.d:port" (this machine's own player, when its socket is bound to
-// every interface, as 127.0.0.1). Player 0 asks for the modems, of which
-// there are none:
-// an empty list. With no buffer, or one too small, *size gets the size
-// needed and the result is HNETERR_BUFFERTOOSMALL.
+// every interface, as 127.0.0.1); over a serial line or a modem, the
+// provider alone. Player 0 asks for the modems: on a modem connection one
+// modem element per serial device that answers "AT" with "OK", on any
+// other an empty list. With no buffer, or one too small, *size gets the
+// size needed and the result is HNETERR_BUFFERTOOSMALL.
 u32 HostNetGetPlayerAddress(HostNetType* net, u32 id, void* buffer, u32* size);
 // In ascending order of id.
 u32 HostNetEnumPlayers(HostNetType* net, HostNetPlayerCallbackType callback, void* context, u32 flags);
@@ -231,5 +242,8 @@ struct HostNetLoopbackType {
 };
 // Null switches back to sockets. Objects made before keep their links.
 void HostNetSetLoopback(const HostNetLoopbackType* switches);
+// The serial devices the serial and modem providers use, in port order;
+// null goes back to this machine's own (/dev/ttyS*, ttyUSB*, ttyACM*).
+void HostNetSetSerialDevices(const char* const* paths, u32 count);
 // How long a peer may stay silent before it counts as gone (default 5000 ms).
 void HostNetSetSilenceLimit(u32 milliseconds);

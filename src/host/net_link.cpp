@@ -23,18 +23,12 @@ int NetIsLoopbackIp(u32 ip)
 
 struct LoopPortType;
 
-struct NetLinkOpsType {
-    int (*send)(NetLinkType* link, NetAddressType to, const u8* data, u32 size);
-    int (*broadcast)(NetLinkType* link, u16 port, const u8* data, u32 size);
-    u32 (*receive)(NetLinkType* link, NetAddressType* from, u8* buffer, u32 timeoutMs);
-    void (*close)(NetLinkType* link);
-};
-
 struct NetLinkType {
     const NetLinkOpsType* ops;
     NetAddressType address;
     int socket;
     LoopPortType* port;
+    void* state;
 };
 
 // ---- UDP sockets ----
@@ -81,7 +75,7 @@ static void CloseSocketLink(NetLinkType* link)
 }
 
 static const NetLinkOpsType socketOps = {SendSocketDatagram, BroadcastSocketDatagram, ReceiveSocketDatagram,
-                                         CloseSocketLink};
+                                         CloseSocketLink, nullptr};
 
 static NetLinkType* OpenSocketLink(NetAddressType bind)
 {
@@ -97,7 +91,7 @@ static NetLinkType* OpenSocketLink(NetAddressType bind)
         close(handle);
         return nullptr;
     }
-    NetLinkType* link = new NetLinkType{&socketOps, {bind.ip, ntohs(local.sin_port)}, handle, nullptr};
+    NetLinkType* link = new NetLinkType{&socketOps, {bind.ip, ntohs(local.sin_port)}, handle, nullptr, nullptr};
     return link;
 }
 
@@ -229,7 +223,8 @@ static void CloseLoopLink(NetLinkType* link)
     delete link->port;
 }
 
-static const NetLinkOpsType loopOps = {SendLoopDatagram, BroadcastLoopDatagram, ReceiveLoopDatagram, CloseLoopLink};
+static const NetLinkOpsType loopOps = {SendLoopDatagram, BroadcastLoopDatagram, ReceiveLoopDatagram, CloseLoopLink,
+                                       nullptr};
 
 static NetLinkType* OpenLoopLink(NetAddressType bind)
 {
@@ -244,7 +239,7 @@ static NetLinkType* OpenLoopLink(NetAddressType bind)
     LoopPortType* port = new LoopPortType;
     port->address = bind;
     loopback.ports.push_back(port);
-    return new NetLinkType{&loopOps, bind, -1, port};
+    return new NetLinkType{&loopOps, bind, -1, port, nullptr};
 }
 
 // ---- Either kind ----
@@ -257,6 +252,21 @@ NetLinkType* OpenNetLink(NetAddressType bind)
         useLoopback = loopback.on;
     }
     return useLoopback ? OpenLoopLink(bind) : OpenSocketLink(bind);
+}
+
+NetLinkType* MakeNetLink(const NetLinkOpsType* ops, NetAddressType address, void* state)
+{
+    return new NetLinkType{ops, address, -1, nullptr, state};
+}
+
+void* NetLinkState(const NetLinkType* link)
+{
+    return link->state;
+}
+
+u32 NetLinkStatus(NetLinkType* link)
+{
+    return link->ops->status ? link->ops->status(link) : (u32)HNET_OK;
 }
 
 void CloseNetLink(NetLinkType* link)

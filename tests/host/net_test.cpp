@@ -160,6 +160,8 @@ TEST(NetAddressTest, CompoundAddressesRoundTripAndBadBlocksFail)
 
 TEST(NetAddressTest, ConnectionsAreCheckedWhenInitialised)
 {
+    static const char* const noDevices[] = {""};
+    HostNetSetSerialDevices(noDevices, 0);
     struct Case {
         const HostGuidType* provider;
         const char* inet;
@@ -173,6 +175,7 @@ TEST(NetAddressTest, ConnectionsAreCheckedWhenInitialised)
         {&hostNetTcpipProvider, "127.0.0.1:12ab", HNETERR_INVALIDARG},
         {&hostNetIpxProvider, "", HNETERR_UNAVAILABLE},
         {&hostNetModemProvider, "", HNETERR_UNAVAILABLE},
+        {&hostNetSerialProvider, "", HNETERR_UNAVAILABLE},
     };
     for (const Case& c : cases) {
         HostNetType* net = HostNetCreate();
@@ -192,8 +195,10 @@ TEST(NetAddressTest, ConnectionsAreCheckedWhenInitialised)
     HostNetRelease(net);
 }
 
-TEST(NetAddressTest, OnlyTheTcpipProviderIsOffered)
+TEST(NetAddressTest, WithoutSerialDevicesOnlyTheTcpipProviderIsOffered)
 {
+    static const char* const noDevices[] = {""};
+    HostNetSetSerialDevices(noDevices, 0);
     std::vector<std::string> names;
     auto collect = [](const HostGuidType* provider, const void* address, u32 size, const char* name,
                       void* context) -> int {

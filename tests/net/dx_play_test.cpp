@@ -52,6 +52,8 @@ struct DPlayTest : ::testing::Test {
         debugLog = 1;
         ASSERT_EQ(InitMem(0x100000), 1);
         HostNetSetLoopback(&switches);
+        static const char* const noDevices[] = {""};
+        HostNetSetSerialDevices(noDevices, 0); // the machine's own serial ports stay out of it
         peer = HostNetCreate();
         std::vector<u8> address = TcpipAddress("127.0.0.1:47624");
         ASSERT_EQ(HostNetInitializeConnection(peer, address.data(), (u32)address.size(), 0), HNET_OK);
@@ -69,6 +71,7 @@ struct DPlayTest : ::testing::Test {
         HostNetRelease(peer);
         HostCloseNetEvent(peerEvent);
         HostNetSetLoopback(nullptr);
+        HostNetSetSerialDevices(nullptr, 0);
         ShutdownMem();
     }
     void Join()

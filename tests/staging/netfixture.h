@@ -23,6 +23,8 @@ struct NetStagingTest : StagingTest {
     {
         StagingTest::SetUp();
         HostNetSetLoopback(&switches);
+        static const char* const noDevices[] = {""};
+        HostNetSetSerialDevices(noDevices, 0); // the machine's own serial ports stay out of it
         ASSERT_EQ(InitDPlay(), 1);
         exeCrc = 0x1234ABCD;
     }
@@ -39,6 +41,7 @@ struct NetStagingTest : StagingTest {
         directPlay = nullptr;
         ShutdownDPlay();
         HostNetSetLoopback(nullptr);
+        HostNetSetSerialDevices(nullptr, 0);
         lastProviderClickTick = lastTcpipClickTick = nameFocusTick = lastSessionClickTick = 0;
         sessionRefreshFrames = 0;
         exeCrc = 0;
