@@ -225,6 +225,23 @@ TEST_F(MessagesTest, AQuickSecondPressIsAPlainButtonDownAtItsPoint)
     EXPECT_EQ(y, 40);
 }
 
+// A press beside the picture (in a border of the window, or held while
+// the pointer is out of it) lands on the nearest edge of the screen.
+TEST_F(MessagesTest, APointBesideThePictureIsTakenToItsNearestEdge)
+{
+    struct {
+        int x, y;
+        u32 lParam;
+    } const cases[] = {{30, 40, 40u << 16 | 30u}, {700, 20, 20u << 16 | 639u}, {-3, 500, 479u << 16 | 0u}};
+    for (const auto& c : cases) {
+        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, c.x, c.y);
+        HostMessageType got;
+        ASSERT_TRUE(HostPeekMessage(&got));
+        EXPECT_EQ(got.message, (u32)HMSG_LBUTTONDOWN);
+        EXPECT_EQ((u32)got.lParam, c.lParam) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(MessagesTest, ThePointerFollowsPostedMouseMessagesAndCanBeSet)
 {
     i32 x = -1, y = -1;
