@@ -33,6 +33,17 @@ static std::atomic<i32> pointerX, pointerY;
 // The rectangle the pointer is confined to, in screen coordinates.
 static HostRectType cursorClip;
 static int cursorClipped;
+// The logical screen of the mouse messages.
+constexpr i32 SCREEN_WIDTH = 640, SCREEN_HEIGHT = 480;
+// While the game draws its own pointer in the focused window, SDL's
+// relative mode hands over the mouse's own motion, and the host moves the
+// pointer by the game's mouse speed; the desktop's setting stays as it is.
+static int windowFocused;
+static int systemCursorHidden;
+static int pointerCaptured;
+// The sides (-1, 1 or 0 along x and y) at which the pointer was let go:
+// not taken again before it has left the window or moved back inward.
+static int letGoX, letGoY;
 
 static bool IsLiveWindow(HostWindowType* window)
 {
@@ -64,6 +75,40 @@ static void ForgetInput()
         held = 0;
     pointerX = pointerY = 0;
     cursorClipped = 0;
+    windowFocused = systemCursorHidden = pointerCaptured = letGoX = letGoY = 0;
+}
+
+static SDL_Window* GameSDLWindow()
+{
+    return sdlVideoUp && !windows.empty() ? windows.front()->sdl : nullptr;
+}
+
+static void CapturePointer()
+{
+    if (pointerCaptured || !GameSDLWindow())
+        return;
+    pointerCaptured = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+}
+
+// Leaves the system pointer where the game's pointer is, or at the window
+// point given.
+static void ReleasePointer(const int* windowX = nullptr, const int* windowY = nullptr)
+{
+    if (!pointerCaptured)
+        return;
+    pointerCaptured = 0;
+    SDL_Window* sdl = GameSDLWindow();
+    int x = 0, y = 0;
+    HostLogicalToWindow(pointerX, pointerY, &x, &y);
+    if (windowX)
+        x = *windowX, y = *windowY;
+    // In relative mode a warp only moves SDL's own idea of the pointer,
+    // which the system pointer takes when the mode ends.
+    if (sdl)
+        SDL_WarpMouseInWindow(sdl, x, y);
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (sdl)
+        SDL_WarpMouseInWindow(sdl, x, y);
 }
 
 int HostInitMessages()
@@ -85,6 +130,7 @@ void HostShutdownMessages()
 {
     if (!sdlVideoUp)
         return;
+    ReleasePointer();
     for (HostWindowType* window : windows) {
         SDL_DestroyWindow(window->sdl);
         delete window;
@@ -104,6 +150,7 @@ HostWindowType* HostCreateWindow(const char* title, int width, int height, HostW
         return nullptr;
     HostWindowType* window = new HostWindowType{sdl, proc};
     windows.push_back(window);
+    windowFocused = 1;
     SDL_StartTextInput();
     HostSendMessage(window, HMSG_ACTIVATEAPP, 1, 0);
     return window;
@@ -118,6 +165,8 @@ void HostDestroyWindow(HostWindowType* window)
     auto found = std::find(windows.begin(), windows.end(), window);
     if (found == windows.end())
         return;
+    if (window == windows.front())
+        ReleasePointer();
     windows.erase(found);
     SDL_DestroyWindow(window->sdl);
     delete window;
@@ -269,6 +318,8 @@ static void PostKey(const SDL_KeyboardEvent& key)
 
 static u32 MouseFlags()
 {
+    if (!sdlVideoUp)
+        return 0;
     u32 buttons = SDL_GetMouseState(nullptr, nullptr);
     SDL_Keymod mod = SDL_GetModState();
     u32 flags = 0;
@@ -285,9 +336,12 @@ static u32 MouseFlags()
     return flags;
 }
 
+// A point of the screen; one beside the picture is taken to its nearest edge.
 static i32 PointParam(int x, int y)
 {
-    return (i32)(((u32)(y & 0xFFFF) << 16) | (u32)(x & 0xFFFF));
+    x = std::clamp(x, 0, SCREEN_WIDTH - 1);
+    y = std::clamp(y, 0, SCREEN_HEIGHT - 1);
+    return (i32)(((u32)y << 16) | (u32)x);
 }
 
 // Every press is a plain button-down: the game times double clicks itself.
@@ -308,7 +362,85 @@ static void PostMouseButton(const SDL_MouseButtonEvent& button)
         {HMSG_MBUTTONDOWN, HMSG_MBUTTONUP},
     };
     int kind = button.type == SDL_MOUSEBUTTONUP ? 1 : 0;
-    HostPostMessage(WindowOfSDL(button.windowID), messages[column][kind], MouseFlags(), PointParam(button.x, button.y));
+    i32 point = pointerCaptured ? PointParam(pointerX, pointerY) : PointParam(button.x, button.y);
+    HostPostMessage(WindowOfSDL(button.windowID), messages[column][kind], MouseFlags(), point);
+}
+
+static int IsFullscreen(SDL_Window* sdl)
+{
+    return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// A game pointer pushed past the edge of a windowed game lets the system
+// pointer out there, just beyond the window's side.
+static void LetGoAtEdge(i32 x, i32 y, int pastX, int pastY)
+{
+    SDL_Window* sdl = GameSDLWindow();
+    if (!pointerCaptured || !sdl || IsFullscreen(sdl))
+        return;
+    int windowX = 0, windowY = 0, width = 0, height = 0;
+    HostLogicalToWindow(x, y, &windowX, &windowY);
+    SDL_GetWindowSize(sdl, &width, &height);
+    if (pastX)
+        windowX = pastX < 0 ? -1 : width;
+    if (pastY)
+        windowY = pastY < 0 ? -1 : height;
+    ReleasePointer(&windowX, &windowY);
+    letGoX = pastX, letGoY = pastY;
+}
+
+i32 HostAccelerateMotion(i32 motion, const i32 speed[3])
+{
+    constexpr i32 MOTION_LIMIT = 0xFFFF;
+    motion = std::clamp(motion, -MOTION_LIMIT, MOTION_LIMIT);
+    i32 size = motion < 0 ? -motion : motion;
+    i32 factor = 1;
+    if (speed[2] >= 1 && size > speed[0])
+        factor *= 2;
+    if (speed[2] >= 2 && size > speed[1])
+        factor *= 2;
+    return motion * factor;
+}
+
+static i32 mouseSpeed[3] = {6, 10, 1};
+
+// Moves one axis of the pointer within lowest..highest; past is the side
+// the motion would have left by (-1, 1), or 0.
+static i32 MoveAxis(i32 at, i32 motion, i32 lowest, i32 highest, int* past)
+{
+    i64 moved = (i64)at + HostAccelerateMotion(motion, mouseSpeed);
+    *past = moved < lowest ? -1 : moved > highest ? 1 : 0;
+    return (i32)std::clamp<i64>(moved, lowest, highest);
+}
+
+void HostMovePointerBy(i32 dx, i32 dy)
+{
+    HostRectType area = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+    if (cursorClipped)
+        area = cursorClip;
+    int pastX = 0, pastY = 0;
+    i32 x = MoveAxis(pointerX, dx, area.left, std::max(area.left, area.right - 1), &pastX);
+    i32 y = MoveAxis(pointerY, dy, area.top, std::max(area.top, area.bottom - 1), &pastY);
+    HostPostMessage(windows.empty() ? nullptr : windows.front(), HMSG_MOUSEMOVE, MouseFlags(), PointParam(x, y));
+    if ((pastX || pastY) && !cursorClipped)
+        LetGoAtEdge(x, y, pastX, pastY);
+}
+
+// Plain motion over the picture of the focused window, with the game's
+// pointer drawn, takes the pointer over; after a let-go, only motion back
+// inward does (a window that fills the screen keeps the pointer in it).
+static void PostMouseMotion(const SDL_MouseMotionEvent& motion)
+{
+    if (pointerCaptured) {
+        HostMovePointerBy(motion.xrel, motion.yrel);
+        return;
+    }
+    HostPostMessage(WindowOfSDL(motion.windowID), HMSG_MOUSEMOVE, MouseFlags(), PointParam(motion.x, motion.y));
+    if (letGoX * motion.xrel < 0 || letGoY * motion.yrel < 0)
+        letGoX = letGoY = 0;
+    int overPicture = motion.x >= 0 && motion.x < SCREEN_WIDTH && motion.y >= 0 && motion.y < SCREEN_HEIGHT;
+    if (windowFocused && systemCursorHidden && !letGoX && !letGoY && overPicture)
+        CapturePointer();
 }
 
 static void PostText(const SDL_TextInputEvent& text)
@@ -325,10 +457,16 @@ static void PostWindowEvent(const SDL_WindowEvent& event)
     switch (event.event) {
     // Activation is sent straight to the procedure, never queued.
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        windowFocused = 1;
         HostSendMessage(window, HMSG_ACTIVATEAPP, 1, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        windowFocused = 0;
+        ReleasePointer();
         HostSendMessage(window, HMSG_ACTIVATEAPP, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        letGoX = letGoY = 0;
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         HostPostMessage(window, HMSG_PAINT, 0, 0);
@@ -359,8 +497,7 @@ static void TranslateEvent(const SDL_Event& event)
         PostText(event.text);
         break;
     case SDL_MOUSEMOTION:
-        HostPostMessage(WindowOfSDL(event.motion.windowID), HMSG_MOUSEMOVE, MouseFlags(),
-                        PointParam(event.motion.x, event.motion.y));
+        PostMouseMotion(event.motion);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -511,6 +648,9 @@ i32 HostDefWindowProc(HostWindowType* window, u32 message, u32 wParam, i32 lPara
 
 void HostShowCursor(int show)
 {
+    systemCursorHidden = !show;
+    if (show)
+        ReleasePointer();
     if (sdlVideoUp)
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
@@ -553,7 +693,6 @@ void HostSetCursorPos(i32 x, i32 y)
 
 void HostScreenRectInWindow(const HostRectType* rect, int windowWidth, int windowHeight, HostRectType* out)
 {
-    constexpr double SCREEN_WIDTH = 640, SCREEN_HEIGHT = 480;
     double scale = std::min((double)windowWidth / SCREEN_WIDTH, (double)windowHeight / SCREEN_HEIGHT);
     if (scale >= 1)
         scale = (int)scale;
@@ -591,8 +730,6 @@ int HostGetCursorClip(HostRectType* rect)
         *rect = cursorClip;
     return cursorClipped;
 }
-
-static i32 mouseSpeed[3] = {6, 10, 1};
 
 void HostGetMouseSpeed(i32 speed[3])
 {

@@ -182,10 +182,20 @@ int HostGetCursorClip(HostRectType* rect);
 // centred).
 void HostScreenRectInWindow(const HostRectType* rect, int windowWidth, int windowHeight, HostRectType* out);
 
-// The system's mouse thresholds and acceleration; the host keeps them
-// for the whole run, starting from the usual defaults.
+// The game's mouse thresholds and acceleration, starting from the usual
+// defaults. They move the pointer while the game draws its own in the
+// focused window; the desktop's pointer speed is left as it is.
 void HostGetMouseSpeed(i32 speed[3]);
 void HostSetMouseSpeed(const i32 speed[3]);
+// One report's motion along one axis by the mouse speed: beyond the first
+// threshold it is doubled at acceleration 1 or 2, and beyond the second
+// doubled again at acceleration 2.
+i32 HostAccelerateMotion(i32 motion, const i32 speed[3]);
+// One report of the mouse's own motion: the pointer moves by it, as the
+// mouse speed scales it, within the screen or the rectangle it is confined
+// to, and a mouse move is posted. Pushed past the edge of a game in a
+// window, the system pointer is let out of the window there.
+void HostMovePointerBy(i32 dx, i32 dy);
 
 // Bits per pixel of the desktop display; 0 when there is none.
 int HostGetScreenDepth();

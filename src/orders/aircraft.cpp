@@ -12,6 +12,7 @@
 #include "orders/unitactions.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
+#include "platform/trig.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/geometry.h"
 #include "weapons/particles.h"

@@ -11,6 +11,7 @@
 #include "orders/orderrules.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
+#include "platform/trig.h"
 #include "render/qmt3d.h"
 #include "render/walker.h"
 #include "unitinfo/unitinfo.h"

@@ -11,6 +11,7 @@
 #include "platform/byteorder.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
+#include "platform/trig.h"
 #include "render/engine.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"

@@ -494,8 +494,7 @@ static void HackEntryPoint(const UnitType* building, i32* x, i32* y)
     i32 ex = info.entryPoint.x, ey = info.entryPoint.y;
     if (info.object)
         PushEntryOutOfBounds(info.object, &ex, &ey);
-    double radians = (double)building->heading * 0.25 * TRIG_PI / 180.0;
-    i64 c = (i64)(TrigCosine(radians) * 4096.0), s = (i64)(TrigSine(radians) * 4096.0);
+    i64 c = Cosine4096(building->heading), s = Sine4096(building->heading);
     *x = building->x + (i32)((c * ex + s * ey) >> 12);
     *y = building->y + (i32)((c * ey - s * ex) >> 12);
 }

@@ -50,10 +50,3 @@ void StepAlongHeading(i32 heading, i32 distance, i32* dx, i32* dy)
     *dx = (i32)(distance * HeadingSines().sine[h]);
     *dy = (i32)(distance * HeadingSines().cosine[h]);
 }
-
-void HeadingCosSin(i32 heading, i32* c, i32* s)
-{
-    i32 h = WrapHeading(heading);
-    *c = (i32)(HeadingSines().cosine[h] * 4096.0);
-    *s = (i32)(HeadingSines().sine[h] * 4096.0);
-}

@@ -14,5 +14,3 @@ i32 HeadingDifference(i32 to, i32 from);
 i32 HeadingTowards(i32 x0, i32 y0, i32 x1, i32 y1);
 // The offset of a step of the distance along the heading, truncated.
 void StepAlongHeading(i32 heading, i32 distance, i32* dx, i32* dy);
-// The heading's cosine and sine times 4096, truncated.
-void HeadingCosSin(i32 heading, i32* c, i32* s);

@@ -6,8 +6,8 @@
 #include "game/players.h"
 #include "orders/doors.h"
 #include "orders/hack.h"
-#include "orders/heading.h"
 #include "platform/debug.h"
+#include "platform/trig.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundquery.h"
@@ -82,8 +82,7 @@ static void GetExitPoint(const UnitType* container, i32* x, i32* y)
     if (const UnitInfoType* modelRow = GetModelInfo(container))
         if (modelRow->object)
             PushOutOfBox(modelRow->object, EXIT_MARGIN, &ex, &ey);
-    i32 c, s;
-    HeadingCosSin(container->heading, &c, &s);
+    i32 c = Cosine4096(container->heading), s = Sine4096(container->heading);
     *x = container->x + (i32)(((i64)c * ex + (i64)s * ey) >> 12);
     *y = container->y + (i32)(((i64)c * ey - (i64)s * ex) >> 12);
 }

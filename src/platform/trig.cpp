@@ -1,5 +1,6 @@
 #include "platform/trig.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -168,4 +169,67 @@ double TrigAcos(double x)
     if (!(std::fabs(x) <= 1.0))
         return NAN;
     return TrigAtan2(std::sqrt((1.0 - x) * (1.0 + x)), x);
+}
+
+namespace {
+
+enum : i32 { QUARTER_DEGREES = 1440, RIGHT_ANGLE = 360, HALF_RIGHT_ANGLE = 180 };
+
+// A double sine falls a hair short of the exact values 1/2 and 1; no
+// other entry comes within 1e-5 of a whole number.
+i32 Truncated4096(double value)
+{
+    double scaled = value * 4096.0;
+    double whole = std::round(scaled);
+    if (std::fabs(scaled - whole) < 1e-6)
+        return (i32)whole;
+    return (i32)scaled;
+}
+
+struct SineTableType {
+    std::array<i32, QUARTER_DEGREES> sine;
+};
+
+// Every entry comes from the first eighth of a turn by symmetry, so the
+// table is symmetric whatever the rounding of the series.
+SineTableType MakeSineTable()
+{
+    i32 octantSine[HALF_RIGHT_ANGLE + 1], octantCosine[HALF_RIGHT_ANGLE + 1];
+    for (i32 a = 0; a <= HALF_RIGHT_ANGLE; a++) {
+        double radians = a * (TRIG_PI / 720.0);
+        octantSine[a] = Truncated4096(TrigSine(radians));
+        octantCosine[a] = Truncated4096(TrigCosine(radians));
+    }
+    auto quadrantSine = [&](i32 a) { return a <= HALF_RIGHT_ANGLE ? octantSine[a] : octantCosine[RIGHT_ANGLE - a]; };
+    SineTableType table;
+    for (i32 a = 0; a < QUARTER_DEGREES; a++) {
+        i32 quadrant = a / RIGHT_ANGLE, within = a % RIGHT_ANGLE;
+        i32 value = quadrant % 2 == 0 ? quadrantSine(within) : quadrantSine(RIGHT_ANGLE - within);
+        table.sine[a] = quadrant < 2 ? value : -value;
+    }
+    return table;
+}
+
+const SineTableType& SineTable()
+{
+    static const SineTableType table = MakeSineTable();
+    return table;
+}
+
+i32 WrapQuarterDegrees(i32 angle)
+{
+    angle %= QUARTER_DEGREES;
+    return angle < 0 ? angle + QUARTER_DEGREES : angle;
+}
+
+} // namespace
+
+i32 Sine4096(i32 angle)
+{
+    return SineTable().sine[WrapQuarterDegrees(angle)];
+}
+
+i32 Cosine4096(i32 angle)
+{
+    return SineTable().sine[WrapQuarterDegrees(WrapQuarterDegrees(angle) + RIGHT_ANGLE)];
 }

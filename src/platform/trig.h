@@ -8,6 +8,8 @@
 // that they lose accuracy but stay the same everywhere. NaN gives NaN.
 #pragma once
 
+#include "platform/types.h"
+
 #define TRIG_PI 3.141592653589793
 #define TRIG_HALF_PI 1.5707963267948966
 
@@ -18,3 +20,9 @@ double TrigCosine(double x);
 double TrigAtan2(double y, double x);
 // 0..pi for -1..1; NaN outside.
 double TrigAcos(double x);
+
+// Sine and cosine of an angle in quarter degrees (any angle, taken modulo
+// 1440) times 4096, truncated toward zero: the integer trigonometry of the
+// simulation. Exact where the value is whole (the multiples of 30 degrees).
+i32 Sine4096(i32 angle);
+i32 Cosine4096(i32 angle);

@@ -168,10 +168,12 @@ static void NextColour(LobbySlotType* slot)
     }
 }
 
-static void SetMap(const char* title)
+// The host takes its own choice as it stands; a title from another machine
+// must be one of its own maps.
+static void SetMap(const char* title, int received)
 {
     StagingAreaType* area = stagingArea;
-    if (FindMultiMap(title, nullptr) >= 0) {
+    if (!received || FindMultiMap(title, nullptr) >= 0) {
         CopyString(area->mapTitle, title, sizeof area->mapTitle);
         return;
     }
@@ -240,7 +242,7 @@ static void ApplyRequest(i32 kind, u32 a, u32 b, const char* title, int received
     }
     switch (kind) {
     case LOBBY_SETMAP:
-        SetMap(title);
+        SetMap(title, received);
         break;
     case LOBBY_TOGGLECHANGEALLIANCES:
         area->changeAlliances ^= 1;

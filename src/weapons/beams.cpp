@@ -3,6 +3,7 @@
 #include "game/mode.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
+#include "platform/trig.h"
 #include "render/objload.h"
 #include "render/texlib.h"
 #include "unitinfo/unitinfo.h"

@@ -4,6 +4,7 @@
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
+#include "platform/trig.h"
 #include "render/drape.h"
 #include "render/objdraw.h"
 #include "weapons/animfx.h"

@@ -9,7 +9,6 @@
 #include "world/units.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 enum : u8 { GLADIATOR = 7, DEFENCEPOST = 83, GLADIATOR_GUNS_RAISED = 7 };
@@ -21,35 +20,10 @@ enum : i32 {
     BEAM_STEP_SHIFT = 8,
 };
 
-struct AngleTableType {
-    std::array<i32, FULL_TURN> sine;
-};
-
-static const AngleTableType& AngleTable()
-{
-    static const AngleTableType table = [] {
-        AngleTableType made = {};
-        for (i32 angle = 0; angle < FULL_TURN; angle++)
-            made.sine[angle] = (i32)(TrigSine(angle * TRIG_PI / (double)HALF_TURN) * 4096.0);
-        return made;
-    }();
-    return table;
-}
-
 i32 WrapAngle(i32 angle)
 {
     angle %= FULL_TURN;
     return angle < 0 ? angle + FULL_TURN : angle;
-}
-
-i32 Sine4096(i32 angle)
-{
-    return AngleTable().sine[WrapAngle(angle)];
-}
-
-i32 Cosine4096(i32 angle)
-{
-    return AngleTable().sine[WrapAngle(angle + FULL_TURN / 4)];
 }
 
 i32 AtanQuarterDegrees(double y, double x, i32 scale)

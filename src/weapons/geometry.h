@@ -1,7 +1,6 @@
-// Weapon geometry: integer sine and cosine of quarter degrees, and the
-// model offsets of a unit turned into world offsets for muzzles and
-// launch points. Pure functions of the records given, so the drawing of
-// display copies uses them too.
+// Weapon geometry: quarter-degree angles, and the model offsets of a unit
+// turned into world offsets for muzzles and launch points. Pure functions
+// of the records given, so the drawing of display copies uses them too.
 #pragma once
 
 #include "platform/types.h"
@@ -13,9 +12,6 @@ enum : i32 { FULL_TURN = 1440, HALF_TURN = 720 };
 
 // The angle wrapped into 0..1439.
 i32 WrapAngle(i32 angle);
-// Sine and cosine of a quarter-degree angle times 4096, truncated.
-i32 Sine4096(i32 angle);
-i32 Cosine4096(i32 angle);
 // The integer part of atan2(y, x) in quarter degrees times scale / 4,
 // so that a scale of -4 gives the pitch of a climb (negative upward).
 i32 AtanQuarterDegrees(double y, double x, i32 scale);

@@ -7,6 +7,7 @@
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
+#include "platform/trig.h"
 #include "render/engine.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"

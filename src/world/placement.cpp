@@ -65,8 +65,7 @@ float HeadingRadians(i32 heading)
 
 TurnType UnitTurn(i32 heading)
 {
-    double radians = HeadingRadians(heading);
-    return {(i32)(TrigCosine(radians) * 4096.0), (i32)(TrigSine(radians) * 4096.0)};
+    return {Cosine4096(heading), Sine4096(heading)};
 }
 
 void Turn(const TurnType& turn, i32 px, i32 py, i32* x, i32* y)

@@ -1,5 +1,6 @@
 #include "options_fixture.h"
 
+#include "host/messages.h"
 #include "unitinfo/sides.h"
 
 #include <utility>
@@ -153,6 +154,30 @@ TEST_F(OptionsPageTest, ADragFromAButtonOntoTheBarSetsAPercentage)
     EXPECT_EQ(optionValues[6], 50);
     Frame(MENU_X, MENU_Y);
     EXPECT_EQ(scrollSpeed, 50 * 480 / 100 + 16);
+}
+
+// The mouse bar sets the speed by which the mouse's own motion moves the
+// pointer: one report of 7 along x at 0, 50 and 99 per cent.
+TEST_F(OptionsPageTest, TheMouseBarChangesHowFarAMotionMovesThePointer)
+{
+    Frame(MENU_X, MENU_Y);
+    i32 cx = optionButtonX[OPTION_MOUSE - 1], cy = optionButtonY[OPTION_MOUSE - 1];
+    struct {
+        i32 barX, percent, moved;
+    } const cases[] = {{110, 0, 7}, {194, 50, 14}, {278, 99, 28}};
+    for (const auto& c : cases) {
+        Click(LEFT_DOWN, cx, cy);
+        Click(MOUSE_MOVE, MENU_X + c.barX, MENU_Y + 146);
+        Frame(MENU_X, MENU_Y);
+        Click(LEFT_UP, MENU_X + c.barX, MENU_Y + 146);
+        EXPECT_EQ(optionValues[5], c.percent);
+        HostPostMessage(nullptr, HMSG_MOUSEMOVE, 0, (i32)(200u << 16 | 100u));
+        HostMovePointerBy(7, 0);
+        i32 x = 0, y = 0;
+        HostGetCursorPos(&x, &y);
+        EXPECT_EQ(x - 100, c.moved) << c.percent;
+        EXPECT_EQ(y, 200) << c.percent;
+    }
 }
 
 TEST_F(OptionsPageTest, TheBarPictureFollowsThePercentage)

@@ -1,6 +1,7 @@
 #include "host/codepage.h"
 #include "host/dialogs.h"
 #include "host/debugout.h"
+#include "host/display.h"
 #include "host/messages.h"
 
 #include <SDL.h>
@@ -224,6 +225,23 @@ TEST_F(MessagesTest, AQuickSecondPressIsAPlainButtonDownAtItsPoint)
     EXPECT_EQ(y, 40);
 }
 
+// A press beside the picture (in a border of the window, or held while
+// the pointer is out of it) lands on the nearest edge of the screen.
+TEST_F(MessagesTest, APointBesideThePictureIsTakenToItsNearestEdge)
+{
+    struct {
+        int x, y;
+        u32 lParam;
+    } const cases[] = {{30, 40, 40u << 16 | 30u}, {700, 20, 20u << 16 | 639u}, {-3, 500, 479u << 16 | 0u}};
+    for (const auto& c : cases) {
+        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, c.x, c.y);
+        HostMessageType got;
+        ASSERT_TRUE(HostPeekMessage(&got));
+        EXPECT_EQ(got.message, (u32)HMSG_LBUTTONDOWN);
+        EXPECT_EQ((u32)got.lParam, c.lParam) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(MessagesTest, ThePointerFollowsPostedMouseMessagesAndCanBeSet)
 {
     i32 x = -1, y = -1;
@@ -238,4 +256,60 @@ TEST_F(MessagesTest, ThePointerFollowsPostedMouseMessagesAndCanBeSet)
     HostGetCursorPos(&x, &y);
     EXPECT_EQ(x, 40);
     EXPECT_EQ(y, 30);
+}
+
+// The rows of the game's mouse speed table, each one report's motion along
+// one axis.
+TEST(MouseSpeed, MotionBeyondEachThresholdIsDoubled)
+{
+    struct {
+        i32 speed[3];
+        i32 motion, moved;
+    } const cases[] = {
+        {{0, 0, 0}, 50, 50},  {{0, 0, 0}, -50, -50},  {{0, 0, 0}, 1, 1},      {{10, 0, 1}, 10, 10},
+        {{10, 0, 1}, 11, 22}, {{10, 0, 1}, -11, -22}, {{10, 0, 1}, 100, 200}, {{4, 0, 1}, 4, 4},
+        {{4, 0, 1}, 5, 10},   {{4, 12, 2}, 4, 4},     {{4, 12, 2}, 5, 10},    {{4, 12, 2}, 12, 24},
+        {{4, 12, 2}, 13, 52}, {{4, 12, 2}, -13, -52}, {{4, 4, 2}, 4, 4},      {{4, 4, 2}, 5, 20},
+        {{4, 4, 2}, 0, 0},    {{6, 10, 1}, 7, 14},    {{6, 10, 1}, 11, 22},   {{4, 4, 2}, -1, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostAccelerateMotion(c.motion, c.speed), c.moved)
+            << c.speed[0] << "," << c.speed[1] << "," << c.speed[2] << ": " << c.motion;
+}
+
+TEST_F(MessagesTest, TheMousesOwnMotionMovesThePointerByTheSpeedPerAxis)
+{
+    const i32 fast[3] = {4, 12, 2};
+    HostSetMouseSpeed(fast);
+    HostPostMessage(window, HMSG_MOUSEMOVE, 0, (i32)(100u << 16 | 100u));
+    struct {
+        i32 dx, dy;
+        i32 x, y;
+    } const steps[] = {
+        {13, 3, 152, 103},  // each axis is tested by itself
+        {-5, -20, 142, 23}, // the mouse's motion, not the distance, is scaled
+        {-200, 0, 0, 23},   // the pointer stops at the screen's edges
+        {700, 900, 639, 479},
+    };
+    for (const auto& step : steps) {
+        HostMovePointerBy(step.dx, step.dy);
+        i32 x = -1, y = -1;
+        HostGetCursorPos(&x, &y);
+        EXPECT_EQ(x, step.x) << step.dx << "," << step.dy;
+        EXPECT_EQ(y, step.y) << step.dx << "," << step.dy;
+        HostMessageType last = {}, got;
+        while (HostPeekMessage(&got))
+            last = got;
+        EXPECT_EQ(last.message, (u32)HMSG_MOUSEMOVE);
+        EXPECT_EQ(last.lParam, (i32)((u32)step.y << 16 | (u32)step.x));
+    }
+    // Confined, it stays in the rectangle.
+    const HostRectType bar = {600, 100, 610, 300};
+    HostClipCursor(&bar);
+    HostMovePointerBy(-30, -300);
+    i32 x = -1, y = -1;
+    HostGetCursorPos(&x, &y);
+    EXPECT_EQ(x, 600);
+    EXPECT_EQ(y, 100);
+    HostClipCursor(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "platform/byteorder.h"
+#include "platform/trig.h"
 #include "render/qmt3d.h"
 #include "weapons/damage.h"
 #include "weapons/geometry.h"

@@ -113,4 +113,50 @@ TEST(Trig, ResultsAreBitForBitTheSameInEveryBuild)
     EXPECT_EQ(digest, 0xa5a79a757aa26d58ull);
 }
 
+// Quarter-degree angles: every multiple of 15 degrees, as sine and cosine
+// times 4096 truncated toward zero.
+TEST(Trig, IntegerSinesAtEveryFifteenDegreesAreTheTruncatedExactValues)
+{
+    struct {
+        i32 degrees, sine, cosine;
+    } const cases[] = {
+        {0, 0, 4096},        {15, 1060, 3956},    {30, 2048, 3547},    {45, 2896, 2896},    {60, 3547, 2048},
+        {75, 3956, 1060},    {90, 4096, 0},       {105, 3956, -1060},  {120, 3547, -2048},  {135, 2896, -2896},
+        {150, 2048, -3547},  {165, 1060, -3956},  {180, 0, -4096},     {195, -1060, -3956}, {210, -2048, -3547},
+        {225, -2896, -2896}, {240, -3547, -2048}, {255, -3956, -1060}, {270, -4096, 0},     {285, -3956, 1060},
+        {300, -3547, 2048},  {315, -2896, 2896},  {330, -2048, 3547},  {345, -1060, 3956},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Sine4096(4 * c.degrees), c.sine) << c.degrees;
+        EXPECT_EQ(Cosine4096(4 * c.degrees), c.cosine) << c.degrees;
+    }
+}
+
+TEST(Trig, IntegerSinesAreSymmetricAndWrapAround)
+{
+    for (i32 a = 0; a < 1440; a++) {
+        ASSERT_EQ(Sine4096(-a), -Sine4096(a)) << a;
+        ASSERT_EQ(Sine4096(720 - a), Sine4096(a)) << a;
+        ASSERT_EQ(Sine4096(360 - a), Cosine4096(a)) << a;
+        ASSERT_EQ(Cosine4096(-a), Cosine4096(a)) << a;
+        ASSERT_EQ(Sine4096(a + 1440), Sine4096(a)) << a;
+        ASSERT_EQ(Sine4096(a - 3 * 1440), Sine4096(a)) << a;
+    }
+}
+
+// Each entry lies within one unit below the exact value toward zero; the
+// library's long double sine stands for the exact value, and the slack
+// is only for the values that are whole.
+TEST(Trig, EveryIntegerSineIsTheExactValueTruncatedTowardZero)
+{
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (i32 a = 0; a < 1440; a++) {
+        long double exact = std::sin(a * pi / 720.0L) * 4096.0L;
+        i32 entry = Sine4096(a);
+        ASSERT_LE(std::fabs((long double)entry), std::fabs(exact) + 1e-9L) << a;
+        ASSERT_LT(std::fabs(exact), std::fabs((long double)entry) + 1.0L) << a;
+        ASSERT_TRUE(entry == 0 || (entry > 0) == (exact > 0)) << a;
+    }
+}
+
 } // namespace

@@ -209,6 +209,35 @@ TEST_F(LobbyRulesTest, TheHostAppliesEachKindFromItsRightfulSender)
     }
 }
 
+// Only a title that another machine sends must be in the host's map list.
+TEST_F(LobbyRulesTest, TheHostsOwnMapChoiceStandsAndOnlyAReceivedOneIsChecked)
+{
+    struct Case {
+        const char* title;
+        int received;
+        const char* mapTitle;
+        u32 hostReady;
+        const char* chat;
+    } const cases[] = {
+        {"Nowhere", 0, "Nowhere", 1, ""},
+        {"Twin Rivers", 0, "Twin Rivers", 1, ""},
+        {"Nowhere", 1, "", 0, "\1Ulvenn - <Missing map 'Nowhere'>\n"},
+        {"Twin Rivers", 1, "Twin Rivers", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::strcpy(area->mapTitle, "Old");
+        area->lobbySlots[0].ready = 1;
+        if (c.received)
+            Take(20, Request(LOBBY_SETMAP, 0, 0, c.title));
+        else
+            LobbyRequest(LOBBY_SETMAP, 0, 0, c.title);
+        EXPECT_STREQ(area->mapTitle, c.mapTitle) << c.title << " " << c.received;
+        EXPECT_EQ(area->lobbySlots[0].ready, c.hostReady) << c.title << " " << c.received;
+        EXPECT_STREQ(area->chatText, c.chat) << c.title << " " << c.received;
+    }
+}
+
 TEST_F(LobbyRulesTest, ColoursStepToTheNextFreeOneAndNotWithFourPlayers)
 {
     area->lobbySlots[0].colour = 3;

@@ -197,13 +197,15 @@ TEST_F(WeaponsTest, APolarVectorPointsAlongItsHeadingAndDownForPositivePitch)
     struct {
         i32 pitch, heading;
         i32 x, y, z;
-    } const cases[] = {{0, 0, 0, 1000, 0}, {0, 360, 1000, 0, 0}, {360, 0, 0, 0, -1000}, {-360, 0, 0, 0, 1000}};
+    } const cases[] = {{0, 0, 0, 1000, 0},          {0, 360, 1000, 0, 0},  {360, 0, 0, 0, -1000},
+                       {-360, 0, 0, 0, 1000},       {0, 240, 865, 500, 0}, {0, 480, 865, -500, 0},
+                       {-120, 1200, -750, 432, 500}};
     for (const auto& c : cases) {
         i32 x, y, z;
         PolarToVector(1000, c.pitch, c.heading, &x, &y, &z);
-        EXPECT_NEAR(x, c.x, 1);
-        EXPECT_NEAR(y, c.y, 1);
-        EXPECT_NEAR(z, c.z, 1);
+        EXPECT_EQ(x, c.x) << c.pitch << "," << c.heading;
+        EXPECT_EQ(y, c.y) << c.pitch << "," << c.heading;
+        EXPECT_EQ(z, c.z) << c.pitch << "," << c.heading;
     }
 }
 

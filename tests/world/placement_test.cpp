@@ -144,7 +144,7 @@ TEST_F(PlacementTest, TheFootprintVisitsFirstAndLastRowsAndEnds)
     CalcUnitFootprint(turned, 1000, Visit::Add, &quarter);
     ASSERT_FALSE(quarter.points.empty());
     EXPECT_EQ(quarter.points.front().second, 4900);
-    EXPECT_EQ(quarter.points.back().second, 5099); // the sine of the quarter turn is 4095 / 4096
+    EXPECT_EQ(quarter.points.back().second, 5100); // the sine of the quarter turn is exactly 1
     UnitType* bare = Add(3, AIRFIELD, 0, 0);
     unitInfo[AIRFIELD].object = nullptr;
     CalcUnitFootprint(bare, 100, Visit::Add, &none);
