@@ -129,11 +129,11 @@ TEST_F(MenuTest, TheMultiplayerButtonOpensTheStagingAreaAndReleasesTheMenuPictur
     EXPECT_EQ(menuNextMode, GAMEMODE_MAINMENU);
 }
 
-// The highlight's cells have their own brightness in the demo picture.
+// The face colour of each highlight cell in the demo picture.
 u16 HighlightCell(int frame)
 {
-    int level = 90 + frame * 50;
-    return (u16)(PackColour(level, level, level / 2));
+    static const u8 faces[MENU_BUTTON_FRAMES][3] = {{90, 80, 50}, {150, 120, 40}, {200, 150, 30}};
+    return (u16)(PackColour(faces[frame][0], faces[frame][1], faces[frame][2]));
 }
 
 TEST_F(MenuTest, TheHighlightShowsCellZeroOnTheSetUpFrameThenOneThenTwo)
@@ -146,6 +146,45 @@ TEST_F(MenuTest, TheHighlightShowsCellZeroOnTheSetUpFrameThenOneThenTwo)
         Idle_MainMenu(0);
         // The frame drawn is now the front buffer.
         EXPECT_EQ(Pixel16(frontBuffer, 80, 53), HighlightCell(cells[frame])) << frame;
+    }
+}
+
+// A page lights its own button where the button is drawn: every pixel the
+// highlight changes lies inside the area whose click opens the page, and
+// it covers most of that area.
+TEST_F(MenuTest, APageLightsItsButtonInsideTheAreaThatOpensIt)
+{
+    const struct {
+        i32 page, buttonY;
+    } buttons[] = {{MENU_ALLEGIANCE, 50}, {MENU_LOAD, 140}, {MENU_OPTIONS, 326}};
+    const int halfTheArea = 70 * 42 * 3 / 2; // a little under half of pi * 70 * 42
+    mouse.x = mouse.rawX = 600;
+    Frames(2);
+    const std::vector<u16> unlit = SurfaceRect(frontBuffer, 0, 0, 140, 480);
+    for (const auto& button : buttons) {
+        MenuClick(HMSG_LBUTTONDOWN, 0, MenuPoint(80, button.buttonY));
+        ASSERT_EQ(menuPage, button.page);
+        // The pointer never rests, so that no tooltip covers the column.
+        for (int frame = 0; frame < 6; frame++) {
+            mouse.restMillis = 0;
+            Frames(1);
+        }
+        std::vector<u16> lit = SurfaceRect(frontBuffer, 0, 0, 140, 480);
+        int inside = 0, outside = 0;
+        for (int i = 0; i < (int)lit.size(); i++) {
+            if (lit[i] == unlit[i])
+                continue;
+            if (PointInEllipse(i % 140, i / 140, 80, button.buttonY, 70, 42))
+                inside++;
+            else
+                outside++;
+        }
+        EXPECT_EQ(outside, 0) << button.page;
+        EXPECT_GT(inside, halfTheArea) << button.page;
+        LeaveMenuPage();
+        menuPage = MENU_MAIN;
+        menuFrame = 0;
+        Frames(2);
     }
 }
 
@@ -264,7 +303,7 @@ u32 DrawSideIcons(const char* name)
 
 TEST_F(MenuTest, TheSideIconsDrawTheReviewedFrame)
 {
-    EXPECT_EQ(DrawSideIcons("allegiance"), 1030022656u);
+    EXPECT_EQ(DrawSideIcons("allegiance"), 424218749u);
 }
 
 struct HardwareMenuTest : MenuTest {
@@ -273,7 +312,7 @@ struct HardwareMenuTest : MenuTest {
 
 TEST_F(HardwareMenuTest, TheSideIconsDrawTheReviewedFrame)
 {
-    EXPECT_EQ(DrawSideIcons("allegiance3d"), 709924744u);
+    EXPECT_EQ(DrawSideIcons("allegiance3d"), 243098101u);
 }
 
 struct CreditsTest : MenuTest {

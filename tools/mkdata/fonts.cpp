@@ -1,6 +1,7 @@
 // The demo root's fonts: the fixed-cell font pictures and the proportional
 // fonts that the front end and the interface load, drawn from the
 // Liberation faces through SDL2_ttf so that the demo's text is readable.
+#include "demotext.h"
 #include "mkdata.h"
 
 #include "host/codepage.h"
@@ -55,29 +56,6 @@ const ProportionalFontType proportionalFonts[] = {
 // Coverage below this is left transparent, so that small text stays crisp.
 enum : u8 { COVERAGE_THRESHOLD = 80 };
 
-const char* const faceFolders[] = {"/usr/share/fonts/truetype/liberation2/", "/usr/share/fonts/truetype/liberation/"};
-
-// The face at the point size whose line height is nearest the pixel height.
-TTF_Font* OpenFace(const char* file, int pixelHeight)
-{
-    for (const char* folder : faceFolders) {
-        std::string path = std::string(folder) + file;
-        TTF_Font* font = TTF_OpenFont(path.c_str(), pixelHeight);
-        if (!font)
-            continue;
-        int height = TTF_FontHeight(font);
-        if (height != pixelHeight && height > 0) {
-            TTF_CloseFont(font);
-            font = TTF_OpenFont(path.c_str(), std::max(1, pixelHeight * pixelHeight / height));
-        }
-        if (font)
-            TTF_SetFontHinting(font, TTF_HINTING_MONO);
-        return font;
-    }
-    std::fprintf(stderr, "kestrune-mkdata: no font file %s\n", file);
-    return nullptr;
-}
-
 CoverageType DrawGlyph(TTF_Font* font, u8 character)
 {
     CoverageType coverage;
@@ -113,7 +91,7 @@ TTF_Font* OpenCellFace(const FixedFontType& cells, int* rowsAbove)
 {
     TTF_Font* best = nullptr;
     for (int size = cells.cellHeight; size <= 3 * cells.cellHeight; size++) {
-        TTF_Font* font = OpenFace("LiberationMono-Regular.ttf", size);
+        TTF_Font* font = OpenDemoFace("LiberationMono-Regular.ttf", size);
         int advance = 0;
         if (!font || TTF_GlyphMetrics(font, 'M', nullptr, nullptr, nullptr, nullptr, &advance) != 0 ||
             TTF_FontAscent(font) - TTF_FontDescent(font) > cells.cellHeight + 3 || advance > cells.cellWidth) {
@@ -160,7 +138,7 @@ enum : u16 { DEMO_PFONT_MASK = 0 };
 
 int WriteProportionalFont(const std::string& root, const ProportionalFontType& cells)
 {
-    TTF_Font* font = OpenFace("LiberationSans-Regular.ttf", cells.height);
+    TTF_Font* font = OpenDemoFace("LiberationSans-Regular.ttf", cells.height);
     if (!font)
         return 0;
     std::vector<DemoGlyphType> glyphs;

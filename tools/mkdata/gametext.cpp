@@ -61,6 +61,15 @@ std::string PlaceholderText(const char* key)
     return name;
 }
 
+std::string DemoGameTextOf(int number)
+{
+    for (int i = 0; i < demoGameTextCount; i++)
+        if (demoGameTexts[i].number == number)
+            return demoGameTexts[i].text;
+    const char* key = number >= 0 && number < TEXTSTR_KEY_COUNT ? textStrIds[number] : nullptr;
+    return key ? PlaceholderText(key) : "Reserved";
+}
+
 // The console's command words, in command order, after the last named text.
 const char* const demoConsoleCommands = "WIDEZOOM.CHEATS.MAKE.FASTBUILD.MISSILEVIEW.NOFOG.ALLUNITS.INVULNERABLE."
                                         "FUNDS.ARMOURUP.ARMOURDOWN.SPEEDUP.SPEEDDOWN.FIREUP.FIREDOWN.SOUNDTEST."
@@ -69,10 +78,8 @@ const char* const demoConsoleCommands = "WIDEZOOM.CHEATS.MAKE.FASTBUILD.MISSILEV
 int WriteDemoGameText(const std::string& root)
 {
     std::vector<std::string> texts;
-    for (const char* key : textStrIds)
-        texts.push_back(key ? PlaceholderText(key) : "Reserved");
-    for (int i = 0; i < demoGameTextCount; i++)
-        texts[(std::size_t)demoGameTexts[i].number] = demoGameTexts[i].text;
+    for (int number = 0; number < TEXTSTR_KEY_COUNT; number++)
+        texts.push_back(DemoGameTextOf(number));
     for (int country = 0; country < DEMO_COUNTRY_COUNT; country++)
         texts[(std::size_t)TEXTSTR_COUNTRY_1 + (std::size_t)country] = DemoCountryName(country);
     texts.push_back(demoConsoleCommands);

@@ -1,5 +1,6 @@
-// The sidebar's icon sheets: plain cells, each with its number in digits
-// on a colour of its own, so that a player can tell the buttons apart.
+// The sidebar's icon sheets: the progress clock, a silhouette and name for
+// each unit type, and a picture (or a word, for the hacks) for each order.
+#include "iconpictures.h"
 #include "mkdata.h"
 
 namespace {
@@ -50,52 +51,6 @@ bool OnNumber(int number, int x, int y, int size)
     return (digitRows[digit % 10][dy] >> (DIGIT_WIDTH - 1 - dx % (DIGIT_WIDTH + 1)) & 1) != 0;
 }
 
-// A colour of the number's own: hues spread round the wheel.
-DemoColourType CellColour(int number, int side)
-{
-    int hue = number * 67 % 360, level = 110 + number * 37 % 90;
-    int rising = level * (hue % 120) / 120, falling = level - rising;
-    DemoColourType colour = hue < 120   ? DemoColourType{(std::uint8_t)falling, (std::uint8_t)rising, 40}
-                            : hue < 240 ? DemoColourType{40, (std::uint8_t)falling, (std::uint8_t)rising}
-                                        : DemoColourType{(std::uint8_t)rising, 40, (std::uint8_t)falling};
-    // The sides' icons lean to blue (human), red (machine) or grey (neutral).
-    if (side == 0)
-        colour.blue = (std::uint8_t)(colour.blue / 2 + 120);
-    else if (side == 1)
-        colour.red = (std::uint8_t)(colour.red / 2 + 120);
-    else if (side == 2)
-        colour = {(std::uint8_t)(90 + level / 3), (std::uint8_t)(90 + level / 3), (std::uint8_t)(90 + level / 3)};
-    return colour;
-}
-
-DemoColourType IconPixel(int number, int side, int x, int y)
-{
-    if (x == 0 || y == 0 || x == ICON_CELL - 1 || y == ICON_CELL - 1)
-        return {20, 20, 20};
-    if (OnNumber(number, x, y, ICON_CELL))
-        return {255, 255, 255};
-    return CellColour(number, side);
-}
-
-int TypeSide(int type)
-{
-    return type <= 46 || type == 211 ? 0 : type <= 91 || type == 212 ? 1 : 2;
-}
-
-DemoColourType UnitIconColour(int x, int y, int)
-{
-    int type = y / ICON_CELL * UNIT_ICONS_PER_ROW + x / ICON_CELL;
-    if (type >= UNIT_ICON_TYPES)
-        return magenta;
-    return IconPixel(type, TypeSide(type), x % ICON_CELL, y % ICON_CELL);
-}
-
-DemoColourType ActionIconColour(int x, int y, int)
-{
-    int code = y / ICON_CELL * ACTION_ICONS_PER_ROW + x / ICON_CELL;
-    return IconPixel(code, -1, x % ICON_CELL, y % ICON_CELL);
-}
-
 // The step of the ring (0..15) a pixel of it shows, going round from the
 // top left.
 int RingStep(int x, int y)
@@ -133,14 +88,30 @@ int Rows(int cells, int perRow)
     return (cells + perRow - 1) / perRow;
 }
 
+DemoColourType SeeThrough(int, int, int)
+{
+    return magenta;
+}
+
+// A sheet of cells, each drawn by the function, see-through past the last.
+int WriteIconSheet(const std::string& root, const char* name, int cells, int perRow,
+                   void (*drawCell)(DemoCanvasType& cell, int n))
+{
+    DemoCanvasType sheet = PaintDemoCanvas(ICON_CELL * perRow, ICON_CELL * Rows(cells, perRow), SeeThrough, 0);
+    for (int n = 0; n < cells; n++) {
+        DemoCanvasType cell = {ICON_CELL, ICON_CELL, std::vector<u8>((std::size_t)ICON_CELL * ICON_CELL * 3)};
+        drawCell(cell, n);
+        PasteDemoCanvas(sheet, cell, n % perRow * ICON_CELL, n / perRow * ICON_CELL);
+    }
+    return WriteDemoCanvas(root, name, sheet);
+}
+
 } // namespace
 
 int WriteDemoIconSheets(const std::string& root)
 {
     return WriteDemoBitmap24(root, "data/iconTime.bmp", CLOCK_CELL * CLOCKS_PER_ROW,
                              CLOCK_CELL * Rows(CLOCK_CELLS, CLOCKS_PER_ROW), ClockColour, 0) &&
-           WriteDemoBitmap24(root, "data/iconCar.bmp", ICON_CELL * UNIT_ICONS_PER_ROW,
-                             ICON_CELL * Rows(UNIT_ICON_TYPES, UNIT_ICONS_PER_ROW), UnitIconColour, 0) &&
-           WriteDemoBitmap24(root, "data/iconAct.bmp", ICON_CELL * ACTION_ICONS_PER_ROW,
-                             ICON_CELL * Rows(ACTION_ICON_CELLS, ACTION_ICONS_PER_ROW), ActionIconColour, 0);
+           WriteIconSheet(root, "data/iconCar.bmp", UNIT_ICON_TYPES, UNIT_ICONS_PER_ROW, DrawUnitIcon) &&
+           WriteIconSheet(root, "data/iconAct.bmp", ACTION_ICON_CELLS, ACTION_ICONS_PER_ROW, DrawActionIcon);
 }

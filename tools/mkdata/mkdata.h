@@ -63,6 +63,8 @@ int WriteDemoEncFile(const std::string& root, const std::string& relative, const
 int FormatGameText(const std::vector<std::string>& texts, std::string& out);
 // A readable stand-in text made from a key name ("TEXTSTR_BUTTON_NEW" gives "Button New").
 std::string PlaceholderText(const char* key);
+// The demo root's text of the number: its worded text, else the stand-in.
+std::string DemoGameTextOf(int number);
 int WriteDemoGameText(const std::string& root);
 // The demo root's worded texts by number; every other key gets its
 // PlaceholderText.
@@ -81,8 +83,41 @@ struct DemoColourType {
 // A 24-bit bitmap whose pixels come from the function; 1 on success.
 int WriteDemoBitmap24(const std::string& root, const std::string& relative, int width, int height,
                       DemoColourType (*colourAt)(int x, int y, int seed), int seed);
+
+// A picture drawn in memory: red, green, blue a pixel, top row first.
+// Drawing clips to the canvas.
+struct DemoCanvasType {
+    int width, height;
+    std::vector<u8> rgb;
+};
+struct DemoPlanePointType {
+    double x, y;
+};
+DemoCanvasType PaintDemoCanvas(int width, int height, DemoColourType (*colourAt)(int x, int y, int seed), int seed);
+// Writes the canvas as a 24-bit bitmap; 1 on success.
+int WriteDemoCanvas(const std::string& root, const std::string& relative, const DemoCanvasType& canvas);
+void PutDemoPixel(DemoCanvasType& canvas, int x, int y, DemoColourType colour);
+void PasteDemoCanvas(DemoCanvasType& onto, const DemoCanvasType& piece, int left, int top);
+// Right and bottom are exclusive.
+void FillDemoRect(DemoCanvasType& canvas, int left, int top, int right, int bottom, DemoColourType colour);
+void FillDemoEllipse(DemoCanvasType& canvas, double centreX, double centreY, double radiusX, double radiusY,
+                     DemoColourType colour);
+void FillDemoPolygon(DemoCanvasType& canvas, const std::vector<DemoPlanePointType>& outline, DemoColourType colour);
+// Words in Liberation Sans of the pixel height, blended onto the canvas;
+// the width is 0 and drawing fails when the face cannot be opened.
+int DemoTextWidth(const char* text, int pixelHeight, int bold);
+int DrawDemoText(DemoCanvasType& canvas, int left, int top, const char* text, int pixelHeight, int bold,
+                 DemoColourType colour);
+int DrawDemoTextCentred(DemoCanvasType& canvas, int centreX, int centreY, const char* text, int pixelHeight, int bold,
+                        DemoColourType colour);
+// A dark diagonal gradient in the tint of the seed, with a light frame:
+// the start-up, loading and closing pictures and the main menu's.
+enum : int { DEMO_SPLASH_MENU = 4 };
+DemoColourType DemoSplashColour(int x, int y, int seed);
 // The start-up, loading and closing pictures, and the briefing's.
 int WriteDemoPictures(const std::string& root);
+// The main menu's picture and its lit buttons.
+int WriteDemoMainMenuPictures(const std::string& root);
 int WriteDemoBriefingPictures(const std::string& root);
 // The options page, its icon sheet and the save and load panels.
 int WriteDemoOptionPictures(const std::string& root);

@@ -7,20 +7,10 @@
 int WriteDemoBitmap24(const std::string& root, const std::string& relative, int width, int height,
                       DemoColourType (*colourAt)(int x, int y, int seed), int seed)
 {
-    std::vector<u8> rgb;
-    rgb.reserve((std::size_t)width * height * 3);
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
-            DemoColourType colour = colourAt(x, y, seed);
-            rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
-        }
-    }
-    std::vector<u8> file = MakeBmp24(width, height, rgb);
-    return WriteDemoFile(root, relative, file.data(), file.size());
+    return WriteDemoCanvas(root, relative, PaintDemoCanvas(width, height, colourAt, seed));
 }
 
-// A dark diagonal gradient in the picture's own tint, with a light frame.
-static DemoColourType SplashColour(int x, int y, int seed)
+DemoColourType DemoSplashColour(int x, int y, int seed)
 {
     static const DemoColourType tints[] = {{40, 90, 160},  {150, 40, 40}, {40, 130, 60},
                                            {120, 110, 40}, {90, 50, 140}, {60, 60, 60}};
@@ -45,15 +35,6 @@ static DemoColourType BackdropColour(int x, int y, int seed)
 {
     int band = ((y + seed * 6) / 12) % 2;
     return {20, (std::uint8_t)(band ? 60 : 40 + x / 16), (std::uint8_t)(band ? 90 : 70)};
-}
-
-// The pressed-button cells: one column a frame, brighter frame by frame.
-static DemoColourType ButtonColour(int x, int y, int seed)
-{
-    (void)seed;
-    int frame = x / 160, edge = x % 160 < 3 || x % 160 >= 157 || y % 91 < 3 || y % 91 >= 88;
-    std::uint8_t level = (std::uint8_t)(edge ? 230 : 90 + frame * 50);
-    return {level, level, (std::uint8_t)(level / 2)};
 }
 
 // The overlay strip, magenta where the backdrop shows through.
@@ -87,8 +68,7 @@ static int WriteDemoMenuPictures(const std::string& root)
         if (!WriteDemoBitmap24(root, "qdata/tub000" + std::to_string(frame + 1) + ".bmp", 492, 480, BackdropColour,
                                frame))
             return 0;
-    return WriteDemoBitmap24(root, "qdata/english/mainmenu.bmp", 640, 480, SplashColour, 4) &&
-           WriteDemoBitmap24(root, "qdata/english/mainbtns.bmp", 480, 8 * 91, ButtonColour, 0) &&
+    return WriteDemoMainMenuPictures(root) &&
            WriteDemoBitmap24(root, "qdata/english/mainover.bmp", 29, 466, OverlayColour, 0);
 }
 
@@ -138,19 +118,39 @@ static int WriteDemoDebriefPictures(const std::string& root)
            WriteDemoBitmap24(root, "qdata/QORNDebriefBack.bmp", 640, 480, DebriefColour, 1);
 }
 
+// A full-screen picture, worded when it waits for a click.
+struct SplashType {
+    const char* name;
+    const char* heading;
+    const char* prompt;
+};
+
+enum : int { HEADING_HEIGHT = 30, HEADING_Y = 200, PROMPT_HEIGHT = 20, PROMPT_Y = 410 };
+
+static int WriteSplash(const std::string& root, const SplashType& splash, int seed)
+{
+    DemoCanvasType canvas = PaintDemoCanvas(640, 480, DemoSplashColour, seed);
+    if (splash.heading &&
+        !DrawDemoTextCentred(canvas, 320, HEADING_Y, splash.heading, HEADING_HEIGHT, 1, {255, 240, 190}))
+        return 0;
+    if (splash.prompt && !DrawDemoTextCentred(canvas, 320, PROMPT_Y, splash.prompt, PROMPT_HEIGHT, 0, {230, 230, 230}))
+        return 0;
+    return WriteDemoCanvas(root, splash.name, canvas);
+}
+
 int WriteDemoPictures(const std::string& root)
 {
-    static const char* const splashes[] = {
-        "data/ubScreen.bmp",
-        "data/krScreen.bmp",
-        "qdata/load.bmp",
-        "data/english/DemoScreen1.bmp",
-        "data/english/DemoScreen2.bmp",
-        "data/english/DemoScreen3.bmp",
+    static const SplashType splashes[] = {
+        {"data/ubScreen.bmp", nullptr, nullptr},
+        {"data/krScreen.bmp", nullptr, nullptr},
+        {"qdata/load.bmp", nullptr, nullptr},
+        {"data/english/DemoScreen1.bmp", "Thank you for playing Kestrune", "Click to continue"},
+        {"data/english/DemoScreen2.bmp", "TARVO against QORN", "Click to continue"},
+        {"data/english/DemoScreen3.bmp", "See you on the battlefield", "Click to quit"},
     };
     int seed = 0;
-    for (const char* name : splashes)
-        if (!WriteDemoBitmap24(root, name, 640, 480, SplashColour, seed++))
+    for (const SplashType& splash : splashes)
+        if (!WriteSplash(root, splash, seed++))
             return 0;
     return WriteDemoBitmap24(root, "qdata/loadgraph.bmp", 198, 38, BarColour, 0) && WriteDemoMenuPictures(root) &&
            WriteDemoBriefingPictures(root) && WriteDemoConsolePictures(root) && WriteDemoDebriefPictures(root);
