@@ -97,3 +97,11 @@ void FreeRetiredOrderLists()
         FreeMem(node);
     }
 }
+
+i32 CountRetiredOrderLists()
+{
+    i32 count = 0;
+    for (const RetiredOrderListType* node = retiredOrderLists; node; node = node->next)
+        count++;
+    return count;
+}

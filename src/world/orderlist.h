@@ -28,3 +28,5 @@ void CopyOrderList(u8* to, const u8* from);
 // on it never reaches freed memory. Null is ignored.
 void RetireOrderList(u8* orderList);
 void FreeRetiredOrderLists();
+// How many removed factories' lists are kept.
+i32 CountRetiredOrderLists();
