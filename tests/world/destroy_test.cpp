@@ -294,4 +294,34 @@ TEST_F(DestroyTest, DestroyedRecordsKeepTheirOrderAndLeaveOneByOne)
     FreeDestroyedUnitList();
 }
 
+// A long game's dead take one pool record for each block of them, and a
+// place freed in a block is taken again before a new block is made.
+TEST_F(DestroyTest, DestroyedUnitsTakeAPoolRecordPerBlockOfThem)
+{
+    const i32 before = PoolRecordsInUse();
+    const u32 count = 10 * DESTROYED_UNITS_PER_BLOCK + 1;
+    std::vector<DestroyedUnitType*> added;
+    std::vector<u32> guids;
+    for (u32 guid = 1; guid <= count; guid++) {
+        added.push_back(AddDestroyedUnit(guid, TANK, (u8)(guid % 3)));
+        ASSERT_NE(added.back(), nullptr) << guid;
+        guids.push_back(guid);
+    }
+    EXPECT_EQ(PoolRecordsInUse() - before, 11);
+    EXPECT_EQ(DestroyedGuids(), guids);
+    for (u32 i : {5u, 300u, 301u})
+        RemoveDestroyedUnit(added[i]);
+    for (u32 guid : {0x7001u, 0x7002u, 0x7003u})
+        AddDestroyedUnit(guid, TROOPER, 2);
+    EXPECT_EQ(PoolRecordsInUse() - before, 11);
+    guids.erase(guids.begin() + 300, guids.begin() + 302);
+    guids.erase(guids.begin() + 5);
+    guids.insert(guids.end(), {0x7001u, 0x7002u, 0x7003u});
+    EXPECT_EQ(DestroyedGuids(), guids);
+    EXPECT_EQ(destroyedUnitRoot->prev->type, TROOPER);
+    FreeDestroyedUnitList();
+    ASSERT_EQ(InitDestroyedUnitList(), 1);
+    EXPECT_EQ(PoolRecordsInUse(), before);
+}
+
 } // namespace
