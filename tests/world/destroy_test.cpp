@@ -9,6 +9,7 @@
 #include "weapons/weapons.h"
 #include "platform/ringlist.h"
 #include "world/buildbound.h"
+#include "world/orderlist.h"
 #include "world/vecroute.h"
 
 #include <vector>
@@ -322,6 +323,45 @@ TEST_F(DestroyTest, DestroyedUnitsTakeAPoolRecordPerBlockOfThem)
     FreeDestroyedUnitList();
     ASSERT_EQ(InitDestroyedUnitList(), 1);
     EXPECT_EQ(PoolRecordsInUse(), before);
+}
+
+// Three hours of four players at the network game's limit of 200 units
+// each, 80 units falling every minute and made again at once, factories
+// among them: what the dead leave behind takes the pool's records a block
+// at a time, and the table stays far from full.
+TEST_F(DestroyTest, AThreeHourBattleOfFourAtTheUnitLimitLeavesTheRecordTableFarFromFull)
+{
+    SetupNetworkPlayers(4, 1);
+    const u8 types[] = {TANK, TROOPER, CLONING, AIRFIELD, TANK};
+    auto make = [&](u32 n) { return AddNewUnit(types[n % 5], (u8)(1 + n % 4), (i32)(n % 64) * 1024, 0, 0, 0, 0, 0); };
+    std::vector<UnitType*> army;
+    for (u32 n = 0; n < 4 * 200; n++)
+        army.push_back(make(n));
+    HandOver();
+    const i32 before = PoolRecordsInUse();
+    const i32 minutes = 3 * 60, fallenEachMinute = 80;
+    for (i32 minute = 0; minute < minutes; minute++) {
+        std::vector<u32> fallen;
+        for (i32 k = 0; k < fallenEachMinute; k++)
+            fallen.push_back((u32)(minute * fallenEachMinute + k) * 7919 % army.size());
+        for (u32 n : fallen)
+            DestroyUnit(army[n]);
+        PollUnits();
+        for (u32 n : fallen) {
+            army[n] = make(n);
+            ASSERT_NE(army[n], nullptr) << "minute " << minute;
+        }
+        HandOver();
+    }
+    // The copies of the last minute's factories are gone after another.
+    HandOver();
+    HandOver();
+    const i32 fallen = minutes * fallenEachMinute;
+    EXPECT_EQ((i32)CountRing(destroyedUnitRoot), fallen);
+    EXPECT_EQ(unitCount, 4 * 200);
+    EXPECT_EQ(CountRetiredOrderLists(), 0);
+    EXPECT_LE(PoolRecordsInUse() - before, (fallen + DESTROYED_UNITS_PER_BLOCK - 1) / DESTROYED_UNITS_PER_BLOCK);
+    EXPECT_LT(memLastRecord + 1, MEM_RECORD_COUNT / 4);
 }
 
 } // namespace
