@@ -84,8 +84,9 @@ static void FreeRetiredFrom(RetiredOrderListType** link)
     }
 }
 
-// The copies taken come from a hand-over made after every list from the
-// first one reached on.
+// The window thread's copies come from the hand-over it took last: a list
+// retired before that hand-over was made can no longer be reached. The
+// lists run newest first, so from the first such one on all go.
 static void FreeUnreachableOrderLists()
 {
     u32 taken = handOverTaken.load();
