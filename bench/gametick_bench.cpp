@@ -28,6 +28,7 @@
 #include "game/dispatch.h"
 #include "game/gamemsg.h"
 #include "game/gamethread.h"
+#include "game/handover.h"
 #include "game/gametick.h"
 #include "game/players.h"
 #include "mkdata/demomaps.h"
@@ -161,7 +162,8 @@ struct Battle {
             level.lighting[i] = (u8)(i % 3 == 0 ? LIGHTING_OPEN_WATER : i % 3 == 1 ? LIGHTING_WATER_EDGE : 0);
         }
     }
-    void AddRandomUnit()
+    // Null when the pool has no room for it.
+    UnitType* AddRandomUnit()
     {
         u8 type = battleTypes[random() % sizeof(battleTypes)];
         i32 x = (i32)(random() % (MAP_TILES * 1024)), y = (i32)(random() % (MAP_TILES * 1024));
@@ -171,6 +173,7 @@ struct Battle {
             unit->host = unit->prev;
         if (unit && computer)
             AddNewUnitToAI(unit);
+        return unit;
     }
     // The orders of one frame, as the gather hands them to the dispatcher.
     void GiveOrders()
@@ -234,20 +237,33 @@ static void ReportTickTimes(benchmark::State& state, std::vector<double> times)
     state.counters["worst_ms"] = times.back();
 }
 
+// A battle that cannot make its units again stops the benchmark: it
+// would measure another battle.
+static int RefillFailed(benchmark::State& state)
+{
+    state.SkipWithError("the pool had no room for a unit to replace the fallen");
+    return 0;
+}
+
 // One tick's work besides the tick itself: units destroyed and made again,
-// the orders of the frame gathered, the destroyed list emptied off the clock.
-static void EndTick(Battle& battle, benchmark::State& state)
+// the orders of the frame gathered, the display copies handed over and the
+// destroyed list emptied off the clock. 0 when a unit could not be made.
+static int EndTick(Battle& battle, benchmark::State& state)
 {
     gameMessageOutboxCount = 0;
     gframecount++;
     while (unitCount < BATTLE_UNITS)
-        battle.AddRandomUnit();
+        if (!battle.AddRandomUnit())
+            return RefillFailed(state);
+    state.PauseTiming();
+    SnapshotDisplayState();
+    PublishDisplayState();
     if (gframecount % TICKS_BETWEEN_EMPTYING == 0) {
-        state.PauseTiming();
         FreeDestroyedUnitList();
         InitDestroyedUnitList();
-        state.ResumeTiming();
     }
+    state.ResumeTiming();
+    return 1;
 }
 
 // Tops the flame pool up to full, each jet over a unit of the battle.
@@ -263,9 +279,10 @@ static void FillFlamePool(Battle& battle)
 
 // The tick's own work after any set-up timed with it: units destroyed, the
 // frame's orders, the tick, the ground and collision queries; the time
-// since start is kept, then the work off the clock.
-static void RunTimedTick(Battle& battle, benchmark::State& state, std::chrono::steady_clock::time_point start,
-                         std::vector<double>& times)
+// since start is kept, then the work off the clock. 0 when the benchmark
+// is to stop.
+static int RunTimedTick(Battle& battle, benchmark::State& state, std::chrono::steady_clock::time_point start,
+                        std::vector<double>& times)
 {
     for (i32 i = 0; i < DESTROYED_PER_TICK; i++)
         DestroyUnit(battle.PickUnit());
@@ -274,7 +291,7 @@ static void RunTimedTick(Battle& battle, benchmark::State& state, std::chrono::s
     benchmark::DoNotOptimize(QueryGroundUnderUnits());
     benchmark::DoNotOptimize(TestCollisions());
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    EndTick(battle, state);
+    return EndTick(battle, state);
 }
 
 static void RunTicks(benchmark::State& state, bool againstComputer, bool flames = false)
@@ -289,7 +306,8 @@ static void RunTicks(benchmark::State& state, bool againstComputer, bool flames 
         auto start = std::chrono::steady_clock::now();
         if (flames)
             FillFlamePool(battle);
-        RunTimedTick(battle, state, start, times);
+        if (!RunTimedTick(battle, state, start, times))
+            break;
     }
     state.counters["units"] = unitCount;
     ReportTickTimes(state, times);
@@ -351,7 +369,8 @@ static void BM_GameTickTeamsAndEffects(benchmark::State& state)
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         TopUpGlobalEffects();
-        RunTimedTick(battle, state, start, times);
+        if (!RunTimedTick(battle, state, start, times))
+            break;
     }
     state.counters["units"] = unitCount;
     state.counters["teams"] = aiTeamCount;
@@ -394,7 +413,8 @@ static void BM_GameTickGenPoints(benchmark::State& state)
     PlaceBenchGenPoints();
     std::vector<double> times;
     for (auto _ : state)
-        RunTimedTick(battle, state, std::chrono::steady_clock::now(), times);
+        if (!RunTimedTick(battle, state, std::chrono::steady_clock::now(), times))
+            break;
     state.counters["units"] = unitCount;
     state.counters["teams"] = aiTeamCount;
     ReportTickTimes(state, times);
@@ -407,7 +427,8 @@ static void BM_PollAIAgainstComputer(benchmark::State& state)
     Battle battle(true);
     for (auto _ : state) {
         PollAI();
-        EndTick(battle, state);
+        if (!EndTick(battle, state))
+            break;
     }
     state.counters["units"] = unitCount;
 }
@@ -581,7 +602,8 @@ static void BM_GameTickFullPools(benchmark::State& state)
         pools.TopUp(battle);
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
-        RunTimedTick(battle, state, start, times);
+        if (!RunTimedTick(battle, state, start, times))
+            break;
     }
     state.counters["missiles"] = missileCount;
     state.counters["effects"] = animFXCount;
@@ -656,13 +678,15 @@ struct Fight {
         unit->host = nullptr;
     }
     // Idle units of both sides go for an enemy; the fallen are replaced.
-    void Muster()
+    // 0 when the pool had no room for a unit.
+    int Muster()
     {
         while (unitCount < BATTLE_UNITS) {
             u8 owner = (u8)(1 + unitCount % 2);
             UnitType* unit = AddNewUnit(battleTypes[battle.random() % sizeof(battleTypes)], owner, 0, 0, 0, 0, 0, 0);
-            if (unit)
-                PlaceOnField(unit, owner);
+            if (!unit)
+                return 0;
+            PlaceOnField(unit, owner);
         }
         for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
             if (unit->action != ACTION_NONE || unit->hitPoints < 1 || (unit->flags & UNIT_DESTROYED))
@@ -671,15 +695,20 @@ struct Fight {
             if (enemy->owner != unit->owner && enemy->hitPoints > 0 && !(enemy->flags & UNIT_DESTROYED))
                 ExecuteLocalMessage(KRMSG_ATTACK, unit->guid, enemy->guid, 1, 0);
         }
+        return 1;
     }
 };
 
 // Ticks of the fight after 100 to warm it up, the fallen replaced (and the
-// missile pool topped up when asked) off the clock.
+// missile pool topped up when asked) and the display copies handed over
+// off the clock.
 static void RunFightTicks(benchmark::State& state, Fight& fight, void (*topUp)(Fight&) = nullptr)
 {
     for (i32 i = 0; i < 100; i++) {
-        fight.Muster();
+        if (!fight.Muster()) {
+            RefillFailed(state);
+            return;
+        }
         GameTick();
         gframecount++;
     }
@@ -687,7 +716,13 @@ static void RunFightTicks(benchmark::State& state, Fight& fight, void (*topUp)(F
     i64 missiles = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fight.Muster();
+        SnapshotDisplayState();
+        PublishDisplayState();
+        if (!fight.Muster()) {
+            state.ResumeTiming();
+            RefillFailed(state);
+            break;
+        }
         if (topUp)
             topUp(fight);
         state.ResumeTiming();
@@ -849,7 +884,8 @@ static void BM_GameTickAircraftAndProduction(benchmark::State& state)
     AddFactoriesAndHackers(battle);
     std::vector<double> times;
     for (auto _ : state)
-        RunTimedTick(battle, state, std::chrono::steady_clock::now(), times);
+        if (!RunTimedTick(battle, state, std::chrono::steady_clock::now(), times))
+            break;
     state.counters["units"] = unitCount;
     ReportTickTimes(state, times);
 }

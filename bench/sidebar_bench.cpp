@@ -3,6 +3,7 @@
 // factories along the top of the play area, and a command centre's
 // carousel turning with a hacker at work in it. Aim: under 0.3 ms, so the
 // whole frame with the 4 ms view keeps its budget.
+#include "demoscene.h"
 #include "game/handover.h"
 #include "game/mode.h"
 #include "game/players.h"
@@ -79,8 +80,7 @@ struct SidebarScene {
 
 SidebarScene& Scene()
 {
-    static SidebarScene scene;
-    return scene;
+    return HoldDemoScene<SidebarScene>();
 }
 
 void BM_SidebarFrame(benchmark::State& state)

@@ -13,6 +13,7 @@
 // rockets, homing and cruise missiles with their shadows, bombs, depth
 // charges, torpedoes with their bubbles, laser beams and lightning strokes
 // from the mission's units in sight. Aim: the whole view within 4 ms.
+#include "demoscene.h"
 #include "game/handover.h"
 #include "game/mode.h"
 #include "render/engine.h"
@@ -66,8 +67,7 @@ struct ViewScene {
 
 ViewScene& Scene()
 {
-    static ViewScene scene;
-    return scene;
+    return HoldDemoScene<ViewScene>();
 }
 
 void BM_LevelViewStill(benchmark::State& state)

@@ -9,6 +9,7 @@
 #include "platform/dx_sound.h"
 #include "ui/message.h"
 #include "ui/selection.h"
+#include "world/orderlist.h"
 
 #include <cstring>
 #include <mutex>
@@ -26,6 +27,7 @@ struct StagedDisplayType {
     UnitType units[MAX_DISPLAY_UNITS];
     u32 hostGuids[MAX_DISPLAY_UNITS]; // 0 for a unit without a host
     i32 unitCount;
+    u32 orderListHandOver;
     GlobalEffectType globalEffects[MAX_GLOBAL_EFFECTS];
     i32 globalEffectCount;
     AnimFXType animFX[MAX_ANIM_FX];
@@ -182,6 +184,7 @@ void SnapshotDisplayState()
     StageGlobalEffects();
     TakeSpeechHandOver();
     StageUnits();
+    staged.orderListHandOver = NoteOrderListHandOver();
     StagePlayers();
     staged.viewEvents |= viewEvents;
     viewEvents = 0;
@@ -217,6 +220,7 @@ static void TakeStagedCopies()
     std::memcpy(displayUnits, staged.units, staged.unitCount * sizeof(UnitType));
     std::memcpy(displayHostGuids, staged.hostGuids, staged.unitCount * sizeof(u32));
     displayUnitCount = staged.unitCount;
+    TakeOrderListHandOver(staged.orderListHandOver);
     displayViewEvents = staged.viewEvents;
     staged.viewEvents = 0;
     displaySidebarEvents = staged.sidebarEvents;

@@ -1,5 +1,8 @@
 // The destroyed units: a circular list with a dummy root, in order of
 // destruction, kept for the mission conditions and saved with the game.
+// The records are carved from blocks of many, so that a long game's dead
+// take a few of the pool's records rather than one each; the blocks hang
+// off the root, and go with it.
 #pragma once
 
 #include "platform/types.h"
@@ -12,6 +15,8 @@ struct DestroyedUnitType {
     DestroyedUnitType* prev;
 };
 
+enum : i32 { DESTROYED_UNITS_PER_BLOCK = 256 };
+
 extern DestroyedUnitType* destroyedUnitRoot;
 
 // The empty list; 0 when out of memory.
@@ -20,5 +25,5 @@ int InitDestroyedUnitList();
 void FreeDestroyedUnitList();
 // Appends a record; null when out of memory or without a list.
 DestroyedUnitType* AddDestroyedUnit(u32 guid, u8 type, u8 owner);
-// Unlinks and frees one record.
+// Unlinks one record; its place is taken by a later one.
 void RemoveDestroyedUnit(DestroyedUnitType* record);

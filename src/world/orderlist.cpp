@@ -8,10 +8,13 @@
 
 struct RetiredOrderListType {
     u8* orderList;
+    u32 handOver; // the hand-overs made when its factory was removed
     RetiredOrderListType* next;
 };
 
+// The newest first.
 static RetiredOrderListType* retiredOrderLists;
+static std::atomic<u32> handOversMade, handOverTaken;
 
 static std::atomic_ref<u8> CountAt(const u8* orderList, i32 type)
 {
@@ -72,10 +75,32 @@ void CopyOrderList(u8* to, const u8* from)
         SetOrderCount(to, type, GetOrderCount(from, type));
 }
 
+static void FreeRetiredFrom(RetiredOrderListType** link)
+{
+    while (RetiredOrderListType* node = *link) {
+        *link = node->next;
+        FreeMem(node->orderList);
+        FreeMem(node);
+    }
+}
+
+// The window thread's copies come from the hand-over it took last: a list
+// retired before that hand-over was made can no longer be reached. The
+// lists run newest first, so from the first such one on all go.
+static void FreeUnreachableOrderLists()
+{
+    u32 taken = handOverTaken.load();
+    RetiredOrderListType** link = &retiredOrderLists;
+    while (*link && (i32)(taken - (*link)->handOver) <= 0)
+        link = &(*link)->next;
+    FreeRetiredFrom(link);
+}
+
 void RetireOrderList(u8* orderList)
 {
     if (!orderList)
         return;
+    FreeUnreachableOrderLists();
     auto* node = (RetiredOrderListType*)AllocMem(sizeof(RetiredOrderListType), "Retired order list", __FILE__,
                                                  __LINE__);
     if (!node) {
@@ -84,16 +109,31 @@ void RetireOrderList(u8* orderList)
         return;
     }
     node->orderList = orderList;
+    node->handOver = handOversMade.load();
     node->next = retiredOrderLists;
     retiredOrderLists = node;
 }
 
 void FreeRetiredOrderLists()
 {
-    while (retiredOrderLists) {
-        RetiredOrderListType* node = retiredOrderLists;
-        retiredOrderLists = node->next;
-        FreeMem(node->orderList);
-        FreeMem(node);
-    }
+    FreeRetiredFrom(&retiredOrderLists);
+}
+
+i32 CountRetiredOrderLists()
+{
+    i32 count = 0;
+    for (const RetiredOrderListType* node = retiredOrderLists; node; node = node->next)
+        count++;
+    return count;
+}
+
+u32 NoteOrderListHandOver()
+{
+    FreeUnreachableOrderLists();
+    return ++handOversMade;
+}
+
+void TakeOrderListHandOver(u32 handOver)
+{
+    handOverTaken = handOver;
 }

@@ -23,8 +23,19 @@ void ClearOrderList(u8* orderList);
 // Copies a whole list count by count.
 void CopyOrderList(u8* to, const u8* from);
 
-// A removed factory's list stays allocated until the unit list is freed
-// at the end of the game, so that a display copy, an open menu or a click
-// on it never reaches freed memory. Null is ignored.
+// A removed factory's list stays allocated while a display copy can still
+// lead to it, so that an open menu or a click on it never reaches freed
+// memory: the game thread numbers its hand-overs of the display copies,
+// the window thread says which hand-over its copies come from, and a list
+// is freed once they come from one made after its factory was removed.
+// The rest go when the unit list is freed at the end of the game. Null is
+// ignored.
 void RetireOrderList(u8* orderList);
 void FreeRetiredOrderLists();
+// How many removed factories' lists are kept.
+i32 CountRetiredOrderLists();
+// Game thread, as it stages the display copies: frees the lists that no
+// copy can lead to any more; the number of this hand-over.
+u32 NoteOrderListHandOver();
+// Window thread, having taken the copies of that hand-over.
+void TakeOrderListHandOver(u32 handOver);

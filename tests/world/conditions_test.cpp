@@ -79,6 +79,14 @@ void DestroyedTanksOfTwo()
     AddDestroyedUnit(0x21, TANK, 2);
 }
 
+// The tanks' records lie two blocks of dead troopers behind the first.
+void DestroyedTanksOfTwoBehindTroopers()
+{
+    for (u32 i = 0; i < 2 * DESTROYED_UNITS_PER_BLOCK; i++)
+        AddDestroyedUnit(0x1000 + i, TROOPER, 1);
+    DestroyedTanksOfTwo();
+}
+
 void DestroyedTankOfOneToo()
 {
     DestroyedTanksOfTwo();
@@ -158,6 +166,12 @@ TEST_F(ConditionTest, EveryLeafMethodAndSelectorForm)
         {"destroyed as any player's", DestroyedTanksOfTwo, CONDITION_DESTROYED, 0x20, anyPlayer, 0, 0, 1},
         {"a GUID never destroyed", DestroyedTanksOfTwo, CONDITION_DESTROYED, 0x23, anyPlayer, 0, 0, 0},
         {"every destroyed tank was player 2's", DestroyedTanksOfTwo, CONDITION_DESTROYED, allTanks, 2, 0, 0, 1},
+        {"destroyed as its owner's, blocks behind", DestroyedTanksOfTwoBehindTroopers, CONDITION_DESTROYED, 0x21, 2, 0,
+         0, 1},
+        {"destroyed, blocks behind, another player's", DestroyedTanksOfTwoBehindTroopers, CONDITION_DESTROYED, 0x21, 1,
+         0, 0, 0},
+        {"every destroyed tank was player 2's, blocks behind", DestroyedTanksOfTwoBehindTroopers, CONDITION_DESTROYED,
+         allTanks, 2, 0, 0, 1},
         {"one destroyed tank was player 1's", DestroyedTankOfOneToo, CONDITION_DESTROYED, allTanks, 2, 0, 0, 0},
         {"one destroyed tank was player 1's, any", DestroyedTankOfOneToo, CONDITION_DESTROYED, anyTank, 1, 0, 0, 1},
         {"all tanks, none destroyed", Nothing, CONDITION_DESTROYED, allTanks, 2, 0, 0, 1},

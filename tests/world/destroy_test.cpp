@@ -9,6 +9,7 @@
 #include "weapons/weapons.h"
 #include "platform/ringlist.h"
 #include "world/buildbound.h"
+#include "world/orderlist.h"
 #include "world/vecroute.h"
 
 #include <vector>
@@ -292,6 +293,75 @@ TEST_F(DestroyTest, DestroyedRecordsKeepTheirOrderAndLeaveOneByOne)
     EXPECT_EQ(destroyedUnitRoot, nullptr);
     EXPECT_EQ(AddDestroyedUnit(10, TANK, 1), nullptr);
     FreeDestroyedUnitList();
+}
+
+// A long game's dead take one pool record for each block of them, and a
+// place freed in a block is taken again before a new block is made.
+TEST_F(DestroyTest, DestroyedUnitsTakeAPoolRecordPerBlockOfThem)
+{
+    const i32 before = PoolRecordsInUse();
+    const u32 count = 10 * DESTROYED_UNITS_PER_BLOCK + 1;
+    std::vector<DestroyedUnitType*> added;
+    std::vector<u32> guids;
+    for (u32 guid = 1; guid <= count; guid++) {
+        added.push_back(AddDestroyedUnit(guid, TANK, (u8)(guid % 3)));
+        ASSERT_NE(added.back(), nullptr) << guid;
+        guids.push_back(guid);
+    }
+    EXPECT_EQ(PoolRecordsInUse() - before, 11);
+    EXPECT_EQ(DestroyedGuids(), guids);
+    for (u32 i : {5u, 300u, 301u})
+        RemoveDestroyedUnit(added[i]);
+    for (u32 guid : {0x7001u, 0x7002u, 0x7003u})
+        AddDestroyedUnit(guid, TROOPER, 2);
+    EXPECT_EQ(PoolRecordsInUse() - before, 11);
+    guids.erase(guids.begin() + 300, guids.begin() + 302);
+    guids.erase(guids.begin() + 5);
+    guids.insert(guids.end(), {0x7001u, 0x7002u, 0x7003u});
+    EXPECT_EQ(DestroyedGuids(), guids);
+    EXPECT_EQ(destroyedUnitRoot->prev->type, TROOPER);
+    FreeDestroyedUnitList();
+    ASSERT_EQ(InitDestroyedUnitList(), 1);
+    EXPECT_EQ(PoolRecordsInUse(), before);
+}
+
+// Three hours of four players at the network game's limit of 200 units
+// each, 80 units falling every minute and made again at once, factories
+// among them: what the dead leave behind takes the pool's records a block
+// at a time, and the table stays far from full.
+TEST_F(DestroyTest, AThreeHourBattleOfFourAtTheUnitLimitLeavesTheRecordTableFarFromFull)
+{
+    SetupNetworkPlayers(4, 1);
+    const u8 types[] = {TANK, TROOPER, CLONING, AIRFIELD, TANK};
+    auto make = [&](u32 n) { return AddNewUnit(types[n % 5], (u8)(1 + n % 4), (i32)(n % 64) * 1024, 0, 0, 0, 0, 0); };
+    std::vector<UnitType*> army;
+    for (u32 n = 0; n < 4 * 200; n++)
+        army.push_back(make(n));
+    HandOver();
+    const i32 before = PoolRecordsInUse();
+    const i32 minutes = 3 * 60, fallenEachMinute = 80;
+    for (i32 minute = 0; minute < minutes; minute++) {
+        std::vector<u32> fallen;
+        for (i32 k = 0; k < fallenEachMinute; k++)
+            fallen.push_back((u32)(minute * fallenEachMinute + k) * 7919 % army.size());
+        for (u32 n : fallen)
+            DestroyUnit(army[n]);
+        PollUnits();
+        for (u32 n : fallen) {
+            army[n] = make(n);
+            ASSERT_NE(army[n], nullptr) << "minute " << minute;
+        }
+        HandOver();
+    }
+    // The copies of the last minute's factories are gone after another.
+    HandOver();
+    HandOver();
+    const i32 fallen = minutes * fallenEachMinute;
+    EXPECT_EQ((i32)CountRing(destroyedUnitRoot), fallen);
+    EXPECT_EQ(unitCount, 4 * 200);
+    EXPECT_EQ(CountRetiredOrderLists(), 0);
+    EXPECT_LE(PoolRecordsInUse() - before, (fallen + DESTROYED_UNITS_PER_BLOCK - 1) / DESTROYED_UNITS_PER_BLOCK);
+    EXPECT_LT(memLastRecord + 1, MEM_RECORD_COUNT / 4);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "world_fixture.h"
 
 #include "platform/mem.h"
+#include "world/orderlist.h"
 
 namespace {
 
@@ -62,6 +63,50 @@ TEST_F(DisplayCopyTest, TheDisplayFormCountsHostedUnitsThroughTheCopies)
     EXPECT_EQ(FindDisplayReturnBase(FindDisplayUnit(3)), FindDisplayUnit(2));
     HandOver();
     EXPECT_EQ(FindDisplayReturnBase(FindDisplayUnit(3)), FindDisplayUnit(1));
+}
+
+// A removed factory's list stays while its display copy still leads to
+// it, and goes once the copies come from a hand-over after its removal.
+TEST_F(DisplayCopyTest, ARemovedFactorysListLastsAsLongAsACopyLeadsToIt)
+{
+    UnitType* factory = Add(2, CLONING);
+    HandOver();
+    const i32 before = PoolRecordsInUse();
+    UnitType* copy = FindDisplayUnit(2);
+    ASSERT_NE(copy, nullptr);
+    SetOrderCount(copy->orderList, TANK, 3);
+    RemoveUnit(factory);
+    EXPECT_EQ(GetOrderCount(copy->orderList, TANK), 3) << "the menus may still count on it";
+    EXPECT_TRUE(RaiseOrderCount(copy->orderList, TANK, 5));
+    EXPECT_EQ(CountRetiredOrderLists(), 1);
+    HandOver();
+    EXPECT_EQ(FindDisplayUnit(2), nullptr);
+    HandOver();
+    EXPECT_EQ(CountRetiredOrderLists(), 0);
+    EXPECT_LT(PoolRecordsInUse(), before);
+}
+
+// Factories made and destroyed all game long, the display copies handed
+// over every frame: the pool's records do not grow with them.
+TEST_F(DisplayCopyTest, FactoriesRemovedFrameAfterFrameLeaveNoRecordsBehind)
+{
+    auto frameWithAFactory = [](u32 guid) {
+        UnitType* factory = Add(guid, guid % 2 ? CLONING : AIRFIELD);
+        ASSERT_NE(factory, nullptr) << guid;
+        HandOver();
+        RemoveUnit(factory);
+        HandOver();
+        ASSERT_LE(CountRetiredOrderLists(), 1) << guid;
+    };
+    // The first unit also makes the list's GUID index.
+    frameWithAFactory(0x100);
+    HandOver();
+    const i32 before = PoolRecordsInUse();
+    for (u32 guid = 0x101; guid < 0x100 + 2000; guid++)
+        frameWithAFactory(guid);
+    HandOver();
+    EXPECT_EQ(CountRetiredOrderLists(), 0);
+    EXPECT_EQ(PoolRecordsInUse(), before);
 }
 
 } // namespace

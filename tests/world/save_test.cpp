@@ -4,6 +4,7 @@
 #include "game/savesections.h"
 #include "platform/mem.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,6 +75,37 @@ TEST_F(UnitSaveTest, CargoHostsAndDestroyedRecordsComeBack)
     EXPECT_EQ(destroyedUnitRoot->prev->type, CLONING);
 }
 
+// A list that fills blocks, with places freed in them and taken again,
+// is saved and read back record for record in its order.
+TEST_F(UnitSaveTest, ADestroyedListOfManyBlocksComesBackInItsOrder)
+{
+    std::vector<DestroyedUnitType*> added;
+    for (u32 i = 0; i < 2 * DESTROYED_UNITS_PER_BLOCK + 7; i++)
+        added.push_back(AddDestroyedUnit(0x1000 + i, (u8)(i % 200), (u8)(i % 5)));
+    for (u32 i : {0u, 3u, (u32)DESTROYED_UNITS_PER_BLOCK, (u32)added.size() - 1})
+        RemoveDestroyedUnit(added[i]);
+    for (u32 i = 0; i < 3; i++)
+        AddDestroyedUnit(0x9000 + i, TANK, 2);
+    auto records = [] {
+        std::vector<std::vector<u32>> seen;
+        for (DestroyedUnitType* r = destroyedUnitRoot->next; r != destroyedUnitRoot; r = r->next)
+            seen.push_back({r->guid, r->type, r->owner});
+        return seen;
+    };
+    std::vector<std::vector<u32>> before = records();
+    ASSERT_EQ(before.size(), 2 * DESTROYED_UNITS_PER_BLOCK + 6u);
+    EXPECT_EQ(before.front(), (std::vector<u32>{0x1001, 1, 1}));
+    EXPECT_EQ(before.back(), (std::vector<u32>{0x9002, TANK, 2}));
+    SaveWriterType file;
+    Save_DestroyedList(&file);
+    FreeDestroyedUnitList();
+    ASSERT_EQ(LoadSection(&file, Load_DestroyedList), 1);
+    EXPECT_EQ(records(), before);
+    SaveWriterType again;
+    Save_DestroyedList(&again);
+    EXPECT_EQ(again.bytes, file.bytes);
+}
+
 TEST_F(UnitSaveTest, AnActionOutsideTheActionTableFailsTheLoad)
 {
     struct Case {
@@ -102,20 +134,24 @@ TEST_F(UnitSaveTest, AnActionOutsideTheActionTableFailsTheLoad)
 
 TEST_F(UnitSaveTest, ADestroyedSectionThatCannotBeAllocatedFailsTheLoad)
 {
-    for (u32 guid : {0x30u, 0x31u, 0x32u})
+    // One record more than a block holds.
+    const u32 saved = DESTROYED_UNITS_PER_BLOCK + 1;
+    for (u32 guid = 0x30; guid < 0x30 + saved; guid++)
         AddDestroyedUnit(guid, TANK, 2);
     SaveWriterType file;
     Save_DestroyedList(&file);
     SaveReaderType reader = SaveReaderOf(file.bytes.data(), (u32)file.bytes.size());
     SaveSectionType section;
     ASSERT_EQ(ReadSaveSection(&reader, &section), 1);
+    const std::string lastRecord = "Load_DestroyedList: Out of memory for destroyed unit " + std::to_string(saved) +
+                                   " of " + std::to_string(saved);
     struct Case {
         const char* what;
-        int recordsBefore; // a list to free first: room for its root and records
-        const char* logged;
+        int recordsBefore; // a list to free first: room for its root and blocks
+        std::string logged;
     } cases[] = {
         {"no room for the list", -1, "Load_DestroyedList: Out of memory for the list"},
-        {"room for the list and one record", 1, "Load_DestroyedList: Out of memory for destroyed unit 2 of 3"},
+        {"room for the list and one block", 1, lastRecord},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include "game/gameflow_fixture.h"
 
 #include "game/handover.h"
+#include "platform/mem.h"
 #include "unitinfo/unitinfo.h"
 #include "world/destroyed.h"
 #include "world/hosting.h"
@@ -96,6 +97,13 @@ struct WorldTest : GameFlowTest {
     {
         SnapshotDisplayState();
         PublishDisplayState();
+    }
+    static i32 PoolRecordsInUse()
+    {
+        i32 used = 0;
+        for (i32 r = 0; r <= memLastRecord; r++)
+            used += memRecords[r].used;
+        return used;
     }
     static std::vector<u32> DestroyedGuids()
     {
