@@ -157,11 +157,6 @@ static int RunStep(PlayerRunType* run, const std::string& step)
             DoAction(run, Trimmed(action));
         return 1;
     }
-    if (step.rfind("seen ", 0) == 0) {
-        std::string text = Trimmed(step.substr(5));
-        return Until(
-            run, [run, &text] { return ReadLog(run).find(text) != std::string::npos; }, [] {});
-    }
     if (step.rfind("wait ", 0) == 0) {
         std::string text = Trimmed(step.substr(5));
         return Until(
