@@ -109,7 +109,8 @@ void PollHeadingReset(int chatOpen)
     if (!headingReset)
         return;
     i32 remaining = cameraYaw <= HALF_TURN ? -cameraYaw : CAMERA_FULL_TURN - cameraYaw;
-    i32 step = remaining >> 2;
+    // A quarter of the way each reference frame.
+    i32 step = FrameScale() == 1.0 ? remaining >> 2 : (i32)(remaining * EasedPart(0.25));
     if (step == 0)
         step = remaining > 0 ? 1 : remaining < 0 ? -1 : 0;
     cameraYaw = (cameraYaw + step) % CAMERA_FULL_TURN;
@@ -182,12 +183,12 @@ void EaseCamera()
         if (std::fabs(cameraPitchTarget - cameraPitch) < PITCH_SNAP)
             cameraPitch = cameraPitchTarget;
         else
-            TiltView((cameraPitchTarget - cameraPitch) / 3.0f);
+            TiltView(EasedThird(cameraPitchTarget - cameraPitch));
     }
     if (zoomTarget != cameraZoom) {
         if (std::abs(zoomTarget - cameraZoom) < ZOOM_SNAP)
             cameraZoom = zoomTarget;
         else
-            cameraZoom += (zoomTarget - cameraZoom) / 3;
+            cameraZoom += EasedThird(zoomTarget - cameraZoom);
     }
 }

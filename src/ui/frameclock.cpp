@@ -43,3 +43,28 @@ double FrameScale()
 {
     return frameScale;
 }
+
+double EasedPart(double referencePart)
+{
+    return 1.0 - std::pow(1.0 - referencePart, frameScale);
+}
+
+static double ThirdsPart()
+{
+    return EasedPart(1.0 / 3.0);
+}
+
+i32 EasedThird(i32 gap)
+{
+    if (frameScale == 1.0)
+        return gap / 3;
+    i32 step = (i32)(gap * ThirdsPart());
+    return step ? step : gap > 0 ? 1 : gap < 0 ? -1 : 0;
+}
+
+float EasedThird(float gap)
+{
+    if (frameScale == 1.0)
+        return gap / 3.0f;
+    return (float)(gap * ThirdsPart());
+}

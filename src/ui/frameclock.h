@@ -10,3 +10,11 @@ void StartFrameClock();
 void TickFrameClock();
 // The last frame's time over the reference frame of 1/30 s, at most a few frames.
 double FrameScale();
+// The part of a gap that an easing closing the given part of it each
+// reference frame closes in the last frame.
+double EasedPart(double referencePart);
+// What an easing that closes a third of the gap each reference frame closes
+// in the last frame: exactly a third (as integers, towards zero) at the
+// reference rate, and at least one unit of a gap that is not closed.
+i32 EasedThird(i32 gap);
+float EasedThird(float gap);

@@ -171,6 +171,45 @@ TEST_F(InputTest, AHeldKeyMovesTheViewAsFarAtEveryDisplayRate)
     optionValues[scrollSpeedOption] = 0;
 }
 
+// The zoom, the pitch and the turn back to north ease to their targets
+// over the same time at any display rate: after a sixth of a second, as near at 144 frames a
+// second as at 30.
+TEST_F(InputTest, TheZoomPitchAndHeadingResetEaseAsFastAtEveryDisplayRate)
+{
+    struct Eased {
+        i32 zoom;
+        float pitch;
+        i32 yaw;
+    };
+    auto easeFor = [](int framesPerSecond) {
+        cameraX = cameraY = 30000;
+        cameraZ = 1000, cameraZoom = 150, cameraPitch = 25.0f;
+        pickedMapPoint = {30000, 30000, 0};
+        zoomTarget = 400, cameraPitchTarget = 50.0f;
+        cameraYaw = 400, headingReset = 1;
+        StartFrameClock();
+        ProcessInput();
+        for (int frame = 1; frame <= framesPerSecond / 6; frame++) {
+            HostAdvanceClock((u32)(frame * 1000 / framesPerSecond - (frame - 1) * 1000 / framesPerSecond));
+            ProcessInput();
+        }
+        Eased eased = {cameraZoom, cameraPitch, cameraYaw};
+        headingReset = 0;
+        zoomTarget = cameraZoom = 250;
+        cameraPitchTarget = cameraPitch = 25.0f;
+        return eased;
+    };
+    Eased reference = easeFor(30);
+    EXPECT_LT(reference.zoom, 400) << "still on its way";
+    EXPECT_GT(reference.yaw, 0);
+    for (int rate : {60, 144}) {
+        Eased eased = easeFor(rate);
+        EXPECT_NEAR(eased.zoom, reference.zoom, 10) << rate;
+        EXPECT_NEAR(eased.pitch, reference.pitch, 1.0f) << rate;
+        EXPECT_NEAR(eased.yaw, reference.yaw, 8) << rate;
+    }
+}
+
 TEST_F(InputTest, ScrollingStopsAtTheMapsEdge)
 {
     cameraX = 100, cameraY = 10;
