@@ -46,12 +46,8 @@ TEST_F(WindowTest, ActivationRestartsTheMenuButNotTheStagingAreaAndRedrawsTheSid
         u32 active;
         i32 pageBefore, sidebarFrames, menuFrame, menuPage;
     } cases[] = {
-        {GAMEMODE_MAINMENU, 1, 7, 3, -1, 1},
-        {GAMEMODE_MAINMENU, 1, 4, 3, -1, 1},
-        {GAMEMODE_MAINMENU, 1, 10, 3, 5, 10},
-        {GAMEMODE_RUNNING, 1, 7, 3, 5, 7},
-        {GAMEMODE_MAINMENU, 0, 7, 0, 5, 7},
-        {GAMEMODE_MAINMENU, 0, 10, 0, 5, 10},
+        {GAMEMODE_MAINMENU, 1, 7, 3, -1, 1}, {GAMEMODE_MAINMENU, 1, 4, 3, -1, 1}, {GAMEMODE_MAINMENU, 1, 10, 3, 5, 10},
+        {GAMEMODE_RUNNING, 1, 7, 3, 5, 7},   {GAMEMODE_MAINMENU, 0, 7, 0, 5, 7},  {GAMEMODE_MAINMENU, 0, 10, 0, 5, 10},
     };
     for (const auto& c : cases) {
         gameMode = c.mode;

@@ -13,7 +13,8 @@
 namespace {
 
 enum : int { SIDE = 24, CENTRE = 12, FRAMES = 2, SPEED = 8 };
-constexpr u8 CLEAR = 0, WHITE = 1, RED = 2, GREEN = 3, YELLOW = 4, BLUE = 5, ORANGE = 6, GREY = 7, DARK = 8, COLOURS = 9;
+constexpr u8 CLEAR = 0, WHITE = 1, RED = 2, GREEN = 3, YELLOW = 4, BLUE = 5, ORANGE = 6, GREY = 7, DARK = 8,
+             COLOURS = 9;
 
 // Whether pixel (x, y) of frame k belongs to the shape, and its colour.
 typedef u8 (*ShapeType)(int x, int y, int k);
