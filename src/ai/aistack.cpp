@@ -14,7 +14,7 @@ AIStateEntryType* TopAIState(UnitType* unit)
 
 i32 TopAIStateCode(const UnitType* unit)
 {
-    return unit->aiStackDepth > 0 ? unit->aiStack[unit->aiStackTop].state : AISTATE_FREE;
+    return unit->aiStackDepth > 0 ? unit->aiStack[unit->aiStackTop].state : (i32)AISTATE_FREE;
 }
 
 void ResetAIStateStack(UnitType* unit)

@@ -617,7 +617,7 @@ void UpdateAIState(UnitType* unit)
     if (!unit || (unit->flags & UNIT_DESTROYED))
         return;
     AIStateEntryType* e = TopAIState(unit);
-    i32 state = e ? e->state : AISTATE_FREE;
+    i32 state = e ? e->state : (i32)AISTATE_FREE;
     if (e && state < AISTATE_COUNT)
         stateSteps[state](unit, e);
     if (!(unit->flags & UNIT_DESTROYED))

@@ -286,10 +286,11 @@ static void DrawPage()
     DrawHighlight(page);
 }
 
+// Sleeps out the rest of the frame in one go rather than waking each millisecond.
 static void WaitForFrameTime(u32 start)
 {
-    while (HostGetTicks() - start < MENU_FRAME_MS)
-        HostSleep(1);
+    for (u32 elapsed = HostGetTicks() - start; elapsed < MENU_FRAME_MS; elapsed = HostGetTicks() - start)
+        HostSleep(MENU_FRAME_MS - elapsed);
 }
 
 void MenuFrame()

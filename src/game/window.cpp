@@ -134,7 +134,8 @@ static void Activate(u32 active)
         return;
     }
     sidebarRedrawFrames = SIDEBAR_REDRAW_ON_ACTIVATE;
-    if (gameMode == GAMEMODE_MAINMENU) {
+    // The staging area keeps its screen and its network session.
+    if (gameMode == GAMEMODE_MAINMENU && menuPage != MENU_STAGING) {
         menuFrame = -1;
         menuPage = FIRST_MENU_PAGE;
         menuNextMode = GAMEMODE_MAINMENU;

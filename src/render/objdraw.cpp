@@ -72,7 +72,7 @@ void BuildObjectMatrix(i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading, i3
     MatFromAngles(b, QuarterDegrees(-pitch), QuarterDegrees(roll), QuarterDegrees(-heading));
     MatMultiply(m, a, b);
     if (scaleX != UNSCALED || scaleY != UNSCALED || scaleZ != UNSCALED) {
-        MatScale(a, (float)scaleX / UNSCALED, (float)scaleY / UNSCALED, (float)scaleZ / UNSCALED);
+        MatScale(a, (float)scaleX / (float)UNSCALED, (float)scaleY / (float)UNSCALED, (float)scaleZ / (float)UNSCALED);
         MatMultiply(b, m, a);
         std::copy(b, b + 16, m);
     }

@@ -203,7 +203,7 @@ static i32 DrawPart(QmtObjectType* object, const float* w, i32 heading, i32 part
                           (polygon->flags & QMTPOLY_TRANSPARENT ? RASTER_KEYED : 0));
         if (side->filters && textureFiltering)
             clip.flags |= RASTER_FILTERED;
-        clip.shade = side->below ? polygon->shade : OBJECT_BASE_SHADE;
+        clip.shade = side->below ? polygon->shade : (u16)OBJECT_BASE_SHADE;
         if (farthest < DISTANCE_FOG_START) {
             clip.shade = side->fogShade(clip.shade, farthest);
             clip.flags |= RASTER_SHADED;

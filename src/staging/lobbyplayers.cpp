@@ -72,6 +72,7 @@ void TakeStagingPlayers(const StagingPlayerType* listed, i32 count)
 {
     StagingAreaType* area = stagingArea;
     StagingPlayerType sorted[LOBBY_SLOT_COUNT];
+    count = std::clamp(count, 0, (i32)LOBBY_SLOT_COUNT);
     std::copy(listed, listed + count, sorted);
     std::sort(sorted, sorted + count, [](const StagingPlayerType& a, const StagingPlayerType& b) {
         return CompareLobbyPlayerIds(a.id, b.id) < 0;

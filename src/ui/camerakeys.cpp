@@ -6,14 +6,20 @@
 #include "ui/camera.h"
 #include "ui/input.h"
 #include "ui/cursor.h"
+#include "ui/frameclock.h"
 #include "ui/keys.h"
 #include "ui/mouse.h"
 #include "ui/selection.h"
 
+#include <algorithm>
 #include <cmath>
 
 i32 rotateSpeed;
 i32 headingReset;
+// The part of a quarter degree of turning that the last frames left over.
+static double turnCarry;
+// The same of the keys' change of the turning speed.
+static double speedCarry;
 
 enum : i32 {
     HINT_ROTATE = 624,
@@ -33,6 +39,8 @@ void ResetCameraKeys()
 {
     rotateSpeed = 0;
     headingReset = 0;
+    turnCarry = 0.0;
+    speedCarry = 0.0;
 }
 
 static int CtrlDown()
@@ -40,19 +48,30 @@ static int CtrlDown()
     return KeyIsDown(VKEY_CONTROL);
 }
 
+// The keys' change of the turning speed in the length of the frame just drawn.
+static i32 SpeedStep()
+{
+    speedCarry += (double)ROTATE_KEY_STEP * FrameScale();
+    i32 whole = (i32)speedCarry;
+    speedCarry -= whole;
+    return whole;
+}
+
 static void TurnWithKeys()
 {
     int lower = KeyIsDown(VKEY_DIVIDE) || KeyIsDown('Q');
     int raise = KeyIsDown(VKEY_MULTIPLY) || KeyIsDown('W');
-    if (lower && rotateSpeed > -ROTATE_SPEED_LIMIT)
-        rotateSpeed -= ROTATE_KEY_STEP;
-    if (raise && rotateSpeed < ROTATE_SPEED_LIMIT)
-        rotateSpeed += ROTATE_KEY_STEP;
+    i32 step = lower || raise ? SpeedStep() : 0;
+    if (lower)
+        rotateSpeed = std::max(rotateSpeed - step, -ROTATE_SPEED_LIMIT);
+    if (raise)
+        rotateSpeed = std::min(rotateSpeed + step, (i32)ROTATE_SPEED_LIMIT);
     if (lower || raise) {
         followSelection = 0;
         headingReset = 0;
     } else if (rotateSpeed > 1 || rotateSpeed < -1) {
-        rotateSpeed >>= 1;
+        // Halves once a reference frame.
+        rotateSpeed = (i32)std::floor(rotateSpeed * std::pow(0.5, FrameScale()));
     } else {
         rotateSpeed = 0;
     }
@@ -70,7 +89,11 @@ void PollTurning(int chatOpen)
             viewRotated = 1;
         headingReset = 0;
     }
-    RotateView(rotateSpeed * (optionValues[SCROLL_SPEED_OPTION] * 4 + 5) / 300);
+    // The turn of one reference frame, in the length of the frame just drawn.
+    double turn = rotateSpeed * (optionValues[SCROLL_SPEED_OPTION] * 4 + 5) / 300 * FrameScale() + turnCarry;
+    i32 whole = (i32)turn;
+    turnCarry = rotateSpeed ? turn - whole : 0.0;
+    RotateView(whole);
     if (rotateSpeed) {
         UpdateHoverAction(mouse.x, mouse.y);
         LearnHint(HINT_ROTATE);
@@ -86,7 +109,8 @@ void PollHeadingReset(int chatOpen)
     if (!headingReset)
         return;
     i32 remaining = cameraYaw <= HALF_TURN ? -cameraYaw : CAMERA_FULL_TURN - cameraYaw;
-    i32 step = remaining >> 2;
+    // A quarter of the way each reference frame.
+    i32 step = FrameScale() == 1.0 ? remaining >> 2 : (i32)(remaining * EasedPart(0.25));
     if (step == 0)
         step = remaining > 0 ? 1 : remaining < 0 ? -1 : 0;
     cameraYaw = (cameraYaw + step) % CAMERA_FULL_TURN;
@@ -159,12 +183,12 @@ void EaseCamera()
         if (std::fabs(cameraPitchTarget - cameraPitch) < PITCH_SNAP)
             cameraPitch = cameraPitchTarget;
         else
-            TiltView((cameraPitchTarget - cameraPitch) / 3.0f);
+            TiltView(EasedThird(cameraPitchTarget - cameraPitch));
     }
     if (zoomTarget != cameraZoom) {
         if (std::abs(zoomTarget - cameraZoom) < ZOOM_SNAP)
             cameraZoom = zoomTarget;
         else
-            cameraZoom += (zoomTarget - cameraZoom) / 3;
+            cameraZoom += EasedThird(zoomTarget - cameraZoom);
     }
 }

@@ -76,13 +76,13 @@ static int DecodeCursorFrames(CursorInfoType* slot, FlicType* flic, const char* 
 {
     u32 bytes = (u32)slot->frameSize * slot->frameCount;
     char tag[CURSOR_NAME_SIZE + 32];
-    std::snprintf(tag, sizeof(tag), "LoadCursors '%s'", name);
+    std::snprintf(tag, sizeof(tag), "LoadCursors '%.*s'", (int)CURSOR_NAME_SIZE, name);
     slot->frames = (u8*)AllocMem(bytes, tag, __FILE__, __LINE__);
     if (!slot->frames) {
         DebugPrintf("LoadCursors: <WARNING> could not allocate %d bytes\n", (i32)bytes);
         return 0;
     }
-    std::snprintf(tag, sizeof(tag), "Cursor flic buf '%s'", name);
+    std::snprintf(tag, sizeof(tag), "Cursor flic buf '%.*s'", (int)CURSOR_NAME_SIZE, name);
     u8* buffer = (u8*)AllocMem((u32)slot->frameSize, tag, __FILE__, __LINE__);
     if (!buffer) {
         FreeSlot(slot);

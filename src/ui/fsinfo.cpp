@@ -31,6 +31,7 @@
 #include "weapons/weapons.h"
 #include "world/mission.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -244,7 +245,7 @@ void PlotAttachments(const UnitInfoType& row, i32 face, i32 team)
         view += 360;
     bool backwards = view < 91 || view > 269;
     bool drawn[8] = {};
-    i32 parts = row.partCount < PART_ORDER_SIZE ? row.partCount : PART_ORDER_SIZE;
+    i32 parts = std::min((i32)row.partCount, (i32)PART_ORDER_SIZE);
     for (i32 n = 0; n < parts; n++) {
         i32 index = row.partOrder[backwards ? parts - 1 - n : n];
         if (index > 7 || drawn[index])

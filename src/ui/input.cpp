@@ -19,6 +19,7 @@
 #include "ui/commandkeys.h"
 #include "ui/cursor.h"
 #include "ui/devkeys.h"
+#include "ui/frameclock.h"
 #include "ui/hints.h"
 #include "ui/mouse.h"
 #include "ui/scroll.h"
@@ -61,6 +62,7 @@ int InitInput()
     FreeUnitGroups();
     ResetColourSettings();
     ResetCameraKeys();
+    StartFrameClock();
     ClearDeveloperRequests();
     colourBalanceRemoved = 0;
     std::memset(cameraBookmarkSet, 0, sizeof(cameraBookmarkSet));
@@ -230,6 +232,7 @@ static void InputPoll()
 
 void ProcessInput()
 {
+    TickFrameClock();
     if (framecount >= FIRST_STALE_FRAME && cameraMovedFrame != framecount && recordMode != RECORD_PLAYBACK)
         cameraMovedFrame = 0;
     if (!displayPaused)

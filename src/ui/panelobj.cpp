@@ -47,8 +47,8 @@ void BuildPanelMatrix(float* m, i32 x, i32 y, i32 z, i32 angle1, i32 angle2, i32
     MatFromAngles(factor, (float)angle1 * -0.25f, (float)angle2 * 0.25f, (float)angle3 * -0.25f);
     Multiply(m, factor);
     if (scaleX != PANEL_UNSCALED || scaleY != PANEL_UNSCALED || scaleZ != PANEL_UNSCALED) {
-        MatScale(factor, (float)scaleX / PANEL_UNSCALED, (float)scaleY / PANEL_UNSCALED,
-                 (float)scaleZ / PANEL_UNSCALED);
+        MatScale(factor, (float)scaleX / (float)PANEL_UNSCALED, (float)scaleY / (float)PANEL_UNSCALED,
+                 (float)scaleZ / (float)PANEL_UNSCALED);
         Multiply(m, factor);
     }
     if (extraMatrix)
@@ -140,8 +140,8 @@ void ProjectPanelPoint(float x, float y, float z, const float* m, i32* screenX, 
     float cy = m[4] * x + m[5] * y + m[6] * z + m[7];
     float cz = m[8] * x + m[9] * y + m[10] * z + m[11];
     // A point in the eye's own plane has no projection: it stands at the centre.
-    *screenX = panelCentreX + (cy == 0.0f ? 0 : ToScreen(cx * PANEL_FOCAL_LENGTH / -cy));
-    *screenY = panelCentreY - (cy == 0.0f ? 0 : ToScreen(cz * PANEL_FOCAL_LENGTH / -cy));
+    *screenX = panelCentreX + (cy == 0.0f ? 0 : ToScreen(cx * (float)PANEL_FOCAL_LENGTH / -cy));
+    *screenY = panelCentreY - (cy == 0.0f ? 0 : ToScreen(cz * (float)PANEL_FOCAL_LENGTH / -cy));
     if (cy < (float)PANEL_FAR_LIMIT) {
         *depth = 0;
         return;

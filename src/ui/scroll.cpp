@@ -6,6 +6,7 @@
 #include "render/lscape.h"
 #include "ui/camera.h"
 #include "ui/cursor.h"
+#include "ui/frameclock.h"
 #include "ui/input.h"
 #include "ui/menus.h"
 #include "ui/mouse.h"
@@ -16,39 +17,44 @@
 
 #include <algorithm>
 
-enum : i32 { HINT_SCROLL = 623, SCROLL_UNIT = 20, QUARTER_DEGREES_PER_RIGHT_ANGLE = 360 };
+enum : i32 { HINT_SCROLL = 623, SCROLL_UNIT = 20, QUARTER_DEGREES_PER_RIGHT_ANGLE = 360, EDGE_SEARCH_PARTS = 256 };
 
-// The camera moves by d steps towards the angle (in quarter degrees).
-static void MoveCamera(i32 d, i32 quarterDegrees, i32 sign)
+// The world distance of d scroll steps at the camera's speed shift.
+static double StepDistance(i32 d)
 {
     i32 shift = cameraMode;
     i64 distance = (i64)d * SCROLL_UNIT;
-    distance = shift >= 1 ? distance << (shift - 1) : distance / 2;
+    return (double)(shift >= 1 ? distance << (shift - 1) : distance / 2);
+}
+
+// The camera moves by the distance towards the angle (in quarter degrees).
+static void MoveCamera(double distance, i32 quarterDegrees, i32 sign)
+{
     double radians = quarterDegrees * (TRIG_PI / 720.0);
-    i64 x = cameraX + sign * (i64)((double)distance * TrigCosine(radians));
-    i64 y = cameraY + sign * (i64)((double)distance * TrigSine(radians));
+    i64 x = cameraX + sign * (i64)(distance * TrigCosine(radians));
+    i64 y = cameraY + sign * (i64)(distance * TrigSine(radians));
     cameraX = (i32)std::clamp<i64>(x, 0, (i64)level.width * 1024 - 1);
     cameraY = (i32)std::clamp<i64>(y, 0, (i64)level.height * 1024 - 1);
 }
 
 void ScrollViewLeft(i32 d)
 {
-    MoveCamera(d, cameraYaw, -1);
+    MoveCamera(StepDistance(d), cameraYaw, -1);
 }
 
 void ScrollViewRight(i32 d)
 {
-    MoveCamera(d, cameraYaw, 1);
+    MoveCamera(StepDistance(d), cameraYaw, 1);
 }
 
 void ScrollViewDown(i32 d)
 {
-    MoveCamera(d, cameraYaw + QUARTER_DEGREES_PER_RIGHT_ANGLE, 1);
+    MoveCamera(StepDistance(d), cameraYaw + QUARTER_DEGREES_PER_RIGHT_ANGLE, 1);
 }
 
 void ScrollViewUp(i32 d)
 {
-    MoveCamera(d, cameraYaw + QUARTER_DEGREES_PER_RIGHT_ANGLE, -1);
+    MoveCamera(StepDistance(d), cameraYaw + QUARTER_DEGREES_PER_RIGHT_ANGLE, -1);
 }
 
 static int AnyKeyDown(const u32* keys, int count)
@@ -113,16 +119,50 @@ static void ProjectCamera(i32* x, i32* y)
     ProjectPoint((float)cameraX, (float)cameraY, 0.0f, viewMatrix, x, y, &depth);
 }
 
+// 1 when the line of sight through the view centre meets the map's ground.
+static int ViewCentreOnGround()
+{
+    ComputeEyePoint();
+    i32 x, y, height;
+    return ProjectMapPoint(&x, &y, &height);
+}
+
+// The camera stands above the ground before or behind the view centre, so
+// the clamp into the map alone can leave the view centre off the map. A
+// move that would take it off is cut short where it is still on the
+// ground; from a view already off it, any move goes.
+static void MoveCameraOnGround(double distance, i32 quarterDegrees, i32 sign)
+{
+    i32 fromX = cameraX, fromY = cameraY;
+    int onGround = ViewCentreOnGround();
+    MoveCamera(distance, quarterDegrees, sign);
+    if (!onGround || ViewCentreOnGround())
+        return;
+    i32 toX = cameraX, toY = cameraY;
+    i64 kept = 0, lost = EDGE_SEARCH_PARTS;
+    while (lost - kept > 1) {
+        i64 part = (kept + lost) / 2;
+        cameraX = fromX + (i32)((toX - fromX) * part / EDGE_SEARCH_PARTS);
+        cameraY = fromY + (i32)((toY - fromY) * part / EDGE_SEARCH_PARTS);
+        (ViewCentreOnGround() ? kept : lost) = part;
+    }
+    cameraX = fromX + (i32)((toX - fromX) * kept / EDGE_SEARCH_PARTS);
+    cameraY = fromY + (i32)((toY - fromY) * kept / EDGE_SEARCH_PARTS);
+}
+
+// The steps, in the length of the frame just drawn.
 static void StepCamera(i32 sx, i32 sy)
 {
+    double scale = FrameScale();
+    i32 across = cameraYaw, along = cameraYaw + QUARTER_DEGREES_PER_RIGHT_ANGLE;
     if (sx >= 1)
-        ScrollViewLeft(sx);
+        MoveCameraOnGround(StepDistance(sx) * scale, across, -1);
     else if (sx < 0)
-        ScrollViewRight(-sx);
+        MoveCameraOnGround(StepDistance(-sx) * scale, across, 1);
     if (sy < 0)
-        ScrollViewDown(-2 * sy);
+        MoveCameraOnGround(StepDistance(-2 * sy) * scale, along, 1);
     else if (sy > 0)
-        ScrollViewUp(2 * sy);
+        MoveCameraOnGround(StepDistance(2 * sy) * scale, along, -1);
 }
 
 // The band's anchor follows the ground it was pressed on.

@@ -124,7 +124,7 @@ void ShowProductionIcons()
             continue;
         i32 cell = ProductionClockCell(GetUnitParam(factory, 1), GetUnitParam(factory, 2), type);
         DrawIconCell(timeIconSheet, cell, CLOCKS_PER_ROW, CLOCK_SIZE, x - CLOCK_OFFSET,
-                     PRODUCTION_ICON_TOP - CLOCK_OFFSET);
+                     (i32)PRODUCTION_ICON_TOP - CLOCK_OFFSET);
         DrawIconCell(unitIconSheet, type, UNIT_ICONS_PER_ROW, PRODUCTION_ICON_SIZE, x, PRODUCTION_ICON_TOP);
         producingFactories[producingCount++] = factory->guid;
         x -= PRODUCTION_SPACING;

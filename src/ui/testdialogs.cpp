@@ -56,7 +56,8 @@ static int AddBite(int row, const char* listName)
     SoundBiteType& bite = sampleBiteTable[row];
     std::snprintf(bite.listName, sizeof(bite.listName), "%s", listName);
     const char* ending = listName[2] == '_' ? ".wav" : "01.wav";
-    std::snprintf(bite.fileName, sizeof(bite.fileName), "%s%s", listName, ending);
+    const int stemLimit = (int)(sizeof(bite.fileName) - sizeof("01.wav"));
+    std::snprintf(bite.fileName, sizeof(bite.fileName), "%.*s%s", stemLimit, listName, ending);
     return row + 1;
 }
 

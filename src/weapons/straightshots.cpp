@@ -54,7 +54,7 @@ enum TracerKind { TRACER_JEEP, TRACER_QORN, TRACER_INFANTRY, TRACER_KINDS };
 // The game frame of each tracer kind's last sound.
 static i32 tracerSoundFrame[TRACER_KINDS] = {TRACER_TIMER_START, TRACER_TIMER_START, TRACER_TIMER_START};
 
-static_assert(TRACER_KINDS == TRACER_SOUND_TIMERS);
+static_assert((int)TRACER_KINDS == TRACER_SOUND_TIMERS);
 
 void ResetTracerSoundTimers()
 {

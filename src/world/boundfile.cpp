@@ -165,8 +165,8 @@ static int ReadHarbours(ByteStreamType* in, HarbourLocationType* root, char* why
         return 0;
     }
     for (u32 h = 0; h < count; h++) {
-        float x, y;
-        u32 heading;
+        float x = 0.0f, y = 0.0f;
+        u32 heading = 0;
         ReadF32(in, &x);
         ReadF32(in, &y);
         ReadU32(in, &heading);

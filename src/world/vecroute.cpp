@@ -9,6 +9,7 @@
 #include "world/buildbound.h"
 #include "world/units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -279,7 +280,7 @@ int FindVecRoute(UnitType* unit, i32 x1, i32 y1, i32 x2, i32 y2, i32 useBuilding
         return 0;
     }
     PushRouteNodesOut();
-    std::memset(routeKeep, 1, (size_t)workingRouteCount);
+    std::memset(routeKeep, 1, (size_t)std::max(workingRouteCount, 0));
     i32 kept = workingRouteCount > 2 ? SmoothRoute(unit, useBuildings, ignore) : workingRouteCount;
     return StoreRoute(unit, kept, x2, y2);
 }

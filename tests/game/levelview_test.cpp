@@ -11,6 +11,10 @@
 #include "support/demoview.h"
 #include "game/gamethread.h"
 #include "ui/camera.h"
+#include "ui/input.h"
+#include "ui/keys.h"
+#include "ui/cursor.h"
+#include "ui/scroll.h"
 #include "ui/selection.h"
 #include "world/boundary.h"
 #include "world/fog.h"
@@ -23,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,5 +238,84 @@ TEST_P(BoundaryViewTest, TheSwitchAddsWhiteLinesToTheViewAndChangesNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BoundaryViewTest, ::testing::Values(0, 1));
+
+} // namespace
+
+namespace {
+
+struct EdgeViewTest : ::testing::TestWithParam<int> {};
+
+std::string ReadLog(const std::string& root)
+{
+    std::ifstream file(root + "/debug.log", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// How far the view-centre line's ground point lies from the map's edges.
+i32 DistanceToNearestEdge(const MapPointType& point)
+{
+    i32 right = level.width * 1024 - 1 - point.x, bottom = level.height * 1024 - 1 - point.y;
+    return std::min(std::min(point.x, right), std::min(point.y, bottom));
+}
+
+// The arrow keys held towards each edge and corner, at two headings, with
+// a frame drawn after each step as the running mode does: the view stops
+// with its centre on the ground at the map's edge, and ground fills a good
+// part of the view.
+TEST_P(EdgeViewTest, ScrollingToEachEdgeAndCornerKeepsTheMapsEdgeInView)
+{
+    int hardware = GetParam();
+    DemoViewType demo;
+    demo.debug = 1;
+    ASSERT_EQ(demo.Start(hardware), 1);
+    std::fill(fogState, fogState + LevelVertexCount(), FOG_VISIBLE);
+    i32 startX = cameraX, startY = cameraY;
+    // As the running mode sets it on its second frame.
+    cameraZ = (level.minHeight + level.maxHeight) >> 1;
+    scrollSpeed = 496;
+    mouse.x = mouse.clipRight / 2, mouse.y = mouse.clipBottom / 2;
+    struct {
+        const char* name;
+        std::vector<u32> keys;
+    } edges[] = {
+        {"north", {VKEY_UP}},
+        {"south", {VKEY_DOWN}},
+        {"west", {VKEY_LEFT}},
+        {"east", {VKEY_RIGHT}},
+        {"north-west", {VKEY_UP, VKEY_LEFT}},
+        {"north-east", {VKEY_UP, VKEY_RIGHT}},
+        {"south-west", {VKEY_DOWN, VKEY_LEFT}},
+        {"south-east", {VKEY_DOWN, VKEY_RIGHT}},
+    };
+    for (i32 yaw : {0, 180}) {
+        for (const auto& e : edges) {
+            cameraX = startX, cameraY = startY, cameraYaw = yaw;
+            cameraMovedFrame = 2;
+            ClearKeyStates();
+            for (u32 key : e.keys)
+                keyState[key] = KEY_HELD;
+            std::size_t logged = ReadLog(demo.root).size();
+            std::vector<u16> view;
+            for (int frame = 0; frame < 80; frame++) {
+                ScrollView();
+                view = DrawDemoView();
+            }
+            ClearKeyStates();
+            long ground = std::count_if(view.begin(), view.end(), [](u16 p) { return p != fogColour && p != 0; });
+            char name[64];
+            std::snprintf(name, sizeof name, "edge_%s_%d_%d", e.name, (int)yaw, hardware);
+            DumpDemoView(view, name);
+            std::string what = std::string(e.name) + " heading " + std::to_string(yaw);
+            EXPECT_EQ(ReadLog(demo.root).find("ProjectMapPoint failed", logged), std::string::npos) << what;
+            EXPECT_LT(DistanceToNearestEdge(pickedMapPoint), 3 * 1024) << what;
+            EXPECT_GT(ground, (long)view.size() / 5) << what;
+        }
+    }
+    demo.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EdgeViewTest, ::testing::Values(0, 1));
 
 } // namespace

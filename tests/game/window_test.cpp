@@ -39,26 +39,25 @@ TEST_F(WindowTest, AltF4AndTheCloseCommandAreSwallowed)
     EXPECT_EQ(gameMode, GAMEMODE_STARTUP);
 }
 
-TEST_F(WindowTest, ActivationRestartsTheMenuAndRedrawsTheSidebarDeactivationOnlyRecordsIt)
+TEST_F(WindowTest, ActivationRestartsTheMenuButNotTheStagingAreaAndRedrawsTheSidebar)
 {
     struct {
         i8 mode;
         u32 active;
-        i32 sidebarFrames, menuFrame, menuPage;
+        i32 pageBefore, sidebarFrames, menuFrame, menuPage;
     } cases[] = {
-        {GAMEMODE_MAINMENU, 1, 3, -1, 1},
-        {GAMEMODE_RUNNING, 1, 3, 5, 7},
-        {GAMEMODE_MAINMENU, 0, 0, 5, 7},
+        {GAMEMODE_MAINMENU, 1, 7, 3, -1, 1}, {GAMEMODE_MAINMENU, 1, 4, 3, -1, 1}, {GAMEMODE_MAINMENU, 1, 10, 3, 5, 10},
+        {GAMEMODE_RUNNING, 1, 7, 3, 5, 7},   {GAMEMODE_MAINMENU, 0, 7, 0, 5, 7},  {GAMEMODE_MAINMENU, 0, 10, 0, 5, 10},
     };
     for (const auto& c : cases) {
         gameMode = c.mode;
         sidebarRedrawFrames = 0;
         menuFrame = 5;
-        menuPage = 7;
+        menuPage = c.pageBefore;
         menuNextMode = GAMEMODE_BEGINGAME;
         Send(HMSG_ACTIVATEAPP, c.active);
         EXPECT_EQ(appActive, c.active);
-        EXPECT_EQ(sidebarRedrawFrames, c.sidebarFrames) << (int)c.mode << c.active;
+        EXPECT_EQ(sidebarRedrawFrames, c.sidebarFrames) << (int)c.mode << c.active << c.pageBefore;
         EXPECT_EQ(menuFrame, c.menuFrame);
         EXPECT_EQ(menuPage, c.menuPage);
         EXPECT_EQ(menuNextMode, c.menuFrame == -1 ? GAMEMODE_MAINMENU : GAMEMODE_BEGINGAME);

@@ -75,6 +75,41 @@ TEST(StagingProcessesTest, TwoPlayersChooseChatGoReadyAndBothHandOverTheSameLobb
         EXPECT_NE(log->find("Chat buffer is now"), std::string::npos);
 }
 
+// The host loses and regains the focus in the lobby, then chooses a map;
+// once the guest has it, the guest chats, and the line reaches the host.
+TEST(StagingProcessesTest, AHostThatLosesAndRegainsTheFocusStaysInTheLobbyAndChatStillFlows)
+{
+    StagingRun run;
+    unsigned short port = FreeLoopbackPort();
+    run.MakeRoots(port);
+    run.Start("host", hostAlpha,
+              "wait players 2\n"
+              "send focus 0 ; focus 1\n"
+              "do click 20 254 until map 'Twin Rivers'\n"
+              "wait Chat buffer is now\n");
+    run.Start("join", joinFirst,
+              "wait map 'Twin Rivers'\n"
+              "do click 100 455 ; type hello ; key 13 until Chat buffer is now\n");
+    // A chat line logged after the map came.
+    auto chatAfterMap = [&run](const char* name) {
+        std::string log = run.Log(name);
+        std::size_t map = log.find("map 'Twin Rivers'");
+        return map != std::string::npos && log.find("Chat buffer is now", map) != std::string::npos;
+    };
+    WaitUntil([&] { return (chatAfterMap("host") && chatAfterMap("join")) || run.AnyEnded(); }, LOBBY_LIMIT_MS);
+    run.StopAll();
+    std::string hostOutput = run.Output("host"), joinOutput = run.Output("join");
+    EXPECT_TRUE(chatAfterMap("host")) << hostOutput << joinOutput;
+    EXPECT_TRUE(chatAfterMap("join")) << hostOutput << joinOutput;
+    // Neither left the lobby for another screen or the main page.
+    for (const std::string* output : {&hostOutput, &joinOutput}) {
+        std::size_t lobby = output->find("player: Staging screen 4");
+        ASSERT_NE(lobby, std::string::npos) << *output;
+        EXPECT_EQ(output->find("player: Staging screen", lobby + 1), std::string::npos) << *output;
+        EXPECT_EQ(output->find("failed"), std::string::npos) << *output;
+    }
+}
+
 // Four copies: the host waits for all four, chooses the four-player map
 // and goes ready; each guest, whatever its slot, clicks every row's ready
 // box, of which only its own counts.

@@ -49,6 +49,7 @@ enum : u8 {
 
 struct InterfaceTest : ::testing::Test {
     ScratchFolder root;
+    std::vector<u16> flatHeights = std::vector<u16>(65 * 65, 0);
     void SetUp() override
     {
         UseLoggedRoot(root);
@@ -65,6 +66,7 @@ struct InterfaceTest : ::testing::Test {
         screenWidth = 640, screenHeight = 480;
         screenWindow = {0, 0, 485, 479};
         level.width = level.height = 64;
+        level.heights = flatHeights.data();
         localPlayer = 1;
         playerCount = 3;
         localPlayerRecord = &players[1];
@@ -81,6 +83,7 @@ struct InterfaceTest : ::testing::Test {
     void TearDown() override
     {
         FreeUnitGroups();
+        level.heights = nullptr;
         for (CursorInfoType& slot : mouse.slots)
             slot.loaded = 0;
         mouse = MouseType{};

@@ -1,6 +1,8 @@
 #include "fixture.h"
 
 #include "frontend/debrief.h"
+#include "ui/camerakeys.h"
+#include "ui/frameclock.h"
 #include "ui/scroll.h"
 
 namespace {
@@ -120,6 +122,92 @@ TEST_F(InputTest, ThePointerAtAnEdgeOrTheArrowKeysScrollWithTheirCursor)
     mouse.x = 240, mouse.y = 240;
     ScrollView();
     EXPECT_EQ(mouse.cursorType, CURSOR_POINTER) << "back in the middle the arrow goes";
+}
+
+// Ticks of the manual clock at the given number of drawn frames a second,
+// with the key held for half a second: what the view travelled.
+struct HeldForHalfASecondType {
+    i32 scrolled, turned;
+};
+
+HeldForHalfASecondType HoldForHalfASecond(u32 key, int framesPerSecond)
+{
+    cameraX = cameraY = 30000;
+    cameraYaw = 0;
+    cameraZ = 1000, cameraZoom = 250, cameraPitch = 25.0f;
+    pickedMapPoint = {30000, 30000, 0};
+    ClearKeyStates();
+    StartFrameClock();
+    ProcessInput();
+    keyState[key] = KEY_HELD;
+    for (int frame = 1; frame <= framesPerSecond / 2; frame++) {
+        HostAdvanceClock((u32)(frame * 1000 / framesPerSecond - (frame - 1) * 1000 / framesPerSecond));
+        ProcessInput();
+    }
+    ClearKeyStates();
+    rotateSpeed = 0;
+    return {30000 - cameraY, cameraYaw};
+}
+
+TEST_F(InputTest, AHeldKeyMovesTheViewAsFarAtEveryDisplayRate)
+{
+    const i32 step = 2 * (scrollSpeed >> 3) * 20;
+    mouse.x = 240, mouse.y = 240;
+    HeldForHalfASecondType reference = HoldForHalfASecond(VKEY_UP, 30);
+    EXPECT_NEAR(reference.scrolled, 15 * step, step) << "about one step a frame at the reference rate";
+    for (int rate : {60, 144, 200}) {
+        HeldForHalfASecondType held = HoldForHalfASecond(VKEY_UP, rate);
+        EXPECT_NEAR(held.scrolled, reference.scrolled, step) << rate;
+    }
+    const int scrollSpeedOption = 6; // also the turning speed's
+    optionValues[scrollSpeedOption] = 100;
+    HeldForHalfASecondType turnReference = HoldForHalfASecond('W', 30);
+    EXPECT_GT(turnReference.turned, 0);
+    for (int rate : {60, 144}) {
+        // One reference frame's turn at the top speed.
+        const i32 frameTurn = ROTATE_SPEED_LIMIT * 405 / 300;
+        EXPECT_NEAR(HoldForHalfASecond('W', rate).turned, turnReference.turned, frameTurn) << rate;
+    }
+    optionValues[scrollSpeedOption] = 0;
+}
+
+// The zoom, the pitch and the turn back to north ease to their targets
+// over the same time at any display rate: after a sixth of a second, as near at 144 frames a
+// second as at 30.
+TEST_F(InputTest, TheZoomPitchAndHeadingResetEaseAsFastAtEveryDisplayRate)
+{
+    struct Eased {
+        i32 zoom;
+        float pitch;
+        i32 yaw;
+    };
+    auto easeFor = [](int framesPerSecond) {
+        cameraX = cameraY = 30000;
+        cameraZ = 1000, cameraZoom = 150, cameraPitch = 25.0f;
+        pickedMapPoint = {30000, 30000, 0};
+        zoomTarget = 400, cameraPitchTarget = 50.0f;
+        cameraYaw = 400, headingReset = 1;
+        StartFrameClock();
+        ProcessInput();
+        for (int frame = 1; frame <= framesPerSecond / 6; frame++) {
+            HostAdvanceClock((u32)(frame * 1000 / framesPerSecond - (frame - 1) * 1000 / framesPerSecond));
+            ProcessInput();
+        }
+        Eased eased = {cameraZoom, cameraPitch, cameraYaw};
+        headingReset = 0;
+        zoomTarget = cameraZoom = 250;
+        cameraPitchTarget = cameraPitch = 25.0f;
+        return eased;
+    };
+    Eased reference = easeFor(30);
+    EXPECT_LT(reference.zoom, 400) << "still on its way";
+    EXPECT_GT(reference.yaw, 0);
+    for (int rate : {60, 144}) {
+        Eased eased = easeFor(rate);
+        EXPECT_NEAR(eased.zoom, reference.zoom, 10) << rate;
+        EXPECT_NEAR(eased.pitch, reference.pitch, 1.0f) << rate;
+        EXPECT_NEAR(eased.yaw, reference.yaw, 8) << rate;
+    }
 }
 
 TEST_F(InputTest, ScrollingStopsAtTheMapsEdge)

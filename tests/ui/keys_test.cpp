@@ -48,7 +48,12 @@ struct KeysTest : InterfaceTest {
         ClearDeveloperRequests();
         InterfaceTest::TearDown();
     }
-    static void Frame() { ProcessInput(); }
+    // A frame drawn at the reference rate.
+    static void Frame()
+    {
+        HostAdvanceClock(33);
+        ProcessInput();
+    }
     static void Tap(u32 key)
     {
         keyState[key] = KEY_PRESSED;

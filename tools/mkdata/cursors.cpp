@@ -13,7 +13,8 @@
 namespace {
 
 enum : int { SIDE = 24, CENTRE = 12, FRAMES = 2, SPEED = 8 };
-enum : u8 { CLEAR, WHITE, RED, GREEN, YELLOW, BLUE, ORANGE, GREY, DARK, COLOURS };
+constexpr u8 CLEAR = 0, WHITE = 1, RED = 2, GREEN = 3, YELLOW = 4, BLUE = 5, ORANGE = 6, GREY = 7, DARK = 8,
+             COLOURS = 9;
 
 // Whether pixel (x, y) of frame k belongs to the shape, and its colour.
 typedef u8 (*ShapeType)(int x, int y, int k);
@@ -56,7 +57,7 @@ u8 Arrow(int x, int y, int k, int dx, int dy)
 {
     double length = std::sqrt((double)(dx * dx + dy * dy));
     double ux = dx / length, uy = dy / length;
-    double px = x + 0.5 - CENTRE, py = y + 0.5 - CENTRE;
+    double px = x + 0.5 - (int)CENTRE, py = y + 0.5 - (int)CENTRE;
     double along = px * ux + py * uy, across = std::fabs(px * uy - py * ux);
     if (along < -8 || along > 10 || across > (10 - along) * 0.4)
         return CLEAR;

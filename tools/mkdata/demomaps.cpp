@@ -732,9 +732,9 @@ static int HasDemoTeams(const DemoMapType& map)
 
 static u8 DemoTeamOf(const KrmUnitType& unit)
 {
-    if (unit.guid >= DEMO_RAIDER_GUID && unit.guid < DEMO_RAIDER_GUID + DEMO_TEAM_GROUP)
+    if (unit.guid >= DEMO_RAIDER_GUID && unit.guid < DEMO_RAIDER_GUID + (u32)DEMO_TEAM_GROUP)
         return RAIDER_TEAM;
-    if (unit.guid >= DEMO_GUARD_GUID && unit.guid < DEMO_GUARD_GUID + DEMO_TEAM_GROUP)
+    if (unit.guid >= DEMO_GUARD_GUID && unit.guid < DEMO_GUARD_GUID + (u32)DEMO_TEAM_GROUP)
         return GUARD_TEAM;
     return NO_DEMO_TEAM;
 }

@@ -136,6 +136,7 @@ KrmConditionType KrmLeaf(u32 method, i32 a1, i32 a2, i32 a3, i32 a4)
 KrmConditionType KrmNode(u32 kind, const KrmConditionType& left, const KrmConditionType& right)
 {
     KrmConditionType tree;
+    tree.reserve(4 + left.size() + right.size());
     Put(tree, kind, 4);
     tree.insert(tree.end(), left.begin(), left.end());
     tree.insert(tree.end(), right.begin(), right.end());

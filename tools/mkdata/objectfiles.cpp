@@ -263,9 +263,14 @@ std::string MakeKeywordObject(const DemoModelType& model)
         }
     }
     for (std::size_t list = 0; list < model.sortLists.size(); list++) {
-        text += "SORTLIST " + std::to_string(list + 1) + " " + std::to_string(model.sortLists[list].size());
-        for (u16 index : model.sortLists[list])
-            text += " " + std::to_string(index);
+        text += "SORTLIST ";
+        text += std::to_string(list + 1);
+        text += " ";
+        text += std::to_string(model.sortLists[list].size());
+        for (u16 index : model.sortLists[list]) {
+            text += " ";
+            text += std::to_string(index);
+        }
         text += "\n";
     }
     return text;

@@ -34,7 +34,7 @@ const RampType teamRamps[2][4] = {{RAMP_TEAM, RAMP_RED, RAMP_YELLOW, RAMP_GREEN}
 u8 DemoShade(RampType ramp, int shade)
 {
     shade = shade < 1 ? 1 : shade > RAMP - 1 ? RAMP - 1 : shade;
-    return (u8)(ramp * RAMP + shade);
+    return (u8)((int)ramp * RAMP + shade);
 }
 
 std::vector<u8> DemoObjectPalette(RampType teamRamp)

@@ -159,12 +159,12 @@ static std::vector<u8> BriefingTune(const HostWaveFormatType& format)
 static int WriteBriefingAndMusic(const std::string& root)
 {
     HostWaveFormatType speech = PcmFormat(11025, 1, 8), music = PcmFormat(22050, 1, 8);
-    return WriteLibrary(root, "data/english/briefing.sfx",
-                        {{"brief01.wav", speech, MakeTone(speech, 350, 1.0, 0.4), 0},
-                         {"hbrief01.wav", speech, MakeTone(speech, 290, 2.5, 0.4), 0}}) &&
-           WriteLibrary(root, "qdata/music.sfx",
-                        {{"music01.wav", music, MakeTone(music, 262, 2.0, 0.3), 0},
-                         {"briefing.wav", music, BriefingTune(music), 0}});
+    std::vector<SfxSampleType> briefing(2), tunes(2);
+    briefing[0] = {"brief01.wav", speech, MakeTone(speech, 350, 1.0, 0.4), 0};
+    briefing[1] = {"hbrief01.wav", speech, MakeTone(speech, 290, 2.5, 0.4), 0};
+    tunes[0] = {"music01.wav", music, MakeTone(music, 262, 2.0, 0.3), 0};
+    tunes[1] = {"briefing.wav", music, BriefingTune(music), 0};
+    return WriteLibrary(root, "data/english/briefing.sfx", briefing) && WriteLibrary(root, "qdata/music.sfx", tunes);
 }
 
 int WriteDemoSound(const std::string& root)

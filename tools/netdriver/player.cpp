@@ -94,6 +94,10 @@ static void DoAction(const PlayerRunType* run, const std::string& action)
         if (code == VKEY_RETURN)
             Post(run, HMSG_CHAR, '\r', 0);
         Post(run, HMSG_KEYUP, code, 0);
+    } else if (verb == "focus") {
+        u32 active = 0;
+        words >> active;
+        Post(run, HMSG_ACTIVATEAPP, active, 0);
     }
 }
 
@@ -147,6 +151,11 @@ static int RunStep(PlayerRunType* run, const std::string& step)
                 for (const std::string& action : actions)
                     DoAction(run, Trimmed(action));
             });
+    }
+    if (step.rfind("send ", 0) == 0) {
+        for (const std::string& action : SplitActions(step.substr(5)))
+            DoAction(run, Trimmed(action));
+        return 1;
     }
     if (step.rfind("wait ", 0) == 0) {
         std::string text = Trimmed(step.substr(5));

@@ -5,6 +5,7 @@
 //
 // Script, one step a line ('#' starts a comment):
 //   do ACTIONS until TEXT   the actions every half second until TEXT is logged
+//   send ACTIONS            the actions once
 //   wait TEXT               until TEXT is logged
 //   waitfile PATH           until the file exists
 //   frames N FILE           grants the game's next N frames one at a time,
@@ -16,7 +17,8 @@
 //   run                     lets the game run at its own pace again
 //   close                   closes the window
 // ACTIONS are separated by ";": click X Y, type TEXT, key CODE (a virtual key;
-// Enter also types a carriage return).
+// Enter also types a carriage return), focus 0 or 1 (the window loses or
+// gains the focus).
 // Each step waits for its text past the place in the log where the step
 // before found its own.
 #pragma once

@@ -181,7 +181,7 @@ HostSurfaceType* LoadBmpSurface(ByteStreamType* stream, const char* name, i32 vi
     }
     char listName[SURFACE_NAME_SIZE];
     ListName(listName, sizeof(listName), "LoadSurface '%s'", name);
-    LockedSurfaceType locked;
+    LockedSurfaceType locked = {};
     HostSurfaceType* surface = CreateLockedSurface(header.width, header.height, videoMemory, caps, listName, restore,
                                                    context, "LoadSurface", report, 0, &locked);
     if (!surface)
@@ -248,7 +248,7 @@ HostSurfaceType* vbkLoadSurfaceSB(const char* name, i32 videoMemory, u32 caps, R
     else if (CheckSbFits(&header, &stream, "vbkLoadSurfaceSB", name, vbkPrintf)) {
         char listName[SURFACE_NAME_SIZE];
         ListName(listName, sizeof(listName), "vbkLoadSurfaceSB '%s'", name);
-        LockedSurfaceType locked;
+        LockedSurfaceType locked = {};
         surface = CreateLockedSurface((i32)header.width, (i32)header.height, videoMemory, caps, listName, restore,
                                       context, "vbkLoadSurfaceSB", vbkPrintf, 1, &locked);
         int drawn = surface && ReadRawRows(&stream, &locked, header.width, header.height, 2);
@@ -283,7 +283,7 @@ static int DrawBmpIntoSurface(ByteStreamType* stream, const char* name, HostSurf
     if (!CheckBmpFits(&header, stream, caller, name, vbkPrintf) ||
         (header.bpp == 8 && !ReadBmpColourTable(stream, palette)))
         return 0;
-    LockedSurfaceType locked;
+    LockedSurfaceType locked = {};
     if (qmtLockSurface(surface, wait, &locked) != HDD_OK) {
         vbkPrintf("LoadBMPIntoSurface: Lock failed '%s'\n", vbkErrorString(vbkResult));
         return 0;
@@ -344,7 +344,7 @@ static int DrawSbIntoSurface(ByteStreamType* stream, const char* name, HostSurfa
     }
     if (!CheckSbFits(&header, stream, caller, name, vbkPrintf) || (header.bpp == 8 && !SkipBytes(stream, PALETTE_SIZE)))
         return 0;
-    LockedSurfaceType locked;
+    LockedSurfaceType locked = {};
     if (qmtLockSurface(surface, 1, &locked) != HDD_OK) {
         vbkPrintf("LoadBMPIntoSurface: Lock failed '%s'\n", vbkErrorString(vbkResult));
         return 0;
