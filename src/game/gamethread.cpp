@@ -36,6 +36,7 @@ i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
 i32 gameLatencySum, gameLatencySamples;
 std::atomic<int> steppedGame;
 std::atomic<i32> gameFramesGranted, gameFramesRun;
+void (*gameTickHook)();
 
 // The display frame at which play-back last played a recorded frame.
 static i32 playbackFramecount;
@@ -90,10 +91,7 @@ void BeginGameThread()
 {
     missionEventCursor = missionEventRoot ? missionEventRoot->next : nullptr;
     totalSleepTime = timedFrames = 0;
-    if (recordMode == RECORD_PLAYBACK) {
-        playbackFramecount = framecount;
-        PlaybackFrame();
-    }
+    playbackFramecount = framecount;
 }
 
 // In a network game the players whose leave frame has come are out; 0
@@ -122,7 +120,6 @@ static void WaitForDisplayFrame()
     while (framecount == playbackFramecount && gameThreadRunning)
         HostSleep(1);
     playbackFramecount = framecount;
-    PlaybackFrame();
 }
 
 // The real clock: a stepped game's test may run the manual one, which
@@ -153,6 +150,26 @@ static i32 GatherTimedFrameMessages()
     return gathered;
 }
 
+// A frame the modal panel holds runs no tick and leaves no frame end, so
+// that play-back, which plays one recorded frame per tick, ticks where the
+// recording did. Play-back dispatches the recorded frame's messages where
+// the recording gathered them. 0 when the local player has left.
+static int PlayGameFrame()
+{
+    if (recordMode == RECORD_PLAYBACK)
+        PlaybackFrame();
+    DispatchFrameMessages(GatherTimedFrameMessages());
+    if (!IsComputerGame() && !RemoveLeavingPlayers())
+        return 0;
+    if (!paused) {
+        GameTick();
+        gframecount++;
+        if (gameTickHook)
+            gameTickHook();
+    }
+    return 1;
+}
+
 int RunGameFrame()
 {
     WaitForFrameGrant();
@@ -163,26 +180,18 @@ int RunGameFrame()
         RecordFrameStart();
     ApplyDeveloperRequests();
     DestroyRequestedOpponents();
-    if (!modalPanel) {
-        DispatchFrameMessages(GatherTimedFrameMessages());
-        if (!IsComputerGame() && !RemoveLeavingPlayers())
-            return 0;
-        if (!paused) {
-            GameTick();
-            gframecount++;
-        }
-    }
+    int played = !modalPanel;
+    if (played && !PlayGameFrame())
+        return 0;
     SnapshotDisplayState();
     ServeSpeechChannels();
-    if (recordMode == RECORD_RECORD)
+    if (recordMode == RECORD_RECORD && played)
         RecordFrameEnd();
-    if (recordMode == RECORD_PLAYBACK) {
-        WaitForDisplayFrame();
-        if (!interfaceShown)
-            return 1;
-    }
     paused = pauseRequest;
-    TimeFrame(start);
+    if (recordMode == RECORD_PLAYBACK)
+        WaitForDisplayFrame();
+    if (recordMode != RECORD_PLAYBACK || interfaceShown)
+        TimeFrame(start);
     gameFramesRun++;
     return 1;
 }

@@ -31,6 +31,9 @@ extern i32 victoryOffered;
 // at 0 with each game.
 extern std::atomic<int> steppedGame;
 extern std::atomic<i32> gameFramesGranted, gameFramesRun;
+// Run by the game thread right after each game tick; null but for tests
+// and tools that follow the simulation frame by frame.
+extern void (*gameTickHook)();
 
 // Timing of the frames, for the developer status lines.
 extern i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
