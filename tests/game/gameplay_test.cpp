@@ -317,10 +317,46 @@ TEST_F(GameplayTest, AMissionWonAndLeftFromItsDebriefingStaysWonHoweverLongTheTh
     EXPECT_EQ(gameSave.currLevel, 2) << "the campaign moved on";
 }
 
-// One game of a run: a checksum of the messages each game frame executed
-// before the window asked to leave, the messages executed after that, and
-// the pool's blocks once the game was taken down.
+// The simulation's hash after every tick, and its parts' hashes, taken on
+// the game thread.
+struct TickRunType {
+    std::vector<u64> hashes;
+    std::vector<std::vector<u64>> parts;
+};
+TickRunType tickRun;
+
+void NoteTickHash()
+{
+    tickRun.hashes.push_back(HashSimulation());
+    tickRun.parts.push_back(HashSimulationParts());
+}
+
+// Follows the game thread's ticks while it lives.
+struct TickHashes {
+    TickHashes()
+    {
+        tickRun = {};
+        gameTickHook = NoteTickHash;
+    }
+    ~TickHashes() { gameTickHook = nullptr; }
+};
+
+// The first count ticks of both runs have the same hashes.
+void ExpectSameTicks(const TickRunType& run, const TickRunType& expected, size_t count)
+{
+    ASSERT_GE(run.hashes.size(), count);
+    ASSERT_GE(expected.hashes.size(), count);
+    for (size_t i = 0; i < count; i++)
+        ASSERT_EQ(run.hashes[i], expected.hashes[i])
+            << "tick " << i + 1 << " of " << count << " differs in "
+            << NameSimulationDifference(run.parts[i], expected.parts[i]);
+}
+
+// One game of a run: the hash after each tick, a checksum of the messages
+// each game frame executed before the window asked to leave, the messages
+// executed after that, and the pool's blocks once the game was taken down.
 struct PlayedGameType {
+    TickRunType ticks;
     std::vector<u64> frameChecksums;
     std::vector<u8> messagesAfterLeaving;
     std::vector<std::tuple<u32, u32, u8>> blocks;
@@ -402,6 +438,7 @@ u32 EndAndNoteGame(u32 entered)
     StopRecording();
     recordMode = RECORD_OFF;
     PlayedGameType* game = &twoGames.played[twoGames.games];
+    game->ticks = tickRun;
     ReadPlayedGame(ReadWholeFile(twoGames.root + "/" + recordFileName), game);
     u32 result = Idle_EndGame(entered);
     for (i32 i = 0; i <= memLastRecord; i++)
@@ -417,11 +454,16 @@ TEST_F(GameplayTest, TheSecondGameOfARunPlaysExactlyAsTheFirst)
     gameModeHandlers[GAMEMODE_MAINMENU] = MenuStartsTwoGames;
     gameModeHandlers[GAMEMODE_RUNNING] = PlayFramesThenLeave;
     gameModeHandlers[GAMEMODE_ENDGAME] = EndAndNoteGame;
+    TickHashes ticks;
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
     EXPECT_EQ(twoGames.menuEntries, 3);
     ASSERT_EQ(twoGames.games, 2);
     const PlayedGameType& first = twoGames.played[0];
     const PlayedGameType& second = twoGames.played[1];
+    // Each game ticks on until its window has left: every tick both ran.
+    ASSERT_GE(first.ticks.hashes.size(), (size_t)FRAMES_BEFORE_LEAVING);
+    ASSERT_GE(second.ticks.hashes.size(), (size_t)FRAMES_BEFORE_LEAVING);
+    ExpectSameTicks(second.ticks, first.ticks, std::min(first.ticks.hashes.size(), second.ticks.hashes.size()));
     ASSERT_EQ(first.frameChecksums.size(), (size_t)FRAMES_BEFORE_LEAVING);
     EXPECT_EQ(second.frameChecksums, first.frameChecksums);
     // Leaving executes the quit and nothing else, in both.
@@ -434,24 +476,6 @@ TEST_F(GameplayTest, TheSecondGameOfARunPlaysExactlyAsTheFirst)
                    "Loading level 'Maps\\Human\\hMiss01.krm'\n", "In ENDGAME...\n", "ShutdownMem...\n"});
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
 }
-
-// The simulation's hash after every tick, taken on the game thread.
-std::vector<u64> tickHashes;
-
-void NoteTickHash()
-{
-    tickHashes.push_back(HashSimulation());
-}
-
-// Follows the game thread's ticks while it lives.
-struct TickHashes {
-    TickHashes()
-    {
-        tickHashes.clear();
-        gameTickHook = NoteTickHash;
-    }
-    ~TickHashes() { gameTickHook = nullptr; }
-};
 
 // A run that records a mission started from the menu, with a hint box and
 // a pause in it and orders after each, and a run that plays it back.
@@ -533,20 +557,20 @@ u32 StopOrderThenLeave(u32 entered)
 
 TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
 {
-    std::vector<u64> recorded;
+    TickRunType recorded;
     for (const char* flag : {" record menu.rec", " playback menu.rec"}) {
         SCOPED_TRACE(flag);
         recordedRun = {};
         recordedRun.hintFrame = 10, recordedRun.pauseFrame = 25;
-        steppedGame = recorded.empty();
+        steppedGame = recorded.hashes.empty();
         gameModeHandlers[GAMEMODE_MAINMENU] = MenuOnceThenQuitOnTheMachineSide;
         gameModeHandlers[GAMEMODE_RUNNING] = StopOrderThenLeave;
         TickHashes ticks;
         EXPECT_EQ(WinMain(nullptr, nullptr, (commandLine + flag).c_str(), 1), 0);
         EXPECT_NE(Log().find("Loading level 'Maps\\QORN\\qMiss01.krm'\n"), std::string::npos);
         EXPECT_EQ(recordedRun.networkGame, 0) << "a game against the computer";
-        if (recorded.empty()) {
-            recorded = tickHashes;
+        if (recorded.hashes.empty()) {
+            recorded = tickRun;
             EXPECT_GT(recordedRun.hintClosedAt, recordedRun.hintOpenedAt) << "the hint box held the game";
             EXPECT_GT(recordedRun.unpausedAt, recordedRun.pausedAt) << "the pause held the game";
             EXPECT_EQ(recordedRun.ordersAfterStops, 2);
@@ -554,11 +578,9 @@ TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
     }
     steppedGame = 0;
     recordMode = RECORD_OFF;
-    ASSERT_GE(recorded.size(), 40u);
+    ASSERT_GE(recorded.hashes.size(), 40u);
     // Once the recording has ended the played-back game runs on by itself.
-    ASSERT_GE(tickHashes.size(), recorded.size());
-    for (size_t i = 0; i < recorded.size(); i++)
-        ASSERT_EQ(tickHashes[i], recorded[i]) << "tick " << i + 1 << " of " << recorded.size();
+    ExpectSameTicks(tickRun, recorded, recorded.hashes.size());
 }
 
 TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
@@ -696,6 +718,57 @@ TEST_F(GameplayTest, AGameSavedInPlayIsResumedByTheNextGameStart)
     EXPECT_EQ(Log().find("BriefingSequence", Log().find("Trying to post-load slot 2")), std::string::npos);
     EndRunningGame();
     ShutDown();
+}
+
+// Lets the held game thread run that many more frames and waits for them.
+int RunHeldFrames(i32 frames)
+{
+    i32 target = gameFramesRun + frames;
+    gameFramesGranted = target;
+    return WaitUntil([target] { return gameFramesRun >= target || !gameThreadAlive; }, 120000) && gameThreadAlive;
+}
+
+// Sends the local player's mobile units off, read while the thread is held.
+void SendLocalUnitsAcrossTheMap()
+{
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
+        u8 category = unitInfo[unit->type].category;
+        if (unit->owner == localPlayer && !unit->inCarrier && category && category != CATEGORY_BUILDING)
+            PostGameMessage(KRMSG_MOVE, unit->guid, (u32)(unit->x + 6000), (u32)(unit->y + 3000), ~0u);
+    }
+}
+
+TEST_F(GameplayTest, AGameSavedMidMissionRunsTheSameTicksAfterEachOfTwoLoads)
+{
+    StartUp();
+    steppedGame = 1;
+    ASSERT_EQ(BeginGame(), 0u);
+    ASSERT_TRUE(RunHeldFrames(40));
+    SendLocalUnitsAcrossTheMap();
+    ASSERT_TRUE(RunHeldFrames(20));
+    StopGameThread();
+    WaitForGameThreadEnd();
+    ASSERT_EQ(SaveMidGamePosition(4, "Mid mission"), 1);
+    i32 savedFrame = gframecount;
+    gameThreadRunning = 0;
+    EXPECT_EQ(Idle_Running(0), 1u);
+    Idle_EndGame(1);
+    TickRunType runs[2];
+    for (TickRunType& run : runs) {
+        ASSERT_EQ(LoadMidGamePosition(4, 1), 1);
+        TickHashes ticks;
+        ASSERT_EQ(BeginGame(), 0u);
+        ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
+        EXPECT_EQ(startFrame, savedFrame);
+        EXPECT_TRUE(RunHeldFrames(200));
+        run = tickRun;
+        EndRunningGame();
+    }
+    steppedGame = 0;
+    ShutDown();
+    EXPECT_EQ(runs[0].hashes.size(), 200u);
+    ExpectSameTicks(runs[1], runs[0], 200);
+    EXPECT_NE(runs[0].hashes.front(), runs[0].hashes.back());
 }
 
 TEST_F(GameplayTest, OnlyTheFirstRunningFrameSinceStartDrawsNoView)

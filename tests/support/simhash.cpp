@@ -19,6 +19,7 @@
 #include "world/orderlist.h"
 #include "world/units.h"
 
+#include <iterator>
 #include <mutex>
 
 void FoldHashBytes(u64* hash, const void* bytes, size_t size)
@@ -126,12 +127,15 @@ static void FoldGameParticles(u64* hash)
     Fold(hash, gameParticles.cursor);
 }
 
-static void FoldEffects(u64* hash)
+static void FoldMissiles(u64* hash)
 {
     FoldSection(hash, Save_Missiles);
+}
+
+static void FoldAnimations(u64* hash)
+{
     FoldSection(hash, Save_AnimFXs);
     FoldSection(hash, Save_AnimFXGenerators);
-    FoldGameParticles(hash);
 }
 
 // Which event the next event step examines.
@@ -152,8 +156,16 @@ static void FoldMission(u64* hash)
     Fold(hash, missionFlags), Fold(hash, missionTimers);
     FoldSection(hash, Save_Events);
     Fold(hash, MissionEventCursorIndex());
+}
+
+static void FoldDestroyedUnits(u64* hash)
+{
     if (destroyedUnitRoot)
         FoldSection(hash, Save_DestroyedList);
+}
+
+static void FoldGround(u64* hash)
+{
     if (level.heights)
         FoldSection(hash, Save_Heights);
     Fold(hash, bridgeBoundaryLetter);
@@ -166,16 +178,20 @@ static void FoldAIList(u64* hash, const AIListEntryType* root, i32 count)
     Fold(hash, count);
 }
 
-static void FoldAI(u64* hash)
+static void FoldAILists(u64* hash)
 {
     FoldAIList(hash, aiDefenceList, aiDefenceCount);
     FoldAIList(hash, aiFreeList, aiFreeCount);
     FoldAIList(hash, aiHackList, aiHackCount);
     FoldAIList(hash, aiNonAIList, aiNonAICount);
-    FoldSection(hash, Save_Teams);
-    FoldSection(hash, Save_GenPoints);
     Fold(hash, defconFlags), Fold(hash, lastDefconAlertFrame), Fold(hash, orderCountdown);
     Fold(hash, aiSubmarineTarget), Fold(hash, aiGunshipTarget);
+}
+
+static void FoldTeams(u64* hash)
+{
+    FoldSection(hash, Save_Teams);
+    FoldSection(hash, Save_GenPoints);
 }
 
 static void FoldGlobalEffects(u64* hash)
@@ -184,13 +200,50 @@ static void FoldGlobalEffects(u64* hash)
     Fold(hash, lastTransportFrame), Fold(hash, globalEffectFrame);
 }
 
-static void (*const simulationHashParts[])(u64* hash) = {FoldUnits,   FoldPlayers, FoldRandom, FoldEffects,
-                                                         FoldMission, FoldAI,      FoldGlobalEffects};
+static const struct {
+    const char* name;
+    void (*fold)(u64* hash);
+} simulationHashParts[] = {
+    {"units", FoldUnits},
+    {"players", FoldPlayers},
+    {"random generator and frame", FoldRandom},
+    {"missiles", FoldMissiles},
+    {"effect animations", FoldAnimations},
+    {"flames", FoldGameParticles},
+    {"mission flags, timers and events", FoldMission},
+    {"destroyed units", FoldDestroyedUnits},
+    {"ground", FoldGround},
+    {"AI lists", FoldAILists},
+    {"AI teams and generation points", FoldTeams},
+    {"global effects", FoldGlobalEffects},
+};
+
+static const u64 HASH_START = 14695981039346656037ull;
 
 u64 HashSimulation()
 {
-    u64 hash = 14695981039346656037ull;
-    for (auto part : simulationHashParts)
-        part(&hash);
+    u64 hash = HASH_START;
+    for (const auto& part : simulationHashParts)
+        part.fold(&hash);
     return hash;
+}
+
+std::string NameSimulationDifference(const std::vector<u64>& parts, const std::vector<u64>& others)
+{
+    std::string names;
+    for (size_t i = 0; i < std::size(simulationHashParts); i++)
+        if (i >= parts.size() || i >= others.size() || parts[i] != others[i])
+            names += std::string(names.empty() ? "" : ", ") + simulationHashParts[i].name;
+    return names;
+}
+
+std::vector<u64> HashSimulationParts()
+{
+    std::vector<u64> hashes;
+    for (const auto& part : simulationHashParts) {
+        u64 hash = HASH_START;
+        part.fold(&hash);
+        hashes.push_back(hash);
+    }
+    return hashes;
 }
