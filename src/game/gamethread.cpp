@@ -36,7 +36,7 @@ i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
 i32 gameLatencySum, gameLatencySamples;
 std::atomic<int> steppedGame;
 std::atomic<i32> gameFramesGranted, gameFramesRun;
-void (*gameTickHook)();
+std::atomic<void (*)()> gameTickHook;
 
 // The display frame at which play-back last played a recorded frame.
 static i32 playbackFramecount;
@@ -164,8 +164,8 @@ static int PlayGameFrame()
     if (!paused) {
         GameTick();
         gframecount++;
-        if (gameTickHook)
-            gameTickHook();
+        if (void (*hook)() = gameTickHook)
+            hook();
     }
     return 1;
 }

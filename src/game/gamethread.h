@@ -33,7 +33,7 @@ extern std::atomic<int> steppedGame;
 extern std::atomic<i32> gameFramesGranted, gameFramesRun;
 // Run by the game thread right after each game tick; null but for tests
 // and tools that follow the simulation frame by frame.
-extern void (*gameTickHook)();
+extern std::atomic<void (*)()> gameTickHook;
 
 // Timing of the frames, for the developer status lines.
 extern i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;

@@ -11,22 +11,34 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 enum : i32 { ORDER_EVERY = 5, ORDER_STRIDE = 2048, TILE_UNITS = 1024 };
 enum : u8 { FIRST_NEUTRAL_TYPE = 92 };
 
-// The hash after each frame, by frame number.
+// The hash after each tick, by frame number, taken on the game thread
+// while the frames are held.
 static std::map<i32, u64> frameHashes;
+static std::mutex frameHashMutex;
+
+static void NoteFrameHash()
+{
+    u64 hash = HashSimulation();
+    std::lock_guard<std::mutex> lock(frameHashMutex);
+    frameHashes[gframecount] = hash;
+}
 
 void HoldGameFrames()
 {
+    gameTickHook = NoteFrameHash;
     steppedGame = 1;
 }
 
 void ReleaseGameFrames()
 {
+    gameTickHook = nullptr;
     steppedGame = 0;
 }
 
@@ -78,6 +90,7 @@ static int WaitUntil(Done done, int limitSeconds, const std::atomic<int>* ended)
 
 static void WriteFrameHashes(const std::string& file)
 {
+    std::lock_guard<std::mutex> lock(frameHashMutex);
     std::FILE* out = std::fopen(file.c_str(), "w");
     if (!out)
         return;
@@ -94,7 +107,6 @@ static int StepOneFrame(int limitSeconds, const std::atomic<int>* ended)
     if (!WaitUntil([target] { return gameFramesRun >= target || !gameThreadAlive; }, limitSeconds, ended) ||
         !gameThreadAlive)
         return 0;
-    frameHashes[gframecount] = HashSimulation();
     return 1;
 }
 

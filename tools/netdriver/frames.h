@@ -1,6 +1,7 @@
 // Game frames under a player's script: the game thread held before its
 // first frame, then granted frames one at a time while the script moves
-// the local player's units, with the simulation's hash noted after each.
+// the local player's units, with the simulation's hash noted after each
+// tick by the game thread.
 #pragma once
 
 #include "platform/types.h"
