@@ -347,9 +347,8 @@ void ExpectSameTicks(const TickRunType& run, const TickRunType& expected, size_t
     ASSERT_GE(run.hashes.size(), count);
     ASSERT_GE(expected.hashes.size(), count);
     for (size_t i = 0; i < count; i++)
-        ASSERT_EQ(run.hashes[i], expected.hashes[i])
-            << "tick " << i + 1 << " of " << count << " differs in "
-            << NameSimulationDifference(run.parts[i], expected.parts[i]);
+        ASSERT_EQ(run.hashes[i], expected.hashes[i]) << "tick " << i + 1 << " of " << count << " differs in "
+                                                     << NameSimulationDifference(run.parts[i], expected.parts[i]);
 }
 
 // One game of a run: the hash after each tick, a checksum of the messages

@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "platform/utils.h"
 #include "render/lscape.h"
+#include "support/simhash.h"
 #include "ui/cursor.h"
 
 namespace {
@@ -331,6 +332,7 @@ TEST_F(RecordTest, ARecordedGamePlayedBackGoesThroughTheSameStates)
     InitDisplayState();
     const int frames = 300;
     std::vector<u32> sums[2];
+    std::vector<u64> hashes[2];
     for (int pass = 0; pass < 2; pass++) {
         recordMode = pass == 0 ? RECORD_RECORD : RECORD_PLAYBACK;
         StartFreshLevel();
@@ -356,6 +358,7 @@ TEST_F(RecordTest, ARecordedGamePlayedBackGoesThroughTheSameStates)
             framecount++;
             ASSERT_EQ(RunGameFrame(), 1);
             sums[pass].push_back(DisplayChecksum());
+            hashes[pass].push_back(HashSimulation());
         }
         if (pass == 0)
             StopRecording();
@@ -363,6 +366,7 @@ TEST_F(RecordTest, ARecordedGamePlayedBackGoesThroughTheSameStates)
             EXPECT_EQ(mission, 2);
     }
     EXPECT_EQ(sums[0], sums[1]);
+    EXPECT_EQ(hashes[0], hashes[1]);
     EXPECT_NE(sums[0][10], sums[0][frames - 1]);
     ShutdownDisplayState();
     ShutdownNetwork();

@@ -138,7 +138,8 @@ TEST_F(SimHashTest, ThePartsThatDifferAreNamed)
     EXPECT_EQ(NameSimulationDifference(parts, parts), "");
     missionFlags[2] = 1;
     AddDestroyedUnit(0x99, O_TANK, 1);
-    EXPECT_EQ(NameSimulationDifference(HashSimulationParts(), parts), "mission flags, timers and events, destroyed units");
+    EXPECT_EQ(NameSimulationDifference(HashSimulationParts(), parts),
+              "mission flags, timers and events, destroyed units");
 }
 
 } // namespace

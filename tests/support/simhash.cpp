@@ -91,16 +91,20 @@ static void FoldUnits(u64* hash)
 }
 
 // Names, colours and the local player's own frame count differ between
-// machines and replays; the rest is the game's.
+// machines and replays; the rest is the game's. In a network game the last
+// player standing sees its own win some frames before the objective
+// judgement shows it to the others.
 static void FoldPlayers(u64* hash)
 {
     for (const PlayerType& player : players) {
+        if (IsComputerGame())
+            Fold(hash, player.complete);
         Fold(hash, player.resources), Fold(hash, player.noofunitsiown), Fold(hash, player.firepower);
         Fold(hash, player.hardwareType), Fold(hash, player.present), Fold(hash, player.aiControlled);
         Fold(hash, player.aiHomeSquareX), Fold(hash, player.aiHomeSquareY), Fold(hash, player.invulnerable);
         Fold(hash, player.armourLevel), Fold(hash, player.speedLevel), Fold(hash, player.firepowerLevel);
         Fold(hash, player.aiBuildPending), Fold(hash, player.aiBuildCount), Fold(hash, player.aiEngineerCount);
-        Fold(hash, player.complete), Fold(hash, player.failed), Fold(hash, player.emJam);
+        Fold(hash, player.failed), Fold(hash, player.emJam);
         Fold(hash, player.cashSpent), Fold(hash, player.unitsOrdered), Fold(hash, player.buildingsConstructed);
         Fold(hash, player.techLevel), Fold(hash, player.techProgress), Fold(hash, player.upgradeProgress);
         Fold(hash, player.degradeProgress), Fold(hash, player.allies), Fold(hash, player.eliminated);
@@ -122,8 +126,8 @@ static void FoldGameParticles(u64* hash)
     if (!gameParticles.head)
         return;
     for (const ParticleType* p = gameParticles.head->next; p && p != gameParticles.head; p = p->next)
-        Fold(hash, p->x), Fold(hash, p->y), Fold(hash, p->z), Fold(hash, p->kind), Fold(hash, p->vx),
-            Fold(hash, p->vy), Fold(hash, p->vz), Fold(hash, p->life);
+        Fold(hash, p->x), Fold(hash, p->y), Fold(hash, p->z), Fold(hash, p->kind), Fold(hash, p->vx), Fold(hash, p->vy),
+            Fold(hash, p->vz), Fold(hash, p->life);
     Fold(hash, gameParticles.cursor);
 }
 
@@ -174,7 +178,9 @@ static void FoldGround(u64* hash)
 static void FoldAIList(u64* hash, const AIListEntryType* root, i32 count)
 {
     FOR_EACH_AI_LIST_UNIT(root, unit)
-    Fold(hash, unit->guid);
+    {
+        Fold(hash, unit->guid);
+    }
     Fold(hash, count);
 }
 
