@@ -150,10 +150,9 @@ static i32 GatherTimedFrameMessages()
     return gathered;
 }
 
-// A frame the modal panel holds runs no tick and leaves no frame end, so
-// that play-back, which plays one recorded frame per tick, ticks where the
-// recording did. Play-back dispatches the recorded frame's messages where
-// the recording gathered them. 0 when the local player has left.
+// The frame's messages, the players leaving and the tick; play-back
+// dispatches the recorded frame's messages where the recording gathered
+// them. 0 when the local player has left.
 static int PlayGameFrame()
 {
     if (recordMode == RECORD_PLAYBACK)
@@ -170,6 +169,9 @@ static int PlayGameFrame()
     return 1;
 }
 
+// A frame the modal panel holds gathers nothing, runs no tick and leaves
+// no frame end in a recording, so that play-back, which plays one recorded
+// frame per frame it plays, ticks where the recording did.
 int RunGameFrame()
 {
     WaitForFrameGrant();
