@@ -203,7 +203,7 @@ static void FoldTeams(u64* hash)
 static void FoldGlobalEffects(u64* hash)
 {
     FoldSection(hash, Save_SpecialEvents);
-    Fold(hash, lastTransportFrame), Fold(hash, globalEffectFrame);
+    Fold(hash, lastTransportFrame);
 }
 
 static const struct {
