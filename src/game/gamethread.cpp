@@ -37,6 +37,7 @@ i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
 i32 gameLatencySum, gameLatencySamples;
 std::atomic<int> steppedGame;
 std::atomic<i32> gameFramesGranted, gameFramesRun;
+std::atomic<void (*)()> gameTickHook;
 
 // The display frame at which play-back last played a recorded frame.
 static i32 playbackFramecount;
@@ -91,10 +92,7 @@ void BeginGameThread()
 {
     missionEventCursor = missionEventRoot ? missionEventRoot->next : nullptr;
     totalSleepTime = timedFrames = 0;
-    if (recordMode == RECORD_PLAYBACK) {
-        playbackFramecount = framecount;
-        PlaybackFrame();
-    }
+    playbackFramecount = framecount;
 }
 
 // In a network game the players whose leave frame has come are out; 0
@@ -123,7 +121,6 @@ static void WaitForDisplayFrame()
     while (framecount == playbackFramecount && gameThreadRunning)
         HostSleep(1);
     playbackFramecount = framecount;
-    PlaybackFrame();
 }
 
 // The real clock: a stepped game's test may run the manual one, which
@@ -154,6 +151,28 @@ static i32 GatherTimedFrameMessages()
     return gathered;
 }
 
+// The frame's messages, the players leaving and the tick; play-back
+// dispatches the recorded frame's messages where the recording gathered
+// them. 0 when the local player has left.
+static int PlayGameFrame()
+{
+    if (recordMode == RECORD_PLAYBACK)
+        PlaybackFrame();
+    DispatchFrameMessages(GatherTimedFrameMessages());
+    if (!IsComputerGame() && !RemoveLeavingPlayers())
+        return 0;
+    if (!paused) {
+        GameTick();
+        gframecount++;
+        if (void (*hook)() = gameTickHook)
+            hook();
+    }
+    return 1;
+}
+
+// A frame the modal panel holds gathers nothing, runs no tick and leaves
+// no frame end in a recording, so that play-back, which plays one recorded
+// frame per frame it plays, ticks where the recording did.
 int RunGameFrame()
 {
     WaitForFrameGrant();
@@ -164,26 +183,18 @@ int RunGameFrame()
         RecordFrameStart();
     ApplyDeveloperRequests();
     DestroyRequestedOpponents();
-    if (!modalPanel) {
-        DispatchFrameMessages(GatherTimedFrameMessages());
-        if (!IsComputerGame() && !RemoveLeavingPlayers())
-            return 0;
-        if (!paused) {
-            GameTick();
-            gframecount++;
-        }
-    }
+    int played = !modalPanel;
+    if (played && !PlayGameFrame())
+        return 0;
     SnapshotDisplayState();
     ServeSpeechChannels();
-    if (recordMode == RECORD_RECORD)
+    if (recordMode == RECORD_RECORD && played)
         RecordFrameEnd();
-    if (recordMode == RECORD_PLAYBACK) {
-        WaitForDisplayFrame();
-        if (!interfaceShown)
-            return 1;
-    }
     paused = pauseRequest;
-    TimeFrame(start);
+    if (recordMode == RECORD_PLAYBACK)
+        WaitForDisplayFrame();
+    if (recordMode != RECORD_PLAYBACK || interfaceShown)
+        TimeFrame(start);
     gameFramesRun++;
     return 1;
 }

@@ -35,6 +35,9 @@ extern std::atomic<i32> victoryClaimed;
 // at 0 with each game.
 extern std::atomic<int> steppedGame;
 extern std::atomic<i32> gameFramesGranted, gameFramesRun;
+// Run by the game thread right after each game tick; null but for tests
+// and tools that follow the simulation frame by frame.
+extern std::atomic<void (*)()> gameTickHook;
 
 // Timing of the frames, for the developer status lines.
 extern i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;

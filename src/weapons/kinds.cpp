@@ -241,9 +241,20 @@ void DrawMissileBodyNoDeck(const MissileType* missile, i32 body, i32 scaleX, i32
     DrawBodyAtDepth(missile, body, scaleX, scaleY, scaleZ, MissileBodyDepthNoDeck(missile));
 }
 
+// A side kept in a shared system from shot to shot is not saved: every
+// game, new or loaded, starts from the side the system was made with.
+static void ResetMuzzleSides()
+{
+    for (UnitInfoType& info : unitInfo)
+        for (WeaponSystemType* system : info.weaponSystems)
+            if (system)
+                system->muzzleX = system->madeMuzzleX;
+}
+
 void ResetWeaponKinds()
 {
     ResetTracerSoundTimers();
+    ResetMuzzleSides();
 }
 
 // The kinds that only deal damage: their shots fly as other kinds.

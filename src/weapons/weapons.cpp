@@ -25,7 +25,7 @@ WeaponSystemType* CreateWeaponSystem(i32 unitType, i32 slot, u8 targetClass, u8 
     system->unitType = (u8)unitType;
     system->salvoSize = salvoSize;
     system->salvoSpacing = salvoSpacing;
-    system->muzzleX = ModelToWorld(muzzleX);
+    system->muzzleX = system->madeMuzzleX = ModelToWorld(muzzleX);
     system->muzzleY = ModelToWorld(muzzleY);
     system->muzzleZ = ModelToWorld(muzzleZ);
     system->turretObject = turretName ? qmtFindObject(turretName) : nullptr;

@@ -42,6 +42,7 @@ struct WeaponSystemType {
     u8 salvoSpacing;
     u8 interceptable;
     i32 muzzleX, muzzleY, muzzleZ;
+    i32 madeMuzzleX; // the kinds that change sides shot by shot start each game from it
     QmtObjectType* turretObject;
     i32 turretX, turretY, turretZ;
     u8 creationByte;

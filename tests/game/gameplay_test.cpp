@@ -19,6 +19,8 @@
 #include "demo_root.h"
 #include "support/menudrive.h"
 #include "support/net_helpers.h"
+#include "support/simhash.h"
+#include "ui/hints.h"
 #include "platform/mem.h"
 #include "platform/utils.h"
 #include "platform/vbk/vbkdisplay.h"
@@ -315,10 +317,45 @@ TEST_F(GameplayTest, AMissionWonAndLeftFromItsDebriefingStaysWonHoweverLongTheTh
     EXPECT_EQ(gameSave.currLevel, 2) << "the campaign moved on";
 }
 
-// One game of a run: a checksum of the messages each game frame executed
-// before the window asked to leave, the messages executed after that, and
-// the pool's blocks once the game was taken down.
+// The simulation's hash after every tick, and its parts' hashes, taken on
+// the game thread.
+struct TickRunType {
+    std::vector<u64> hashes;
+    std::vector<std::vector<u64>> parts;
+};
+TickRunType tickRun;
+
+void NoteTickHash()
+{
+    tickRun.hashes.push_back(HashSimulation());
+    tickRun.parts.push_back(HashSimulationParts());
+}
+
+// Follows the game thread's ticks while it lives.
+struct TickHashes {
+    TickHashes()
+    {
+        tickRun = {};
+        gameTickHook = NoteTickHash;
+    }
+    ~TickHashes() { gameTickHook = nullptr; }
+};
+
+// The first count ticks of both runs have the same hashes.
+void ExpectSameTicks(const TickRunType& run, const TickRunType& expected, size_t count)
+{
+    ASSERT_GE(run.hashes.size(), count);
+    ASSERT_GE(expected.hashes.size(), count);
+    for (size_t i = 0; i < count; i++)
+        ASSERT_EQ(run.hashes[i], expected.hashes[i]) << "tick " << i + 1 << " of " << count << " differs in "
+                                                     << NameSimulationDifference(run.parts[i], expected.parts[i]);
+}
+
+// One game of a run: the hash after each tick, a checksum of the messages
+// each game frame executed before the window asked to leave, the messages
+// executed after that, and the pool's blocks once the game was taken down.
 struct PlayedGameType {
+    TickRunType ticks;
     std::vector<u64> frameChecksums;
     std::vector<u8> messagesAfterLeaving;
     std::vector<std::tuple<u32, u32, u8>> blocks;
@@ -400,6 +437,7 @@ u32 EndAndNoteGame(u32 entered)
     StopRecording();
     recordMode = RECORD_OFF;
     PlayedGameType* game = &twoGames.played[twoGames.games];
+    game->ticks = tickRun;
     ReadPlayedGame(ReadWholeFile(twoGames.root + "/" + recordFileName), game);
     u32 result = Idle_EndGame(entered);
     for (i32 i = 0; i <= memLastRecord; i++)
@@ -415,11 +453,16 @@ TEST_F(GameplayTest, TheSecondGameOfARunPlaysExactlyAsTheFirst)
     gameModeHandlers[GAMEMODE_MAINMENU] = MenuStartsTwoGames;
     gameModeHandlers[GAMEMODE_RUNNING] = PlayFramesThenLeave;
     gameModeHandlers[GAMEMODE_ENDGAME] = EndAndNoteGame;
+    TickHashes ticks;
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
     EXPECT_EQ(twoGames.menuEntries, 3);
     ASSERT_EQ(twoGames.games, 2);
     const PlayedGameType& first = twoGames.played[0];
     const PlayedGameType& second = twoGames.played[1];
+    // Each game ticks on until its window has left: every tick both ran.
+    ASSERT_GE(first.ticks.hashes.size(), (size_t)FRAMES_BEFORE_LEAVING);
+    ASSERT_GE(second.ticks.hashes.size(), (size_t)FRAMES_BEFORE_LEAVING);
+    ExpectSameTicks(second.ticks, first.ticks, std::min(first.ticks.hashes.size(), second.ticks.hashes.size()));
     ASSERT_EQ(first.frameChecksums.size(), (size_t)FRAMES_BEFORE_LEAVING);
     EXPECT_EQ(second.frameChecksums, first.frameChecksums);
     // Leaving executes the quit and nothing else, in both.
@@ -433,13 +476,14 @@ TEST_F(GameplayTest, TheSecondGameOfARunPlaysExactlyAsTheFirst)
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos) << Log();
 }
 
-// A run that records a mission started from the menu, and a run that plays
-// it back: the states of the units' display copies as the window saw them
-// change, in order.
+// A run that records a mission started from the menu, with a hint box and
+// a pause in it and orders after each, and a run that plays it back.
 struct RecordedRunType {
     int menuEntries;
-    std::vector<u32> states;
     int networkGame;
+    i32 hintFrame, hintOpenedAt, hintClosedAt;
+    i32 pauseFrame, pausedAt, unpausedAt;
+    int ordersAfterStops;
 } recordedRun;
 
 u32 MenuOnceThenQuitOnTheMachineSide(u32 entered)
@@ -456,65 +500,86 @@ u32 MenuOnceThenQuitOnTheMachineSide(u32 entered)
     return StartCampaignFromMenu(SIDE_MACHINE);
 }
 
-// Notes each published frame's units; the recording run leaves after 40
-// frames, the played-back one when its recording does. The recording's
-// thread runs a frame per drawn frame, so that a loaded machine's window
-// still sees most states.
-u32 NoteFramesThenLeave(u32 entered)
+// A move of one of the local player's mobile units, as a click would give.
+void OrderALocalUnitToMove(i32 step)
+{
+    for (i32 i = 0; i < displayUnitCount; i++) {
+        const UnitType& unit = displayUnits[i];
+        u8 category = unitInfo[unit.type].category;
+        if (unit.owner != localPlayer || unit.inCarrier || category == 0 || category == CATEGORY_BUILDING)
+            continue;
+        PostGameMessage(KRMSG_MOVE, unit.guid, (u32)(unit.x + 2048 * step), (u32)unit.y, ~0u);
+        recordedRun.ordersAfterStops++;
+        return;
+    }
+}
+
+// While recording, at the frames chosen: a hint box held open for a few
+// game frames, then a move; a pause held a few frames, then a move.
+void StopAndOrder()
+{
+    if (!recordedRun.hintOpenedAt && gframecount >= recordedRun.hintFrame) {
+        ShowHint(HINT_FIRST_TEXT);
+        recordedRun.hintOpenedAt = gameFramesRun + 1;
+    } else if (hintActive && gameFramesRun >= recordedRun.hintOpenedAt + 4) {
+        ShowHint(0);
+        recordedRun.hintClosedAt = gameFramesRun;
+        OrderALocalUnitToMove(1);
+    }
+    if (!recordedRun.pausedAt && gframecount >= recordedRun.pauseFrame) {
+        PostGameMessage(KRMSG_PAUSE, 0u);
+        recordedRun.pausedAt = gameFramesRun + 1;
+    } else if (!recordedRun.unpausedAt && displayPaused && gameFramesRun >= recordedRun.pausedAt + 4) {
+        PostGameMessage(KRMSG_UNPAUSE, 0u);
+        recordedRun.unpausedAt = gameFramesRun;
+        OrderALocalUnitToMove(-1);
+    }
+}
+
+// The recording's thread runs a frame per drawn frame and leaves after 40
+// ticks; the played-back one runs on until its recording has ended.
+u32 StopOrderThenLeave(u32 entered)
 {
     if (recordMode == RECORD_RECORD)
         gameFramesGranted = gameFramesRun + 1;
     u32 result = Idle_Running(entered);
     recordedRun.networkGame |= networkGame;
-    InitCrcTable();
-    u32 crc = 0;
-    for (i32 i = 0; i < displayUnitCount; i++) {
-        const i32 place[] = {(i32)displayUnits[i].guid, displayUnits[i].x, displayUnits[i].y, displayUnits[i].z};
-        crc = UpdateCrc(crc, (const u8*)place, sizeof(place));
-    }
-    if (displayUnitCount && (recordedRun.states.empty() || recordedRun.states.back() != crc))
-        recordedRun.states.push_back(crc);
-    if (recordMode == RECORD_RECORD && gframecount >= 40)
+    if (recordMode == RECORD_RECORD) {
+        StopAndOrder();
+        if (gframecount >= 40)
+            quitRequest = 1;
+    } else if (!HasRecordBuffer()) {
         quitRequest = 1;
+    }
     return result;
 }
 
-// Play-back runs a game frame per drawn frame, so once its window draws it
-// sees every state; the recording's window may miss some. Each state it saw
-// comes back, in order.
 TEST_F(GameplayTest, AMissionStartedFromTheMenuIsRecordedAndPlayedBackAlike)
 {
-    std::vector<u32> recorded;
+    TickRunType recorded;
     for (const char* flag : {" record menu.rec", " playback menu.rec"}) {
         SCOPED_TRACE(flag);
         recordedRun = {};
-        steppedGame = recorded.empty();
+        recordedRun.hintFrame = 10, recordedRun.pauseFrame = 25;
+        steppedGame = recorded.hashes.empty();
         gameModeHandlers[GAMEMODE_MAINMENU] = MenuOnceThenQuitOnTheMachineSide;
-        gameModeHandlers[GAMEMODE_RUNNING] = NoteFramesThenLeave;
+        gameModeHandlers[GAMEMODE_RUNNING] = StopOrderThenLeave;
+        TickHashes ticks;
         EXPECT_EQ(WinMain(nullptr, nullptr, (commandLine + flag).c_str(), 1), 0);
         EXPECT_NE(Log().find("Loading level 'Maps\\QORN\\qMiss01.krm'\n"), std::string::npos);
         EXPECT_EQ(recordedRun.networkGame, 0) << "a game against the computer";
-        if (recorded.empty())
-            recorded = recordedRun.states;
+        if (recorded.hashes.empty()) {
+            recorded = tickRun;
+            EXPECT_GT(recordedRun.hintClosedAt, recordedRun.hintOpenedAt) << "the hint box held the game";
+            EXPECT_GT(recordedRun.unpausedAt, recordedRun.pausedAt) << "the pause held the game";
+            EXPECT_EQ(recordedRun.ordersAfterStops, 2);
+        }
     }
     steppedGame = 0;
-    std::vector<u32> played = recordedRun.states;
-    ASSERT_GE(recorded.size(), 10u);
-    ASSERT_GE(played.size(), 2u);
-    // On a loaded machine either window may first draw a few game frames
-    // in; from the first state both drew, whatever the recording drew comes
-    // back, in order.
-    size_t first = 0;
-    while (first < recorded.size() && std::find(played.begin(), played.end(), recorded[first]) == played.end())
-        first++;
-    ASSERT_LE(first, 4u) << "the play-back's window began late";
-    auto at = played.begin();
-    for (size_t i = first; i < recorded.size(); i++) {
-        at = std::find(at, played.end(), recorded[i]);
-        ASSERT_NE(at, played.end()) << "recorded state " << i << " of " << recorded.size() << " is not played back";
-        ++at;
-    }
     recordMode = RECORD_OFF;
+    ASSERT_GE(recorded.hashes.size(), 40u);
+    // Once the recording has ended the played-back game runs on by itself.
+    ExpectSameTicks(tickRun, recorded, recorded.hashes.size());
 }
 
 TEST_F(GameplayTest, AMapThatDoesNotLoadIsReportedAndLeadsBackToTheMenu)
@@ -652,6 +717,57 @@ TEST_F(GameplayTest, AGameSavedInPlayIsResumedByTheNextGameStart)
     EXPECT_EQ(Log().find("BriefingSequence", Log().find("Trying to post-load slot 2")), std::string::npos);
     EndRunningGame();
     ShutDown();
+}
+
+// Lets the held game thread run that many more frames and waits for them.
+int RunHeldFrames(i32 frames)
+{
+    i32 target = gameFramesRun + frames;
+    gameFramesGranted = target;
+    return WaitUntil([target] { return gameFramesRun >= target || !gameThreadAlive; }, 120000) && gameThreadAlive;
+}
+
+// Sends the local player's mobile units off, read while the thread is held.
+void SendLocalUnitsAcrossTheMap()
+{
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
+        u8 category = unitInfo[unit->type].category;
+        if (unit->owner == localPlayer && !unit->inCarrier && category && category != CATEGORY_BUILDING)
+            PostGameMessage(KRMSG_MOVE, unit->guid, (u32)(unit->x + 6000), (u32)(unit->y + 3000), ~0u);
+    }
+}
+
+TEST_F(GameplayTest, AGameSavedMidMissionRunsTheSameTicksAfterEachOfTwoLoads)
+{
+    StartUp();
+    steppedGame = 1;
+    ASSERT_EQ(BeginGame(), 0u);
+    ASSERT_TRUE(RunHeldFrames(40));
+    SendLocalUnitsAcrossTheMap();
+    ASSERT_TRUE(RunHeldFrames(20));
+    StopGameThread();
+    WaitForGameThreadEnd();
+    ASSERT_EQ(SaveMidGamePosition(4, "Mid mission"), 1);
+    i32 savedFrame = gframecount;
+    gameThreadRunning = 0;
+    EXPECT_EQ(Idle_Running(0), 1u);
+    Idle_EndGame(1);
+    TickRunType runs[2];
+    for (TickRunType& run : runs) {
+        ASSERT_EQ(LoadMidGamePosition(4, 1), 1);
+        TickHashes ticks;
+        ASSERT_EQ(BeginGame(), 0u);
+        ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
+        EXPECT_EQ(startFrame, savedFrame);
+        EXPECT_TRUE(RunHeldFrames(200));
+        run = tickRun;
+        EndRunningGame();
+    }
+    steppedGame = 0;
+    ShutDown();
+    EXPECT_EQ(runs[0].hashes.size(), 200u);
+    ExpectSameTicks(runs[1], runs[0], 200);
+    EXPECT_NE(runs[0].hashes.front(), runs[0].hashes.back());
 }
 
 TEST_F(GameplayTest, OnlyTheFirstRunningFrameSinceStartDrawsNoView)

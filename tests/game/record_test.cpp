@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "platform/utils.h"
 #include "render/lscape.h"
+#include "support/simhash.h"
 #include "ui/cursor.h"
 
 namespace {
@@ -310,8 +311,7 @@ u32 RandomStep(GameMessageType* message, i32* result, u32 isLocal)
     return 1;
 }
 
-// The frame's state as the display hand-over took it, after the tick and
-// before play-back dispatches the next frame's messages.
+// The frame's state as the display hand-over took it, after the tick.
 u32 DisplayChecksum()
 {
     PublishDisplayState();
@@ -331,6 +331,7 @@ TEST_F(RecordTest, ARecordedGamePlayedBackGoesThroughTheSameStates)
     InitDisplayState();
     const int frames = 300;
     std::vector<u32> sums[2];
+    std::vector<u64> hashes[2];
     for (int pass = 0; pass < 2; pass++) {
         recordMode = pass == 0 ? RECORD_RECORD : RECORD_PLAYBACK;
         StartFreshLevel();
@@ -356,6 +357,7 @@ TEST_F(RecordTest, ARecordedGamePlayedBackGoesThroughTheSameStates)
             framecount++;
             ASSERT_EQ(RunGameFrame(), 1);
             sums[pass].push_back(DisplayChecksum());
+            hashes[pass].push_back(HashSimulation());
         }
         if (pass == 0)
             StopRecording();
@@ -363,7 +365,81 @@ TEST_F(RecordTest, ARecordedGamePlayedBackGoesThroughTheSameStates)
             EXPECT_EQ(mission, 2);
     }
     EXPECT_EQ(sums[0], sums[1]);
+    EXPECT_EQ(hashes[0], hashes[1]);
     EXPECT_NE(sums[0][10], sums[0][frames - 1]);
+    ShutdownDisplayState();
+    ShutdownNetwork();
+}
+
+// The frame-end entries of a recording, up to its end tag; -1 when it is cut.
+int CountFrameEnds(const std::vector<u8>& file)
+{
+    int count = 0;
+    size_t at = 2;
+    while (at < file.size() && file[at] != RECORD_TAG_END) {
+        if (file[at] == RECORD_TAG_MESSAGE) {
+            at += 1 + GAME_MESSAGE_SIZE;
+            continue;
+        }
+        size_t selection = at + 1 + RECORD_VIEW_SIZE;
+        if (selection + 4 > file.size())
+            return -1;
+        u32 selected = (u32)file[selection] | (u32)file[selection + 1] << 8 | (u32)file[selection + 2] << 16 |
+                       (u32)file[selection + 3] << 24;
+        at = selection + 4 + 4 * (size_t)selected;
+        count++;
+    }
+    return at < file.size() ? count : -1;
+}
+
+// Frames that a modal panel (a hint box, the options page) holds run no
+// tick and leave no frame end: play-back, one recorded frame per frame it
+// plays, ticks as the recording did.
+TEST_F(RecordTest, AFrameTheModalPanelHoldsLeavesNoFrameEnd)
+{
+    HostSetManualClock(1);
+    InitNetwork();
+    InitDisplayState();
+    const int held[] = {0, 1, 1, 1, 0, 1, 0};
+    std::vector<u64> hashes[2];
+    for (int pass = 0; pass < 2; pass++) {
+        recordMode = pass == 0 ? RECORD_RECORD : RECORD_PLAYBACK;
+        StartFreshLevel();
+        SetupComputerGamePlayers("Ann", "Ann", SIDE_HUMAN);
+        InitGameSave();
+        AddUnits();
+        ResetGameRandom();
+        InitMessageHandlers();
+        ResetChatAssembly();
+        gameMessageHandlers[KRMSG_MOVE] = RandomStep;
+        u8 mission = 0, side = 0;
+        if (pass == 0)
+            StartRecording();
+        else
+            StartPlayback(&mission, &side);
+        gameThreadRunning = gameThreadAlive = 1;
+        BeginGameThread();
+        for (int modal : held) {
+            if (pass == 1 && modal)
+                continue;
+            modalPanel = (u8)modal;
+            if (pass == 0 && !modal)
+                PostGameMessage(KRMSG_MOVE, 0x100u, 7u, 0u);
+            framecount++;
+            i32 frame = gframecount;
+            ASSERT_EQ(RunGameFrame(), 1);
+            if (gframecount != frame)
+                hashes[pass].push_back(HashSimulation());
+        }
+        modalPanel = 0;
+        EXPECT_EQ(gframecount, 3);
+        if (pass == 0) {
+            StopRecording();
+            EXPECT_EQ(CountFrameEnds(File()), 3);
+        }
+    }
+    ASSERT_EQ(hashes[0].size(), 3u);
+    EXPECT_EQ(hashes[1], hashes[0]);
     ShutdownDisplayState();
     ShutdownNetwork();
 }

@@ -2,6 +2,7 @@
 // caught in the middle of its work comes back, and it goes on alike; and
 // they run alike on the machine of every player.
 #include "scripted_fixture.h"
+#include "ai/ailists.h"
 
 #include "game/players.h"
 #include "game/savefile.h"
@@ -65,6 +66,8 @@ static std::vector<u64> RunOnMachineOf(u8 local)
     DeleteAllGlobalEffects();
     FreeUnitList();
     EXPECT_EQ(InitUnitList(), 1);
+    FreeAILists();
+    EXPECT_EQ(InitAILists(), 1);
     FreeAnimFX();
     EXPECT_EQ(InitAnimFX(), 1);
     ResetGameRandom();

@@ -119,6 +119,23 @@ TEST_F(BombsTest, MinesweeperChargesAlternateSidesAcrossTheType)
     EXPECT_EQ(animFXCount, effects) << "a charge on land makes nothing";
 }
 
+// The side is not saved: each game, new or loaded, starts from the side the
+// rack was made with, whatever the last game's shots left.
+TEST_F(BombsTest, EveryGameStartsTheMinesweepersChargesFromTheSameSide)
+{
+    WeaponSystemType* rack = Weapon(MINESWEEPER, 1, WEAPON_KIND(MINESWEEPER), 236, -68, 176);
+    UnitType* ship = Place(0x10, MINESWEEPER, 1, SEA_START + 2000, 8000);
+    ship->target = Place(0x12, SUBMARINE, 2, SEA_START + 3000, 12000);
+    for (int shotsBefore : {0, 1, 2, 3}) {
+        for (int i = 0; i < shotsBefore; i++)
+            ASSERT_EQ(WeaponFire_MINESWEEPER(ship, rack), 1);
+        ResetWeaponKinds();
+        ASSERT_EQ(WeaponFire_MINESWEEPER(ship, rack), 1);
+        EXPECT_LT(MissilesOf(rack).back()->vx, 0) << shotsBefore << " shots in the game before";
+        ResetMissileList();
+    }
+}
+
 // A torpedo runs at the sea bed; one that reaches the shore bursts without
 // damage, and one in open water bursts at the end of its run.
 TEST_F(BombsTest, ATorpedoBurstsHarmlesslyAtTheShoreAndAtTheEndOfItsRun)

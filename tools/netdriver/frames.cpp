@@ -11,22 +11,38 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 enum : i32 { ORDER_EVERY = 5, ORDER_STRIDE = 2048, TILE_UNITS = 1024 };
 enum : u8 { FIRST_NEUTRAL_TYPE = 92 };
 
-// The hash after each frame, by frame number.
-static std::map<i32, u64> frameHashes;
+// The hash after each tick and its parts' hashes, by frame number, taken
+// on the game thread while the frames are held.
+struct FrameHashType {
+    u64 hash;
+    std::vector<u64> parts;
+};
+static std::map<i32, FrameHashType> frameHashes;
+static std::mutex frameHashMutex;
+
+static void NoteFrameHash()
+{
+    FrameHashType hash = {HashSimulation(), HashSimulationParts()};
+    std::lock_guard<std::mutex> lock(frameHashMutex);
+    frameHashes[gframecount] = hash;
+}
 
 void HoldGameFrames()
 {
+    gameTickHook = NoteFrameHash;
     steppedGame = 1;
 }
 
 void ReleaseGameFrames()
 {
+    gameTickHook = nullptr;
     steppedGame = 0;
 }
 
@@ -78,11 +94,16 @@ static int WaitUntil(Done done, int limitSeconds, const std::atomic<int>* ended)
 
 static void WriteFrameHashes(const std::string& file)
 {
+    std::lock_guard<std::mutex> lock(frameHashMutex);
     std::FILE* out = std::fopen(file.c_str(), "w");
     if (!out)
         return;
-    for (const auto& [frame, hash] : frameHashes)
-        std::fprintf(out, "%d %016llx\n", frame, (unsigned long long)hash);
+    for (const auto& [frame, hash] : frameHashes) {
+        std::fprintf(out, "%d %016llx", frame, (unsigned long long)hash.hash);
+        for (u64 part : hash.parts)
+            std::fprintf(out, " %016llx", (unsigned long long)part);
+        std::fprintf(out, "\n");
+    }
     std::fclose(out);
 }
 
@@ -94,7 +115,6 @@ static int StepOneFrame(int limitSeconds, const std::atomic<int>* ended)
     if (!WaitUntil([target] { return gameFramesRun >= target || !gameThreadAlive; }, limitSeconds, ended) ||
         !gameThreadAlive)
         return 0;
-    frameHashes[gframecount] = HashSimulation();
     return 1;
 }
 
