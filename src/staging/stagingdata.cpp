@@ -93,8 +93,8 @@ static int ReadTcpipEntry(ByteStreamType* stream, TcpipEntryType* entry)
     return ReadName(stream, entry->name) && whole;
 }
 
-// The entries the file holds whole (the table's own first ones count), and
-// how many of those lead the table with a name.
+// The entries read whole (the book's entry 0 always counts as one), and how
+// many of those lead the table with a name.
 struct StagingEntriesType {
     i32 whole;
     i32 named;
