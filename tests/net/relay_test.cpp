@@ -82,8 +82,7 @@ TEST(RelayTest, MembersBehindTheRelayReachTheHostAndEachOther)
         ASSERT_EQ(HostNetOpen(members[i], &found, HNET_OPEN_JOIN), HNET_OK);
         ASSERT_EQ(HostNetCreatePlayer(members[i], &ids[i], "m", "Member", nullptr, 0), HNET_OK);
     }
-    ASSERT_TRUE(
-        WaitUntil([&] { return PlayerCount(members[0]) == 3 && PlayerCount(members[1]) == 3; }, GUARD_MS));
+    ASSERT_TRUE(WaitUntil([&] { return PlayerCount(members[0]) == 3 && PlayerCount(members[1]) == 3; }, GUARD_MS));
 
     const int sent = 30;
     for (int i = 0; i < sent; i++) {
