@@ -67,8 +67,20 @@ static void SaveSlotTempName(i32 slot, char* out, u32 size)
     std::snprintf(out, size, "%s\\saves\\slot%02d.tmp", rootDirectory, slot);
 }
 
+// A save that was killed half way leaves its temporary file behind.
+static void RemoveLeftoverSaveFiles()
+{
+    for (i32 slot = 0; slot < SAVE_SLOT_COUNT; slot++) {
+        char temp[SAVE_PATH_SIZE];
+        SaveSlotTempName(slot, temp, sizeof(temp));
+        if (HostFileRemove(temp))
+            DebugPrintf("Removed '%s', left by a save that did not end\n", temp);
+    }
+}
+
 void ReadSaveSlotNames()
 {
+    RemoveLeftoverSaveFiles();
     std::memset(saveSlotNames, 0, sizeof(saveSlotNames));
     DebugPrintf("Reading save game slots...\n");
     for (i32 slot = 0; slot < SAVE_SLOT_COUNT; slot++) {
@@ -157,6 +169,7 @@ void BuildSaveImage(const char* description, SaveWriterType* file)
 // is whole, so a failed save leaves the old slot as it was.
 static int WriteSaveImage(i32 slot, const SaveWriterType* image)
 {
+    RemoveLeftoverSaveFiles();
     char path[SAVE_PATH_SIZE], temp[SAVE_PATH_SIZE];
     SaveSlotFileName(slot, path, sizeof(path));
     SaveSlotTempName(slot, temp, sizeof(temp));

@@ -49,9 +49,11 @@ enum : u32 {
 };
 enum : i32 { OPTION_APPLY_COUNT = 13, CLOSING_PICTURE_COUNT = 3, RENDER_DEVICE_AT_START = 2 };
 
+// The program then shuts down, and ends with a failure status.
 static void ShowStartupFailure()
 {
     gameMode = GAMEMODE_SHUTDOWN;
+    programExitStatus = 1;
     const char* text = gameText[TEXTSTR_ERR_GENERIC];
     HostMessageBox(mainWindow, text ? text : "", "Kestrune", HMB_OK | HMB_ICONSTOP);
 }

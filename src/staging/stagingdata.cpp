@@ -1,11 +1,13 @@
 #include "staging/stagingdata.h"
 
 #include "game/savefile.h"
+#include "host/files.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "staging/staging.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +21,10 @@ i32 sessionCount;
 
 enum : int { STAGING_PATH_SIZE = 512 };
 
+// Set by a read of the file that had to mend it: the damaged file is kept
+// beside the one the next save writes.
+static u8 stagingFileDamaged;
+
 static_assert(sizeof(RosterEntryType) == ROSTER_ENTRY_SIZE && sizeof(TcpipEntryType) == TCPIP_ENTRY_SIZE);
 
 static void ClearRoster()
@@ -31,6 +37,7 @@ static void ClearRoster()
 void InitStagingData()
 {
     ClearRoster();
+    stagingFileDamaged = 0;
     std::memset(tcpipBook, 0, sizeof(tcpipBook));
     std::memset(sessionList, 0, sizeof(sessionList));
     sessionCount = 0;
@@ -39,66 +46,117 @@ void InitStagingData()
     tcpipCount = 1;
 }
 
-// A field the stream ends in keeps what it held.
-static void ReadField(ByteStreamType* stream, void* dest, u32 size)
+// A field the stream ends in keeps what it held; 1 when it was read.
+static int ReadField(ByteStreamType* stream, void* dest, u32 size)
 {
     u8 bytes[STAGING_NAME_SIZE];
-    if (ReadBytes(stream, bytes, size))
-        std::memcpy(dest, bytes, size);
+    if (!ReadBytes(stream, bytes, size)) {
+        stagingFileDamaged = 1;
+        return 0;
+    }
+    std::memcpy(dest, bytes, size);
+    return 1;
 }
 
-static void ReadI32(ByteStreamType* stream, i32* dest)
+static int ReadI32(ByteStreamType* stream, i32* dest)
 {
     u8 bytes[4];
-    if (ReadBytes(stream, bytes, 4))
-        *dest = (i32)ReadLittle32(bytes);
+    if (!ReadField(stream, bytes, 4))
+        return 0;
+    *dest = (i32)ReadLittle32(bytes);
+    return 1;
 }
 
-static void ReadName(ByteStreamType* stream, char* name)
+static int ReadName(ByteStreamType* stream, char* name)
 {
-    ReadField(stream, name, STAGING_NAME_SIZE);
+    int read = ReadField(stream, name, STAGING_NAME_SIZE);
+    if (read && !std::memchr(name, 0, STAGING_NAME_SIZE))
+        stagingFileDamaged = 1;
     name[STAGING_NAME_SIZE - 1] = 0;
+    return read;
 }
 
-static void ReadRosterEntry(ByteStreamType* stream, RosterEntryType* entry)
+// 1 when the whole record was read.
+static int ReadRosterEntry(ByteStreamType* stream, RosterEntryType* entry)
 {
-    ReadName(stream, entry->name);
+    int whole = ReadName(stream, entry->name);
     i32* statistics[] = {&entry->gamesPlayed, &entry->gamesWon,   &entry->gamesSurrendered, &entry->unitsDestroyed,
                          &entry->unitsLost,   &entry->cashEarned, &entry->cashSpent,        &entry->minutesPlayed};
     for (i32* value : statistics)
-        ReadI32(stream, value);
-    ReadField(stream, entry->reserved, ROSTER_RESERVED_SIZE);
+        whole &= ReadI32(stream, value);
+    return ReadField(stream, entry->reserved, ROSTER_RESERVED_SIZE) && whole;
 }
 
-static i32 CountInRange(const char* what, i32 count, i32 lowest, i32 highest)
+static int ReadTcpipEntry(ByteStreamType* stream, TcpipEntryType* entry)
 {
-    if (count >= lowest && count <= highest)
-        return count;
-    i32 kept = count < lowest ? lowest : highest;
-    DebugPrintf("LoadStagingArea: %s count %d is out of range, %d taken\n", what, count, kept);
+    int whole = ReadName(stream, entry->address);
+    return ReadName(stream, entry->name) && whole;
+}
+
+// The entries read whole (the book's entry 0 always counts as one), and how
+// many of those lead the table with a name.
+struct StagingEntriesType {
+    i32 whole;
+    i32 named;
+};
+
+// A count within the table keeps the entries read whole; one outside it
+// is not trusted, and the named entries that lead the table are kept.
+static i32 KeptCount(const char* what, i32 count, i32 lowest, i32 highest, StagingEntriesType entries)
+{
+    i32 kept = count >= lowest && count <= highest ? std::min(count, entries.whole) : entries.named;
+    kept = std::max(kept, lowest);
+    if (kept != count) {
+        DebugPrintf("LoadStagingArea: %s count %d does not fit the file, %d taken\n", what, count, kept);
+        stagingFileDamaged = 1;
+    }
     return kept;
+}
+
+static StagingEntriesType ReadRoster(ByteStreamType* stream)
+{
+    StagingEntriesType entries = {0, 0};
+    for (i32 i = 0; i < ROSTER_SIZE; i++)
+        if (ReadRosterEntry(stream, &roster[i]) && entries.whole == i)
+            entries.whole++;
+    while (entries.named < entries.whole && roster[entries.named].name[0])
+        entries.named++;
+    return entries;
+}
+
+// Entry 0, the automatic search, is there whether the file holds it or not.
+static StagingEntriesType ReadTcpipBook(ByteStreamType* stream)
+{
+    StagingEntriesType entries = {0, 1};
+    for (i32 i = 0; i < TCPIP_BOOK_SIZE; i++)
+        if (ReadTcpipEntry(stream, &tcpipBook[i]) && entries.whole == i)
+            entries.whole++;
+    entries.whole = std::max(entries.whole, 1);
+    while (entries.named < entries.whole && tcpipBook[entries.named].address[0])
+        entries.named++;
+    return entries;
 }
 
 void ReadStagingData(ByteStreamType* stream)
 {
-    i32 version = 0;
+    stagingFileDamaged = 0;
+    i32 version = STAGING_FILE_VERSION;
     ReadI32(stream, &version);
+    if (version != STAGING_FILE_VERSION)
+        stagingFileDamaged = 1;
     ReadI32(stream, &rosterCount);
     DebugPrintf("Roster has %d entries\n", rosterCount);
-    rosterCount = CountInRange("Roster", rosterCount, 0, ROSTER_SIZE);
-    for (RosterEntryType& entry : roster)
-        ReadRosterEntry(stream, &entry);
+    rosterCount = KeptCount("Roster", rosterCount, 0, ROSTER_SIZE, ReadRoster(stream));
     ReadI32(stream, &tcpipCount);
     DebugPrintf("TCP/IP List has %d entries\n", tcpipCount);
-    tcpipCount = CountInRange("TCP/IP list", tcpipCount, 1, TCPIP_BOOK_SIZE);
-    for (TcpipEntryType& entry : tcpipBook) {
-        ReadName(stream, entry.address);
-        ReadName(stream, entry.name);
-    }
+    tcpipCount = KeptCount("TCP/IP list", tcpipCount, 1, TCPIP_BOOK_SIZE, ReadTcpipBook(stream));
+    if (BytesLeft(stream))
+        stagingFileDamaged = 1;
 }
 
 void LoadStagingArea()
 {
+    stagingFileDamaged = 0;
     std::FILE* file = FileFOpen("saves\\staging.dat", "rb");
     if (!file) {
         DebugPrintf("Could not load staging area data\n");
@@ -108,6 +166,9 @@ void LoadStagingArea()
     ByteStreamType stream = StdioByteStream(file);
     ReadStagingData(&stream);
     std::fclose(file);
+    if (stagingFileDamaged)
+        DebugPrintf(
+            "LoadStagingArea: 'saves\\staging.dat' is damaged; it is kept as 'staging.dat.bad' at the next save\n");
 }
 
 std::vector<u8> EncodeStagingData()
@@ -130,11 +191,29 @@ std::vector<u8> EncodeStagingData()
     return image.bytes;
 }
 
+// Moves the damaged file aside; 1 when it was moved or is not there.
+static int KeepDamagedFile(const char* path)
+{
+    char kept[STAGING_PATH_SIZE];
+    std::snprintf(kept, sizeof(kept), "%s.bad", path);
+    if (HostFileRename(path, kept))
+        return 1;
+    std::FILE* file = HostFileOpen(path, "rb");
+    if (!file)
+        return 1;
+    std::fclose(file);
+    DebugPrintf("SaveStagingArea: Could not keep the damaged file as '%s'\n", kept);
+    return 0;
+}
+
 void SaveStagingArea()
 {
     char path[STAGING_PATH_SIZE], temp[STAGING_PATH_SIZE];
     std::snprintf(path, sizeof(path), "%s\\saves\\staging.dat", rootDirectory);
     std::snprintf(temp, sizeof(temp), "%s\\saves\\staging.tmp", rootDirectory);
+    if (stagingFileDamaged && !KeepDamagedFile(path))
+        return;
+    stagingFileDamaged = 0;
     std::vector<u8> image = EncodeStagingData();
     if (!WriteFileReplacing(path, temp, image.data(), (u32)image.size()))
         DebugPrintf("SaveStagingArea: Could not save staging area data\n");

@@ -74,8 +74,10 @@ void LoadStagingArea();
 void SaveStagingArea();
 
 // Reads the file's fields in order from the stream. A field that the
-// stream ends in keeps what it held; counts out of range are brought into
-// it and every name is ended within its field.
+// stream ends in keeps what it held; a count keeps only the entries read
+// whole, and one outside its table the named entries that lead it; every
+// name is ended within its field. A file that had to be mended is moved to
+// "saves\staging.dat.bad" by the next save, before it writes.
 void ReadStagingData(ByteStreamType* stream);
 // The whole file image of the tables.
 std::vector<u8> EncodeStagingData();

@@ -4,9 +4,9 @@
 #include "world/buildbound.h"
 #include "world/level.h"
 
-thread_local PolygonCrossingsType crossingTable[MAX_CROSSING_RECORDS];
-thread_local i32 crossingCount;
-thread_local u8 crossingsDropped;
+constinit thread_local PolygonCrossingsType crossingTable[MAX_CROSSING_RECORDS] = {};
+constinit thread_local i32 crossingCount = 0;
+constinit thread_local u8 crossingsDropped = 0;
 
 // The open-ground ray runs half a unit below the point, further right than
 // the widest map.

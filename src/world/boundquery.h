@@ -31,9 +31,9 @@ struct PolygonCrossingsType {
 // Scratch of the calling thread: the records of a series of
 // RecordPolygonCrossings calls. Crossings past the table's bounds are
 // counted but not recorded, and set crossingsDropped.
-extern thread_local PolygonCrossingsType crossingTable[MAX_CROSSING_RECORDS];
-extern thread_local i32 crossingCount;
-extern thread_local u8 crossingsDropped;
+extern constinit thread_local PolygonCrossingsType crossingTable[MAX_CROSSING_RECORDS];
+extern constinit thread_local i32 crossingCount;
+extern constinit thread_local u8 crossingsDropped;
 
 // Starts a series of recordings.
 void ClearCrossingTable();

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 
-thread_local RouteNodeType workingRoute[MAX_ROUTE_NODES];
-thread_local i32 workingRouteCount;
+constinit thread_local RouteNodeType workingRoute[MAX_ROUTE_NODES] = {};
+constinit thread_local i32 workingRouteCount = 0;
 // 1 while the node stays in the route.
 static thread_local u8 routeKeep[MAX_ROUTE_NODES];
 // The crossing records in the order the route meets them.

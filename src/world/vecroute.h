@@ -51,5 +51,5 @@ int IsNearRouteEnd(const UnitType* unit);
 
 // The nodes of the calling thread's last planning, for tests and the route
 // tester.
-extern thread_local RouteNodeType workingRoute[MAX_ROUTE_NODES];
-extern thread_local i32 workingRouteCount;
+extern constinit thread_local RouteNodeType workingRoute[MAX_ROUTE_NODES];
+extern constinit thread_local i32 workingRouteCount;

@@ -1,11 +1,13 @@
 // Runs the real program headless on the demo data root.
 #include "mkdata/mkdata.h"
 #include "support/children.h"
+#include "support/demoroot.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -13,11 +15,6 @@ namespace {
 
 // Generous: the program under the sanitizers on a busy machine.
 const int END_LIMIT_MS = 60000;
-
-int RunAndWait(const std::vector<std::string>& arguments)
-{
-    return RunChild(arguments);
-}
 
 // Ends the program as a window system would; its exit status, or -1 when
 // it had to be killed.
@@ -46,7 +43,7 @@ void WriteFirstMissionRecording(const ScratchFolder& root)
 
 std::string RunDemoUntilLogged(const ScratchFolder& root, const std::string& text, int playFirstMission = 0)
 {
-    EXPECT_EQ(RunAndWait({KESTRUNE_MKDATA, root.path}), 0);
+    EXPECT_EQ(CopyDemoRoot(root.path), 1);
     WriteFirstMissionRecording(root);
     std::vector<std::string> arguments = {KESTRUNE_EXE, "whereami", root.path, "-debug"};
     if (playFirstMission)
@@ -130,6 +127,19 @@ int RunOnRoot(const ScratchFolder& root, const std::string& rootArgument, const 
     return program.status;
 }
 
+void RemoveFile(const ScratchFolder& root, const std::string& relative)
+{
+    ASSERT_TRUE(std::filesystem::remove(root.path + "/" + relative)) << relative;
+}
+
+// The object library's first bytes only.
+void CutObjectLibrary(const ScratchFolder& root)
+{
+    root.Write("data/objects.jpl", root.Read("data/objects.jpl").substr(0, 300));
+}
+
+const char startupFailure[] = "[Kestrune] Kestrune could not start. Please check your installation.\n";
+
 const char controlDescription[] = "Evil\x1B[31m\nred\x07";
 
 void WriteControlSlot(const ScratchFolder& root)
@@ -162,6 +172,27 @@ const DamagedRootType damagedRoots[] = {
      0,
      {"LoadGameText: 'qdata\\english\\gametext.txt' defines 1 of 1265 texts\n"},
      {"Memory leak"}},
+    {"missing object textures",
+     [](const ScratchFolder& root) { RemoveFile(root, "data/objects.tex"); },
+     TheRoot,
+     nullptr,
+     1,
+     {"qmtLoadTextureLib: Could not open file 'data\\objects.tex'\n", startupFailure},
+     {"Startup complete", "Memory leak"}},
+    {"damaged object library",
+     CutObjectLibrary,
+     TheRoot,
+     nullptr,
+     1,
+     {"LoadObjects: qmtLoadOBL failure\n", startupFailure},
+     {"Startup complete", "Memory leak"}},
+    {"missing cursor index",
+     [](const ScratchFolder& root) { RemoveFile(root, "cursors/index.txt"); },
+     TheRoot,
+     nullptr,
+     1,
+     {"LoadCursors: could not open 'cursors\\index.txt'\n", startupFailure},
+     {"Startup complete", "Memory leak"}},
     {"over-long root",
      [](const ScratchFolder&) {},
      AnOverlongRoot,
@@ -184,7 +215,7 @@ TEST_P(DamagedRootTest, FailsOnceWithItsReasonOrRunsOn)
 {
     const DamagedRootType& c = damagedRoots[GetParam()];
     ScratchFolder root;
-    ASSERT_EQ(RunAndWait({KESTRUNE_MKDATA, root.path}), 0);
+    ASSERT_EQ(CopyDemoRoot(root.path), 1);
     c.damage(root);
     EXPECT_EQ(RunOnRoot(root, c.rootArgument(root), c.runsUntil), c.exitStatus) << c.what;
     std::string output = root.Read("debug.log") + root.Read("stderr.txt");

@@ -279,6 +279,30 @@ TEST_F(GameSaveFileTest, ASaveReplacesTheSlotWholeAndHoldsTheNoticeThreeSeconds)
                        "\\saves\\slot03.sav', name 'Bridge at dawn'...\n"));
 }
 
+// What a save killed half way left goes at the next start-up or save.
+TEST_F(GameSaveFileTest, TheTemporaryFilesOfSavesThatDidNotEndAreRemoved)
+{
+    HostSetManualClock(1);
+    BuildGame();
+    const struct {
+        const char* what;
+        void (*next)();
+    } cases[] = {
+        {"start-up", ReadSaveSlotNames},
+        {"save", [] { EXPECT_EQ(SaveMidGamePosition(2, "next"), 1); }},
+    };
+    for (const auto& c : cases) {
+        root.Write("saves/slot05.sav", "kept");
+        root.Write("saves/slot05.tmp", "half a save");
+        root.Write("saves/SLOT15.TMP", "");
+        c.next();
+        EXPECT_FALSE(root.Exists("saves/slot05.tmp")) << c.what;
+        EXPECT_FALSE(root.Exists("saves/SLOT15.TMP")) << c.what;
+        EXPECT_EQ(root.Read("saves/slot05.sav"), "kept") << c.what;
+        EXPECT_TRUE(Logged("saves\\slot05.tmp', left by a save that did not end\n")) << c.what;
+    }
+}
+
 TEST_F(GameSaveFileTest, AFailedSaveKeepsTheOldSlotAndTellsThePlayer)
 {
     HostSetManualClock(1);

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Only against a hang: a wait ends as soon as its event is set.
+const u32 EVENT_GUARD_MS = 30000;
+
 const HostGuidType testApplication = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 HostNetSessionDescType Description(const char* name, u32 maxPlayers, u32 flags = HNET_SESSION_MIGRATEHOST)
@@ -227,7 +230,7 @@ TEST(NetEventTest, AnEventResetsWhenTakenAndTimesOut)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         HostSetNetEvent(event);
     });
-    EXPECT_EQ(HostWaitNetEvent(event, 2000), 1);
+    EXPECT_EQ(HostWaitNetEvent(event, EVENT_GUARD_MS), 1);
     setter.join();
     HostCloseNetEvent(event);
 }
@@ -257,7 +260,7 @@ TEST_F(NetSessionTest, AMemberFindsJoinsAndExchangesMessagesWithTheHost)
     EXPECT_EQ(Players(host), expected);
 
     // The host hears of the new player first.
-    ASSERT_EQ(HostWaitNetEvent(hostEvent, 2000), 1);
+    ASSERT_EQ(HostWaitNetEvent(hostEvent, EVENT_GUARD_MS), 1);
     Message created = Take(host);
     EXPECT_EQ(created.from, (u32)HNET_SYSTEM);
     EXPECT_EQ(SystemType(created), (u32)HNET_SYS_CREATEPLAYER);
@@ -265,7 +268,7 @@ TEST_F(NetSessionTest, AMemberFindsJoinsAndExchangesMessagesWithTheHost)
 
     const char hello[] = "hello";
     ASSERT_EQ(HostNetSend(member, memberId, HNET_ALLPLAYERS, 0, hello, sizeof hello), HNET_OK);
-    ASSERT_EQ(HostWaitNetEvent(hostEvent, 2000), 1);
+    ASSERT_EQ(HostWaitNetEvent(hostEvent, EVENT_GUARD_MS), 1);
     Message got = Take(host, HNET_RECEIVE_FROMPLAYER, memberId);
     EXPECT_EQ(got.result, HNET_OK);
     EXPECT_EQ(got.from, memberId);
@@ -274,7 +277,7 @@ TEST_F(NetSessionTest, AMemberFindsJoinsAndExchangesMessagesWithTheHost)
 
     const char reply[] = "to you";
     ASSERT_EQ(HostNetSend(host, hostId, memberId, 0, reply, sizeof reply), HNET_OK);
-    ASSERT_EQ(HostWaitNetEvent(memberEvent, 2000), 1);
+    ASSERT_EQ(HostWaitNetEvent(memberEvent, EVENT_GUARD_MS), 1);
     got = Take(member, HNET_RECEIVE_TOPLAYER, 0, memberId);
     EXPECT_EQ(got.from, hostId);
     EXPECT_EQ(std::string((const char*)got.bytes.data()), "to you");
@@ -294,11 +297,11 @@ TEST_F(NetSessionTest, ReceiveKeepsAMessageThatDoesNotFitAndPeeks)
 {
     u32 memberId = JoinAs("Member");
     HostNetType* member = members[0];
-    ASSERT_EQ(HostWaitNetEvent(hostEvent, 2000), 1);
+    ASSERT_EQ(HostWaitNetEvent(hostEvent, EVENT_GUARD_MS), 1);
     Take(host); // the player-created message
     const char text[] = "0123456789";
     ASSERT_EQ(HostNetSend(member, memberId, hostId, 0, text, sizeof text), HNET_OK);
-    ASSERT_EQ(HostWaitNetEvent(hostEvent, 2000), 1);
+    ASSERT_EQ(HostWaitNetEvent(hostEvent, EVENT_GUARD_MS), 1);
     u32 count = 0;
     EXPECT_EQ(HostNetGetMessageCount(host, hostId, &count), HNET_OK);
     EXPECT_EQ(count, 1u);
@@ -312,7 +315,7 @@ TEST_F(NetSessionTest, ReceiveKeepsAMessageThatDoesNotFitAndPeeks)
     EXPECT_EQ(Take(host).result, HNETERR_NOMESSAGES);
     // An empty message arrives as one of no bytes.
     ASSERT_EQ(HostNetSend(member, memberId, hostId, 0, nullptr, 0), HNET_OK);
-    ASSERT_EQ(HostWaitNetEvent(hostEvent, 2000), 1);
+    ASSERT_EQ(HostWaitNetEvent(hostEvent, EVENT_GUARD_MS), 1);
     Message empty = Take(host);
     EXPECT_EQ(empty.result, HNET_OK);
     EXPECT_EQ(empty.from, memberId);
@@ -322,7 +325,7 @@ TEST_F(NetSessionTest, ReceiveKeepsAMessageThatDoesNotFitAndPeeks)
 TEST_F(NetSessionTest, DataFromAnotherAddressThanThePlayersIsDropped)
 {
     u32 memberId = JoinAs("Member");
-    ASSERT_EQ(HostWaitNetEvent(hostEvent, 2000), 1);
+    ASSERT_EQ(HostWaitNetEvent(hostEvent, EVENT_GUARD_MS), 1);
     Take(host);
     NetLinkType* spoofer = OpenNetLink({NET_LOOPBACK_IP, 0});
     ASSERT_NE(spoofer, nullptr);
@@ -343,7 +346,7 @@ TEST_F(NetSessionTest, DataFromAnotherAddressThanThePlayersIsDropped)
         SendNetDatagram(spoofer, {NET_LOOPBACK_IP, 47700}, writer.data, writer.size);
     }
     ASSERT_EQ(HostNetSend(members[0], memberId, HNET_ALLPLAYERS, 0, "ok", 2), HNET_OK);
-    ASSERT_EQ(HostWaitNetEvent(hostEvent, 2000), 1);
+    ASSERT_EQ(HostWaitNetEvent(hostEvent, EVENT_GUARD_MS), 1);
     Message got = Take(host);
     EXPECT_EQ(got.from, memberId);
     EXPECT_EQ(std::string(got.bytes.begin(), got.bytes.end()), "ok");

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Only against a hang: each wait ends as soon as what it waits for is there.
+const int GUARD_MS = 30000;
+
 const HostGuidType relayApplication = {0xFEEDBEEF, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
 
 HostNetType* Connect(unsigned short port)
@@ -63,19 +66,23 @@ TEST(RelayTest, MembersBehindTheRelayReachTheHostAndEachOther)
                                      "--reorder", "20", "--delay", "10", "--seconds", "20"},
                                     folder.path + "/relay.txt");
     ASSERT_GT(relay.pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     HostNetType* members[2];
     u32 ids[2];
     for (int i = 0; i < 2; i++) {
         members[i] = Connect(relayPort);
         HostNetSessionDescType found = {};
-        ASSERT_EQ(HostNetEnumSessions(members[i], &desc, 2000, KeepSession, &found, 0), HNET_OK);
-        ASSERT_TRUE(HostGuidEqual(&found.application, &relayApplication));
+        // The relay listens once its process is up: ask until the session is found.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return HostNetEnumSessions(members[i], &desc, 200, KeepSession, &found, 0) == HNET_OK &&
+                       HostGuidEqual(&found.application, &relayApplication);
+            },
+            GUARD_MS));
         ASSERT_EQ(HostNetOpen(members[i], &found, HNET_OPEN_JOIN), HNET_OK);
         ASSERT_EQ(HostNetCreatePlayer(members[i], &ids[i], "m", "Member", nullptr, 0), HNET_OK);
     }
-    ASSERT_TRUE(WaitUntil([&] { return PlayerCount(members[0]) == 3 && PlayerCount(members[1]) == 3; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return PlayerCount(members[0]) == 3 && PlayerCount(members[1]) == 3; }, GUARD_MS));
 
     const int sent = 30;
     for (int i = 0; i < sent; i++) {
@@ -97,7 +104,7 @@ TEST(RelayTest, MembersBehindTheRelayReachTheHostAndEachOther)
             take(members[1], &atPeer);
             return atHost.size() + atPeer.size() >= 2 * sent - 3;
         },
-        3000);
+        GUARD_MS);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     take(host, &atHost);
     take(members[1], &atPeer);

@@ -1,6 +1,7 @@
 #include "net/stagingrun.h"
 
 #include "mkdata/mkdata.h"
+#include "support/demoroot.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -33,13 +34,27 @@ StagingRun::~StagingRun()
         StopChild(&player);
 }
 
-void StagingRun::MakeRoots(unsigned short port, const std::vector<std::string>& names, unsigned short joinPort)
+// The demo root without what the staging never shows: the files its
+// writers make are left out.
+static void CopyStagingRoot(const std::string& root)
 {
     static const std::set<std::string> unused = {"movies", "FLIC animations", "briefing scripts", "briefing globe"};
+    ASSERT_EQ(CopyDemoRoot(root), 1);
+    ScratchFolder unusedFiles;
     for (int i = 0; i < demoWriterCount; i++) {
-        if (!unused.count(demoWriters[i].name))
-            ASSERT_EQ(demoWriters[i].write(Root(names[0])), 1) << demoWriters[i].name;
+        if (unused.count(demoWriters[i].name)) {
+            ASSERT_EQ(demoWriters[i].write(unusedFiles.path), 1) << demoWriters[i].name;
+        }
     }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(unusedFiles.path))
+        if (entry.is_regular_file())
+            std::filesystem::remove(std::filesystem::path(root) /
+                                    std::filesystem::relative(entry.path(), unusedFiles.path));
+}
+
+void StagingRun::MakeRoots(unsigned short port, const std::vector<std::string>& names, unsigned short joinPort)
+{
+    CopyStagingRoot(Root(names[0]));
     for (std::size_t i = 1; i < names.size(); i++)
         std::filesystem::copy(Root(names[0]), Root(names[i]), std::filesystem::copy_options::recursive);
     for (std::size_t i = 0; i < names.size(); i++) {

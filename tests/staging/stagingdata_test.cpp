@@ -77,7 +77,8 @@ TEST_F(StagingDataTest, WithoutAFileTheRosterIsEmptyAndTheBookHasItsSearchEntry)
     EXPECT_NE(Log().find("Could not load staging area data"), std::string::npos);
 }
 
-// A file cut anywhere loads what it holds; a field it ends in keeps its default.
+// A file cut anywhere loads what it holds; a field it ends in keeps its
+// default, and the counts keep only the entries read whole.
 TEST_F(StagingDataTest, AFileCutShortKeepsTheFieldsItDoesNotHold)
 {
     std::vector<u8> whole = MakeStagingData(demoProfiles, demoAddresses);
@@ -85,9 +86,9 @@ TEST_F(StagingDataTest, AFileCutShortKeepsTheFieldsItDoesNotHold)
         std::size_t length;
         i32 rosterCount, profilesNamed, tcpipCount;
     } cases[] = {
-        {0, 0, 0, 1},    {3, 0, 0, 1},         {6, 0, 0, 1},    {8, 2, 0, 1},    {40, 2, 1, 1},
-        {100, 2, 1, 1},  {104, 2, 1, 1},       {136, 2, 2, 1},  {4808, 2, 2, 1}, {4810, 2, 2, 1},
-        {4812, 2, 2, 2}, {4812 + 64, 2, 2, 2}, {8011, 2, 2, 2}, {8012, 2, 2, 2},
+        {0, 0, 0, 1},    {3, 0, 0, 1},         {6, 0, 0, 1},    {8, 0, 0, 1},    {40, 0, 1, 1},
+        {100, 0, 1, 1},  {104, 1, 1, 1},       {136, 1, 2, 1},  {4808, 2, 2, 1}, {4810, 2, 2, 1},
+        {4812, 2, 2, 1}, {4812 + 64, 2, 2, 1}, {8011, 2, 2, 2}, {8012, 2, 2, 2},
     };
     for (const auto& c : cases) {
         LoadBytes(std::vector<u8>(whole.begin(), whole.begin() + (std::ptrdiff_t)c.length));
@@ -107,7 +108,9 @@ TEST_F(StagingDataTest, AFileCutShortKeepsTheFieldsItDoesNotHold)
     EXPECT_EQ(roster[1].minutesPlayed, demoProfiles[1].statistics[7]);
 }
 
-TEST_F(StagingDataTest, CountsOutOfRangeAreBroughtIntoTheTables)
+// A count outside its table is not trusted: the named entries that lead
+// the table are kept, not blank ones.
+TEST_F(StagingDataTest, CountsOutOfRangeKeepTheNamedEntries)
 {
     const struct {
         u32 rosterCount, tcpipCount;
@@ -115,10 +118,10 @@ TEST_F(StagingDataTest, CountsOutOfRangeAreBroughtIntoTheTables)
     } cases[] = {
         {2, 2, 2, 2},
         {50, 50, 50, 50},
-        {51, 51, 50, 50},
-        {0, 0, 0, 1},
-        {0xFFFFFFFF, 0xFFFFFFFF, 0, 1},
-        {0x80000000, 0x7FFFFFFF, 0, 50},
+        {51, 51, 2, 2},
+        {0, 0, 0, 2},
+        {0xFFFFFFFF, 0xFFFFFFFF, 2, 2},
+        {0x80000000, 0x7FFFFFFF, 2, 2},
     };
     for (const auto& c : cases) {
         std::vector<u8> file = MakeStagingData(demoProfiles, demoAddresses);
@@ -155,6 +158,84 @@ TEST_F(StagingDataTest, AFailedSaveKeepsTheOldFile)
     SaveStagingArea();
     EXPECT_EQ(root.Read("saves/staging.dat"), before);
     EXPECT_NE(Log().find("SaveStagingArea: Could not save staging area data"), std::string::npos);
+}
+
+std::vector<u8> Cut(std::vector<u8> file, std::size_t length)
+{
+    file.resize(length);
+    return file;
+}
+
+std::vector<u8> WithWord(std::vector<u8> file, std::size_t offset, u32 value)
+{
+    PutLittle32(file, offset, value);
+    return file;
+}
+
+std::vector<u8> WithUnendedName(std::vector<u8> file)
+{
+    std::memset(file.data() + 8, 'N', 32);
+    return file;
+}
+
+std::vector<u8> WithTail(std::vector<u8> file)
+{
+    file.push_back('x');
+    return file;
+}
+
+// A damaged file is moved aside before the save writes the new one, which
+// keeps the profiles read whole; a sound one is only rewritten.
+TEST_F(StagingDataTest, ADamagedFileIsKeptBesideTheNewOne)
+{
+    const std::vector<u8> sound = MakeStagingData(demoProfiles, demoAddresses);
+    const struct {
+        const char* what;
+        std::vector<u8> file;
+        bool damaged;
+        i32 profilesKept;
+    } cases[] = {
+        {"sound", sound, false, 2},
+        {"cut in the second profile", Cut(sound, 136), true, 1},
+        {"cut in the address book", Cut(sound, 5000), true, 2},
+        {"oversized roster count", WithWord(sound, 4, 1000), true, 2},
+        {"negative address count", WithWord(sound, 4808, 0xFFFFFFFF), true, 2},
+        {"other version", WithWord(sound, 0, 7), true, 2},
+        {"unended name", WithUnendedName(sound), true, 2},
+        {"longer than the tables", WithTail(sound), true, 2},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(root.path + "/saves/staging.dat.bad");
+        root.Write("saves/staging.dat", AsText(c.file));
+        InitStagingData();
+        LoadStagingArea();
+        SaveStagingArea();
+        EXPECT_EQ(root.Exists("saves/staging.dat.bad"), c.damaged) << c.what;
+        if (c.damaged) {
+            EXPECT_EQ(root.Read("saves/staging.dat.bad"), AsText(c.file)) << c.what;
+        }
+        InitStagingData();
+        LoadStagingArea();
+        EXPECT_EQ(rosterCount, c.profilesKept) << c.what;
+        EXPECT_STREQ(roster[0].name,
+                     c.what == std::string("unended name") ? std::string(31, 'N').c_str() : "Commander Vale")
+            << c.what;
+        EXPECT_EQ(roster[0].gamesWon, demoProfiles[0].statistics[1]) << c.what;
+        EXPECT_EQ(root.Read("saves/staging.dat").size(), (std::size_t)STAGING_FILE_SIZE) << c.what;
+    }
+}
+
+// Where the damaged file cannot be moved aside, it is not written over.
+TEST_F(StagingDataTest, ADamagedFileThatCannotBeKeptIsNotOverwritten)
+{
+    std::string damaged = AsText(Cut(MakeStagingData(demoProfiles, demoAddresses), 136));
+    root.Write("saves/staging.dat", damaged);
+    root.Write("saves/staging.dat.bad/blocker", "");
+    InitStagingData();
+    LoadStagingArea();
+    SaveStagingArea();
+    EXPECT_EQ(root.Read("saves/staging.dat"), damaged);
+    EXPECT_NE(Log().find("SaveStagingArea: Could not keep the damaged file as '"), std::string::npos) << Log();
 }
 
 TEST_F(StagingDataTest, LongSearchTextsAreCutToTheirFields)

@@ -4,6 +4,7 @@
 // Shared by the tests and the view benchmark.
 #pragma once
 
+#include "support/demoroot.h"
 #include "support/menudrive.h"
 #include "support/tmpfolders.h"
 
@@ -29,37 +30,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
-
-// The whole demo root, written once per test program and copied for each
-// test: writing it takes seconds, a copy a few milliseconds.
-struct DemoRootTemplateType {
-    OwnedFolderType folder;
-    int complete = 0;
-    ~DemoRootTemplateType() { RemoveOwnedFolder(&folder); }
-};
-
-inline int WriteWholeDemoRoot(const std::string& root)
-{
-    static DemoRootTemplateType written;
-    if (!written.complete) {
-        RemoveOwnedFolder(&written.folder);
-        written.folder = MakeOwnedFolder("kestrune-demo");
-        if (written.folder.path.empty())
-            return 0;
-        for (int i = 0; i < demoWriterCount; i++)
-            if (!demoWriters[i].write(written.folder.path))
-                return 0;
-        written.complete = 1;
-    }
-    std::error_code error;
-    std::filesystem::copy(written.folder.path, root, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
 
 struct DemoViewType {
     OwnedFolderType folder;
@@ -89,7 +62,7 @@ struct DemoViewType {
         root = folder.path;
         // The display's generator from its start, whatever ran before.
         visualRandomSeed = RANDOM_START_SEED;
-        if (!WriteWholeDemoRoot(root))
+        if (!CopyDemoRoot(root))
             return 0;
         HostSetDevice3DAvailable(hardware);
         HostSetDialogResponder(hardware ? ChooseHardware : nullptr);

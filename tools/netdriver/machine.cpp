@@ -6,6 +6,7 @@
 #include "game/gamethread.h"
 #include "game/globals.h"
 #include "game/handover.h"
+#include "game/lockstep.h"
 #include "game/players.h"
 #include "host/clock.h"
 #include "platform/datafile.h"
@@ -122,6 +123,8 @@ static void SetUpPlayers()
     }
 }
 
+static void Linger(i32 frames);
+
 static void PlayFrames(i32 frames)
 {
     InitNetwork();
@@ -137,6 +140,10 @@ static void PlayFrames(i32 frames)
         frameChecksums.resize((size_t)frame + 1, HashSimulation());
     }
     gameThreadRunning = 0;
+    // Ending the thread closes the session: the last marker goes out, and
+    // the others' are waited for, before it does.
+    PostFrameMarker();
+    Linger(frames);
     EndGameThread();
 }
 
@@ -223,7 +230,6 @@ int RunMachine(const DriverOptionsType* options)
     std::thread gameThread(PlayFrames, frames);
     PostScriptedOrders(frames);
     gameThread.join();
-    Linger(frames);
     WriteResults(root);
     std::printf("machine: player %d played %zu frames, last hash %016llx\n", localPlayer, frameChecksums.size(),
                 frameChecksums.empty() ? 0ull : (unsigned long long)frameChecksums.back());

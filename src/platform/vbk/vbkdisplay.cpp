@@ -21,7 +21,7 @@ i32 rgb555;
 HostPaletteEntryType paletteEntries[256];
 HostPaletteType* ddPalette;
 HostClipperType* ddClipper;
-thread_local i32 vbkResult;
+constinit thread_local i32 vbkResult = 0;
 DDDeviceType ddDevices[DD_DEVICE_ROWS];
 i32 numDDDevices;
 DisplayModeType displayModes[DISPLAY_MODE_ROWS];

@@ -45,7 +45,7 @@ extern HostPaletteEntryType paletteEntries[256];
 extern HostPaletteType* ddPalette;
 extern HostClipperType* ddClipper;
 // The result of the calling thread's last display or sound call.
-extern thread_local i32 vbkResult;
+extern constinit thread_local i32 vbkResult;
 extern DDDeviceType ddDevices[DD_DEVICE_ROWS];
 extern i32 numDDDevices;
 extern DisplayModeType displayModes[DISPLAY_MODE_ROWS];
