@@ -134,7 +134,7 @@ HeldForHalfASecondType HoldForHalfASecond(u32 key, int framesPerSecond)
 {
     cameraX = cameraY = 30000;
     cameraYaw = 0;
-    cameraZ = 1000, cameraZoom = 250, cameraPitch = 25.0f;
+    cameraZ = 1000, cameraZoom = zoomTarget = 250, cameraPitch = cameraPitchTarget = 25.0f;
     pickedMapPoint = {30000, 30000, 0};
     ClearKeyStates();
     StartFrameClock();
