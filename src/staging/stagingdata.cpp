@@ -195,7 +195,11 @@ std::vector<u8> EncodeStagingData()
 static int KeepDamagedFile(const char* path)
 {
     char kept[STAGING_PATH_SIZE];
-    std::snprintf(kept, sizeof(kept), "%s.bad", path);
+    int length = std::snprintf(kept, sizeof(kept), "%s.bad", path);
+    if (length < 0 || (size_t)length >= sizeof(kept)) {
+        DebugPrintf("SaveStagingArea: The name '%s.bad' is too long to keep the damaged file\n", path);
+        return 0;
+    }
     if (HostFileRename(path, kept))
         return 1;
     std::FILE* file = HostFileOpen(path, "rb");
