@@ -174,46 +174,64 @@ static u16 Load16(const u8* at)
     return value;
 }
 
-static void Keep16(u8* at, u16 value, const HostColourKeyType& key)
+// The pixels of the row past the key.
+static void KeepRow16(u8* to, const u8* from, std::size_t bytes, const HostColourKeyType& key)
 {
-    u16 kept = value < key.low || value > key.high ? value : Load16(at);
-    std::memcpy(at, &kept, 2);
-}
-
-// A 16-bit copy of the same size: whole rows, or past the key. Rows that
-// move down within one surface go from the bottom up.
-static void CopyRect16(HostSurfaceType* dest, const HostRectType& clipped, const CopyType& copy, bool bottomUp)
-{
-    i32 shiftX = copy.from.left - copy.to.left;
-    i32 count = clipped.right - clipped.left;
-    for (i32 i = 0; i < clipped.bottom - clipped.top; i++) {
-        i32 y = bottomUp ? clipped.bottom - 1 - i : clipped.top + i;
-        const u8* source = SourceRowAt(copy, y - copy.to.top) + 2 * (std::size_t)(clipped.left + shiftX);
-        u8* row = RowOf(dest, y) + 2 * (std::size_t)clipped.left;
-        if (!copy.key) {
-            std::memmove(row, source, 2 * (std::size_t)count);
-            continue;
-        }
-        for (i32 x = 0; x < count; x++)
-            Keep16(row + 2 * x, Load16(source + 2 * x), *copy.key);
+    for (std::size_t i = 0; i < bytes; i += 2) {
+        u16 value = Load16(from + i);
+        u16 kept = value < key.low || value > key.high ? value : Load16(to + i);
+        std::memcpy(to + i, &kept, 2);
     }
 }
 
-// A 16-bit stretch, each destination column's source column found once.
+static void CopyRow16(u8* to, const u8* from, std::size_t bytes, const HostColourKeyType* key)
+{
+    if (key)
+        KeepRow16(to, from, bytes, *key);
+    else
+        std::memmove(to, from, bytes);
+}
+
+// A 16-bit copy of the same size. Rows that move down within one surface
+// go from the bottom up.
+static void CopyRect16(HostSurfaceType* dest, const HostRectType& clipped, const CopyType& copy, bool bottomUp)
+{
+    i32 shiftX = copy.from.left - copy.to.left;
+    std::size_t bytes = 2 * (std::size_t)(clipped.right - clipped.left);
+    for (i32 i = 0; i < clipped.bottom - clipped.top; i++) {
+        i32 y = bottomUp ? clipped.bottom - 1 - i : clipped.top + i;
+        const u8* source = SourceRowAt(copy, y - copy.to.top) + 2 * (std::size_t)(clipped.left + shiftX);
+        CopyRow16(RowOf(dest, y) + 2 * (std::size_t)clipped.left, source, bytes, copy.key);
+    }
+}
+
+// Bytes of a destination row whose source pixels follow one another.
+struct ColumnRunType {
+    std::size_t to, from, bytes;
+};
+
+static std::vector<ColumnRunType> ColumnRuns(const HostRectType& clipped, const CopyType& copy)
+{
+    std::vector<ColumnRunType> runs;
+    for (i32 x = clipped.left; x < clipped.right; x++) {
+        std::size_t to = 2 * (std::size_t)x, from = 2 * (std::size_t)SourceColumn(copy, x);
+        if (!runs.empty() && runs.back().to + runs.back().bytes == to && runs.back().from + runs.back().bytes == from)
+            runs.back().bytes += 2;
+        else
+            runs.push_back({to, from, 2});
+    }
+    return runs;
+}
+
+// A 16-bit stretch, row by row in runs of source pixels that follow one another.
 static void StretchRect16(HostSurfaceType* dest, const HostRectType& clipped, const CopyType& copy)
 {
-    std::vector<std::size_t> offsets((std::size_t)(clipped.right - clipped.left));
-    for (i32 x = clipped.left; x < clipped.right; x++)
-        offsets[(std::size_t)(x - clipped.left)] = 2 * (std::size_t)SourceColumn(copy, x);
+    std::vector<ColumnRunType> runs = ColumnRuns(clipped, copy);
     for (i32 y = clipped.top; y < clipped.bottom; y++) {
         const u8* source = SourceRowAt(copy, SourceRow(copy, y));
-        u8* row = RowOf(dest, y) + 2 * (std::size_t)clipped.left;
-        for (std::size_t i = 0; i < offsets.size(); i++) {
-            if (copy.key)
-                Keep16(row + 2 * i, Load16(source + offsets[i]), *copy.key);
-            else
-                std::memcpy(row + 2 * i, source + offsets[i], 2);
-        }
+        u8* row = RowOf(dest, y);
+        for (const ColumnRunType& run : runs)
+            CopyRow16(row + run.to, source + run.from, run.bytes, copy.key);
     }
 }
 
