@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 static u32 PixelAt(const u8* row, i32 x, i32 bpp)
@@ -147,48 +148,120 @@ static void Store(HostSurfaceType* dest, u8* row, i32 x, u32 value, const Effect
     PutPixel(row, x, dest->bpp, value);
 }
 
-// A 16-bit copy of the same size: whole rows, or pixel by pixel past the key.
-static void CopyRect16(HostSurfaceType* dest, const HostRectType& clipped, const CopyType& copy)
+// Nearest-pixel stretch: the source column of a destination column and
+// the source row, counted from the rectangle's top, of a destination row.
+static i32 SourceColumn(const CopyType& copy, i32 x)
 {
-    i32 shiftX = copy.from.left - copy.to.left;
-    for (i32 y = clipped.top; y < clipped.bottom; y++) {
-        const u16* source = reinterpret_cast<const u16*>(copy.pixels + (std::size_t)(y - copy.to.top) * copy.pitch);
-        u16* row = reinterpret_cast<u16*>(RowOf(dest, y));
-        if (!copy.key) {
-            std::copy(source + clipped.left + shiftX, source + clipped.right + shiftX, row + clipped.left);
-            continue;
-        }
-        for (i32 x = clipped.left; x < clipped.right; x++) {
-            u16 value = source[x + shiftX];
-            if (value < copy.key->low || value > copy.key->high)
-                row[x] = value;
-        }
+    i64 sourceWidth = copy.from.right - copy.from.left, destWidth = (i64)copy.to.right - copy.to.left;
+    return copy.from.left + (i32)((x - copy.to.left) * sourceWidth / destWidth);
+}
+
+static i32 SourceRow(const CopyType& copy, i32 y)
+{
+    i64 sourceHeight = copy.from.bottom - copy.from.top, destHeight = (i64)copy.to.bottom - copy.to.top;
+    return (i32)((y - copy.to.top) * sourceHeight / destHeight);
+}
+
+static const u8* SourceRowAt(const CopyType& copy, i32 row)
+{
+    return copy.pixels + (std::size_t)row * (std::size_t)copy.pitch;
+}
+
+static u16 Load16(const u8* at)
+{
+    u16 value;
+    std::memcpy(&value, at, 2);
+    return value;
+}
+
+// The pixels of the row past the key.
+static void KeepRow16(u8* to, const u8* from, std::size_t bytes, const HostColourKeyType& key)
+{
+    for (std::size_t i = 0; i < bytes; i += 2) {
+        u16 value = Load16(from + i);
+        u16 kept = value < key.low || value > key.high ? value : Load16(to + i);
+        std::memcpy(to + i, &kept, 2);
     }
 }
 
-static bool IsPlainCopy16(const HostSurfaceType* dest, const CopyType& copy)
+static void CopyRow16(u8* to, const u8* from, std::size_t bytes, const HostColourKeyType* key)
 {
-    return copy.bpp == 16 && dest->bpp == 16 && !copy.effects.blended &&
-           copy.from.right - copy.from.left == copy.to.right - copy.to.left &&
+    if (key)
+        KeepRow16(to, from, bytes, *key);
+    else
+        std::memmove(to, from, bytes);
+}
+
+// A 16-bit copy of the same size. Rows that move down within one surface
+// go from the bottom up.
+static void CopyRect16(HostSurfaceType* dest, const HostRectType& clipped, const CopyType& copy, bool bottomUp)
+{
+    i32 shiftX = copy.from.left - copy.to.left;
+    std::size_t bytes = 2 * (std::size_t)(clipped.right - clipped.left);
+    for (i32 i = 0; i < clipped.bottom - clipped.top; i++) {
+        i32 y = bottomUp ? clipped.bottom - 1 - i : clipped.top + i;
+        const u8* source = SourceRowAt(copy, y - copy.to.top) + 2 * (std::size_t)(clipped.left + shiftX);
+        CopyRow16(RowOf(dest, y) + 2 * (std::size_t)clipped.left, source, bytes, copy.key);
+    }
+}
+
+// Bytes of a destination row whose source pixels follow one another.
+struct ColumnRunType {
+    std::size_t to, from, bytes;
+};
+
+static std::vector<ColumnRunType> ColumnRuns(const HostRectType& clipped, const CopyType& copy)
+{
+    std::vector<ColumnRunType> runs;
+    for (i32 x = clipped.left; x < clipped.right; x++) {
+        std::size_t to = 2 * (std::size_t)x, from = 2 * (std::size_t)SourceColumn(copy, x);
+        if (!runs.empty() && runs.back().to + runs.back().bytes == to && runs.back().from + runs.back().bytes == from)
+            runs.back().bytes += 2;
+        else
+            runs.push_back({to, from, 2});
+    }
+    return runs;
+}
+
+// A 16-bit stretch, row by row in runs of source pixels that follow one another.
+static void StretchRect16(HostSurfaceType* dest, const HostRectType& clipped, const CopyType& copy)
+{
+    std::vector<ColumnRunType> runs = ColumnRuns(clipped, copy);
+    for (i32 y = clipped.top; y < clipped.bottom; y++) {
+        const u8* source = SourceRowAt(copy, SourceRow(copy, y));
+        u8* row = RowOf(dest, y);
+        for (const ColumnRunType& run : runs)
+            CopyRow16(row + run.to, source + run.from, run.bytes, copy.key);
+    }
+}
+
+// Fast 16-bit copies may be turned off, so that tests can hold them to the general one.
+static int plainCopies = 1;
+
+void HostSetPlainBlitCopies(int on)
+{
+    plainCopies = on != 0;
+}
+
+static bool IsPlain16(const HostSurfaceType* dest, const CopyType& copy)
+{
+    return plainCopies && copy.bpp == 16 && dest->bpp == 16 && !copy.effects.blended && !copy.effects.rotated;
+}
+
+static bool IsSameSize(const CopyType& copy)
+{
+    return copy.from.right - copy.from.left == copy.to.right - copy.to.left &&
            copy.from.bottom - copy.from.top == copy.to.bottom - copy.to.top;
 }
 
-// Nearest-pixel stretch of the source rectangle over the destination one.
+// Nearest-pixel stretch of the source rectangle over the destination one, pixel by pixel.
 static void CopyRect(HostSurfaceType* dest, const HostRectType& clipped, const CopyType& copy)
 {
-    if (IsPlainCopy16(dest, copy)) {
-        CopyRect16(dest, clipped, copy);
-        return;
-    }
-    i64 sourceWidth = copy.from.right - copy.from.left, sourceHeight = copy.from.bottom - copy.from.top;
-    i64 destWidth = (i64)copy.to.right - copy.to.left, destHeight = (i64)copy.to.bottom - copy.to.top;
     for (i32 y = clipped.top; y < clipped.bottom; y++) {
-        i32 sy = (i32)((y - copy.to.top) * sourceHeight / destHeight);
-        const u8* source = copy.pixels + (std::size_t)sy * (std::size_t)copy.pitch;
+        const u8* source = SourceRowAt(copy, SourceRow(copy, y));
         u8* row = RowOf(dest, y);
         for (i32 x = clipped.left; x < clipped.right; x++) {
-            i32 sx = copy.from.left + (i32)((x - copy.to.left) * sourceWidth / destWidth);
-            u32 value = PixelAt(source, sx, copy.bpp);
+            u32 value = PixelAt(source, SourceColumn(copy, x), copy.bpp);
             if (!IsKeyed(copy, value))
                 Store(dest, row, x, value, copy.effects);
         }
@@ -230,7 +303,7 @@ static void CopyRotated(HostSurfaceType* dest, const HostRectType& area, const C
                 continue;
             i32 sx = copy.from.left + std::min((i32)(u * stepX), copy.from.right - copy.from.left - 1);
             i32 sy = std::min((i32)(v * stepY), copy.from.bottom - copy.from.top - 1);
-            u32 value = PixelAt(copy.pixels + (std::size_t)sy * (std::size_t)copy.pitch, sx, copy.bpp);
+            u32 value = PixelAt(SourceRowAt(copy, sy), sx, copy.bpp);
             if (!IsKeyed(copy, value))
                 Store(dest, row, x, value, copy.effects);
         }
@@ -287,6 +360,16 @@ static i32 ReadEffects(const HostSurfaceType* dest, u32 flags, const HostBltFxTy
     return HDD_OK;
 }
 
+static std::vector<u8> StagedRows(const HostSurfaceType* source, const HostRectType& from)
+{
+    i32 rows = from.bottom - from.top;
+    std::vector<u8> staged((std::size_t)rows * (std::size_t)source->pitch);
+    for (i32 y = 0; y < rows; y++)
+        std::copy(RowOf(source, from.top + y), RowOf(source, from.top + y) + source->pitch,
+                  staged.begin() + (std::ptrdiff_t)y * source->pitch);
+    return staged;
+}
+
 static i32 CopyFrom(HostSurfaceType* dest, const HostRectType& clipped, const HostRectType& destRect,
                     HostSurfaceType* source, const HostRectType* sourceRect, u32 flags, const HostBltFxType* fx)
 {
@@ -311,15 +394,22 @@ static i32 CopyFrom(HostSurfaceType* dest, const HostRectType& clipped, const Ho
         key = &fx->srcKeyOverride;
     else if ((flags & HDDBLT_KEYSRC) && source->hasSrcKey)
         key = &source->srcKey;
-    // The source rows are copied first, so a surface can be blitted onto itself.
-    i32 rows = from.bottom - from.top;
-    std::vector<u8> sourceRows((std::size_t)rows * (std::size_t)source->pitch);
-    for (i32 y = 0; y < rows; y++)
-        std::copy(RowOf(source, from.top + y), RowOf(source, from.top + y) + source->pitch,
-                  sourceRows.begin() + (std::ptrdiff_t)y * source->pitch);
-    CopyType copy = {sourceRows.data(), source->pitch, source->bpp, from, destRect, key, effects};
+    CopyType copy = {RowOf(source, from.top), source->pitch, source->bpp, from, destRect, key, effects};
+    // Within one surface only whole-row moves read the source in place; other
+    // copies read rows copied first.
+    bool sameMemory = source->pixels == dest->pixels;
+    bool rowMoves = IsPlain16(dest, copy) && IsSameSize(copy);
+    std::vector<u8> staged;
+    if (sameMemory && !(rowMoves && !key)) {
+        staged = StagedRows(source, from);
+        copy.pixels = staged.data();
+    }
     if (effects.rotated)
         CopyRotated(dest, area, copy);
+    else if (rowMoves)
+        CopyRect16(dest, area, copy, sameMemory && !key && destRect.top > from.top);
+    else if (IsPlain16(dest, copy))
+        StretchRect16(dest, area, copy);
     else
         CopyRect(dest, area, copy);
     return HDD_OK;

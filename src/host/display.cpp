@@ -3,6 +3,7 @@
 #include "host/clock.h"
 #include "host/device3d.h"
 #include "host/display_state.h"
+#include "host/messages_sdl.h"
 #include "host/present.h"
 
 #include <algorithm>
@@ -298,11 +299,19 @@ u16 HostColourOf(const HostSurfaceType* surface, u8 red, u8 green, u8 blue)
 // Counted on whichever thread shows the primary.
 static std::atomic<u32> shownFrames;
 
+// A hidden or minimised window is not drawn on; its frames still count.
+static int WindowIsSeen(HostWindowType* window)
+{
+    SDL_Window* sdl = HostGetSDLWindow(window);
+    return !sdl || !(SDL_GetWindowFlags(sdl) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
 void HostShowPrimary()
 {
     if (!hostDisplay.primary || hostDisplay.primary->lost)
         return;
-    HostPresentSurface(hostDisplay.window, hostDisplay.primary);
+    if (WindowIsSeen(hostDisplay.window))
+        HostPresentSurface(hostDisplay.window, hostDisplay.primary);
     shownFrames++;
 }
 
@@ -322,7 +331,7 @@ void HostSleepToNextRefresh()
 
 void HostWaitForVerticalBlank()
 {
-    if (!HostPresentWaitsForRefresh(hostDisplay.primary))
+    if (!HostPresentWaitsForRefresh(hostDisplay.primary) || !WindowIsSeen(hostDisplay.window))
         HostSleepToNextRefresh();
     HostShowPrimary();
 }

@@ -241,6 +241,9 @@ void HostSetPixelFormat555(int on);
 int HostPixelFormatIs555();
 // Extra bytes at the end of every row of surfaces made from now on.
 void HostSetSurfacePitchPadding(i32 bytes);
+// 0 makes every copy take the general per-pixel path (for tests); 1, the
+// default, lets 16-bit copies without blending or turning take faster ones.
+void HostSetPlainBlitCopies(int on);
 
 struct HostDisplayDriverType {
     const HostGuidType* guid; // null for the primary display driver

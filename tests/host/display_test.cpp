@@ -143,6 +143,86 @@ TEST_P(SurfaceTest, ASurfaceCanBeBlittedOntoItself)
         EXPECT_EQ(Pixel16(surface, x, 0), expected[x]);
 }
 
+// Every byte of the surface's rows, padding too, from the seed.
+void Scatter(HostSurfaceType* surface, u32 seed)
+{
+    for (i32 i = 0; i < surface->pitch * surface->height; i++) {
+        seed = seed * 1103515245 + 12345;
+        surface->pixels[i] = (u8)(seed >> 16);
+    }
+}
+
+std::vector<u8> BytesOf(const HostSurfaceType* surface)
+{
+    return std::vector<u8>(surface->pixels, surface->pixels + (std::size_t)surface->pitch * surface->height);
+}
+
+TEST_P(SurfaceTest, Fast16BitCopiesDrawWhatThePerPixelCopyDraws)
+{
+    const HostRectType none = {0, 0, 0, 0};
+    const u32 keyed = HDDBLT_KEYSRCOVERRIDE;
+    struct Shape {
+        i32 width, height, padding;
+    };
+    struct {
+        const char* what;
+        Shape source, dest;
+        HostRectType from, to, clip;
+        u32 flags;
+        bool ontoItself;
+    } const cases[] = {
+        {"a back buffer", {640, 480, 0}, {640, 480, 0}, {0, 0, 640, 480}, {0, 0, 640, 480}, none, 0, false},
+        {"padded rows", {33, 7, 6}, {41, 9, 10}, {0, 0, 33, 7}, {3, 1, 36, 8}, none, 0, false},
+        {"odd padding", {5, 4, 3}, {7, 5, 1}, {1, 1, 5, 4}, {2, 0, 6, 3}, none, 0, false},
+        {"one pixel", {3, 3, 2}, {3, 3, 4}, {2, 2, 3, 3}, {0, 1, 1, 2}, none, 0, false},
+        {"keyed", {33, 7, 6}, {41, 9, 10}, {0, 0, 33, 7}, {3, 1, 36, 8}, none, keyed, false},
+        {"keyed by the source's key", {17, 5, 2}, {20, 6, 0}, {1, 0, 17, 5}, {0, 1, 16, 6}, none, HDDBLT_KEYSRC, false},
+        {"clipped", {40, 20, 4}, {30, 16, 2}, {0, 0, 40, 20}, {-5, -3, 35, 17}, {2, 1, 27, 13}, 0, false},
+        {"keyed and clipped", {40, 20, 4}, {30, 16, 2}, {0, 0, 40, 20}, {-5, -3, 35, 17}, {0, 0, 30, 16}, keyed, false},
+        {"onto itself, down and right", {24, 12, 6}, {}, {0, 0, 20, 9}, {3, 2, 23, 11}, none, 0, true},
+        {"onto itself, up and left", {24, 12, 6}, {}, {3, 2, 23, 11}, {0, 0, 20, 9}, none, 0, true},
+        {"onto itself, along the row", {24, 12, 2}, {}, {0, 3, 20, 9}, {4, 3, 24, 9}, none, 0, true},
+        {"onto itself, keyed", {24, 12, 6}, {}, {0, 0, 20, 9}, {3, 2, 23, 11}, none, keyed, true},
+        {"onto itself, clipped", {24, 12, 6}, {}, {0, 0, 20, 9}, {3, 2, 23, 11}, {5, 3, 20, 8}, 0, true},
+        {"one column wider", {640, 480, 0}, {640, 480, 0}, {0, 6, 491, 472}, {141, 6, 633, 472}, none, 0, false},
+        {"stretched both ways", {13, 7, 2}, {50, 30, 4}, {1, 1, 13, 7}, {2, 3, 47, 29}, none, 0, false},
+        {"shrunk", {50, 30, 4}, {13, 7, 2}, {2, 3, 47, 29}, {1, 1, 13, 7}, none, 0, false},
+        {"stretched and keyed", {13, 7, 2}, {50, 30, 4}, {1, 1, 13, 7}, {2, 3, 47, 29}, none, keyed, false},
+        {"stretched and clipped", {13, 7, 2}, {50, 30, 4}, {1, 1, 13, 7}, {-9, -4, 57, 33}, {3, 2, 40, 25}, 0, false},
+        {"stretched onto itself", {40, 30, 6}, {}, {0, 0, 20, 15}, {5, 4, 40, 30}, none, 0, true},
+        {"shrunk onto itself, keyed", {40, 30, 6}, {}, {5, 4, 40, 30}, {0, 0, 20, 15}, none, keyed, true},
+    };
+    HostBltFxType fx = {sizeof(fx), 0, {0x1000, 0x5000}};
+    HostColourKeyType key = {0x2000, 0x9000};
+    for (const auto& c : cases) {
+        HostSurfaceType* source = display.Make(c.source.width, c.source.height, c.source.padding);
+        HostSurfaceType* dest = c.ontoItself ? source : display.Make(c.dest.width, c.dest.height, c.dest.padding);
+        ASSERT_EQ(HostSetColourKey(source, HDDCKEY_SRCBLT, &key), HDD_OK);
+        HostClipperType* clipper = nullptr;
+        if (c.clip.right) {
+            ASSERT_EQ(HostCreateClipper(display.object, 0, &clipper), HDD_OK);
+            HostRegionType region = {32, HRDH_RECTANGLES, 1, sizeof(HostRectType), c.clip, &c.clip};
+            ASSERT_EQ(HostSetClipList(clipper, &region, 0), HDD_OK);
+            ASSERT_EQ(HostSetClipper(dest, clipper), HDD_OK);
+        }
+        std::vector<u8> drawn[2];
+        for (int general = 0; general < 2; general++) {
+            Scatter(source, 7);
+            if (dest != source)
+                Scatter(dest, 11);
+            HostSetPlainBlitCopies(!general);
+            i32 result = HostBlt(dest, &c.to, source, &c.from, c.flags, &fx);
+            HostSetPlainBlitCopies(1);
+            ASSERT_EQ(result, HDD_OK) << c.what;
+            drawn[general] = BytesOf(dest);
+        }
+        auto differ = std::mismatch(drawn[0].begin(), drawn[0].end(), drawn[1].begin());
+        EXPECT_TRUE(differ.first == drawn[0].end())
+            << c.what << ": byte " << differ.first - drawn[0].begin() << " of row pitch " << dest->pitch;
+        HostReleaseClipper(clipper);
+    }
+}
+
 // The rows of the surface as letters: 'a' + value for values 1 to 26, '.' for others.
 std::vector<std::string> Letters(const HostSurfaceType* surface)
 {
