@@ -93,8 +93,14 @@ struct DemoViewType {
         gameFramesGranted = 1;
         while (gameThreadAlive && gameFramesRun < 1)
             HostSleep(1);
+        // The wait counts display frames while the thread ends, as many as
+        // the machine's load makes; the view does some of its work only on
+        // some display frames (the camera's first height, the fog's shade),
+        // so the first view's frame must not depend on them.
+        i32 frame = framecount;
         StopGameThread();
         WaitForGameThreadEnd();
+        framecount = frame;
         steppedGame = 0;
         return gameFramesRun == 1;
     }
