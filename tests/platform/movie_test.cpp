@@ -161,10 +161,11 @@ struct SkipTest : PlaybackTest {
 TEST_P(SkipTest, HoldingEscapeEndsTheMovieAfterItsFrameAndWaitsForTheRelease)
 {
     // Escape goes up once the player polls for its release (the clock moves
-    // only by those polls while it is held).
+    // only by those polls while it is held); the deadline only ends a hang,
+    // long enough for the slowest first frame of a loaded machine.
     u32 start = HostGetTicks();
     std::thread release([start] {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (HostGetTicks() - start < KEY_RELEASE_POLL_MS && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         HostPostMessage(nullptr, HMSG_KEYUP, VKEY_ESCAPE, 0);
