@@ -93,14 +93,15 @@ struct DemoViewType {
         gameFramesGranted = 1;
         while (gameThreadAlive && gameFramesRun < 1)
             HostSleep(1);
-        // The wait counts display frames while the thread ends, as many as
-        // the machine's load makes; the view does some of its work only on
-        // some display frames (the camera's first height, the fog's shade),
-        // so the first view's frame must not depend on them.
+        // The wait counts a display frame for each poll while the thread
+        // ends, as many as the machine's load makes; the view does some of
+        // its work only on some display frames (the camera's first height,
+        // the fog's shade), so the count is taken as one poll's, whatever
+        // the load.
         i32 frame = framecount;
         StopGameThread();
         WaitForGameThreadEnd();
-        framecount = frame;
+        framecount = frame + 1;
         steppedGame = 0;
         return gameFramesRun == 1;
     }
