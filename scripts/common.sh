@@ -17,6 +17,14 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# With a compiler cache, a file built before in any clone of the project is
+# copied rather than compiled again: paths are hashed relative to the clone.
+use_compiler_cache() {
+    command -v ccache > /dev/null || return 0
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="$project_root" CCACHE_NOHASHDIR=1
+}
+
 # configure_build <folder> <cmake options...> [-- <targets...>]
 # Builds the targets given, or everything.
 configure_build() {

@@ -27,6 +27,7 @@ struct GameFlowTest : ::testing::Test {
         LoadGameText();
         ASSERT_EQ(InitMem(0x100000), 1);
         startFrame = 0;
+        networkGame = 0; // an earlier case may have seated a network game
         ResetGameThreadState();
         InitModeHandlers();
         InitMainGame();
