@@ -134,8 +134,8 @@ static CameraType CameraAt(const BriefingEffectType* effect, float t)
 static void WriteFrame(HostSurfaceType* surface)
 {
     char path[FRAME_PATH_SIZE];
-    std::snprintf(path, sizeof(path), "%s\\vidsrc\\%04d.bmp", rootDirectory, (int)levelViewFrame);
-    if (levelViewFrame > FIRST_WRITTEN_FRAME - 1)
+    if (levelViewFrame > FIRST_WRITTEN_FRAME - 1 &&
+        DataPath(path, sizeof(path), "vidsrc", "%04d.bmp", (int)levelViewFrame))
         vbkSaveSurfaceAsBMP(surface, path);
     levelViewFrame++;
 }

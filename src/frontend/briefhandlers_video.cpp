@@ -21,7 +21,8 @@ i32 videoRunning;
 static int MovieExists(const char* name)
 {
     char path[MOVIE_PATH_SIZE];
-    std::snprintf(path, sizeof(path), "%s\\%s", rootDirectory, name);
+    if (!DataPath(path, sizeof(path), nullptr, "%s", name))
+        return 0;
     std::FILE* file = HostFileOpen(path, "rb");
     if (!file)
         return 0;

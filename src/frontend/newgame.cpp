@@ -135,10 +135,10 @@ static void StartCampaign()
     FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), side, 1);
     missionIndex = side == SIDE_HUMAN ? 0 : MACHINE_FIRST_INDEX;
     char path[ROOT_DIRECTORY_SIZE + MEMFILE_NAME_SIZE];
-    std::snprintf(path, sizeof(path), "%s\\Saves\\%s.krs", rootDirectory, campaignName);
     gameSave.hardwareType = side == SIDE_MACHINE ? 1 : 0;
     DebugPrintf("#1 gameSave.hardwareType = %d\n", gameSave.hardwareType);
-    WriteGameSave(path);
+    if (DataPath(path, sizeof(path), "Saves", "%s.krs", campaignName))
+        WriteGameSave(path);
     LeaveMenuPage();
     menuNextMode = GAMEMODE_BEGINGAME;
 }

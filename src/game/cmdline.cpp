@@ -37,7 +37,8 @@ void AutoDetectLanguage()
 {
     for (int i = 0; i < LANGUAGE_COUNT; i++) {
         char name[512];
-        std::snprintf(name, sizeof(name), "%s\\qdata\\%s\\gametext.txt.enc", rootDirectory, languages[i].folder);
+        if (!DataPath(name, sizeof(name), "qdata", "%s\\gametext.txt.enc", languages[i].folder))
+            continue;
         std::FILE* file = HostFileOpen(name, "rb");
         if (!file)
             continue;

@@ -59,12 +59,12 @@ int InitGameSave()
 
 void SaveSlotFileName(i32 slot, char* out, u32 size)
 {
-    std::snprintf(out, size, "%s\\saves\\slot%02d.sav", rootDirectory, slot);
+    DataPath(out, size, "saves", "slot%02d.sav", slot);
 }
 
 static void SaveSlotTempName(i32 slot, char* out, u32 size)
 {
-    std::snprintf(out, size, "%s\\saves\\slot%02d.tmp", rootDirectory, slot);
+    DataPath(out, size, "saves", "slot%02d.tmp", slot);
 }
 
 // A save that was killed half way leaves its temporary file behind.

@@ -97,14 +97,22 @@ static int IsAt(const UnitType* unit, i32 x, i32 y)
     return unit->x == x && unit->y == y;
 }
 
-// Attack ---------------------------------------------------------------
-
-static void LogAttack(const GameMessageType* message, u32 isLocal)
+// The order's line in the message log: the format takes the frame, then
+// the message's words in their order.
+static void LogOrder(const GameMessageType* message, const char* format)
 {
     if (messageLog)
-        DebugPrintf(isLocal ? "LocalMsg@%d: KRMSG_ATTACK(0x%x,0x%x)\n" : "NetMsg@%d: KRMSG_ATTACK(0x%x,0x%x)\n",
-                    CurrentFrame(), Word(message, 1), Word(message, 2));
+        DebugPrintf(format, CurrentFrame(), Word(message, 1), Word(message, 2), Word(message, 3), Word(message, 4));
 }
+
+// The order's log line, then the unit of p1 when it is free to take it.
+static UnitType* LogOrderForFreeUnit(const GameMessageType* message, const char* format)
+{
+    LogOrder(message, format);
+    return FindFreeOrderedUnit(Word(message, 1));
+}
+
+// Attack ---------------------------------------------------------------
 
 static int MayStartAttack(const UnitType* unit)
 {
@@ -201,7 +209,7 @@ static int IsPadAttacker(const UnitType* unit)
 
 u32 MessageExHandler_Attack(GameMessageType* message, i32* result, u32 isLocal)
 {
-    LogAttack(message, isLocal);
+    LogOrder(message, isLocal ? "LocalMsg@%d: KRMSG_ATTACK(0x%x,0x%x)\n" : "NetMsg@%d: KRMSG_ATTACK(0x%x,0x%x)\n");
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     if (!unit) {
         DebugPrintf("MessageExHandler_Attack : could not find source unit\n");
@@ -253,9 +261,7 @@ u32 MessageExHandler_Attack(GameMessageType* message, i32* result, u32 isLocal)
 u32 MessageExHandler_Build(GameMessageType* message, i32* result, u32 isLocal)
 {
     i32 x = Value(message, 3), y = Value(message, 4);
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_BUILD(0x%x,%d,%d,0x%x)\n", CurrentFrame(), Word(message, 1), Value(message, 2), x,
-                    y);
+    LogOrder(message, "NetMsg@%d: KRMSG_BUILD(0x%x,%d,%d,0x%x)\n");
     if (!CheckUnitTypeValue("MessageExHandler_Build", Word(message, 2)) ||
         !CheckPointInsideMap("MessageExHandler_Build", x, y))
         return 0;
@@ -291,8 +297,7 @@ static void StartOrMoveTo(u8 action, UnitType* unit, i32 x, i32 y, i32* result, 
 u32 MessageExHandler_LayMine(GameMessageType* message, i32* result, u32 isLocal)
 {
     i32 x = Value(message, 2), y = Value(message, 3);
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_LAYMINE(0x%x,%d,%d)\n", CurrentFrame(), Word(message, 1), x, y);
+    LogOrder(message, "NetMsg@%d: KRMSG_LAYMINE(0x%x,%d,%d)\n");
     if (!CheckPointInsideMap("MessageExHandler_LayMine", x, y))
         return 0;
     UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
@@ -306,9 +311,7 @@ u32 MessageExHandler_LayMine(GameMessageType* message, i32* result, u32 isLocal)
 
 u32 MessageExHandler_ClearMine(GameMessageType* message, i32* result, u32 isLocal)
 {
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_CLEARMINE(0x%x, 0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
-    UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
+    UnitType* unit = LogOrderForFreeUnit(message, "NetMsg@%d: KRMSG_CLEARMINE(0x%x, 0x%x)\n");
     if (!unit)
         return 0;
     UnitType* mine = FindOrderedUnit(Word(message, 2));
@@ -327,8 +330,7 @@ u32 MessageExHandler_ClearMine(GameMessageType* message, i32* result, u32 isLoca
 u32 MessageExHandler_Occupy(GameMessageType* message, i32* result, u32 isLocal)
 {
     ConsolePrintf("Occupy message received\n");
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_OCCUPY(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
+    LogOrder(message, "NetMsg@%d: KRMSG_OCCUPY(0x%x,0x%x)\n");
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     if (!unit) {
         DebugPrintf("MessageExHandler_Occupy: Could not find source unit from GUID\n");
@@ -364,8 +366,7 @@ u32 MessageExHandler_Occupy(GameMessageType* message, i32* result, u32 isLocal)
 u32 MessageExHandler_Leave(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)result, (void)isLocal;
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_LEAVE(0x%x)\n", CurrentFrame(), Word(message, 1));
+    LogOrder(message, "NetMsg@%d: KRMSG_LEAVE(0x%x)\n");
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     if (!unit)
         return 0;
@@ -375,9 +376,7 @@ u32 MessageExHandler_Leave(GameMessageType* message, i32* result, u32 isLocal)
 
 u32 MessageExHandler_Pickup(GameMessageType* message, i32* result, u32 isLocal)
 {
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_PICKUP(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
-    UnitType* carrier = FindFreeOrderedUnit(Word(message, 1));
+    UnitType* carrier = LogOrderForFreeUnit(message, "NetMsg@%d: KRMSG_PICKUP(0x%x,0x%x)\n");
     if (!carrier)
         return 0;
     UnitType* unit = FindOrderedUnit(Word(message, 2));
@@ -442,15 +441,13 @@ static u32 OrderOnBuilding(const BuildingOrderType& order, GameMessageType* mess
 
 u32 MessageExHandler_PlaceBomb(GameMessageType* message, i32* result, u32 isLocal)
 {
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_PLACEBOMB(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
+    LogOrder(message, "NetMsg@%d: KRMSG_PLACEBOMB(0x%x,0x%x)\n");
     return OrderOnBuilding({"MessageExHandler_PlaceBomb", ACTION_PLACEBOMB, 1}, message, result, isLocal);
 }
 
 u32 MessageExHandler_Capture(GameMessageType* message, i32* result, u32 isLocal)
 {
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_CAPTURE(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
+    LogOrder(message, "NetMsg@%d: KRMSG_CAPTURE(0x%x,0x%x)\n");
     return OrderOnBuilding({"MessageExHandler_Capture", ACTION_CAPTURE, 0}, message, result, isLocal);
 }
 
@@ -501,9 +498,7 @@ static void HackEntryPoint(const UnitType* building, i32* x, i32* y)
 
 u32 MessageExHandler_Hack(GameMessageType* message, i32* result, u32 isLocal)
 {
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_HACK(%d,%d,%d,%d))\n", CurrentFrame(), Value(message, 1), Value(message, 2),
-                    Value(message, 3), Value(message, 4));
+    LogOrder(message, "NetMsg@%d: KRMSG_HACK(%d,%d,%d,%d))\n");
     if (Word(message, 3) >= HACK_TYPES) {
         DebugPrintf("MessageExHandler_Hack: Hack type %u out of range\n", Word(message, 3));
         return 0;
@@ -534,9 +529,7 @@ u32 MessageExHandler_Patrol(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)result;
     i32 x = Value(message, 2), y = Value(message, 3);
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_PATROL(0x%x,%d,%d)\n", CurrentFrame(), Word(message, 1), x, y);
-    UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
+    UnitType* unit = LogOrderForFreeUnit(message, "NetMsg@%d: KRMSG_PATROL(0x%x,%d,%d)\n");
     if (!unit)
         return 0;
     ClampPointIntoMap(&x, &y);
@@ -554,9 +547,7 @@ u32 MessageExHandler_Patrol(GameMessageType* message, i32* result, u32 isLocal)
 
 u32 MessageExHandler_Protect(GameMessageType* message, i32* result, u32 isLocal)
 {
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_PROTECT(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
-    UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
+    UnitType* unit = LogOrderForFreeUnit(message, "NetMsg@%d: KRMSG_PROTECT(0x%x,0x%x)\n");
     if (!unit)
         return 0;
     unit->action = ACTION_PROTECT;
@@ -629,8 +620,7 @@ static u32 RepairBuilding(UnitType* unit, UnitType* building, i32* result, u32 i
 
 u32 MessageExHandler_Repair(GameMessageType* message, i32* result, u32 isLocal)
 {
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_REPAIR(0x%x,0x%x)\n", CurrentFrame(), Word(message, 1), Word(message, 2));
+    LogOrder(message, "NetMsg@%d: KRMSG_REPAIR(0x%x,0x%x)\n");
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     UnitType* target = FindOrderedUnit(Word(message, 2));
     if (!unit || !target) {
@@ -648,9 +638,7 @@ u32 MessageExHandler_Repair(GameMessageType* message, i32* result, u32 isLocal)
 
 u32 MessageExHandler_Return(GameMessageType* message, i32* result, u32 isLocal)
 {
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_RETURN(0x%x)\n", CurrentFrame(), Word(message, 1));
-    UnitType* unit = FindFreeOrderedUnit(Word(message, 1));
+    UnitType* unit = LogOrderForFreeUnit(message, "NetMsg@%d: KRMSG_RETURN(0x%x)\n");
     if (!unit)
         return 0;
     if (IsAircraft(unit)) {
@@ -698,8 +686,7 @@ static int CanEverStop(const UnitType* unit)
 u32 MessageExHandler_Stop(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)result, (void)isLocal;
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_STOP(%d)\n", CurrentFrame(), Value(message, 1));
+    LogOrder(message, "NetMsg@%d: KRMSG_STOP(%d)\n");
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     if (!unit || IsUnitBusy(unit) || !CanEverStop(unit))
         return 0;
@@ -719,9 +706,7 @@ u32 MessageExHandler_Stop(GameMessageType* message, i32* result, u32 isLocal)
 u32 MessageExHandler_Move(GameMessageType* message, i32* result, u32 isLocal)
 {
     i32 x = Value(message, 2), y = Value(message, 3);
-    if (messageLog)
-        DebugPrintf(isLocal ? "LocalMsg@%d: KRMSG_MOVE(%d->(%d,%d))\n" : "NetMsg@%d: KRMSG_MOVE(%d->(%d,%d))\n",
-                    CurrentFrame(), Value(message, 1), x, y);
+    LogOrder(message, isLocal ? "LocalMsg@%d: KRMSG_MOVE(%d->(%d,%d))\n" : "NetMsg@%d: KRMSG_MOVE(%d->(%d,%d))\n");
     UnitType* unit = FindOrderedUnit(Word(message, 1));
     if (!unit || (unit->flags & UNIT_AUTOCONTROL) || ((unit->flags & UNIT_BERSERKER) && !isLocal))
         return 0;
@@ -816,9 +801,7 @@ u32 MessageExHandler_System(GameMessageType* message, i32* result, u32 isLocal)
 {
     (void)result, (void)isLocal;
     u32 subtype = message->data[0], player = message->data[1];
-    if (messageLog)
-        DebugPrintf("NetMsg@%d: KRMSG_SYSTEM(type %d, p1 %d, p2 %d, p3 %d)\n", CurrentFrame(), (i32)subtype,
-                    (i32)player, (i32)message->data[2], (i32)message->data[3]);
+    LogOrder(message, "NetMsg@%d: KRMSG_SYSTEM(type %d, p1 %d, p2 %d, p3 %d)\n");
     if (subtype > SYSMSG_FINISHED || !CheckPlayerValue(player))
         return 1;
     switch (subtype) {

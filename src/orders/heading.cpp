@@ -4,15 +4,9 @@
 
 #define RADIANS_PER_QUARTER_DEGREE (TRIG_PI / 720.0)
 
-i32 WrapHeading(i32 angle)
-{
-    angle %= FULL_TURN;
-    return angle < 0 ? angle + FULL_TURN : angle;
-}
-
 i32 HeadingDifference(i32 to, i32 from)
 {
-    i32 d = WrapHeading(to - from);
+    i32 d = WrapAngle(to - from);
     return d > HALF_TURN ? d - FULL_TURN : d;
 }
 
@@ -22,7 +16,7 @@ i32 HeadingTowards(i32 x0, i32 y0, i32 x1, i32 y1)
     if (dx == 0 && dy == 0)
         return 0;
     double degrees = TrigAtan2(dy, dx) * (180.0 / TRIG_PI);
-    return WrapHeading((i32)((90.0 - degrees) * 4.0));
+    return WrapAngle((i32)((90.0 - degrees) * 4.0));
 }
 
 struct HeadingSinesType {
@@ -46,7 +40,7 @@ static const HeadingSinesType& HeadingSines()
 
 void StepAlongHeading(i32 heading, i32 distance, i32* dx, i32* dy)
 {
-    i32 h = WrapHeading(heading);
+    i32 h = WrapAngle(heading);
     *dx = (i32)(distance * HeadingSines().sine[h]);
     *dy = (i32)(distance * HeadingSines().cosine[h]);
 }

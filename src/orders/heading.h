@@ -2,12 +2,8 @@
 // growing toward +x, computed with the game thread's own trigonometry.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/trig.h"
 
-enum : i32 { FULL_TURN = 1440, HALF_TURN = 720 };
-
-// Brings an angle into 0..1439.
-i32 WrapHeading(i32 angle);
 // Brings a difference of two angles into -720..720.
 i32 HeadingDifference(i32 to, i32 from);
 // The heading from (x0, y0) toward (x1, y1); 0 for the same point.

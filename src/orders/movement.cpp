@@ -231,7 +231,7 @@ static int SteerToWaypoint(UnitType* unit, const WaypointType& waypoint, i32* s)
         unit->heading = desired;
         return 1;
     }
-    unit->heading = WrapHeading(unit->heading + (diff > 0 ? rate : -rate));
+    unit->heading = WrapAngle(unit->heading + (diff > 0 ? rate : -rate));
     *s /= 2;
     return unit->waypointIndex != 1 && std::abs(diff) <= SHARP_TURN;
 }
@@ -283,13 +283,13 @@ static void StepAlongRoute(UnitType* unit)
 
 static void ReturnTurretToRest(UnitType* unit, i32 slot, const WeaponSystemType* system)
 {
-    i32 rest = WrapHeading(4 * system->panelTurretHeading);
+    i32 rest = WrapAngle(4 * system->panelTurretHeading);
     i32 d = HeadingDifference(rest, unit->turretHeading[slot]);
     if (std::abs(d) <= TURRET_RETURN_STEP)
         unit->turretHeading[slot] = (u16)rest;
     else
-        unit->turretHeading[slot] = (u16)WrapHeading(unit->turretHeading[slot] +
-                                                     (d > 0 ? TURRET_RETURN_STEP : -TURRET_RETURN_STEP));
+        unit->turretHeading[slot] = (u16)WrapAngle(unit->turretHeading[slot] +
+                                                   (d > 0 ? TURRET_RETURN_STEP : -TURRET_RETURN_STEP));
 }
 
 // Turrets that follow the target keep on it while attacking; the others
@@ -407,7 +407,7 @@ static i32 BlockedStep(UnitType* unit, UnitType* blocker, const StepStartType& s
 
 static i32 RockAngle(i32 angle, i64 phase)
 {
-    return WrapHeading(angle + 7 - (i32)(phase % ROCK_SPAN));
+    return WrapAngle(angle + 7 - (i32)(phase % ROCK_SPAN));
 }
 
 static void FreeStep(UnitType* unit)
@@ -494,7 +494,7 @@ static void TiltAfterTurn(UnitType* unit, i32 change, int turning)
 {
     if (Category(unit) == CATEGORY_AIR) {
         i32 bank = !turning ? 1 : unit->type == TYPE_GUNSHIP || unit->type == TYPE_QORN_GUNSHIP ? 4 : 2;
-        unit->roll = WrapHeading(bank * change);
+        unit->roll = WrapAngle(bank * change);
     } else if (change) {
         SetUnitGroundTilt(unit);
     }
@@ -509,7 +509,7 @@ i32 TurnUnitToPoint(UnitType* unit, i32 x, i32 y, i32 rateScale)
     i32 diff = HeadingDifference(desired, unit->heading);
     if (std::abs(diff) > step) {
         i32 signedStep = diff > 0 ? step : -step;
-        unit->heading = WrapHeading(unit->heading + signedStep);
+        unit->heading = WrapAngle(unit->heading + signedStep);
         TiltAfterTurn(unit, signedStep, 1);
         return 0;
     }

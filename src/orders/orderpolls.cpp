@@ -375,7 +375,7 @@ static void PlaceOnHarbourPoint(i32* x, i32* y, i32* heading)
         return;
     }
     *x = point->x, *y = point->y;
-    *heading = WrapHeading(-point->heading);
+    *heading = WrapAngle(-point->heading);
 }
 
 // The site of the building, with the builder inside it.

@@ -6,6 +6,7 @@
 #include "platform/mem.h"
 
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -39,20 +40,35 @@ void SetRootDirectory(const char* root)
     HostSetFileRoot(rootDirectory);
 }
 
-static bool Fits(int length)
+static bool Fits(int length, std::size_t size)
 {
-    return length >= 0 && length < FOUND_PATH_SIZE;
+    return length >= 0 && (std::size_t)length < size;
 }
 
-// "%s\%s" with the root folder; false when it does not fit a path.
-static bool RootPath(char* path, const char* name)
+int DataPath(char* out, std::size_t size, const char* folder, const char* nameFormat, ...)
 {
-    return Fits(std::snprintf(path, FOUND_PATH_SIZE, "%s\\%s", rootDirectory, name));
+    int length = folder ? std::snprintf(out, size, "%s\\%s\\", rootDirectory, folder)
+                        : std::snprintf(out, size, "%s\\", rootDirectory);
+    if (Fits(length, size)) {
+        va_list args;
+        va_start(args, nameFormat);
+        int nameLength = std::vsnprintf(out + length, size - (std::size_t)length, nameFormat, args);
+        va_end(args);
+        if (Fits(nameLength, size - (std::size_t)length))
+            return 1;
+    }
+    if (size == 0) {
+        DebugPrintf("DataPath: No room for a path\n");
+        return 0;
+    }
+    DebugPrintf("DataPath: The path '%s...' is longer than %d characters\n", out, (int)size - 1);
+    out[0] = 0;
+    return 0;
 }
 
 static bool DrivePath(char* path, char drive, const char* name)
 {
-    return Fits(std::snprintf(path, FOUND_PATH_SIZE, "%c:\\%s", drive, name));
+    return Fits(std::snprintf(path, FOUND_PATH_SIZE, "%c:\\%s", drive, name), FOUND_PATH_SIZE);
 }
 
 static void SearchDiscDrives()
@@ -86,7 +102,7 @@ const char* FileOpen(const char* name)
 {
     char drive = KnownDiscDrive();
     char rootPath[FOUND_PATH_SIZE];
-    bool rootFits = RootPath(rootPath, name);
+    bool rootFits = DataPath(rootPath, sizeof(rootPath), nullptr, "%s", name);
     if (rootFits && CanOpenForReading(rootPath)) {
         CopyString(foundPath, rootPath, sizeof(foundPath));
         return foundPath;

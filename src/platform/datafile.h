@@ -8,6 +8,7 @@
 
 #include "platform/types.h"
 
+#include <cstddef>
 #include <cstdio>
 
 enum : int { ROOT_DIRECTORY_SIZE = 256, FOUND_PATH_SIZE = 256, MEMFILE_NAME_SIZE = 260, DISC_SEARCH_LIMIT = 6 };
@@ -33,6 +34,12 @@ extern i32 discSearchCount;
 
 // Sets the data root for the game's names and for the host's file layer alike.
 void SetRootDirectory(const char* root);
+
+// Writes the path of a data file, "<root>\<folder>\<name>" (a null folder
+// is left out), the name made from the format. 1 on success; 0 when it does
+// not fit, logged, and out is then empty.
+int DataPath(char* out, std::size_t size, const char* folder, const char* nameFormat, ...)
+    __attribute__((format(printf, 4, 5)));
 
 // The path of an existing file of that name, or null. The text is the
 // calling thread's own and lasts until its next FileOpen.

@@ -97,8 +97,9 @@ static void CopyToCache(const char* name, std::FILE* source, u8* buffer)
 {
     long size = StreamSize(source);
     char dest[CACHE_PATH_SIZE];
-    std::snprintf(dest, sizeof(dest), "%s\\cache\\%s", rootDirectory, BareName(name));
-    std::FILE* out = size < 0 ? nullptr : HostFileOpen(dest, "wb");
+    std::FILE* out = nullptr;
+    if (size >= 0 && DataPath(dest, sizeof(dest), "cache", "%s", BareName(name)))
+        out = HostFileOpen(dest, "wb");
     if (!out) {
         DebugPrintf("** CACHE COPY FAILURE - Could not write file '%s'\n", dest);
         return;
@@ -138,7 +139,8 @@ static void CollectName(const char* name, void* context)
 void CleanFileCache()
 {
     char pattern[CACHE_PATH_SIZE];
-    std::snprintf(pattern, sizeof(pattern), "%s\\cache\\*.*", rootDirectory);
+    if (!DataPath(pattern, sizeof(pattern), "cache", "*.*"))
+        return;
     std::vector<std::string> entries;
     if (HostFindFiles(pattern, CollectName, &entries) < 0) {
         DebugPrintf("CleanFileCache: ERROR - FindFirstFile failure on '%s'\n", pattern);
@@ -147,7 +149,8 @@ void CleanFileCache()
     DebugPrintf("\nCleaning File Cache...\n----------------------\n");
     for (const std::string& entry : entries) {
         char path[CACHE_PATH_SIZE];
-        std::snprintf(path, sizeof(path), "%s\\cache\\%s", rootDirectory, entry.c_str());
+        if (!DataPath(path, sizeof(path), "cache", "%s", entry.c_str()))
+            continue;
         DebugPrintf("Deleting file '%s'...\n", path);
         HostFileRemove(path);
     }

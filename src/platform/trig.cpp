@@ -173,7 +173,7 @@ double TrigAcos(double x)
 
 namespace {
 
-enum : i32 { QUARTER_DEGREES = 1440, RIGHT_ANGLE = 360, HALF_RIGHT_ANGLE = 180 };
+enum : i32 { RIGHT_ANGLE = 360, HALF_RIGHT_ANGLE = 180 };
 
 // A double sine falls a hair short of the exact values 1/2 and 1; no
 // other entry comes within 1e-5 of a whole number.
@@ -187,7 +187,7 @@ i32 Truncated4096(double value)
 }
 
 struct SineTableType {
-    std::array<i32, QUARTER_DEGREES> sine;
+    std::array<i32, FULL_TURN> sine;
 };
 
 // Every entry comes from the first eighth of a turn by symmetry, so the
@@ -202,7 +202,7 @@ SineTableType MakeSineTable()
     }
     auto quadrantSine = [&](i32 a) { return a <= HALF_RIGHT_ANGLE ? octantSine[a] : octantCosine[RIGHT_ANGLE - a]; };
     SineTableType table;
-    for (i32 a = 0; a < QUARTER_DEGREES; a++) {
+    for (i32 a = 0; a < FULL_TURN; a++) {
         i32 quadrant = a / RIGHT_ANGLE, within = a % RIGHT_ANGLE;
         i32 value = quadrant % 2 == 0 ? quadrantSine(within) : quadrantSine(RIGHT_ANGLE - within);
         table.sine[a] = quadrant < 2 ? value : -value;
@@ -216,20 +216,14 @@ const SineTableType& SineTable()
     return table;
 }
 
-i32 WrapQuarterDegrees(i32 angle)
-{
-    angle %= QUARTER_DEGREES;
-    return angle < 0 ? angle + QUARTER_DEGREES : angle;
-}
-
 } // namespace
 
 i32 Sine4096(i32 angle)
 {
-    return SineTable().sine[WrapQuarterDegrees(angle)];
+    return SineTable().sine[WrapAngle(angle)];
 }
 
 i32 Cosine4096(i32 angle)
 {
-    return SineTable().sine[WrapQuarterDegrees(WrapQuarterDegrees(angle) + RIGHT_ANGLE)];
+    return SineTable().sine[WrapAngle(WrapAngle(angle) + RIGHT_ANGLE)];
 }

@@ -21,6 +21,16 @@ double TrigAtan2(double y, double x);
 // 0..pi for -1..1; NaN outside.
 double TrigAcos(double x);
 
+// A turn in quarter degrees, the angles of the simulation.
+enum : i32 { FULL_TURN = 1440, HALF_TURN = 720 };
+
+// The quarter-degree angle brought into 0..1439.
+inline i32 WrapAngle(i32 angle)
+{
+    angle %= FULL_TURN;
+    return angle < 0 ? angle + FULL_TURN : angle;
+}
+
 // Sine and cosine of an angle in quarter degrees (any angle, taken modulo
 // 1440) times 4096, truncated toward zero: the integer trigonometry of the
 // simulation. Exact where the value is whole (the multiples of 30 degrees).

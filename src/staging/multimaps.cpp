@@ -172,8 +172,8 @@ void ListMultiMaps()
     std::memset(multiMaps, 0, sizeof multiMaps);
     multiMapCount = 0;
     char pattern[SEARCH_PATTERN_SIZE];
-    std::snprintf(pattern, sizeof pattern, "%s\\maps\\network\\*.krm.fla", rootDirectory);
-    SearchPattern(pattern);
+    if (DataPath(pattern, sizeof pattern, "maps\\network", "*.krm.fla"))
+        SearchPattern(pattern);
     if (discDrive) {
         std::snprintf(pattern, sizeof pattern, "%c:\\maps\\network\\*.krm.fla", discDrive);
         SearchPattern(pattern);

@@ -213,8 +213,8 @@ static int KeepDamagedFile(const char* path)
 void SaveStagingArea()
 {
     char path[STAGING_PATH_SIZE], temp[STAGING_PATH_SIZE];
-    std::snprintf(path, sizeof(path), "%s\\saves\\staging.dat", rootDirectory);
-    std::snprintf(temp, sizeof(temp), "%s\\saves\\staging.tmp", rootDirectory);
+    if (!DataPath(path, sizeof(path), "saves", "staging.dat") || !DataPath(temp, sizeof(temp), "saves", "staging.tmp"))
+        return;
     if (stagingFileDamaged && !KeepDamagedFile(path))
         return;
     stagingFileDamaged = 0;

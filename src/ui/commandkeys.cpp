@@ -196,7 +196,8 @@ void PollReturnKey()
 void ChooseScreenshotName(char* name, i32 size)
 {
     for (i32 n = 0; n < SCREENSHOT_SLOTS; n++) {
-        std::snprintf(name, (size_t)size, "%s\\screen%02d.bmp", rootDirectory, n);
+        if (!DataPath(name, (size_t)size, nullptr, "screen%02d.bmp", n))
+            return;
         std::FILE* file = HostFileOpen(name, "rb");
         if (!file)
             return;

@@ -366,9 +366,9 @@ void GrabModelPicture(i32 type)
     HostRectType from = {135, 80, 450, 330}, to = {0, 32, 315, 250};
     HostBlt(grab, &to, backBuffer, &from, HDDBLT_WAIT, nullptr);
     char name[ROOT_DIRECTORY_SIZE + 64];
-    std::snprintf(name, sizeof(name), "%s\\tmp\\pics\\%s.bmp", rootDirectory,
-                  unitInfo[type].modelName ? unitInfo[type].modelName : "unit");
-    vbkSaveSurfaceAsBMP(grab, name);
+    if (DataPath(name, sizeof(name), "tmp\\pics", "%s.bmp",
+                 unitInfo[type].modelName ? unitInfo[type].modelName : "unit"))
+        vbkSaveSurfaceAsBMP(grab, name);
     releaseSurface(grab);
 }
 

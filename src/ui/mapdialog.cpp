@@ -82,12 +82,14 @@ static i32 MapDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lPara
 
 char* ChooseMapFile(const char* subfolder, const char* filterDescription, const char* extension)
 {
-    MapChoiceType choice = {std::string(rootDirectory) + "/" + subfolder, {}, nullptr};
+    char folder[MAP_DIALOG_PATH_SIZE * 2], pattern[MAP_DIALOG_PATH_SIZE * 2];
+    if (!DataPath(folder, sizeof(folder), nullptr, "%s", subfolder) ||
+        !DataPath(pattern, sizeof(pattern), subfolder, "*.%s", extension))
+        return nullptr;
+    MapChoiceType choice = {folder, {}, nullptr};
     for (char& c : choice.folder)
         if (c == '\\')
             c = '/';
-    char pattern[MAP_DIALOG_PATH_SIZE * 2];
-    std::snprintf(pattern, sizeof(pattern), "%s\\%s\\*.%s", rootDirectory, subfolder, extension);
     HostFindFiles(pattern, ListMapFile, &choice);
     const HostControlTemplateType controls[] = {
         {0, HCTRL_GROUPBOX, 4, 0, 264, 152, filterDescription},

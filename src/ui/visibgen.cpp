@@ -95,11 +95,13 @@ static int SaveTable(const std::vector<u8>& table)
     static const HostDialogTemplateType dialog = {"Save visibility file as:", 196, 44, controls, 3};
     if (HostDialogBox(mainWindow, &dialog, SaveDlgProc) != HID_OK)
         return 0;
-    std::string path = std::string(rootDirectory) + "\\" + visibFileName;
-    std::string temp = path + ".tmp";
-    if (WriteFileReplacing(path.c_str(), temp.c_str(), table.data(), (u32)table.size()))
+    char path[ROOT_DIRECTORY_SIZE + 32], temp[ROOT_DIRECTORY_SIZE + 32];
+    if (!DataPath(path, sizeof(path), nullptr, "%s", visibFileName) ||
+        !DataPath(temp, sizeof(temp), nullptr, "%s.tmp", visibFileName))
+        return 0;
+    if (WriteFileReplacing(path, temp, table.data(), (u32)table.size()))
         return 1;
-    DebugPrintf("VisibilityGeneratorDlgProc: Could not write '%s'\n", path.c_str());
+    DebugPrintf("VisibilityGeneratorDlgProc: Could not write '%s'\n", path);
     return 0;
 }
 

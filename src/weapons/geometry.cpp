@@ -20,12 +20,6 @@ enum : i32 {
     BEAM_STEP_SHIFT = 8,
 };
 
-i32 WrapAngle(i32 angle)
-{
-    angle %= FULL_TURN;
-    return angle < 0 ? angle + FULL_TURN : angle;
-}
-
 i32 AtanQuarterDegrees(double y, double x, i32 scale)
 {
     return (i32)(scale * (TrigAtan2(y, x) * 180.0 / TRIG_PI));

@@ -3,15 +3,11 @@
 // of the records given, so the drawing of display copies uses them too.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/trig.h"
 
 struct UnitType;
 struct WeaponSystemType;
 
-enum : i32 { FULL_TURN = 1440, HALF_TURN = 720 };
-
-// The angle wrapped into 0..1439.
-i32 WrapAngle(i32 angle);
 // The integer part of atan2(y, x) in quarter degrees times scale / 4,
 // so that a scale of -4 gives the pitch of a climb (negative upward).
 i32 AtanQuarterDegrees(double y, double x, i32 scale);

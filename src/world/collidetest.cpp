@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-enum : i32 { TEST_PLAY_WIDTH = 486, TEST_PLAY_HEIGHT = 480, FULL_TURN = 1440 };
+enum : i32 { TEST_PLAY_WIDTH = 486, TEST_PLAY_HEIGHT = 480 };
 
 static int KeyHeld(u32 virtualKey)
 {

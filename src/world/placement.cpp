@@ -12,8 +12,6 @@
 #include <cstdlib>
 
 enum : i32 {
-    FULL_TURN = 1440,
-    HALF_TURN = 720,
     OVERLAP_WINDOW = 6000,
     TROOP_KEEP_CLEAR = 80000,
     TROOP_HALF_SIZE = 80,

@@ -232,7 +232,7 @@ TEST_F(MovementTest, AUnitThatDetoursTooOftenGivesUp)
     for (int i = 0; i < 16; i++) {
         i32 heading = i * FULL_TURN / 16, dx, dy;
         StepAlongHeading(heading, 800, &dx, &dy);
-        Place(APC, 10000 + dx, 10000 + dy, 1, WrapHeading(heading + 360));
+        Place(APC, 10000 + dx, 10000 + dy, 1, WrapAngle(heading + 360));
     }
     Send(tank, 10000, 14000);
     int arrived = 0;
