@@ -10,34 +10,8 @@
 #include "mkdata/demomodels.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/texlibfiles.h"
-#include "support/scratch.h"
+#include "support/demoroot.h"
 #include "unitinfo/unitinfo.h"
-
-#include <filesystem>
-#include <map>
-#include <string>
-#include <system_error>
-
-// What the writer writes, written once per test program into a folder of
-// its own and copied from there after: the writers write the same bytes
-// every time, and a copy takes milliseconds where a writer takes seconds.
-inline int WriteDemoPart(const std::string& root, int (*writer)(const std::string&))
-{
-    static std::map<int (*)(const std::string&), ScratchFolder> written;
-    auto part = written.find(writer);
-    if (part == written.end()) {
-        part = written.try_emplace(writer).first;
-        if (!writer(part->second.path)) {
-            written.erase(part);
-            return 0;
-        }
-    }
-    std::error_code error;
-    std::filesystem::copy(part->second.path, root,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                          error);
-    return !error;
-}
 
 struct DemoRootTest : LoggedRootTest {
     std::string commandLine;
