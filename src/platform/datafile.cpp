@@ -5,6 +5,7 @@
 #include "platform/lzss.h"
 #include "platform/mem.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
@@ -267,21 +268,17 @@ MemFileType* FileOpenX(const char* name, const char* mode)
 
 u32 FileReadX(void* dest, u32 elementSize, u32 count, MemFileType* file)
 {
-    if (elementSize == 0 || count == 0)
+    if (elementSize == 0 || count == 0 || file->remaining <= 0)
         return 0;
-    u8* out = (u8*)dest;
-    u32 copied = 0;
-    while (copied < count && file->remaining >= 1) {
-        u32 piece = (u32)file->remaining < elementSize ? (u32)file->remaining : elementSize;
-        std::memcpy(out, file->pos, piece);
-        out += piece;
-        file->pos += piece;
-        file->remaining -= (i32)piece;
-        if (piece < elementSize)
-            break;
-        copied++;
-    }
-    return copied;
+    // The whole elements there are room for, then what is left of a last one.
+    u32 whole = std::min<u32>(count, (u32)file->remaining / elementSize);
+    std::size_t bytes = (std::size_t)whole * elementSize;
+    if (whole < count)
+        bytes = std::min<std::size_t>(bytes + elementSize, (std::size_t)file->remaining);
+    std::memcpy(dest, file->pos, bytes);
+    file->pos += bytes;
+    file->remaining -= (i32)bytes;
+    return whole;
 }
 
 i32 FileCloseX(MemFileType* file)

@@ -29,23 +29,35 @@ u32 UpdateCrc(u32 crc, const u8* bytes, i32 length)
     return crc;
 }
 
-void CalcExeCrc()
+// 1 with the CRC of the running program's file.
+static int ReadRunningFileCrc(u32* crc)
 {
-    exeCrc = 0;
     char path[4096];
     std::FILE* file = HostGetProgramPath(path, sizeof(path)) ? std::fopen(path, "rb") : nullptr;
     if (!file) {
         DebugPrintf("** COULD NOT OPEN EXE FOR CRC CALCULATION **\n");
-        return;
+        return 0;
     }
     u8 block[CRC_BLOCK_SIZE];
-    u32 crc = 0;
+    *crc = 0;
     std::size_t got;
     while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
-        crc = UpdateCrc(crc, block, (i32)got);
+        *crc = UpdateCrc(*crc, block, (i32)got);
     std::fclose(file);
-    exeCrc = crc;
-    DebugPrintf("EXE CRC = 0x%x\n", exeCrc);
+    return 1;
+}
+
+// The file does not change while the program runs: it is read once,
+// however often the program starts its game within the one process.
+void CalcExeCrc()
+{
+    static u32 crcOfRunningFile;
+    static int runningFileRead;
+    if (!runningFileRead)
+        runningFileRead = ReadRunningFileCrc(&crcOfRunningFile);
+    exeCrc = runningFileRead ? crcOfRunningFile : 0;
+    if (runningFileRead)
+        DebugPrintf("EXE CRC = 0x%x\n", exeCrc);
 }
 
 struct FileListBuildType {

@@ -32,8 +32,8 @@ struct BriefingRunTest : DemoRootTest {
     void SetUp() override
     {
         DemoRootTest::SetUp();
-        ASSERT_EQ(WriteDemoFolders(root.path), 1);
-        ASSERT_EQ(WriteDemoPictures(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoFolders), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoPictures), 1);
     }
     void StartUp()
     {

@@ -10,23 +10,17 @@
 #include "mkdata/demomodels.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/texlibfiles.h"
+#include "support/demoroot.h"
 #include "unitinfo/unitinfo.h"
 
 struct DemoRootTest : LoggedRootTest {
     std::string commandLine;
     void SetUp() override
     {
-        ASSERT_EQ(WriteDemoGameText(root.path), 1);
-        ASSERT_EQ(WriteDemoMaps(root.path), 1);
-        ASSERT_EQ(WriteDemoAIRules(root.path), 1);
-        ASSERT_EQ(WriteDemoSightMasks(root.path), 1);
-        ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
-        ASSERT_EQ(WriteDemoTileLibraries(root.path), 1);
-        ASSERT_EQ(WriteDemoSound(root.path), 1);
-        ASSERT_EQ(WriteDemoObjectTextures(root.path), 1);
-        ASSERT_EQ(WriteDemoObjectLibrary(root.path), 1);
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
-        ASSERT_EQ(WriteDemoCursors(root.path), 1);
+        for (auto writer : {WriteDemoGameText, WriteDemoMaps, WriteDemoAIRules, WriteDemoSightMasks, WriteDemoUnitRefs,
+                            WriteDemoTileLibraries, WriteDemoSound, WriteDemoObjectTextures, WriteDemoObjectLibrary,
+                            WriteDemoFonts, WriteDemoCursors})
+            ASSERT_EQ(WriteDemoPart(root.path, writer), 1);
         commandLine = "whereami " + root.path + " debug";
         HostSetManualClock(1);
     }

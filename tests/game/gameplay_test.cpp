@@ -58,7 +58,7 @@ struct GameplayTest : DemoRootTest {
     void SetUp() override
     {
         DemoRootTest::SetUp();
-        ASSERT_EQ(WriteDemoFolders(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoFolders), 1);
     }
     void StartUp()
     {
@@ -825,8 +825,8 @@ TEST_F(GameplayTest, BeginningAGameClearsWhatTheLastOneLeftAndStartsTheThread)
 
 TEST_F(GameplayTest, AMissingSidebarPictureIsReportedAndTheGameStillStartsWithItsConsole)
 {
-    ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
-    ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
+    ASSERT_EQ(WriteDemoPart(root.path, WriteDemoIconSheets), 1);
+    ASSERT_EQ(WriteDemoPart(root.path, WriteDemoSidebarPictures), 1);
     ASSERT_EQ(std::remove((root.path + "/data/english/pause.bmp").c_str()), 0);
     StartUp();
     StartCampaignFromMenu();
@@ -906,7 +906,7 @@ namespace {
 // changes its place in the display copy while the view is drawn.
 TEST_F(GameplayTest, EveryKindOfUnitTheDemoMissionPlacesIsDrawn)
 {
-    ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
+    ASSERT_EQ(WriteDemoPart(root.path, WriteDemoUnitRefs), 1);
     StartUp();
     struct HeldGame {
         HeldGame() { steppedGame = 1; }
@@ -960,7 +960,7 @@ i32 LitPixels(HostSurfaceType* surface, i32 top, i32 bottom, i32 left = 0, i32 r
 
 TEST_F(GameplayTest, TheOptionsPageInAGameRestartsTheMissionWithItsText)
 {
-    ASSERT_EQ(WriteDemoOptionPictures(root.path), 1);
+    ASSERT_EQ(WriteDemoPart(root.path, WriteDemoOptionPictures), 1);
     StartUp();
     ASSERT_EQ(BeginGame(), 0u);
     ASSERT_EQ(gameMode, GAMEMODE_RUNNING);

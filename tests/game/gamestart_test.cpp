@@ -84,7 +84,7 @@ TEST_F(GameStartTest, AHeadlessRunGoesThroughStartUpToTheMenuAndOutThroughTheShu
 
 TEST_F(GameStartTest, TheLogoMoviesPlayBetweenTheTwoPictures)
 {
-    ASSERT_EQ(WriteDemoMovies(root.path), 1);
+    ASSERT_EQ(WriteDemoPart(root.path, WriteDemoMovies), 1);
     gameModeHandlers[GAMEMODE_MAINMENU] = QuitFromTheMainMenu;
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
     ExpectInOrder({"LoadSurface: could not open file 'data\\krScreen.bmp'\n",

@@ -260,10 +260,36 @@ i32 DistanceToNearestEdge(const MapPointType& point)
     return std::min(std::min(point.x, right), std::min(point.y, bottom));
 }
 
-// The arrow keys held towards each edge and corner, at two headings, with
-// a frame drawn after each step as the running mode does: the view stops
-// with its centre on the ground at the map's edge, and ground fills a good
-// part of the view.
+struct CameraSpotType {
+    i32 x, y;
+};
+
+// The longest way to an edge from the demo's start takes 48 steps; the
+// frames drawn take in the last full steps, the one cut short at the edge
+// and the one that stays there.
+enum : int { MOST_SCROLL_STEPS = 80, DRAWN_STEPS = 4 };
+
+// The camera's places from where it stands, one after each scroll step, up
+// to the step that leaves it where it was: from there every step repeats
+// that one. Where the camera goes depends on no drawn frame, so its way is
+// found without drawing.
+std::vector<CameraSpotType> ScrollUntilTheCameraRests()
+{
+    std::vector<CameraSpotType> way = {{cameraX, cameraY}};
+    while (way.size() < MOST_SCROLL_STEPS) {
+        ScrollView();
+        way.push_back({cameraX, cameraY});
+        if (way[way.size() - 2].x == cameraX && way[way.size() - 2].y == cameraY)
+            break;
+    }
+    return way;
+}
+
+// The arrow keys held towards each edge and corner, at two headings, until
+// the view stops; from a few steps before it reaches the edge, a frame is
+// drawn after each step as the running mode does: the view stops with its
+// centre on the ground at the map's edge, and ground fills a good part of
+// the view.
 TEST_P(EdgeViewTest, ScrollingToEachEdgeAndCornerKeepsTheMapsEdgeInView)
 {
     int hardware = GetParam();
@@ -296,11 +322,18 @@ TEST_P(EdgeViewTest, ScrollingToEachEdgeAndCornerKeepsTheMapsEdgeInView)
             ClearKeyStates();
             for (u32 key : e.keys)
                 keyState[key] = KEY_HELD;
+            std::vector<CameraSpotType> way = ScrollUntilTheCameraRests();
+            ASSERT_LT(way.size(), (size_t)MOST_SCROLL_STEPS) << e.name << " heading " << yaw << ": the view stops";
+            std::size_t steps = way.size() - 1, first = steps > DRAWN_STEPS ? steps - DRAWN_STEPS : 0;
+            cameraX = way[first].x, cameraY = way[first].y;
+            cameraMovedFrame = 2;
             std::size_t logged = ReadLog(demo.root).size();
             std::vector<u16> view;
-            for (int frame = 0; frame < 80; frame++) {
+            for (std::size_t step = first; step < steps; step++) {
                 ScrollView();
                 view = DrawDemoView();
+                EXPECT_EQ(cameraX, way[step + 1].x) << "the frames drawn change the camera's way";
+                EXPECT_EQ(cameraY, way[step + 1].y) << "the frames drawn change the camera's way";
             }
             ClearKeyStates();
             long ground = std::count_if(view.begin(), view.end(), [](u16 p) { return p != fogColour && p != 0; });

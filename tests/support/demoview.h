@@ -68,7 +68,14 @@ struct DemoViewType {
         HostSetDialogResponder(hardware ? ChooseHardware : nullptr);
         HostSetManualClock(1);
         std::string commandLine = "whereami " + root + (debug ? " -debug" : "");
-        if (SetupGame(nullptr, 1, commandLine.c_str()) != 1 || !SetupRasterLib() || !InitGame())
+        if (SetupGame(nullptr, 1, commandLine.c_str()) != 1 || !SetupRasterLib())
+            return 0;
+        // The logo movies show nothing of the mission; their own tests play them.
+        u8 movies = playMovies;
+        playMovies = 0;
+        int started = InitGame();
+        playMovies = movies;
+        if (!started)
             return 0;
         HostSetManualClock(0);
         InitMainGame();

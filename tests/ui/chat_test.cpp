@@ -5,6 +5,7 @@
 #include "game/gamethread.h"
 #include "platform/pfont.h"
 #include "platform/vbk/vbksurface.h"
+#include "support/demoroot.h"
 #include "support/testsurface.h"
 
 namespace {
@@ -16,7 +17,7 @@ struct ChatBoxTest : InterfaceTest {
     void SetUp() override
     {
         InterfaceTest::SetUp();
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoFonts), 1);
         sidebarSmallFont = LoadPFont("qdata\\8x12.pfo");
         ASSERT_NE(sidebarSmallFont, nullptr);
         playerCount = 3;

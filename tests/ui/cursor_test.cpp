@@ -6,6 +6,7 @@
 #include "platform/mem.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
+#include "support/demoroot.h"
 #include "support/scratch.h"
 #include "support/testsurface.h"
 #include "ui/chat.h"
@@ -29,7 +30,7 @@ struct CursorTest : ::testing::Test {
         ASSERT_EQ(vbkCreateDDDevice(1), 1);
         ASSERT_EQ(vbkSetDDMode(nullptr, 640, 480, 16), 1);
         ASSERT_EQ(CreatePrimarySurfaces(1, 0, 1, nullptr, 0, 0), 1);
-        ASSERT_EQ(WriteDemoCursors(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoCursors), 1);
         HostSetManualClock(1);
     }
     void TearDown() override

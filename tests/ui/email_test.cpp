@@ -7,6 +7,7 @@
 #include "mkdata/mkdata.h"
 #include "platform/pfont.h"
 #include "panel_fixture.h"
+#include "support/demoroot.h"
 #include "ui/email.h"
 #include "ui/panelwrap.h"
 #include "ui/sidebar.h"
@@ -125,7 +126,7 @@ struct PanelWrapTest : DataRootTest {
     void SetUp() override
     {
         DataRootTest::SetUp();
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoFonts), 1);
         font = LoadPFont("qdata\\8x12.pfo");
         ASSERT_NE(font, nullptr);
     }

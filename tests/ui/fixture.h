@@ -19,6 +19,7 @@
 #include "render/lscape.h"
 #include "render/objlib.h"
 #include "staging/staging.h"
+#include "support/demoroot.h"
 #include "support/scratch.h"
 #include "ui/camera.h"
 #include "ui/chat.h"
@@ -55,7 +56,7 @@ struct InterfaceTest : ::testing::Test {
         UseLoggedRoot(root);
         ASSERT_EQ(InitMem(MEM_SOFTWARE_POOL), 1);
         ASSERT_EQ(qmtInitObjects(), 1);
-        ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoUnitRefs), 1);
         SetUnitInfoNames();
         InitUnitInfo();
         HostSetManualClock(1);

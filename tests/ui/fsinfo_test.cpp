@@ -8,6 +8,7 @@
 #include "render/anim.h"
 #include "render/objlib.h"
 #include "render/raster/pelvane.h"
+#include "support/demoroot.h"
 #include "ui/fsmap.h"
 #include "ui/sidebar.h"
 #include "unitinfo/unitinfo.h"
@@ -25,7 +26,7 @@ struct FSInfoTest : PanelPictureTest {
     {
         PanelPictureTest::SetUp();
         ASSERT_EQ(qmtInitObjects(), 1);
-        ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoUnitRefs), 1);
         SetUnitInfoNames();
         InitUnitInfo();
         ASSERT_EQ(setupFaceQueue(2000, RASTERLIB_16BIT | (rgb555 ? RASTERLIB_555 : 0), 0), 1);

@@ -7,6 +7,7 @@
 #include "platform/gametext.h"
 #include "platform/pfont.h"
 #include "platform/vbk/vbksurface.h"
+#include "support/demoroot.h"
 #include "support/testsurface.h"
 #include "ui/hints.h"
 
@@ -19,7 +20,7 @@ struct HintsTest : InterfaceTest {
     void SetUp() override
     {
         InterfaceTest::SetUp();
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoFonts), 1);
         sidebarLargeFont = LoadPFont("qdata\\16x20.pfo");
         ASSERT_NE(sidebarLargeFont, nullptr);
         display.MakePrimaryPair(4);

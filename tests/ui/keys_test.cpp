@@ -8,6 +8,7 @@
 #include "platform/datafile.h"
 #include "platform/pfont.h"
 #include "render/lscape.h"
+#include "support/demoroot.h"
 #include "support/testsurface.h"
 #include "ui/camerakeys.h"
 #include "ui/commandkeys.h"
@@ -20,7 +21,7 @@ struct KeysTest : InterfaceTest {
     void SetUp() override
     {
         InterfaceTest::SetUp();
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoFonts), 1);
         sidebarSmallFont = LoadPFont("qdata\\8x12.pfo");
         cameraX = cameraY = 30000;
         cameraYaw = 0;

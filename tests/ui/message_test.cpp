@@ -8,6 +8,7 @@
 #include "platform/pfont.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
+#include "support/demoroot.h"
 #include "support/scratch.h"
 #include "support/testsurface.h"
 #include "ui/console.h"
@@ -31,9 +32,9 @@ struct MessageTest : ::testing::Test {
         discSearchCount = DISC_SEARCH_LIMIT;
         ASSERT_EQ(InitMem(0x400000), 1);
         CopyString(languageName, "english", LANGUAGE_NAME_SIZE);
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
-        ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
-        ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoFonts), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoIconSheets), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoSidebarPictures), 1);
         display.MakePrimaryPair(6);
         display.ListSurfaces();
         ASSERT_NE(backBuffer, nullptr);

@@ -9,6 +9,7 @@
 #include "host/messages.h"
 #include "mkdata/mkdata.h"
 #include "platform/qmt_display.h"
+#include "support/demoroot.h"
 
 #include <cstring>
 
@@ -18,8 +19,8 @@ struct PanelPictureTest : DisplayPictureTest {
         DisplayPictureTest::SetUp();
         HostSetManualClock(1);
         std::strcpy(languageName, "english");
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
-        ASSERT_EQ(WriteDemoPanelPictures(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoFonts), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoPanelPictures), 1);
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include "platform/gametext.h"
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbksurface.h"
+#include "support/demoroot.h"
 #include "support/testsurface.h"
 #include "ui/console.h"
 
@@ -23,9 +24,9 @@ struct SidebarDrawTest : InterfaceTest, ::testing::WithParamInterface<int> {
         InterfaceTest::SetUp();
         HostSetPixelFormat555(GetParam());
         rgb555 = GetParam();
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
-        ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
-        ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoFonts), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoIconSheets), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoSidebarPictures), 1);
         display.MakePrimaryPair(6);
         display.ListSurfaces();
         players[1].colourIndex = 1;

@@ -9,6 +9,7 @@
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "platform/vbk/vbksurface.h"
+#include "support/demoroot.h"
 #include "support/testsurface.h"
 #include "ui/email.h"
 #include "ui/keys.h"
@@ -30,9 +31,9 @@ struct SidebarTest : InterfaceTest {
         InterfaceTest::SetUp();
         // No sidebar event handed over by an earlier game.
         displaySidebarEvents = 0;
-        ASSERT_EQ(WriteDemoFonts(root.path), 1);
-        ASSERT_EQ(WriteDemoIconSheets(root.path), 1);
-        ASSERT_EQ(WriteDemoSidebarPictures(root.path), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoFonts), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoIconSheets), 1);
+        ASSERT_EQ(WriteDemoPart(root.path, WriteDemoSidebarPictures), 1);
         display.MakePrimaryPair(6);
         display.ListSurfaces();
         ASSERT_EQ(SetupSidebar(), 1);
