@@ -41,7 +41,7 @@ enum : i32 {
     CLOCKS_PER_ROW = 13,
     UNIT_ICON_SIZE = 40,
     UNIT_ICONS_PER_ROW = 16,
-    FIRST_NEUTRAL_TYPE = 93,
+    FIRST_NEUTRAL_TYPE = UTYPE_ST_DEP1,
     COMMAND_CENTRE_NEUTRAL = 92,
     COMMAND_CENTRE_HUMAN = 43,
     COMMAND_CENTRE_MACHINE = 88,
@@ -354,7 +354,7 @@ static void ShowSelectionPanel()
         return;
     }
     ShowUnitDetails(unit, players[unit->owner].halfColour);
-    if (unit->type >= FIRST_NEUTRAL_TYPE && unit->type != UTYPE_DUMMY)
+    if (unit->type >= FIRST_NEUTRAL_TYPE && unit->type != UTYPE_UNUSED)
         return;
     const UnitType* actor = PanelActor(unit);
     BuildActionMenu(GetAllowedActions(actor, actor->type, NO_OWNER, NO_TARGET_TYPE, nullptr, NO_OWNER));

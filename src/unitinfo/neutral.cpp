@@ -39,7 +39,6 @@ static const BridgePiecesType bridgePieces[] = {
     {182, "urbriel", "urbrier"},   {183, "urbriml", "urbrimr"},
 };
 
-enum : int { UTYPE_URBAN_BRIDGE = 183, UTYPE_WINDMILL = 202 };
 static const char urbanBridgeMiddle[] = "urbrima";
 
 static const WeaponRowType neutralWeapons[] = {
@@ -160,7 +159,7 @@ static void MakeBridge(int row)
             info.shadowObject = qmtFindObject(pieces.right);
         }
     }
-    if (row == UTYPE_URBAN_BRIDGE)
+    if (row == UTYPE_URBRIMB)
         info.middleSpan = qmtFindObject(urbanBridgeMiddle);
 }
 
@@ -221,7 +220,7 @@ static void SetNeutralDifferences(int row)
     case 197:
         info.flags |= UNITFLAG_PLAINOBJECT;
         break;
-    case UTYPE_WINDMILL:
+    case UTYPE_WINMILLB:
         CreateRowComponents(row, neutralComponents, (int)ARRAY_COUNT(neutralComponents));
         SetUnitListBytes(row, windmillPartOrder);
         break;

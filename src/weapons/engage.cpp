@@ -43,7 +43,7 @@ static int IsSpyAircraft(u8 type)
 // 0 when no weapon of the unit may engage the target at all.
 static int MayEngage(const UnitType* unit, const UnitType* target)
 {
-    if (!target || target->type == UTYPE_HUMANCARGO || target->type == UTYPE_QORNCARGO)
+    if (!target || target->type == UTYPE_HUMDEL || target->type == UTYPE_QORNDEL)
         return 0;
     if (target->flags & UNIT_LANDED)
         return 0;

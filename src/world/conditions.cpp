@@ -331,7 +331,7 @@ static int TestPresent(u32 guid, const void* context)
         const UnitType* carrier = FindCarrierOf(guid);
         unit = carrier ? carrier : unit;
     }
-    if (unit->cloak == FULL_CLOAK || unit->type == UTYPE_HUMANCARGO || unit->type == UTYPE_QORNCARGO ||
+    if (unit->cloak == FULL_CLOAK || unit->type == UTYPE_HUMDEL || unit->type == UTYPE_QORNDEL ||
         (unit->flags & UNIT_AUTOCONTROL))
         return 0;
     return Distance(unit->x, args[1]) < args[3] && Distance(unit->y, args[2]) < args[3];

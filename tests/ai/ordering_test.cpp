@@ -15,8 +15,6 @@
 
 namespace {
 
-enum : u8 { TYPE_A = 50, TYPE_B = 51, TYPE_C = 52, HUMAN_TYPE = 5, ENEMY_BOAT = 60 };
-
 struct OrderChoiceTest : AITest {
     void SetUp() override
     {
@@ -25,16 +23,16 @@ struct OrderChoiceTest : AITest {
         localPlayer = 1;
         aiRules.maxFirepower = 2;
         players[1].firepower = 100, players[2].firepower = 10;
-        for (u8 type : {TYPE_A, TYPE_B, TYPE_C, HUMAN_TYPE}) {
+        for (u8 type : {UTYPE_MK4WKR, UTYPE_ATTDRN, UTYPE_MK3WKR, UTYPE_MITANKB}) {
             Row(type, CATEGORY_GROUND);
-            unitInfo[type].side = type == HUMAN_TYPE ? SIDE_HUMAN : SIDE_MACHINE;
+            unitInfo[type].side = type == UTYPE_MITANKB ? SIDE_HUMAN : SIDE_MACHINE;
             unitInfo[type].cost = 500;
             unitInfo[type].groundfirepower = 10;
             missionPlayers[2].buildable[type] = 1;
         }
-        unitInfo[ENEMY_BOAT].side = SIDE_MACHINE;
-        unitInfo[ENEMY_BOAT].seafirepower = 10;
-        missionPlayers[2].buildable[ENEMY_BOAT] = 1;
+        unitInfo[UTYPE_CORVTEB].side = SIDE_MACHINE;
+        unitInfo[UTYPE_CORVTEB].seafirepower = 10;
+        missionPlayers[2].buildable[UTYPE_CORVTEB] = 1;
     }
     void TearDown() override
     {
@@ -51,35 +49,35 @@ TEST_F(OrderChoiceTest, TheFixedDrawPicksByTheRunningSumOfScores)
         i32 a, b, c; // the three types' scores
         i32 chosen;
     } cases[] = {
-        {5, 10, 0, TYPE_B}, // total 15: pick 398623 % 16 = 15
-        {0, 5, 10, TYPE_C}, // a score of 0 is no candidate
-        {20, 0, 0, TYPE_A}, // pick 1
-        {1, 1, 1, TYPE_C},  // pick 398623 % 4 = 3
+        {5, 10, 0, UTYPE_ATTDRN}, // total 15: pick 398623 % 16 = 15
+        {0, 5, 10, UTYPE_MK3WKR}, // a score of 0 is no candidate
+        {20, 0, 0, UTYPE_MK4WKR}, // pick 1
+        {1, 1, 1, UTYPE_MK3WKR},  // pick 398623 % 4 = 3
         {0, 0, 0, -1},
     };
     for (const auto& c : cases) {
-        orderScore[TYPE_A] = c.a, orderScore[TYPE_B] = c.b, orderScore[TYPE_C] = c.c;
-        orderScore[HUMAN_TYPE] = 50; // of the other side
+        orderScore[UTYPE_MK4WKR] = c.a, orderScore[UTYPE_ATTDRN] = c.b, orderScore[UTYPE_MK3WKR] = c.c;
+        orderScore[UTYPE_MITANKB] = 50; // of the other side
         EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), c.chosen) << c.a << " " << c.b << " " << c.c;
     }
 }
 
 TEST_F(OrderChoiceTest, CandidatesMustBeAffordableFitTheNeedAndTheClass)
 {
-    orderScore[TYPE_A] = 5;
-    orderScore[ENEMY_BOAT] = 5;
-    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), TYPE_A);
-    EXPECT_EQ(ChooseUnitToOrder(9, 1000, 0, SIDE_MACHINE), -1);          // more firepower than needed
-    EXPECT_EQ(ChooseUnitToOrder(10, 499, 0, SIDE_MACHINE), -1);          // too dear
-    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 1, SIDE_MACHINE), ENEMY_BOAT); // the sea class
-    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 2, SIDE_MACHINE), -1);         // no aircraft
-    missionPlayers[2].buildable[TYPE_A] = 0;
+    orderScore[UTYPE_MK4WKR] = 5;
+    orderScore[UTYPE_CORVTEB] = 5;
+    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), UTYPE_MK4WKR);
+    EXPECT_EQ(ChooseUnitToOrder(9, 1000, 0, SIDE_MACHINE), -1);             // more firepower than needed
+    EXPECT_EQ(ChooseUnitToOrder(10, 499, 0, SIDE_MACHINE), -1);             // too dear
+    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 1, SIDE_MACHINE), UTYPE_CORVTEB); // the sea class
+    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 2, SIDE_MACHINE), -1);            // no aircraft
+    missionPlayers[2].buildable[UTYPE_MK4WKR] = 0;
     EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), -1); // not in the mission
-    missionPlayers[2].buildable[TYPE_A] = 1;
+    missionPlayers[2].buildable[UTYPE_MK4WKR] = 1;
     players[2].firepower = 51; // 51 x 2 > 100: strong enough already
     EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), -1);
     players[2].firepower = 50;
-    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), TYPE_A);
+    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), UTYPE_MK4WKR);
 }
 
 // In a network game the computer weighs itself against both humans
@@ -88,13 +86,13 @@ TEST_F(OrderChoiceTest, InANetworkGameTheChoiceWeighsEveryHumanAlikeOnEveryMachi
 {
     SeatTwoHumansAndTheComputer();
     aiCurrentPlayer = 3;
-    missionPlayers[3].buildable[TYPE_A] = 1;
-    orderScore[TYPE_A] = 5;
+    missionPlayers[3].buildable[UTYPE_MK4WKR] = 1;
+    orderScore[UTYPE_MK4WKR] = 5;
     players[1].firepower = 30, players[2].firepower = 70;
     const struct {
         i32 computerFirepower;
         i32 chosen;
-    } cases[] = {{20, TYPE_A}, {50, TYPE_A}, {51, -1}}; // 51 x 2 > 30 + 70
+    } cases[] = {{20, UTYPE_MK4WKR}, {50, UTYPE_MK4WKR}, {51, -1}}; // 51 x 2 > 30 + 70
     for (const auto& c : cases)
         for (i32 local = 1; local <= 2; local++) {
             SetLocalPlayer(local);

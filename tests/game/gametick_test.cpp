@@ -4,6 +4,7 @@
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "ui/message.h"
+#include "unitinfo/unittypes.h"
 #include "world/mission.h"
 #include "world/units.h"
 
@@ -195,9 +196,9 @@ TEST_F(GameTickTest, DestroyingAPlayersUnitsTakesItsMinesToo)
 {
     SetupNetworkPlayers(2, 1);
     UnitType* own = AddUnit(1, 3, 2, 0, 0, 0, 0, 0, 0);
-    UnitType* mine = AddUnit(2, UNITTYPE_LANDMINE, 0, 0, 0, 0, 0, 0, 0);
+    UnitType* mine = AddUnit(2, UTYPE_LANDMINE, 0, 0, 0, 0, 0, 0, 0);
     mine->fuel = 2;
-    UnitType* otherMine = AddUnit(3, UNITTYPE_SEAMINE, 0, 0, 0, 0, 0, 0, 0);
+    UnitType* otherMine = AddUnit(3, UTYPE_SEAMINE, 0, 0, 0, 0, 0, 0, 0);
     otherMine->fuel = 1;
     UnitType* neutral = AddUnit(4, 100, 0, 0, 0, 0, 0, 0, 0);
     DestroyPlayerUnits(2);

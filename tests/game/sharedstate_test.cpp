@@ -81,7 +81,7 @@ struct SharedStateTest : ::testing::Test {
 TEST_F(SharedStateTest, TheOrderMenuAndProductionShareAFactorysCounts)
 {
     ASSERT_EQ(unitInfo[HUMAN_SHIP].category, CATEGORY_SEA);
-    UnitType* harbour = AddNewUnit(UNITTYPE_HARBOUR, (u8)localPlayer, 30000, 30000, 0, 0, 0, 0);
+    UnitType* harbour = AddNewUnit(UTYPE_HARBOR, (u8)localPlayer, 30000, 30000, 0, 0, 0, 0);
     ASSERT_NE(harbour, nullptr);
     ASSERT_NE(harbour->orderList, nullptr);
     UnitType ship = {};

@@ -94,7 +94,7 @@ struct OrdersTest : MapTest {
     static void UseBalanceSpeeds()
     {
         for (int i = 0; i < unitBalanceCount; i++) {
-            int type = i == 46 ? UTYPE_HUMANCARGO : i == 92 ? UTYPE_QORNCARGO : i;
+            int type = i == 46 ? UTYPE_HUMDEL : i == 92 ? UTYPE_QORNDEL : i;
             unitInfo[type].maxspeed = unitBalance[i].maxSpeed;
             unitInfo[type].maxfuel = unitBalance[i].maxFuel;
             unitInfo[type].altitude = (u16)std::atoi(unitBalance[i].altitude);

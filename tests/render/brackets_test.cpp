@@ -34,8 +34,8 @@ struct BracketTest : ::testing::Test {
         unitInfo[TANK].maxhealth = 100;
         unitInfo[TRUCK].maxhealth = 100;
         unitInfo[TRUCK].maxfuel = 200;
-        unitInfo[UNITTYPE_MISSILESILO].maxhealth = 100;
-        unitInfo[UNITTYPE_MISSILESILO].maxfuel = 100;
+        unitInfo[UTYPE_CRMISI].maxhealth = 100;
+        unitInfo[UTYPE_CRMISI].maxfuel = 100;
         unit.type = TANK;
         unit.owner = 1;
         unit.selected = 1;
@@ -44,7 +44,7 @@ struct BracketTest : ::testing::Test {
     }
     void TearDown() override
     {
-        unitInfo[TANK] = unitInfo[TRUCK] = unitInfo[UNITTYPE_MISSILESILO] = {};
+        unitInfo[TANK] = unitInfo[TRUCK] = unitInfo[UTYPE_CRMISI] = {};
         hintActive = 0;
         rgb555 = 0;
     }
@@ -157,8 +157,8 @@ TEST_F(BracketTest, TheBarsTakeTheirColoursFromOwnerLayerAndFuel)
         {"a land mine laid by player 2", UTYPE_LANDMINE, 0, 2, ENEMY_COLOUR, 0},
         {"a mine of no known layer", UTYPE_SEAMINE, 0, 200, 0xFFFF, 0},
         {"a truck with fuel", TRUCK, 1, 200, OWN_COLOUR, 0xFFE0},
-        {"the local player's missile silo", UNITTYPE_MISSILESILO, 1, 100, OWN_COLOUR, 0x041F},
-        {"another player's missile silo", UNITTYPE_MISSILESILO, 2, 100, ENEMY_COLOUR, 0},
+        {"the local player's missile silo", UTYPE_CRMISI, 1, 100, OWN_COLOUR, 0x041F},
+        {"another player's missile silo", UTYPE_CRMISI, 2, 100, ENEMY_COLOUR, 0},
     };
     unitInfo[UTYPE_LANDMINE].maxhealth = unitInfo[UTYPE_SEAMINE].maxhealth = 100;
     for (const Case& c : cases) {
@@ -174,7 +174,7 @@ TEST_F(BracketTest, TheBarsTakeTheirColoursFromOwnerLayerAndFuel)
 TEST_F(BracketTest, ADummysHealthIsMeasuredAgainstTheTypeItStandsFor)
 {
     unitInfo[TRUCK].maxhealth = 1000;
-    unit.type = UTYPE_DUMMY;
+    unit.type = UTYPE_UNUSED;
     unit.targetGuid = TRUCK;
     unit.hitPoints = 290;
     framecount = 1;

@@ -109,7 +109,7 @@ TEST_F(UnitDrawTest, ABuildingUnderConstructionGrowsFromOutlines)
         SCOPED_TRACE(c.what);
         unitInfo[DEPOT].maxhealth = c.maxHealth;
         displayUnitCount = 0;
-        UnitType* dummy = Place(UTYPE_DUMMY, 1, 8192, 8192);
+        UnitType* dummy = Place(UTYPE_UNUSED, 1, 8192, 8192);
         dummy->targetGuid = DEPOT;
         dummy->hitPoints = c.hitPoints;
         ResetQueue();

@@ -53,15 +53,15 @@ TEST_F(CompleteTest, TheDemoRootBuildsWithoutAnErrorAndNamesEveryRowAndAction)
     EXPECT_EQ(unitInfo[0].name, GameTextOf(2));
     EXPECT_EQ(unitInfo[212].name, GameTextOf(214));
     EXPECT_STREQ(unitInfo[UTYPE_COMCENT2].name, "<unknown>");
-    EXPECT_EQ(unitInfo[UTYPE_GROUND].name, GameTextOf(TEXTSTR_LANDSCAPE));
+    EXPECT_EQ(unitInfo[UTYPE_LANDSCAPE].name, GameTextOf(TEXTSTR_LANDSCAPE));
     EXPECT_EQ(actionCodeNames[0], GameTextOf(TEXTSTR_MOVE));
     EXPECT_EQ(actionCodeNames[21], GameTextOf(TEXTSTR_BUILDADV));
     EXPECT_EQ(actionCodeNames[22], GameTextOf(TEXTSTR_CLEARMINE));
     EXPECT_EQ(actionCodeNames[25], GameTextOf(TEXTSTR_CANCEL));
     EXPECT_EQ(actionCodeNames[26], GameTextOf(TEXTSTR_HACK_RESEARCH));
-    EXPECT_EQ(unitInfo[UTYPE_DUMMY].maxhealth, 100);
-    EXPECT_EQ(unitInfo[UTYPE_DUMMY].cancontain, 6);
-    EXPECT_EQ(unitInfo[UTYPE_DUMMY].object, unitInfo[0].object);
+    EXPECT_EQ(unitInfo[UTYPE_UNUSED].maxhealth, 100);
+    EXPECT_EQ(unitInfo[UTYPE_UNUSED].cancontain, 6);
+    EXPECT_EQ(unitInfo[UTYPE_UNUSED].object, unitInfo[0].object);
     EXPECT_EQ(unitInfo[5].partOrder[0], 0);
     EXPECT_EQ(unitInfo[47].partOrder[0], PART_ORDER_END);
     EXPECT_EQ(unitInfo[47].partCount, 0);
@@ -75,7 +75,7 @@ TEST_F(CompleteTest, TheDemoLibraryHoldsEveryModelTheTableAsksFor)
     std::string log = Log().substr(loaded);
     EXPECT_EQ(log.find("qmtFindObject: Could not find object"), std::string::npos) << log;
     EXPECT_EQ(log.find("Could not find shadow object"), std::string::npos);
-    EXPECT_NE(unitInfo[UTYPE_HUMANCARGO].shadowObject, nullptr);
+    EXPECT_NE(unitInfo[UTYPE_HUMDEL].shadowObject, nullptr);
     EXPECT_NE(unitInfo[183].middleSpan, nullptr);
 }
 

@@ -43,7 +43,7 @@ TEST_F(HumanTest, ArmedRowsAttackNeutralStructuresByDefaultAndAllDriveOntoBridge
     // The list's own places stand for the two excluded targets.
     EXPECT_EQ(Places(1, UTYPE_SECRET), "ATTACK PROTECT STOP RETURN");
     EXPECT_EQ(Places(25, UTYPE_SECRET), "OCCUPY PROTECT STOP RETURN");
-    EXPECT_EQ(Places(25, UTYPE_NAMED_SPECIAL), "OCCUPY PROTECT STOP RETURN");
+    EXPECT_EQ(Places(25, UTYPE_VEQ), "OCCUPY PROTECT STOP RETURN");
     // The default attack replaces the first place of a named target.
     EXPECT_EQ(Places(25, 99), "ATTACK PROTECT STOP RETURN");
     EXPECT_EQ(Allowed(25, 99), "STOP ATTACK PROTECT OCCUPY RETURN");
@@ -61,18 +61,18 @@ TEST_F(HumanTest, SpecialForcesAttackOnlyWhatTheirListNames)
 
 TEST_F(HumanTest, LongGroupsKeepFourPlacesAndEveryBit)
 {
-    EXPECT_EQ(Places(8, UTYPE_GROUND), "MOVE MOVESLOW STOP PATROL");
-    EXPECT_EQ(Allowed(8, UTYPE_GROUND), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
-    EXPECT_EQ(Places(30, UTYPE_GROUND), "MOVE MOVESLOW STOP PATROL");
-    EXPECT_EQ(Allowed(30, UTYPE_GROUND), "MOVE MOVESLOW STOP BUILD PATROL RETURN BUILDADV");
+    EXPECT_EQ(Places(8, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP PATROL");
+    EXPECT_EQ(Allowed(8, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
+    EXPECT_EQ(Places(30, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP PATROL");
+    EXPECT_EQ(Allowed(30, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP BUILD PATROL RETURN BUILDADV");
     // The sea mine is a neutral target: the default attack takes its first
     // place until the mine entries are written after the reference files.
     EXPECT_EQ(Places(17, UTYPE_SEAMINE), "ATTACK STOP RETURN RETURN");
     EXPECT_EQ(Allowed(17, UTYPE_SEAMINE), "STOP ATTACK RETURN CLEARMINE");
-    EXPECT_EQ(Places(22, UTYPE_GROUND), "NONE NONE NONE NONE");
-    EXPECT_EQ(unitInfo[22].allowedActions[UTYPE_GROUND], 0u);
-    EXPECT_EQ(Places(24, UTYPE_GROUND), "RETURN NONE NONE NONE");
-    EXPECT_EQ(Places(32, UTYPE_HUMANCARGO), "STOP OCCUPY RETURN NONE");
+    EXPECT_EQ(Places(22, UTYPE_LANDSCAPE), "NONE NONE NONE NONE");
+    EXPECT_EQ(unitInfo[22].allowedActions[UTYPE_LANDSCAPE], 0u);
+    EXPECT_EQ(Places(24, UTYPE_LANDSCAPE), "RETURN NONE NONE NONE");
+    EXPECT_EQ(Places(32, UTYPE_HUMDEL), "STOP OCCUPY RETURN NONE");
     EXPECT_EQ(Places(26, 102), "ATTACK PROTECT STOP RETURN");
     EXPECT_EQ(Places(27, 102), "ATTACK PROTECT STOP RETURN");
     EXPECT_EQ(Allowed(26, 102), "STOP ATTACK PROTECT RETURN");
@@ -82,14 +82,14 @@ TEST_F(HumanTest, LongGroupsKeepFourPlacesAndEveryBit)
 
 TEST_F(HumanTest, RowsWithoutListsKeepAnEmptyMatrix)
 {
-    for (int row : {41, 42, (int)UTYPE_HUMANCARGO}) {
+    for (int row : {41, 42, (int)UTYPE_HUMDEL}) {
         for (int target = 0; target < UNIT_TYPE_COUNT; target++)
             EXPECT_EQ(unitInfo[row].allowedActions[target], 0u) << row << " " << target;
     }
     EXPECT_EQ(unitInfo[41].object, nullptr);
     EXPECT_EQ(unitInfo[42].object, nullptr);
-    EXPECT_EQ(unitInfo[UTYPE_HUMANCARGO].drawCallback, SelectCycledTextureFrame);
-    EXPECT_STREQ(NameOf(unitInfo[UTYPE_HUMANCARGO].shadowObject), "humdel_");
+    EXPECT_EQ(unitInfo[UTYPE_HUMDEL].drawCallback, SelectCycledTextureFrame);
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_HUMDEL].shadowObject), "humdel_");
     for (int row = 0; row <= 45; row++)
         for (int target : {212, 213})
             EXPECT_EQ(unitInfo[row].allowedActions[target], 0u) << row;

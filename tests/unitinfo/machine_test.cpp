@@ -43,8 +43,8 @@ TEST_F(MachineTest, ModelsFollowEachClassesRule)
 {
     EXPECT_STREQ(NameOf(unitInfo[49].shadowObject), "mk1wkr_");
     EXPECT_STREQ(NameOf(unitInfo[65].shadowObject), "biofpr_");
-    EXPECT_STREQ(NameOf(unitInfo[UTYPE_QORNCARGO].object), "qorndel");
-    EXPECT_STREQ(NameOf(unitInfo[UTYPE_QORNCARGO].shadowObject), "qorndel_");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_QORNDEL].object), "qorndel");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_QORNDEL].shadowObject), "qorndel_");
     for (int row : {58, 61, 63, 78, 91})
         EXPECT_EQ(unitInfo[row].shadowObject, nullptr) << row;
     EXPECT_STREQ(NameOf(unitInfo[63].altObject), "hunters");
@@ -63,7 +63,7 @@ TEST_F(MachineTest, ModelsFollowEachClassesRule)
             EXPECT_EQ(unitInfo[row].allowedActions[target], 0u);
     }
     for (int target = 0; target < UNIT_TYPE_COUNT; target++)
-        EXPECT_EQ(unitInfo[UTYPE_QORNCARGO].allowedActions[target], 0u);
+        EXPECT_EQ(unitInfo[UTYPE_QORNDEL].allowedActions[target], 0u);
     EXPECT_EQ(unitInfo[52].polygonCallback, CheckWeaponMountPoly);
     EXPECT_EQ(unitInfo[53].movementClass, MOVEMENT_LIGHT_GROUND);
     EXPECT_EQ(unitInfo[55].movementClass, MOVEMENT_HOVER);
@@ -142,8 +142,8 @@ TEST_F(MachineTest, ActionListsOfTheGroundUnitsShipsAndAircraft)
     EXPECT_EQ(Places(53, 68), "PROTECT STOP RETURN NONE");
     EXPECT_EQ(Places(48, 13), "ATTACK PROTECT OCCUPY STOP");
     EXPECT_EQ(Places(49, 13), "OCCUPY ATTACK PROTECT STOP");
-    EXPECT_EQ(Places(47, UTYPE_GROUND), "MOVE MOVESLOW STOP PATROL");
-    EXPECT_EQ(Allowed(47, UTYPE_GROUND), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
+    EXPECT_EQ(Places(47, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP PATROL");
+    EXPECT_EQ(Allowed(47, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
     // Unarmed rows get only the bridge moves among the neutral rows.
     for (int row : {47, 54, 55, 57, 58, 66, 68}) {
         EXPECT_EQ(Places(row, 150), "NONE NONE NONE NONE") << row;
@@ -159,7 +159,7 @@ TEST_F(MachineTest, ActionListsOfTheGroundUnitsShipsAndAircraft)
         EXPECT_EQ(unitInfo[row].actionCodes[UTYPE_SECRET][0], ActionCode::ACTION_ATTACK) << row;
     EXPECT_EQ(Places(62, 18), "ATTACK LAYMINE STOP RETURN");
     EXPECT_EQ(Places(64, 63), "ATTACK RETURN STOP NONE");
-    EXPECT_EQ(Places(67, UTYPE_GROUND), "RETURN NONE NONE NONE");
+    EXPECT_EQ(Places(67, UTYPE_LANDSCAPE), "RETURN NONE NONE NONE");
     EXPECT_EQ(Places(69, 20), "NONE NONE NONE NONE");
     EXPECT_EQ(Places(69, 64), "RETURN NONE NONE NONE");
     EXPECT_EQ(Places(69, 80), "OCCUPY ATTACK RETURN NONE");
@@ -187,22 +187,22 @@ TEST_F(MachineTest, ActionListsOfTheAndroidsAndBuildings)
     // The construction robot builds on the ground only.
     for (int target = 0; target < UNIT_TYPE_COUNT; target++)
         EXPECT_EQ((unitInfo[75].allowedActions[target] & ActionBit(ActionCode::ACTION_BUILDADV)) != 0,
-                  target == UTYPE_GROUND);
+                  target == UTYPE_LANDSCAPE);
     EXPECT_EQ(Places(75, 137), "REPAIR STOP NONE NONE");
     EXPECT_EQ(Places(74, UTYPE_LANDMINE), "CLEARMINE STOP RETURN NONE");
     EXPECT_EQ(Places(70, UTYPE_LANDMINE), "ATTACK NONE NONE NONE");
     EXPECT_EQ(Places(70, 150), "ATTACK PROTECT STOP NONE");
 
-    EXPECT_EQ(Places(84, UTYPE_GROUND), "ATTACK NONE NONE NONE");
+    EXPECT_EQ(Places(84, UTYPE_LANDSCAPE), "ATTACK NONE NONE NONE");
     EXPECT_EQ(unitInfo[84].allowedActions[19], 0u);
     EXPECT_EQ(Places(85, 19), "ATTACK NONE NONE NONE");
-    for (int target : {23, 68, 0, (int)UTYPE_GROUND})
+    for (int target : {23, 68, 0, (int)UTYPE_LANDSCAPE})
         EXPECT_EQ(unitInfo[85].allowedActions[target], 0u) << target;
     EXPECT_EQ(Places(81, 60), "REPAIR NONE NONE NONE");
     EXPECT_EQ(Places(83, 19), "EVACUATE STOP NONE NONE");
     EXPECT_EQ(Places(83, 120), "ATTACK STOP NONE NONE");
     EXPECT_EQ(Places(88, 5), "EVACUATE NONE NONE NONE");
-    EXPECT_EQ(Places(91, UTYPE_GROUND), "STOP NONE NONE NONE");
+    EXPECT_EQ(Places(91, UTYPE_LANDSCAPE), "STOP NONE NONE NONE");
     EXPECT_EQ(unitInfo[91].allowedActions[25], 0u);
 }
 

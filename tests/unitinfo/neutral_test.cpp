@@ -67,7 +67,7 @@ TEST_F(NeutralTest, HitPointsAreMultiplesOfTheDefaultOrSetOutright)
 TEST_F(NeutralTest, CapacitiesAreWrittenForTheRowsThatHoldUnits)
 {
     const int holding[] = {92,  99,  102, 108, 116, 119, 134, 135, 144, 148, 149,
-                           154, 155, 157, 159, 161, 171, 184, 185, 186, 208, UTYPE_DUMMY};
+                           154, 155, 157, 159, 161, 171, 184, 185, 186, 208, UTYPE_UNUSED};
     for (int row = 92; row < UNIT_TYPE_COUNT; row++) {
         u8 expected = 0;
         for (int h : holding)
@@ -99,7 +99,7 @@ TEST_F(NeutralTest, DefaultsGiveEvacuateAgainstUnitsAndStopOnTheGround)
 {
     EXPECT_EQ(Places(150, 0), "EVACUATE NONE NONE NONE");
     EXPECT_EQ(Places(150, 209), "EVACUATE NONE NONE NONE");
-    EXPECT_EQ(Places(150, UTYPE_GROUND), "STOP NONE NONE NONE");
+    EXPECT_EQ(Places(150, UTYPE_LANDSCAPE), "STOP NONE NONE NONE");
     for (int target : {46, 198, 199, 200, 202, 203, 204, 205, 206, 207, 211, 212, 213}) {
         EXPECT_EQ(Places(150, target), "NONE NONE NONE NONE") << target;
         EXPECT_EQ(unitInfo[150].allowedActions[target], 0u) << target;

@@ -121,8 +121,8 @@ TEST_F(SetupTest, TheSpecialTroopsAndListsWithoutAttackGetOnlyTheBridgeMoves)
         ActionListType list;
     };
     const Case cases[] = {
-        {UTYPE_SPECIALFORCES, ACTION_LIST(armed)},
-        {UTYPE_ELIMINATOR, ACTION_LIST(armed)},
+        {UTYPE_SPEFCS, ACTION_LIST(armed)},
+        {UTYPE_ELIMIN, ACTION_LIST(armed)},
         {0, ACTION_LIST(unarmed)},
     };
     for (const Case& c : cases) {

@@ -167,7 +167,7 @@ TEST_F(UnitRefTest, FilesAreReadThroughTheirEncipheredForm)
     EXPECT_NE(LoadUnitRefFiles(), 0);
     EXPECT_EQ(unitInfo[2].maxhealth, 640);
     EXPECT_EQ(unitInfo[92].maxhealth, 7);
-    EXPECT_EQ(unitInfo[UTYPE_DUMMY].maxhealth, 100);
+    EXPECT_EQ(unitInfo[UTYPE_UNUSED].maxhealth, 100);
     EXPECT_NE(Log().find("LoadEncryptedFile: Could not open 'qorn.ref.enc'"), std::string::npos);
 }
 
@@ -183,7 +183,7 @@ TEST_F(UnitRefTest, TheDemoFilesReadWithoutAnErrorAndFillEverySideRow)
         EXPECT_NE(unitInfo[row].category, 0) << row;
         EXPECT_NE(unitInfo[row].ordercategory, 0) << row;
     }
-    for (int row : {(int)UTYPE_HUMANCARGO, (int)UTYPE_QORNCARGO})
+    for (int row : {(int)UTYPE_HUMDEL, (int)UTYPE_QORNDEL})
         EXPECT_EQ(unitInfo[row].category, CATEGORY_AIR);
     // The files leave the weapon systems as the initialisers made them.
     EXPECT_EQ(unitInfo[52].weaponSystems[4]->minRange, 4);

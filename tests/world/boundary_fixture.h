@@ -45,7 +45,7 @@ struct BoundaryTest : ::testing::Test {
             unitInfo[TEST_CLASS_ROW + c].movementClass = (u8)c;
         buildingModel.minX = -400, buildingModel.maxX = 400;
         buildingModel.minY = -600, buildingModel.maxY = 600;
-        for (int row : {(int)TEST_BUILDING_ROW, (int)TEST_SHIP_BUILDING_ROW, (int)UTYPE_DUMMY, 205, 206, 207, 117}) {
+        for (int row : {(int)TEST_BUILDING_ROW, (int)TEST_SHIP_BUILDING_ROW, (int)UTYPE_UNUSED, 205, 206, 207, 117}) {
             unitInfo[row].category = CATEGORY_BUILDING;
             unitInfo[row].object = &buildingModel;
         }

@@ -68,7 +68,7 @@ struct MapTest : GameFlowTest {
                           {"air", CATEGORY_AIR},
                           {"building", CATEGORY_BUILDING}};
         for (int i = 0; i < unitBalanceCount; i++) {
-            int type = i == 46 ? UTYPE_HUMANCARGO : i == 92 ? UTYPE_QORNCARGO : i;
+            int type = i == 46 ? UTYPE_HUMDEL : i == 92 ? UTYPE_QORNDEL : i;
             for (const auto& c : categories)
                 if (std::strcmp(unitBalance[i].category, c.word) == 0)
                     unitInfo[type].category = c.category;

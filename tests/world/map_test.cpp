@@ -317,7 +317,7 @@ TEST_F(MapTest, EveryDemoMapHasADeckOverItsWaterAHarbourOnItsPointAndAMineRow)
         for (UnitType* unit : Units()) {
             if (unit->type == DEMO_BRIDGE_TYPE)
                 decks.push_back(unit);
-            if (unit->type == UNITTYPE_HARBOUR || unit->type == UNITTYPE_DOCKS)
+            if (unit->type == UTYPE_HARBOR || unit->type == UTYPE_DOCKS)
                 harbours.push_back(unit);
             if (unit->type == UTYPE_LANDMINE)
                 mines.push_back(unit);

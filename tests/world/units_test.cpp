@@ -177,12 +177,12 @@ TEST_F(UnitListTest, ADummyBorrowsTheModelOfTheTypeItStandsFor)
 {
     UnitType* tank = Add(1, TANK);
     EXPECT_EQ(GetModelInfo(tank), &unitInfo[TANK]);
-    UnitType* dummy = Add(2, UTYPE_DUMMY);
+    UnitType* dummy = Add(2, UTYPE_UNUSED);
     struct Case {
         u32 borrowed;
         UnitInfoType* model;
     } cases[] = {
-        {0, &unitInfo[0]}, {HARBOUR, &unitInfo[HARBOUR]}, {213, &unitInfo[213]}, {UTYPE_DUMMY, nullptr},
+        {0, &unitInfo[0]}, {HARBOUR, &unitInfo[HARBOUR]}, {213, &unitInfo[213]}, {UTYPE_UNUSED, nullptr},
         {214, nullptr},    {0xFFFFFFFF, nullptr},
     };
     for (const Case& c : cases) {
