@@ -446,7 +446,8 @@ static int IsSubmarineType(u8 type)
 static i32 AutoTargetFraction(const UnitType* unit, const UnitType* candidate)
 {
     u8 type = unit->type;
-    if (type == 6 || type == 39 || type == 84 || type == 85 || (type == 7 && IsAir(candidate)))
+    if (type == UTYPE_MOBSAMB || type == UTYPE_LASOUTB || type == UTYPE_LASTRTB || type == UTYPE_SAMTRT ||
+        (type == UTYPE_SPGB && IsAir(candidate)))
         return 255;
     i32 fraction = IsComputerPlayer(candidate->owner) ? 240 : 128;
     if (IsSubmarineType(type) && UnitRow(candidate).category == CATEGORY_BUILDING)
@@ -479,7 +480,7 @@ static int IsAutoTarget(const UnitType* unit, const UnitType* candidate)
 
 static int MayAutoTarget(const UnitType* unit)
 {
-    if (unit->type == 91 || unit->type == UTYPE_MOLE)
+    if (unit->type == UTYPE_CRMISI || unit->type == UTYPE_MOLE)
         return 0;
     if (unit->action != ACTION_NONE && unit->action != ACTION_PATROL)
         return 0;

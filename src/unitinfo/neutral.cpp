@@ -165,7 +165,7 @@ static void MakeBridge(int row)
 
 static int IsBridgeRow(int row)
 {
-    return (row >= 162 && row <= 170) || (row >= 173 && row <= 183);
+    return (row >= UTYPE_ROPEBRID && row <= UTYPE_8WOODB) || (row >= UTYPE_4DESBRI && row <= UTYPE_URBRIMB);
 }
 
 // What a row has beyond the neutral defaults. Hit points that are

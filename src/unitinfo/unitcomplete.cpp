@@ -44,7 +44,7 @@ static void NameRows()
 void InitDummyUnitType()
 {
     unitInfo[UTYPE_LANDSCAPE].name = GameTextOf(TEXTSTR_LANDSCAPE);
-    SetStandingStructure(unitInfo[UTYPE_UNUSED], qmtFindObject(unitInfo[0].modelName), 100, 6);
+    SetStandingStructure(unitInfo[UTYPE_UNUSED], qmtFindObject(unitInfo[UTYPE_APC].modelName), 100, 6);
 }
 
 static void ScaleFootprint(QmtObjectType* object, i32 percent)

@@ -101,11 +101,11 @@ static void InitBlastAttacker(UnitType* attacker, i32 x, i32 y, i32 player)
 {
     *attacker = UnitType{};
     attacker->guid = BLAST_ATTACKER_GUID;
-    attacker->type = 0;
+    attacker->type = UTYPE_APC;
     attacker->owner = player < 0 ? (u8)NO_PLAYER : (u8)player;
-    attacker->info = &unitInfo[0];
+    attacker->info = &unitInfo[UTYPE_APC];
     attacker->x = x, attacker->y = y;
-    attacker->hitPoints = unitInfo[0].maxhealth ? (i16)unitInfo[0].maxhealth : 1;
+    attacker->hitPoints = unitInfo[UTYPE_APC].maxhealth ? (i16)unitInfo[UTYPE_APC].maxhealth : 1;
     attacker->waypointIndex = -1;
 }
 

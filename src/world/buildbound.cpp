@@ -27,7 +27,7 @@ static int IsFenceOrMine(u8 type)
 
 int CalcBuildingBoundaryCorners(const UnitType* unit, BoundaryVertexType corners[4])
 {
-    if (unit->type == UTYPE_DORRS || IsFenceOrMine(unit->type))
+    if (unit->type == UTYPE_DORRS || IsFenceOrMine(unit->type)) // never bounded
         return 0;
     const UnitInfoType* info = GetModelInfo(unit);
     const QmtObjectType* object = info ? info->object : nullptr;

@@ -124,9 +124,9 @@ static void NameUnit(MapUnitRecordType* record)
 
 static void MakeMines(MapUnitRecordType* record)
 {
-    if (record->type == 41 || record->type == 86)
+    if (record->type == UTYPE_SANBAG || record->type == UTYPE_LASFNC)
         record->type = UTYPE_LANDMINE, record->player = 0;
-    else if (record->type == 42 || record->type == 87)
+    else if (record->type == UTYPE_FORFLD || record->type == UTYPE_REPFLD)
         record->type = UTYPE_SEAMINE, record->player = 0;
 }
 
@@ -298,13 +298,13 @@ static void AverageCentreMoney()
     i64 total = 0;
     i32 centres = 0;
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        if (unit->type == 92)
+        if (unit->type == UTYPE_COMCENT)
             total += unit->special[2], centres++;
     if (!centres)
         return;
     i32 average = (i32)(total / centres);
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        if (unit->type == 92)
+        if (unit->type == UTYPE_COMCENT)
             SetCentreMoney(unit, average);
 }
 

@@ -95,17 +95,17 @@ static void LoadWeapons(UnitType* unit)
 
 static int IsFactory(u8 type)
 {
-    return (type >= 33 && type <= 37) || (type >= 78 && type <= 82);
+    return (type >= UTYPE_CLONING && type <= UTYPE_ADVHPAD) || (type >= UTYPE_ROMAFA && type <= UTYPE_ADVLPAD);
 }
 
 static int IsComputerCentre(u8 type)
 {
-    return type == 43 || type == 88 || type == 92;
+    return type == UTYPE_COMCTR || type == UTYPE_QCOCEN || type == UTYPE_COMCENT;
 }
 
 static int IsWalker(u8 type)
 {
-    return type == 49 || type == 50 || type == 52 || type == 56;
+    return type == UTYPE_MK1WKR || type == UTYPE_MK4WKR || type == UTYPE_MK3WKR || type == UTYPE_MK5WKR;
 }
 
 static int GiveOrderList(UnitType* unit)

@@ -104,46 +104,31 @@ TEST_F(OrderChoiceTest, InANetworkGameTheChoiceWeighsEveryHumanAlikeOnEveryMachi
 
 // Placing orders ------------------------------------------------------------------
 
-enum : u8 {
-    TROOP_FACTORY = 78,
-    PAD = 79,
-    ADVANCED_PAD = 82,
-    DOCKS_TYPE = 81,
-    HUMAN_PAD = 34,
-    WALKER_TYPE = 50,
-    TROOP_TYPE = 70,
-    JET = 65,
-    SUBMARINE_TYPE = 18,
-    HUNTER_TYPE = 63,
-};
 enum : u32 { G_TROOPS = 0x500, G_PAD = 0x501, G_FAR_PAD = 0x502, G_OTHER_PAD = 0x503, G_HUMAN_PAD = 0x504 };
 
 struct OrderingTest : AITest {
     void SetUp() override
     {
         AITest::SetUp();
-        for (u8 type : {TROOP_FACTORY, PAD, ADVANCED_PAD, DOCKS_TYPE, HUMAN_PAD})
+        for (u8 type : {UTYPE_ROMAFA, UTYPE_LANPAD, UTYPE_ADVLPAD, UTYPE_DOCKS, UTYPE_HELPAD})
             Row(type, CATEGORY_BUILDING);
         const struct {
             u8 type, category, orderCategory;
             const char* name;
-        } rows[] = {{WALKER_TYPE, CATEGORY_GROUND, 2, "Walker"},
-                    {TROOP_TYPE, CATEGORY_TROOP, 1, "Troop"},
-                    {JET, CATEGORY_AIR, 5, "Jet"},
-                    {ENEMY_SHIP, CATEGORY_SEA, 4, "Ship"},
-                    {SUBMARINE_TYPE, CATEGORY_SEA, 4, "Submarine"},
-                    {HUNTER_TYPE, CATEGORY_SEA, 4, "Hunter"}};
+        } rows[] = {{UTYPE_MK4WKR, CATEGORY_GROUND, 2, "Walker"}, {UTYPE_LIBADR, CATEGORY_TROOP, 1, "Troop"},
+                    {UTYPE_BIOFPR, CATEGORY_AIR, 5, "Jet"},       {ENEMY_SHIP, CATEGORY_SEA, 4, "Ship"},
+                    {UTYPE_SUBMAR, CATEGORY_SEA, 4, "Submarine"}, {UTYPE_HUNTER, CATEGORY_SEA, 4, "Hunter"}};
         for (const auto& r : rows) {
             Row(r.type, r.category, r.name);
             unitInfo[r.type].ordercategory = r.orderCategory;
         }
         playerCount = 4;
         players[3] = players[2];
-        AddUnit(G_TROOPS, TROOP_FACTORY, 2, 10000, 10000, 0, 0, 0, 0);
-        AddUnit(G_PAD, PAD, 2, 20000, 10000, 0, 0, 0, 0);
-        AddUnit(G_FAR_PAD, PAD, 2, 50000, 10000, 0, 0, 0, 0);
-        AddUnit(G_OTHER_PAD, PAD, 3, 11000, 10000, 0, 0, 0, 0);
-        AddUnit(G_HUMAN_PAD, HUMAN_PAD, 2, 10000, 11000, 0, 0, 0, 0);
+        AddUnit(G_TROOPS, UTYPE_ROMAFA, 2, 10000, 10000, 0, 0, 0, 0);
+        AddUnit(G_PAD, UTYPE_LANPAD, 2, 20000, 10000, 0, 0, 0, 0);
+        AddUnit(G_FAR_PAD, UTYPE_LANPAD, 2, 50000, 10000, 0, 0, 0, 0);
+        AddUnit(G_OTHER_PAD, UTYPE_LANPAD, 3, 11000, 10000, 0, 0, 0, 0);
+        AddUnit(G_HUMAN_PAD, UTYPE_HELPAD, 2, 10000, 11000, 0, 0, 0, 0);
         for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
             unit->hitPoints = 100;
     }
@@ -171,9 +156,9 @@ TEST_F(OrderingTest, AnOrderGoesToTheNearestFactoryOfTheTypesKindAndSide)
         i32 type;
         u32 factory; // 0: refused
     } cases[] = {
-        {"troop", TROOP_TYPE, G_TROOPS},
-        {"ground: the nearer of two pads, not player 3's", WALKER_TYPE, G_PAD},
-        {"aircraft: no factory kind", JET, 0},
+        {"troop", UTYPE_LIBADR, G_TROOPS},
+        {"ground: the nearer of two pads, not player 3's", UTYPE_MK4WKR, G_PAD},
+        {"aircraft: no factory kind", UTYPE_BIOFPR, 0},
         {"sea: no docks", ENEMY_SHIP, 0},
     };
     for (const auto& c : cases) {
@@ -196,7 +181,7 @@ TEST_F(OrderingTest, AnOrderGoesToTheNearestFactoryOfTheTypesKindAndSide)
 TEST_F(OrderingTest, OrdersAreRefusedWhileSwitchedOffOrHeldOffAndOnlyPlayerTwoOrders)
 {
     StartWith(3);
-    EXPECT_EQ(OrderAIUnit(WALKER_TYPE, 12000, 10000), 0); // its own pad is not player 2's
+    EXPECT_EQ(OrderAIUnit(UTYPE_MK4WKR, 12000, 10000), 0); // its own pad is not player 2's
     StartWith(2);
     const struct {
         const char* name;
@@ -206,14 +191,14 @@ TEST_F(OrderingTest, OrdersAreRefusedWhileSwitchedOffOrHeldOffAndOnlyPlayerTwoOr
         i32 type;
         i32 ordered;
     } cases[] = {
-        {"the bridge mission before its variant", 15, 0, 1, WALKER_TYPE, 0},
-        {"the bridge mission with its variant", 15, 'b', 1, WALKER_TYPE, 1},
-        {"switched off", 1, 0, 0, WALKER_TYPE, 0},
-        {"no submarine on mission 8", 8, 0, 1, SUBMARINE_TYPE, 0},
-        {"no hunter on mission 8", 8, 0, 1, HUNTER_TYPE, 0},
-        {"a submarine elsewhere", 7, 0, 1, SUBMARINE_TYPE, 1},
+        {"the bridge mission before its variant", 15, 0, 1, UTYPE_MK4WKR, 0},
+        {"the bridge mission with its variant", 15, 'b', 1, UTYPE_MK4WKR, 1},
+        {"switched off", 1, 0, 0, UTYPE_MK4WKR, 0},
+        {"no submarine on mission 8", 8, 0, 1, UTYPE_SUBMAR, 0},
+        {"no hunter on mission 8", 8, 0, 1, UTYPE_HUNTER, 0},
+        {"a submarine elsewhere", 7, 0, 1, UTYPE_SUBMAR, 1},
     };
-    AddUnit(0x600, DOCKS_TYPE, 2, 10000, 20000, 0, 0, 0, 0)->hitPoints = 100;
+    AddUnit(0x600, UTYPE_DOCKS, 2, 10000, 20000, 0, 0, 0, 0)->hitPoints = 100;
     for (const auto& c : cases) {
         gameSave.currLevel = (i16)c.level;
         bridgeBoundaryLetter = c.bridge;
@@ -223,20 +208,20 @@ TEST_F(OrderingTest, OrdersAreRefusedWhileSwitchedOffOrHeldOffAndOnlyPlayerTwoOr
     }
     gameSave.currLevel = 8;
     players[1].hardwareType = SIDE_MACHINE;
-    EXPECT_EQ(OrderAIUnit(SUBMARINE_TYPE, 12000, 10000), 1); // the ban is the human side's
+    EXPECT_EQ(OrderAIUnit(UTYPE_SUBMAR, 12000, 10000), 1); // the ban is the human side's
 }
 
 TEST_F(OrderingTest, AGenerationPointOrdersAtItsOwnFactoryWhileItStands)
 {
     StartWith(2);
     u32 factories[ORDER_FACTORY_KINDS] = {G_TROOPS, G_FAR_PAD, 0, 0};
-    EXPECT_EQ(GenPointOrderUnit(WALKER_TYPE, 0, 0, factories), 1);
+    EXPECT_EQ(GenPointOrderUnit(UTYPE_MK4WKR, 0, 0, factories), 1);
     EXPECT_EQ(TakeOutbox()[0].data[0], G_FAR_PAD);
     EXPECT_EQ(GenPointOrderUnit(ENEMY_SHIP, 0, 0, factories), 0);
     factories[1] = G_OTHER_PAD;
-    EXPECT_EQ(GenPointOrderUnit(WALKER_TYPE, 0, 0, factories), 0);
+    EXPECT_EQ(GenPointOrderUnit(UTYPE_MK4WKR, 0, 0, factories), 0);
     FindUnitByGuid(G_TROOPS)->flags |= UNIT_DESTROYED;
-    EXPECT_EQ(GenPointOrderUnit(TROOP_TYPE, 0, 0, factories), 0);
+    EXPECT_EQ(GenPointOrderUnit(UTYPE_LIBADR, 0, 0, factories), 0);
     EXPECT_EQ(gameMessageOutboxCount, 0);
 }
 
@@ -269,7 +254,7 @@ struct GenPointOrderingTest : OrderingTest {
 
 TEST_F(GenPointOrderingTest, ThePointOrdersItsFirstLackingEntryEvery1200FramesUntilItsTeamIsFull)
 {
-    ReadPoints({Point({{TROOP_TYPE, 1}, {WALKER_TYPE, 2}})});
+    ReadPoints({Point({{UTYPE_LIBADR, 1}, {UTYPE_MK4WKR, 2}})});
     FindGenPointFactories();
     StartWith(2);
     genPoints[0].nextOrderFrame = 10;
@@ -281,7 +266,7 @@ TEST_F(GenPointOrderingTest, ThePointOrdersItsFirstLackingEntryEvery1200FramesUn
     genPoints[0].entries[1].count = 1;
     EXPECT_EQ(PollFrames(1300), (std::vector<i32>{3613}));
     EXPECT_TRUE(Logged("Ordering genpoint #0 (30000, 20000) unit Index#50 'Walker'"));
-    EXPECT_EQ(FindUnitByGuid(G_PAD)->orderList[WALKER_TYPE], 1);
+    EXPECT_EQ(FindUnitByGuid(G_PAD)->orderList[UTYPE_MK4WKR], 1);
     genPoints[0].entries[1].count = 2;
     PollFrames(1300);
     EXPECT_EQ(genPoints[0].entryCount, 0);
@@ -290,7 +275,7 @@ TEST_F(GenPointOrderingTest, ThePointOrdersItsFirstLackingEntryEvery1200FramesUn
 
 TEST_F(GenPointOrderingTest, ADestroyedFactoryPausesTheOrderingAndPutsThePointToSleep)
 {
-    ReadPoints({Point({{TROOP_TYPE, 2}}), Point({{TROOP_TYPE, 2}}, KrmLeaf(CONDITION_FLAG, 3))});
+    ReadPoints({Point({{UTYPE_LIBADR, 2}}), Point({{UTYPE_LIBADR, 2}}, KrmLeaf(CONDITION_FLAG, 3))});
     FindGenPointFactories();
     StartWith(2);
     genPoints[1].state = GENPOINT_ACTIVE; // woken by its flag earlier
@@ -317,7 +302,7 @@ TEST_F(GenPointOrderingTest, ADestroyedFactoryPausesTheOrderingAndPutsThePointTo
 
 TEST_F(GenPointOrderingTest, NothingIsOrderedOnTheBridgeMissionBeforeItsVariant)
 {
-    ReadPoints({Point({{TROOP_TYPE, 2}})});
+    ReadPoints({Point({{UTYPE_LIBADR, 2}})});
     FindGenPointFactories();
     StartWith(2);
     gameSave.currLevel = 15;

@@ -352,6 +352,8 @@ struct ScriptType {
     int computer; // computer players after the humans, armed alike; the humans give no orders
 };
 
+// Every player has a jeep and a tank, GUID 0x100 times the player plus 0
+// and 1, the two sides' near each other.
 void MakeArmedCast(int machines)
 {
     for (i32 p = 1; p <= machines; p++) {
@@ -514,15 +516,15 @@ struct LoopbackTest : MapTest {
         Executed::Clear();
         InitMessageHandlers();
         gun.targetClass = TARGETCLASS_GROUND;
-        unitInfo[2].weaponSystems[0] = &gun;
-        unitInfo[2].cost = 300;
-        unitInfo[2].orderspeed = 20;
+        unitInfo[UTYPE_METANKB].weaponSystems[0] = &gun;
+        unitInfo[UTYPE_METANKB].cost = 300;
+        unitInfo[UTYPE_METANKB].orderspeed = 20;
         unitLimit = 200;
     }
     void TearDown() override
     {
         FreeMachines();
-        unitInfo[2].weaponSystems[0] = nullptr;
+        unitInfo[UTYPE_METANKB].weaponSystems[0] = nullptr;
         MapTest::TearDown();
     }
     static void FreeMachines()
@@ -661,10 +663,10 @@ TEST_F(LoopbackTest, TwoMachinesFightingOneBattleKeepEqualHashes)
     languageIndex = LANGUAGE_ENGLISH;
     gun.range = 16, gun.reloadTime = 1, gun.salvoSize = 250, gun.salvoSpacing = 0; // a shot every frame
     gun.damageCallback = BattleGun::Damage, gun.fireCallback = BattleGun::Fire;
-    unitInfo[25].weaponSystems[0] = &gun;
+    unitInfo[UTYPE_INFANT].weaponSystems[0] = &gun;
     ScriptType script = {2, 70, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1, 0, 0};
     Play(script);
-    unitInfo[25].weaponSystems[0] = nullptr;
+    unitInfo[UTYPE_INFANT].weaponSystems[0] = nullptr;
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
     for (const MachineState& state : Baton::states) {
@@ -758,7 +760,7 @@ struct ArmedLoopbackTest : LoopbackTest {
     void SetUp() override
     {
         LoopbackTest::SetUp();
-        unitInfo[2].weaponSystems[0] = nullptr;
+        unitInfo[UTYPE_METANKB].weaponSystems[0] = nullptr;
         ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
         InitUnitInfo();
         // The muzzle flashes' and debris' systems; each machine makes its

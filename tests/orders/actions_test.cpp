@@ -10,15 +10,13 @@
 
 namespace {
 
-enum : u8 { LANDING_CRAFT = 13 };
-
 struct ActionTest : MoverTest {
     void SetUp() override
     {
         MoverTest::SetUp();
-        Mover(LANDING_CRAFT, &vehicleModel, MOVEMENT_LANDING_CRAFT, 40, 4, 30);
-        unitInfo[LANDING_CRAFT].cancontain = 6;
-        unitInfo[LANDING_CRAFT].entryPoint = {0, 1000};
+        Mover(UTYPE_LANDCR, &vehicleModel, MOVEMENT_LANDING_CRAFT, 40, 4, 30);
+        unitInfo[UTYPE_LANDCR].cancontain = 6;
+        unitInfo[UTYPE_LANDCR].entryPoint = {0, 1000};
         unitInfo[BUNKER].entryPoint = {0, 1000};
         HostSetManualClock(1);
         ResetSpeechLines();
@@ -162,10 +160,10 @@ TEST_F(ActionTest, AUnitLeavesByTheExitPointOrTheNearestFreeSpotWithinReach)
         int leaves;
         const char* line;
     } cases[] = {
-        {"a clear exit", LANDING_CRAFT, 1, 0, 0, 1, "Original leave point OK\n"},
-        {"a unit at the exit", LANDING_CRAFT, 1, 1, 0, 1, "Leave point from findclosest\n"},
-        {"nothing free within 2000", LANDING_CRAFT, 1, 0, 2600, 0, "InitLeave(): Entry/exit point is blocked\n"},
-        {"a computer player's craft looks to 6000", LANDING_CRAFT, 2, 0, 2600, 1, "Leave point from findclosest\n"},
+        {"a clear exit", UTYPE_LANDCR, 1, 0, 0, 1, "Original leave point OK\n"},
+        {"a unit at the exit", UTYPE_LANDCR, 1, 1, 0, 1, "Leave point from findclosest\n"},
+        {"nothing free within 2000", UTYPE_LANDCR, 1, 0, 2600, 0, "InitLeave(): Entry/exit point is blocked\n"},
+        {"a computer player's craft looks to 6000", UTYPE_LANDCR, 2, 0, 2600, 1, "Leave point from findclosest\n"},
         {"an immobile container looks to 6000", BUNKER, 1, 0, 2600, 1, "Leave point from findclosest\n"},
     };
     for (const Case& c : cases) {
@@ -206,8 +204,8 @@ TEST_F(ActionTest, TheExitOffsetTurnsWithTheContainerAndLeavesItsBox)
         {0, {0, -100}, 16000 - 560, 15900}, // inside the box widened by 355: out past the left side
     };
     for (const Case& c : cases) {
-        unitInfo[LANDING_CRAFT].entryPoint = c.offset;
-        UnitType* craft = Place(LANDING_CRAFT, 16000, 16000, 1, c.heading);
+        unitInfo[UTYPE_LANDCR].entryPoint = c.offset;
+        UnitType* craft = Place(UTYPE_LANDCR, 16000, 16000, 1, c.heading);
         UnitType* soldier = Carried(craft, TROOPER_TYPE);
         InitLeave(soldier);
         EXPECT_EQ(soldier->x, c.x) << c.heading;

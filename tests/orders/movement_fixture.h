@@ -21,7 +21,7 @@
 #include <vector>
 
 enum : u8 {
-    APC = 0,
+    APC = UTYPE_APC,
     JEEP = 1,
     TANK_TYPE = 2,
     FIELD_HOSPITAL = 11,
@@ -32,7 +32,7 @@ enum : u8 {
     HARBOUR_TYPE = 36,
     MACHINE_TANK = 49,
     MACHINE_TROOP = 70,
-    BUNKER = 171,
+    BUNKER = UTYPE_SPYBASE,
     FENCE = 205,
 };
 

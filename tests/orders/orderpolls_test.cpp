@@ -159,7 +159,7 @@ TEST_F(OrderPollTest, ACommandCentreLetsInOnlyHackers)
     UnitType* centre = Place(43, 8000, 8000, 0);
     UnitType* soldier = AtGoal(TROOPER_TYPE, 8000, 8600, KRMSG_OCCUPY);
     Target(soldier, centre);
-    unitInfo[43].cancontain = 2;
+    unitInfo[UTYPE_COMCTR].cancontain = 2;
     Frame(soldier, PollAction_Occupy);
     EXPECT_EQ(soldier->action, 0);
     EXPECT_EQ(soldier->inCarrier, 0);

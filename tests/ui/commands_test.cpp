@@ -183,7 +183,7 @@ TEST_F(CommandsTest, AnAircraftFliesAtItsAltitudeAndABuildingStandsOnLevelledGro
     Type("MAKE EAGLE");
     UnitType* eagle = unitListRoot->prev;
     ASSERT_EQ(eagle->type, 19);
-    EXPECT_EQ(eagle->z, 1000 + unitInfo[19].altitude);
+    EXPECT_EQ(eagle->z, 1000 + unitInfo[UTYPE_ANSUBH].altitude);
     EXPECT_EQ(eagle->padSlot, 0);
 
     // A slope under the site, then a guard tower on it.
@@ -240,9 +240,9 @@ TEST_F(CommandsTest, ACommandTypedBetweenTwoFramesGivesTheSameHashesInTwoRuns)
 
 TEST_F(CommandsTest, TheMissileOverrideTakesTheJeepsModel)
 {
-    ASSERT_NE(unitInfo[1].modelName, nullptr);
+    ASSERT_NE(unitInfo[UTYPE_JEEP].modelName, nullptr);
     Type("MISSILEVIEW");
-    EXPECT_EQ(missileOverrideObject, qmtFindObject(unitInfo[1].modelName));
+    EXPECT_EQ(missileOverrideObject, qmtFindObject(unitInfo[UTYPE_JEEP].modelName));
     ClearConsoleCommands();
     EXPECT_EQ(missileOverrideObject, nullptr);
 }

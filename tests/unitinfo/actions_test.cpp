@@ -59,7 +59,7 @@ TEST_F(ActionsTest, TheTargetsOwnerCutsTheSet)
 {
     Show(1, 45, 1); // a repair depot to return to
     UnitType tank = Unit(2, 1);
-    const u32 listed = unitInfo[2].allowedActions[49];
+    const u32 listed = unitInfo[UTYPE_METANKB].allowedActions[49];
     ASSERT_EQ(listed, Mask({A::ACTION_ATTACK, A::ACTION_PROTECT, A::ACTION_STOP, A::ACTION_RETURN}));
     struct Case {
         const char* what;
@@ -80,7 +80,7 @@ TEST_F(ActionsTest, TheTargetsOwnerCutsTheSet)
     EXPECT_EQ(GetDefaultAction(&tank, 2, 1, UTYPE_LANDSCAPE, nullptr, NO_OWNER), A::ACTION_MOVE);
     // Without a target type the set is that of every target together.
     u32 all = 0;
-    for (u32 allowed : unitInfo[2].allowedActions)
+    for (u32 allowed : unitInfo[UTYPE_METANKB].allowedActions)
         all |= allowed;
     EXPECT_EQ(GetAllowedActions(&tank, 2, NO_OWNER, NO_TARGET_TYPE, nullptr, NO_OWNER), all);
     EXPECT_EQ(GetDefaultAction(&tank, 2, 1, NO_TARGET_TYPE, nullptr, NO_OWNER), A::ACTION_NONE);

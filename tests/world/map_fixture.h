@@ -74,8 +74,8 @@ struct MapTest : GameFlowTest {
                     unitInfo[type].category = c.category;
             unitInfo[type].maxhealth = unitBalance[i].maxHealth;
         }
-        unitInfo[92].category = CATEGORY_BUILDING;
-        unitInfo[92].maxhealth = 5000;
+        unitInfo[UTYPE_COMCENT].category = CATEGORY_BUILDING;
+        unitInfo[UTYPE_COMCENT].maxhealth = 5000;
     }
     void WriteMap(const std::string& relative, const std::vector<u8>& map) const
     {

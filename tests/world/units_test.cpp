@@ -115,7 +115,7 @@ TEST_F(UnitListTest, FactoriesGetAnEmptyOrderListAndCentresTheirStartingWord)
 
 TEST_F(UnitListTest, WeaponSlotsStartLoadedWithTurretsAtRest)
 {
-    QmtObjectType* turret = (QmtObjectType*)&unitInfo[0]; // any object will do
+    QmtObjectType* turret = (QmtObjectType*)&unitInfo[UTYPE_APC]; // any object will do
     WeaponSystemType withTurret = {}, fixed = {};
     withTurret.reloadTime = 20, withTurret.panelTurretHeading = 90, withTurret.turretObject = turret;
     fixed.reloadTime = 5, fixed.panelTurretHeading = 45;
@@ -182,8 +182,12 @@ TEST_F(UnitListTest, ADummyBorrowsTheModelOfTheTypeItStandsFor)
         u32 borrowed;
         UnitInfoType* model;
     } cases[] = {
-        {0, &unitInfo[0]}, {HARBOUR, &unitInfo[HARBOUR]}, {213, &unitInfo[213]}, {UTYPE_UNUSED, nullptr},
-        {214, nullptr},    {0xFFFFFFFF, nullptr},
+        {0, &unitInfo[UTYPE_APC]},
+        {HARBOUR, &unitInfo[HARBOUR]},
+        {213, &unitInfo[UTYPE_COMCENT2]},
+        {UTYPE_UNUSED, nullptr},
+        {214, nullptr},
+        {0xFFFFFFFF, nullptr},
     };
     for (const Case& c : cases) {
         dummy->targetGuid = c.borrowed;
