@@ -53,7 +53,7 @@ struct MoverTest : MapTest {
         Mover(SHIP_MINELAYER, &vehicleModel, MOVEMENT_SHIP, 40, 4, 30);
         for (u8 type : std::initializer_list<u8>{TROOPER_TYPE, HACKER, MACHINE_TROOP})
             Mover(type, &troopModel, MOVEMENT_TROOP, 20, 4, 40);
-        for (u8 type : std::initializer_list<u8>{HARBOUR_TYPE, BUNKER, (u8)UTYPE_UNUSED, (u8)43})
+        for (u8 type : std::initializer_list<u8>{HARBOUR_TYPE, BUNKER, (u8)UTYPE_UNUSED, (u8)UTYPE_COMCTR})
             Mover(type, &buildingModel, MOVEMENT_HEAVY_GROUND, 0, 0, 0);
         Mover(FENCE, &fenceModel, MOVEMENT_HEAVY_GROUND, 0, 0, 0);
         Mover(UTYPE_LANDMINE, &mineModel, MOVEMENT_HEAVY_GROUND, 0, 0, 0);

@@ -266,7 +266,7 @@ TEST_F(AnimTest, WeaponMountsShowTheirRocketsOnlyWhileLoaded)
     system.aimDelay = 20;   // B: shown from A + B - 3 (A >> 2) = 30 to A + B = 60
     unitInfo[UTYPE_MK3WKR].weaponSystems[2] = &system;
     UnitType unit = {};
-    unit.type = 52;
+    unit.type = UTYPE_MK3WKR;
     struct {
         i32 polygon;
         u16 reload;

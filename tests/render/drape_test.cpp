@@ -229,7 +229,7 @@ TEST_F(DrapeTest, AUnitsShadowTurnsWithItAndShrinksWithItsTilt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UnitType unit = {};
-        unit.type = 2;
+        unit.type = UTYPE_METANKB;
         unit.x = x, unit.y = y, unit.z = c.z;
         unit.pitch = c.pitch, unit.roll = c.roll, unit.heading = c.heading;
         unit.flags = c.flags;

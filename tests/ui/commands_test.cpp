@@ -182,7 +182,7 @@ TEST_F(CommandsTest, AnAircraftFliesAtItsAltitudeAndABuildingStandsOnLevelledGro
     Cast();
     Type("MAKE EAGLE");
     UnitType* eagle = unitListRoot->prev;
-    ASSERT_EQ(eagle->type, 19);
+    ASSERT_EQ(eagle->type, UTYPE_ANSUBH);
     EXPECT_EQ(eagle->z, 1000 + unitInfo[UTYPE_ANSUBH].altitude);
     EXPECT_EQ(eagle->padSlot, 0);
 
@@ -192,7 +192,7 @@ TEST_F(CommandsTest, AnAircraftFliesAtItsAltitudeAndABuildingStandsOnLevelledGro
     mouseMapPoint = {16000, 16000, GetGroundHeight(&level, 16000, 16000)};
     i32 ground = mouseMapPoint.height;
     Type("MAKE GUARDTOWER");
-    ASSERT_EQ(unitListRoot->prev->type, 38);
+    ASSERT_EQ(unitListRoot->prev->type, UTYPE_GUATWR);
     i32 x0, y0, x1, y1;
     GetBuildingVertexRect(16000, 16000, 38, &x0, &y0, &x1, &y1);
     for (i32 vy = y0; vy <= y1; vy++)

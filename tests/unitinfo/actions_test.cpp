@@ -90,7 +90,7 @@ TEST_F(ActionsTest, MinesAreClearedOnlyByTheirClearers)
 {
     for (int row = 0; row < UTYPE_NEUTRAL_FIRST; row++) {
         UnitType unit = Unit((u8)row, 1);
-        A expected = row == 29 || row == 74 ? A::ACTION_CLEARMINE : A::ACTION_MOVE;
+        A expected = row == UTYPE_SAPPER || row == UTYPE_DEMDRN ? A::ACTION_CLEARMINE : A::ACTION_MOVE;
         if (!unitInfo[row].modelName)
             continue;
         EXPECT_EQ(GetDefaultAction(&unit, row, 1, UTYPE_LANDMINE, nullptr, 0), expected) << row;
@@ -118,15 +118,15 @@ TEST_F(ActionsTest, AUnitInDisguiseOccupiesWhereItWouldHack)
 TEST_F(ActionsTest, BuildersNeedTheirCommandCentreForAdvancedBuildings)
 {
     for (int row : {30, 75}) {
-        u8 owner = row == 30 ? 1 : 2;
+        u8 owner = row == UTYPE_ENGEER ? 1 : 2;
         displayUnitCount = 0;
         UnitType builder = Unit((u8)row, owner);
-        Show(5, row == 30 ? 88 : 43, owner);           // the other side's centre
-        Show(6, row == 30 ? 43 : 88, (u8)(3 - owner)); // an enemy's own-side centre
+        Show(5, row == UTYPE_ENGEER ? UTYPE_QCOCEN : UTYPE_COMCTR, owner);           // the other side's centre
+        Show(6, row == UTYPE_ENGEER ? UTYPE_COMCTR : UTYPE_QCOCEN, (u8)(3 - owner)); // an enemy's own-side centre
         EXPECT_FALSE(GetAllowedActions(&builder, row, owner, UTYPE_LANDSCAPE, nullptr, NO_OWNER) &
                      ActionBit(A::ACTION_BUILDADV))
             << row;
-        Show(7, row == 30 ? 43 : 88, owner);
+        Show(7, row == UTYPE_ENGEER ? UTYPE_COMCTR : UTYPE_QCOCEN, owner);
         u32 mask = GetAllowedActions(&builder, row, NO_OWNER, UTYPE_LANDSCAPE, nullptr, NO_OWNER);
         EXPECT_TRUE(mask & ActionBit(A::ACTION_BUILDADV)) << row;
         EXPECT_TRUE(mask & ActionBit(A::ACTION_BUILD)) << row;

@@ -124,14 +124,14 @@ TEST_F(CompleteTest, MinesAreClearedByTheirClearersAndDrivenOverByEveryOtherRow)
 {
     Build();
     for (int row = 0; row < UNIT_TYPE_COUNT; row++) {
-        if (row == 29 || row == 74) {
+        if (row == UTYPE_SAPPER || row == UTYPE_DEMDRN) {
             EXPECT_EQ(Places(row, UTYPE_LANDMINE), "CLEARMINE NONE NONE NONE") << row;
             EXPECT_TRUE(unitInfo[row].allowedActions[UTYPE_LANDMINE] & ActionBit(ActionCode::ACTION_CLEARMINE));
         } else {
             EXPECT_EQ(unitInfo[row].actionCodes[UTYPE_LANDMINE][0], ActionCode::ACTION_MOVE) << row;
             EXPECT_EQ(Allowed(row, UTYPE_LANDMINE), "MOVE") << row;
         }
-        if (row == 17 || row == 62) {
+        if (row == UTYPE_MINESW || row == UTYPE_SEEKER) {
             EXPECT_EQ(Allowed(row, UTYPE_SEAMINE), "CLEARMINE") << row;
         } else {
             EXPECT_EQ(unitInfo[row].actionCodes[UTYPE_SEAMINE][0], ActionCode::ACTION_MOVE) << row;
@@ -165,7 +165,7 @@ TEST_F(CompleteTest, VehicleFootprintsShrinkAndWalkersShrinkTwice)
     for (const Case& c : cases) {
         EXPECT_EQ(unitInfo[c.row].object->maxX, c.box) << c.row;
         EXPECT_EQ(unitInfo[c.row].object->minY, -c.box) << c.row;
-        EXPECT_EQ(unitInfo[c.row].object->maxZ, c.row == 70 ? 140 : 0) << c.row;
+        EXPECT_EQ(unitInfo[c.row].object->maxZ, c.row == UTYPE_LIBADR ? 140 : 0) << c.row;
     }
     for (u8 vertex : unitInfo[UTYPE_HUNTER].damageVertices)
         EXPECT_LE(vertex, 9);

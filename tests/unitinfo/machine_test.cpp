@@ -97,7 +97,8 @@ TEST_F(MachineTest, WeaponSystemsCarryTheirRestartsLimitsAndFlags)
     for (int row = 47; row <= 91; row++)
         for (const WeaponSystemType* weapon : unitInfo[row].weaponSystems)
             if (weapon) {
-                EXPECT_EQ(weapon->interceptable, (row == 63 && weapon->slot == 2) || row == 91) << row;
+                EXPECT_EQ(weapon->interceptable, (row == UTYPE_HUNTER && weapon->slot == 2) || row == UTYPE_CRMISI)
+                    << row;
             }
     EXPECT_STREQ(WeaponCallbackName(unitInfo[UTYPE_HUNTER].weaponSystems[2]->fireCallback), "WeaponFire_HUNTER");
 
@@ -175,7 +176,9 @@ TEST_F(MachineTest, ActionListsOfTheAndroidsAndBuildings)
     for (int row = 70; row <= 77; row++)
         for (int target = 0; target < UNIT_TYPE_COUNT; target++)
             if (unitInfo[row].allowedActions[target] & ActionBit(ActionCode::ACTION_CAPTURE)) {
-                EXPECT_TRUE(row == 76 && ((target >= 33 && target <= 45) || target >= 78)) << row << " " << target;
+                EXPECT_TRUE(row == UTYPE_ELIMIN &&
+                            ((target >= UTYPE_CLONING && target <= UTYPE_REPDEP) || target >= UTYPE_ROMAFA))
+                    << row << " " << target;
             }
     EXPECT_EQ(Places(UTYPE_ELIMIN, UTYPE_REPDEP), "CAPTURE PROTECT STOP RETURN");
     EXPECT_EQ(Places(UTYPE_ELIMIN, UTYPE_SANBAG), "OCCUPY ATTACK PROTECT STOP");
@@ -184,7 +187,7 @@ TEST_F(MachineTest, ActionListsOfTheAndroidsAndBuildings)
     // The agent hacks the three command centres.
     for (int target = 0; target < UNIT_TYPE_COUNT; target++)
         EXPECT_EQ((unitInfo[UTYPE_AGENT].allowedActions[target] & ActionBit(ActionCode::ACTION_HACK)) != 0,
-                  target == 43 || target == 88 || target == 92)
+                  target == UTYPE_COMCTR || target == UTYPE_QCOCEN || target == UTYPE_COMCENT)
             << target;
     // The construction robot builds on the ground only.
     for (int target = 0; target < UNIT_TYPE_COUNT; target++)

@@ -101,7 +101,7 @@ TEST_F(NeutralTest, DefaultsGiveEvacuateAgainstUnitsAndStopOnTheGround)
     EXPECT_EQ(Places(UTYPE_NATO, UTYPE_UNUSED), "EVACUATE NONE NONE NONE");
     EXPECT_EQ(Places(UTYPE_NATO, UTYPE_LANDSCAPE), "STOP NONE NONE NONE");
     for (int target : {46, 198, 199, 200, 202, 203, 204, 205, 206, 207, 211, 212, 213}) {
-        EXPECT_EQ(Places(150, target), "NONE NONE NONE NONE") << target;
+        EXPECT_EQ(Places(UTYPE_NATO, target), "NONE NONE NONE NONE") << target;
         EXPECT_EQ(unitInfo[UTYPE_NATO].allowedActions[target], 0u) << target;
     }
     EXPECT_EQ(unitInfo[UTYPE_NATO].turnrate, 90);

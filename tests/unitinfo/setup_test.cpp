@@ -48,13 +48,13 @@ TEST_F(SetupTest, AnEmptyListLeavesEveryPlaceNoneAndGivesOnlyTheBridgeMoves)
     SetUnitInfoNames();
     MarkBridges();
     unitInfo[UTYPE_MITANKB].allowedActions[20] = ActionBit(ActionCode::ACTION_STOP);
-    SetUnitActions(5, ActionListType{nullptr, 0});
+    SetUnitActions(UTYPE_MITANKB, ActionListType{nullptr, 0});
     for (int target = 0; target < UNIT_TYPE_COUNT; target++) {
-        if (target == 162 || target == 163) {
-            EXPECT_EQ(Places(5, target), "MOVE NONE NONE NONE");
-            EXPECT_EQ(Allowed(5, target), "MOVE");
+        if (target == UTYPE_ROPEBRID || target == UTYPE_8RBRIB) {
+            EXPECT_EQ(Places(UTYPE_MITANKB, target), "MOVE NONE NONE NONE");
+            EXPECT_EQ(Allowed(UTYPE_MITANKB, target), "MOVE");
         } else {
-            EXPECT_EQ(Places(5, target), "NONE NONE NONE NONE") << target;
+            EXPECT_EQ(Places(UTYPE_MITANKB, target), "NONE NONE NONE NONE") << target;
         }
     }
     EXPECT_EQ(Allowed(UTYPE_MITANKB, UTYPE_GUNSHP), "STOP");
@@ -71,7 +71,7 @@ TEST_F(SetupTest, GroupsFillFourPlacesAndEveryBitSkippingNoneAndAddToEarlierSets
         {"13", ""},
         {"14", "CLEARMINE STOP RETURN RETURN"},
     };
-    SetUnitActions(0, ACTION_LIST(groups));
+    SetUnitActions(UTYPE_APC, ACTION_LIST(groups));
     EXPECT_EQ(Places(UTYPE_APC, UTYPE_LASCARB), "MOVE MOVESLOW STOP PATROL");
     EXPECT_EQ(Allowed(UTYPE_APC, UTYPE_LASCARB), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
     EXPECT_EQ(Places(UTYPE_APC, UTYPE_MASH), "NONE NONE NONE NONE");
@@ -81,7 +81,7 @@ TEST_F(SetupTest, GroupsFillFourPlacesAndEveryBitSkippingNoneAndAddToEarlierSets
     EXPECT_EQ(Places(UTYPE_APC, UTYPE_PATRBT), "CLEARMINE STOP RETURN RETURN");
 
     static const ActionGroupType more[] = {{"10", "ATTACK"}};
-    SetUnitActions(0, ACTION_LIST(more));
+    SetUnitActions(UTYPE_APC, ACTION_LIST(more));
     EXPECT_EQ(Places(UTYPE_APC, UTYPE_LASCARB), "ATTACK NONE NONE NONE");
     EXPECT_EQ(Allowed(UTYPE_APC, UTYPE_LASCARB), "MOVE MOVESLOW STOP ATTACK PATROL EVACUATE RETURN");
     EXPECT_EQ(Places(UTYPE_APC, UTYPE_MOLE), "NONE NONE NONE NONE");
@@ -96,18 +96,18 @@ TEST_F(SetupTest, AListWithAttackAttacksTheNeutralStructuresByDefaultButDrivesOn
         {"162", "ATTACK PROTECT"},
         {"186", "PROTECT"},
     };
-    SetUnitActions(1, ACTION_LIST(groups));
+    SetUnitActions(UTYPE_JEEP, ACTION_LIST(groups));
     EXPECT_EQ(Places(UTYPE_JEEP, UTYPE_ROPEBRID), "MOVE PROTECT NONE NONE");
     EXPECT_EQ(Allowed(UTYPE_JEEP, UTYPE_ROPEBRID), "MOVE ATTACK PROTECT");
     EXPECT_EQ(Places(UTYPE_JEEP, UTYPE_8RBRIB), "MOVE NONE NONE NONE");
     for (int target : {93, 150, 185, 187, 205, 206, 207}) {
-        EXPECT_EQ(Places(1, target), "ATTACK NONE NONE NONE") << target;
-        EXPECT_EQ(Allowed(1, target), "ATTACK") << target;
+        EXPECT_EQ(Places(UTYPE_JEEP, target), "ATTACK NONE NONE NONE") << target;
+        EXPECT_EQ(Allowed(UTYPE_JEEP, target), "ATTACK") << target;
     }
     EXPECT_EQ(Places(UTYPE_JEEP, UTYPE_SECRET), "PROTECT NONE NONE NONE");
     EXPECT_EQ(Places(UTYPE_JEEP, UTYPE_VEQ), "NONE NONE NONE NONE");
     for (int target : {1, 92, 209, 210, 211, 213})
-        EXPECT_EQ(Places(1, target), "NONE NONE NONE NONE") << target;
+        EXPECT_EQ(Places(UTYPE_JEEP, target), "NONE NONE NONE NONE") << target;
 }
 
 TEST_F(SetupTest, TheSpecialTroopsAndListsWithoutAttackGetOnlyTheBridgeMoves)
@@ -138,7 +138,7 @@ TEST_F(SetupTest, AnUnknownCodeWordDropsItsGroupWithALogLine)
 {
     SetUnitInfoNames();
     static const ActionGroupType groups[] = {{"4", "STOP FLY"}, {"5", "STOP"}, {"300", "STOP"}};
-    SetUnitActions(0, ACTION_LIST(groups));
+    SetUnitActions(UTYPE_APC, ACTION_LIST(groups));
     EXPECT_EQ(Places(UTYPE_APC, UTYPE_HOTANK), "NONE NONE NONE NONE");
     EXPECT_EQ(Places(UTYPE_APC, UTYPE_MITANKB), "STOP NONE NONE NONE");
     EXPECT_NE(Log().find("SetUnitActions: Bad action codes 'STOP FLY'\n"), std::string::npos);
@@ -157,7 +157,7 @@ TEST_F(SetupTest, EntryPointsAreScaledBySinglePrecisionPointSixteenAndTruncated)
         {25, -25, 3, -3},     {32767, -32768, 5242, -5242},
     };
     for (const Case& c : cases) {
-        SetUnitOffset(0, c.x, c.y);
+        SetUnitOffset(UTYPE_APC, c.x, c.y);
         EXPECT_EQ(unitInfo[UTYPE_APC].entryPoint.x, c.storedX) << c.x;
         EXPECT_EQ(unitInfo[UTYPE_APC].entryPoint.y, c.storedY) << c.y;
     }
@@ -184,8 +184,8 @@ TEST_F(SetupTest, FindShadowObjectFindsTheShadowOrLogsItsName)
 {
     SetUnitInfoNames();
     QmtObjectType* shadow = AddObject("trukpar_");
-    EXPECT_EQ(FindShadowObject(98), shadow);
-    EXPECT_EQ(FindShadowObject(3), nullptr);
+    EXPECT_EQ(FindShadowObject(UTYPE_TRUKPARK), shadow);
+    EXPECT_EQ(FindShadowObject(UTYPE_HETANKB), nullptr);
     EXPECT_NE(Log().find("-- ERROR --: Could not find shadow object 'hetankb_'\n"), std::string::npos);
 }
 
@@ -193,19 +193,19 @@ TEST_F(SetupTest, PartOrdersStopAtTheEndMarkAndAtNineEntries)
 {
     SetUnitInfoNames();
     const u8 four[] = {0, 7, 6, 1, PART_ORDER_END};
-    SetUnitListBytes(15, four);
+    SetUnitListBytes(UTYPE_DESTYRB, four);
     EXPECT_EQ(unitInfo[UTYPE_DESTYRB].partCount, 4);
     EXPECT_EQ(std::vector<u8>(unitInfo[UTYPE_DESTYRB].partOrder, unitInfo[UTYPE_DESTYRB].partOrder + 4),
               (std::vector<u8>{0, 7, 6, 1}));
 
     unitInfo[UTYPE_BATSHPB].partOrder[0] = PART_ORDER_END;
     const u8 none[] = {PART_ORDER_END};
-    SetUnitListBytes(16, none);
+    SetUnitListBytes(UTYPE_BATSHPB, none);
     EXPECT_EQ(unitInfo[UTYPE_BATSHPB].partCount, 0);
     EXPECT_EQ(unitInfo[UTYPE_BATSHPB].partOrder[0], PART_ORDER_END);
 
     const u8 overlong[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, PART_ORDER_END};
-    SetUnitListBytes(17, overlong);
+    SetUnitListBytes(UTYPE_MINESW, overlong);
     EXPECT_EQ(unitInfo[UTYPE_MINESW].partCount, PART_ORDER_SIZE);
 }
 

@@ -55,7 +55,7 @@ TEST_F(BuildingBoundaryTest, FencesMinesAndModellessTypesGetNone)
     unitInfo[TEST_CLASS_ROW].category = CATEGORY_BUILDING;
     UnitType* dummy = AddBuilding(5000, 5000, 0, UTYPE_UNUSED);
     dummy->targetGuid = UTYPE_UNUSED;
-    for (u8 type : {(u8)117, (u8)205, (u8)206, (u8)207, (u8)TEST_CLASS_ROW}) {
+    for (u8 type : {(u8)UTYPE_DORRS, (u8)UTYPE_FENCE, (u8)UTYPE_SEAMINE, (u8)UTYPE_LANDMINE, (u8)TEST_CLASS_ROW}) {
         UnitType* unit = AddBuilding(5000, 5000, 0, type);
         EXPECT_EQ(AddBuildingBoundary(unit), nullptr) << (int)type;
         EXPECT_EQ(FindBuildingBoundary(unit), nullptr) << (int)type;

@@ -417,7 +417,7 @@ TEST_F(MapTest, TheMachineSidesFifteenthMissionIsRaisedAndGetsTheHumanBase)
     EXPECT_EQ(FindUnitByGuid(5)->z, 5100);
     UnitType* base = FindUnitByGuid(FindNamedUnitGuid("HumanBase"));
     ASSERT_NE(base, nullptr);
-    EXPECT_EQ(base->type, 203);
+    EXPECT_EQ(base->type, UTYPE_SEABASEB);
     EXPECT_EQ(base->owner, 0);
     EXPECT_EQ(base->x, 113000);
     EXPECT_EQ(base->z, 6000 - 2757);
