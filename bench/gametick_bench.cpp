@@ -383,7 +383,7 @@ BENCHMARK(BM_GameTickTeamsAndEffects)->Unit(benchmark::kMillisecond);
 // factories and gathering their teams from the troops it is given, one team
 // after another. Aim: 2.5 ms.
 enum : i32 { BENCH_GEN_POINTS = 16, BENCH_POINT_TEAMS = 1000, BENCH_POINT_TROOPS = 4 };
-enum : u8 { BENCH_TROOP_TYPE = 25 };
+enum : u8 { BENCH_TROOP_TYPE = UTYPE_INFANT };
 
 static void PlaceBenchGenPoints()
 {
@@ -433,7 +433,7 @@ static void BM_PollAIAgainstComputer(benchmark::State& state)
     state.counters["units"] = unitCount;
 }
 BENCHMARK(BM_PollAIAgainstComputer)->Unit(benchmark::kMillisecond);
-enum : i32 { MOVING_UNITS = 900, BUILDINGS = 60, BUILDING_TYPE = 100 };
+enum : i32 { MOVING_UNITS = 900, BUILDINGS = 60, BUILDING_TYPE = UTYPE_TANKER1 };
 static const u8 movingTypes[] = {0, 1, 2, 5, 25, 26, 47, 49, 70, 71};
 
 struct MovingBattle {
@@ -803,29 +803,21 @@ BENCHMARK(BM_GameTickWeaponFamilies)->Unit(benchmark::kMillisecond);
 // pads of ten airfields), 20 troop factories producing and 10 hackers
 // draining computer centres.
 enum : i32 { AIRFIELDS = 10, FLYING = 30, PARKED = 30, FACTORIES = 20, HACKERS = 10 };
-enum : u8 {
-    PLANE_TYPE = 19,
-    AIRFIELD_TYPE = 35,
-    FACTORY_TYPE = 33,
-    TROOP_TYPE = 25,
-    HACKER_TYPE = 32,
-    CENTRE_TYPE = 43
-};
 
 // The battle's aircraft rows fly and carry fuel; those already made are
 // filled up.
 static void MakeAirRows()
 {
-    for (u8 type : {(u8)PLANE_TYPE, (u8)64}) {
+    for (u8 type : {(u8)UTYPE_ANSUBH, (u8)64}) {
         UnitInfoType& plane = unitInfo[type];
         plane.maxspeed = 140, plane.altitude = 1800, plane.maxfuel = 160, plane.turnrate = 30;
     }
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
         if (unit->info->category == CATEGORY_AIR)
             unit->fuel = unit->info->maxfuel;
-    unitInfo[HACKER_TYPE].category = CATEGORY_TROOP;
-    unitInfo[CENTRE_TYPE].category = CATEGORY_BUILDING;
-    unitInfo[TROOP_TYPE].orderspeed = 30000;
+    unitInfo[UTYPE_HACKER].category = CATEGORY_TROOP;
+    unitInfo[UTYPE_COMCTR].category = CATEGORY_BUILDING;
+    unitInfo[UTYPE_INFANT].orderspeed = 30000;
 }
 
 static void AddAircraft(Battle& battle)
@@ -833,19 +825,19 @@ static void AddAircraft(Battle& battle)
     const i32 mapSize = MAP_TILES * 1024;
     std::vector<UnitType*> airfields;
     for (i32 i = 0; i < AIRFIELDS; i++)
-        airfields.push_back(AddNewUnit(AIRFIELD_TYPE, 1, (i32)(battle.random() % mapSize),
+        airfields.push_back(AddNewUnit(UTYPE_AIRFLD, 1, (i32)(battle.random() % mapSize),
                                        (i32)(battle.random() % mapSize), 4000, 0, 0, 0));
     for (i32 i = 0; i < PARKED; i++) {
         UnitType* host = airfields[(size_t)i % AIRFIELDS];
         i32 x, y, z, slot = i / AIRFIELDS;
         FindPadPosition(host, slot, &x, &y, &z);
-        UnitType* plane = AddNewUnit(PLANE_TYPE, 1, x, y, z, 0, 0, 0);
+        UnitType* plane = AddNewUnit(UTYPE_ANSUBH, 1, x, y, z, 0, 0, 0);
         plane->host = host, plane->padSlot = (i8)slot;
         plane->flags |= UNIT_ONPAD | UNIT_LANDED;
     }
     for (i32 i = 0; i < FLYING; i++) {
-        UnitType* plane = AddNewUnit(PLANE_TYPE, 1, (i32)(battle.random() % mapSize), (i32)(battle.random() % mapSize),
-                                     6000, 0, 0, 0);
+        UnitType* plane = AddNewUnit(UTYPE_ANSUBH, 1, (i32)(battle.random() % mapSize),
+                                     (i32)(battle.random() % mapSize), 6000, 0, 0, 0);
         plane->host = airfields[(size_t)i % AIRFIELDS], plane->padSlot = 3 + (i8)(i / AIRFIELDS) % 3;
         StartAirMove(KRMSG_MOVE, plane, (i32)(battle.random() % mapSize), (i32)(battle.random() % mapSize));
     }
@@ -855,18 +847,18 @@ static void AddFactoriesAndHackers(Battle& battle)
 {
     const i32 mapSize = MAP_TILES * 1024;
     for (i32 i = 0; i < FACTORIES; i++) {
-        UnitType* factory = AddNewUnit(FACTORY_TYPE, 1, (i32)(battle.random() % mapSize),
+        UnitType* factory = AddNewUnit(UTYPE_CLONING, 1, (i32)(battle.random() % mapSize),
                                        (i32)(battle.random() % mapSize), 4000, 0, 0, 0);
         factory->action = ACTION_ORDER;
-        SetUnitParam(factory, 0, TROOP_TYPE);
+        SetUnitParam(factory, 0, UTYPE_INFANT);
         SetUnitParam(factory, 1, 30000);
-        factory->orderList[TROOP_TYPE] = 2;
+        factory->orderList[UTYPE_INFANT] = 2;
     }
     for (i32 i = 0; i < HACKERS; i++) {
-        UnitType* centre = AddNewUnit(CENTRE_TYPE, 0, (i32)(battle.random() % mapSize),
+        UnitType* centre = AddNewUnit(UTYPE_COMCTR, 0, (i32)(battle.random() % mapSize),
                                       (i32)(battle.random() % mapSize), 4000, 0, 0, 0);
         centre->special[0] = centre->special[2] = 1000000;
-        UnitType* hacker = AddNewUnit(HACKER_TYPE, 1, centre->x, centre->y, centre->z, 0, 0, 0);
+        UnitType* hacker = AddNewUnit(UTYPE_HACKER, 1, centre->x, centre->y, centre->z, 0, 0, 0);
         hacker->inCarrier = 1;
         hacker->target = centre, hacker->targetGuid = centre->guid;
         SetUnitParam(hacker, 0, HACK_MONEY);

@@ -13,6 +13,7 @@
 #include "ui/camera.h"
 #include "ui/minimap.h"
 #include "ui/sidebar.h"
+#include "unitinfo/unittypes.h"
 #include "world/fog.h"
 #include "world/level.h"
 
@@ -81,7 +82,7 @@ struct MiniMapScene {
         radarUnitCount = 0;
         for (i32 i = 0; i < RADARS; i++) {
             UnitType& radar = displayUnits[i * 3 + 1];
-            radar.type = 9;
+            radar.type = UTYPE_MOBRAD;
             radarUnits[radarUnitCount++] = &radar;
         }
     }

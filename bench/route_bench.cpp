@@ -20,7 +20,7 @@
 
 namespace {
 
-enum : int { MAP_SIDE = 128, OBSTACLES = 400, BUILDINGS = 36, ROUTES = 200, BUILDING_ROW = 100 };
+enum : int { MAP_SIDE = 128, OBSTACLES = 400, BUILDINGS = 36, ROUTES = 200, BUILDING_ROW = UTYPE_TANKER1 };
 const i32 MAP_UNITS = MAP_SIDE * 1024;
 
 struct RouteCaseType {

@@ -376,7 +376,7 @@ void StartBusyEffects()
                     i % 128);
     }
     for (i32 burst = 0; burst < BUSY_BURSTS; burst++)
-        SpawnObjectFragments(unitInfo[2].object, 10, 256, cameraX + (burst - 2) * 1500, cameraY + 800,
+        SpawnObjectFragments(unitInfo[UTYPE_METANKB].object, 10, 256, cameraX + (burst - 2) * 1500, cameraY + 800,
                              GetTerrainHeight(&level, cameraX, cameraY) + 900, 0, 0, 0, burst % 2, 0);
     StartWeather(WEATHER_SNOW, 200, 100, 0);
 }

@@ -53,7 +53,7 @@ void SetUpRows()
         unitInfo[row.type].maxhealth = 200;
         unitInfo[row.type].cost = 100;
         unitInfo[row.type].orderspeed = 10;
-        unitInfo[row.type].cancontain = row.category == 5 || row.type == 13 ? 4 : 0;
+        unitInfo[row.type].cancontain = row.category == 5 || row.type == UTYPE_LANDCR ? 4 : 0;
     }
 }
 

@@ -142,7 +142,7 @@ static int HasBuildingBoundary(const UnitType* unit)
     const UnitInfoType& info = unitInfo[unit->type];
     if (info.category != CATEGORY_BUILDING || (info.flags & UNITFLAG_BRIDGE))
         return 0;
-    if (unit->type != UTYPE_DUMMY)
+    if (unit->type != UTYPE_UNUSED)
         return 1;
     const UnitInfoType* borrowed = GetModelInfo(unit);
     return borrowed && borrowed->category != CATEGORY_SEA;

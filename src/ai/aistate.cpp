@@ -91,7 +91,7 @@ static i64 Squared(i64 value)
 
 static int IsLongFixedGun(const UnitType* unit)
 {
-    return unit->type == AITYPE_GUARDTOWER || unit->type == AITYPE_DEFENCEPOST || unit->type == AITYPE_FIXED_GUN;
+    return unit->type == UTYPE_GUATWR || unit->type == UTYPE_DEFPST || unit->type == UTYPE_SPYBASE;
 }
 
 static int CannotMove(const UnitType* unit)
@@ -154,14 +154,14 @@ static int GuardAttack(UnitType* unit, UnitType* candidate, i32 reachFactor, i32
                        u32* mode)
 {
     *mode = 1;
-    if ((candidate->type == AITYPE_SPYPLANE || candidate->type == AITYPE_RECONFLYER) &&
-        (unit->type == AITYPE_GUNSHIP || unit->type == AITYPE_BIRDOFPREY) &&
+    if ((candidate->type == UTYPE_SPYPNL || candidate->type == UTYPE_RECFLY) &&
+        (unit->type == UTYPE_GUNSHP || unit->type == UTYPE_BIOFPR) &&
         !(candidate->flags & (UNIT_ONPAD | UNIT_LANDED)) &&
         IsWithinOnBothAxes(candidate->x, candidate->y, unit->x, unit->y, SPYPLANE_SCAN_RANGE))
         return 1;
     if (IsHuntedSubmarine(candidate) &&
-        (unit->type == AITYPE_MINESWEEPER || unit->type == AITYPE_SEEKER || unit->type == AITYPE_EAGLE ||
-         unit->type == AITYPE_HUNTERKILLER) &&
+        (unit->type == UTYPE_MINESW || unit->type == UTYPE_SEEKER || unit->type == UTYPE_ANSUBH ||
+         unit->type == UTYPE_HUNKIL) &&
         IsWithinOnBothAxes(candidate->x, candidate->y, unit->x, unit->y, SUBMARINE_SCAN_RANGE))
         return 1;
     if (!IsWithinOnBothAxes(candidate->x, candidate->y, unit->x, unit->y, scanRange) || !IsVisibleToAI(candidate))
@@ -179,12 +179,12 @@ static int GuardAttack(UnitType* unit, UnitType* candidate, i32 reachFactor, i32
 static int IsSubmarineHunter(const UnitType* unit)
 {
     switch (unit->type) {
-    case AITYPE_MINESWEEPER:
-    case AITYPE_SEEKER:
-    case AITYPE_EAGLE:
-    case AITYPE_SUBMARINE:
-    case AITYPE_HUNTER:
-    case AITYPE_HUNTERKILLER:
+    case UTYPE_MINESW:
+    case UTYPE_SEEKER:
+    case UTYPE_ANSUBH:
+    case UTYPE_SUBMAR:
+    case UTYPE_HUNTER:
+    case UTYPE_HUNKIL:
         return 1;
     default:
         return 0;
@@ -210,7 +210,7 @@ static void StepFreshGuard(UnitType* unit, AIStateEntryType* e)
         }
     }
     i32 reachFactor = IsAIAircraft(unit) ? AIRCRAFT_GUARD_FACTOR : 1;
-    i32 scanRange = unit->type == AITYPE_LONG_SCAN ? LONG_GUARD_SCAN_RANGE : GUARD_SCAN_RANGE;
+    i32 scanRange = unit->type == UTYPE_SEABASEB ? LONG_GUARD_SCAN_RANGE : GUARD_SCAN_RANGE;
     for (UnitType* candidate : ScanCandidates()) {
         u32 mode;
         if (GuardAttack(unit, candidate, reachFactor, scanRange, aiRules.guardRangeFac, &mode)) {
@@ -245,7 +245,7 @@ static i32 BearingTowards(const UnitType* unit, i32 x, i32 y)
 
 static void RunAwayFrom(UnitType* unit, const UnitType* target)
 {
-    if (unit->type == AITYPE_MISSILESILO)
+    if (unit->type == UTYPE_CRMISI)
         DebugPrintf("SILO is running away\n");
     PopAIState(unit);
     if (TopAIStateCode(unit) == AISTATE_RETURN && unit->aiStackDepth > 0)
@@ -394,8 +394,8 @@ static void StepAttack(UnitType* unit, AIStateEntryType* e)
         return;
     }
     UnitType* attacker = LastAttacker(unit);
-    if (attacker && attacker != target && !HasWeapons(target) && attacker->type != AITYPE_MOLEBOMB &&
-        attacker->type != AITYPE_MISSILESILO && CanReachAttacker(unit, attacker, ATTACKER_RANGE_SCALE)) {
+    if (attacker && attacker != target && !HasWeapons(target) && attacker->type != UTYPE_MOLE &&
+        attacker->type != UTYPE_CRMISI && CanReachAttacker(unit, attacker, ATTACKER_RANGE_SCALE)) {
         PopAIState(unit);
         PushAIState(unit, AISTATE_ATTACK, attacker->guid);
     }

@@ -53,12 +53,12 @@ int IsSea(const UnitType* unit)
 int IsPadBoundAircraft(const UnitType* unit)
 {
     switch (unit->type) {
-    case AITYPE_AVENGER:
-    case AITYPE_SPYPLANE:
-    case AITYPE_STEALTHBOMBER:
-    case AITYPE_PHOENIX:
-    case AITYPE_RECONFLYER:
-    case AITYPE_DEVASTATOR:
+    case UTYPE_GRATAR:
+    case UTYPE_SPYPNL:
+    case UTYPE_STLBMB:
+    case UTYPE_PHOENX:
+    case UTYPE_RECFLY:
+    case UTYPE_DEVEST:
         return 1;
     default:
         return 0;
@@ -67,12 +67,12 @@ int IsPadBoundAircraft(const UnitType* unit)
 
 int IsTransport(const UnitType* unit)
 {
-    return unit->type == AITYPE_LANDINGCRAFT || unit->type == AITYPE_HYDROFOIL;
+    return unit->type == UTYPE_LANDCR || unit->type == UTYPE_HYDTRN;
 }
 
 int IsHuntedSubmarine(const UnitType* unit)
 {
-    return unit->type == AITYPE_SUBMARINE || unit->type == AITYPE_HUNTER;
+    return unit->type == UTYPE_SUBMAR || unit->type == UTYPE_HUNTER;
 }
 
 int IsWithinOnBothAxes(i32 x1, i32 y1, i32 x2, i32 y2, i32 distance)

@@ -3,35 +3,9 @@
 #pragma once
 
 #include "platform/types.h"
+#include "unitinfo/unittypes.h"
 
 struct UnitType;
-
-// Unit types the computer treats apart.
-enum : u8 {
-    AITYPE_MOLEBOMB = 12,
-    AITYPE_LANDINGCRAFT = 13,
-    AITYPE_MINESWEEPER = 17,
-    AITYPE_SUBMARINE = 18,
-    AITYPE_EAGLE = 19,
-    AITYPE_GUNSHIP = 20,
-    AITYPE_AVENGER = 22,
-    AITYPE_SPYPLANE = 23,
-    AITYPE_STEALTHBOMBER = 24,
-    AITYPE_GUARDTOWER = 38,
-    AITYPE_HYDROFOIL = 58,
-    AITYPE_SEEKER = 62,
-    AITYPE_HUNTER = 63,
-    AITYPE_HUNTERKILLER = 64,
-    AITYPE_BIRDOFPREY = 65,
-    AITYPE_PHOENIX = 67,
-    AITYPE_RECONFLYER = 68,
-    AITYPE_DEVASTATOR = 69,
-    AITYPE_DEFENCEPOST = 83,
-    AITYPE_MISSILESILO = 91,
-    AITYPE_COMPUTERCENTRE = 92,
-    AITYPE_FIXED_GUN = 171,
-    AITYPE_LONG_SCAN = 203,
-};
 
 enum : u32 { ALL_WEAPON_SLOTS = 0x3F };
 

@@ -20,7 +20,6 @@ i32 defconFlags[DEFCON_LEVELS];
 i32 lastDefconAlertFrame;
 
 enum : i32 { HOME_SQUARES = 8, NO_OTHER_FIREPOWER_RATIO = 10000 };
-enum : u8 { UTYPE_HACKER = 32, UTYPE_AGENT = 77, UTYPE_COMMANDCENTRE = 43, UTYPE_COMMANDCOMPLEX = 88 };
 
 static int IsComputerOwned(const UnitType* unit)
 {
@@ -167,7 +166,7 @@ static i32 CountHackersBeforeCommand(int* hasCommand)
     *hasCommand = 0;
     for (UnitType* unit = unitListRoot ? unitListRoot->next : nullptr; unit && unit != unitListRoot;
          unit = unit->next) {
-        if (unit->owner == 2 && (unit->type == UTYPE_COMMANDCENTRE || unit->type == UTYPE_COMMANDCOMPLEX)) {
+        if (unit->owner == 2 && (unit->type == UTYPE_COMCTR || unit->type == UTYPE_QCOCEN)) {
             *hasCommand = 1;
             break;
         }

@@ -34,7 +34,7 @@ static int IsOpenTarget(const UnitType* candidate)
 
 static int IsDummyForSea(const UnitType* unit)
 {
-    const UnitInfoType* model = unit->type == UTYPE_DUMMY ? GetModelInfo(unit) : nullptr;
+    const UnitInfoType* model = unit->type == UTYPE_UNUSED ? GetModelInfo(unit) : nullptr;
     return model && model->category == CATEGORY_SEA;
 }
 
@@ -53,9 +53,9 @@ static int IsGroundHuntTarget(UnitType* hunter, const UnitType* k)
 {
     if ((k->flags & UNIT_DESTROYED) || !IsOpenTarget(k) || k->inCarrier || !CanWeaponsEngage(hunter, k))
         return 0;
-    if (k->type == AITYPE_COMPUTERCENTRE && k->special[0] < LOW_CENTRE_MONEY)
+    if (k->type == UTYPE_COMCENT && k->special[0] < LOW_CENTRE_MONEY)
         return 0;
-    return !IsSea(k) || k->type == UTYPE_DUMMY;
+    return !IsSea(k) || k->type == UTYPE_UNUSED;
 }
 
 UnitType* FindGroundHuntTarget(UnitType* hunter)
@@ -65,7 +65,7 @@ UnitType* FindGroundHuntTarget(UnitType* hunter)
 
 static int IsSweeper(const UnitType* unit)
 {
-    return unit->type == AITYPE_MINESWEEPER || unit->type == AITYPE_SEEKER;
+    return unit->type == UTYPE_MINESW || unit->type == UTYPE_SEEKER;
 }
 
 static int IsSeaHuntTarget(UnitType* hunter, const UnitType* k)
@@ -74,7 +74,7 @@ static int IsSeaHuntTarget(UnitType* hunter, const UnitType* k)
         return 0;
     if (IsSea(k))
         return CanWeaponsEngage(hunter, k) != 0;
-    return !IsSweeper(hunter) && (k->type == UNITTYPE_HARBOUR || k->type == UNITTYPE_DOCKS || IsDummyForSea(k));
+    return !IsSweeper(hunter) && (k->type == UTYPE_HARBOR || k->type == UTYPE_DOCKS || IsDummyForSea(k));
 }
 
 static int IsSeaHuntFallback(UnitType* hunter, const UnitType* k)
@@ -100,14 +100,14 @@ static int IsAirHuntTarget(UnitType* hunter, const UnitType* k)
 
 UnitType* FindAirHuntTarget(UnitType* hunter)
 {
-    if (hunter->type == AITYPE_SPYPLANE || hunter->type == AITYPE_RECONFLYER || hunter->type == AITYPE_EAGLE ||
-        hunter->type == AITYPE_HUNTERKILLER)
+    if (hunter->type == UTYPE_SPYPNL || hunter->type == UTYPE_RECFLY || hunter->type == UTYPE_ANSUBH ||
+        hunter->type == UTYPE_HUNKIL)
         return nullptr;
     NearestType nearest;
     FOR_EACH_AI_LIST_UNIT(aiNonAIList, candidate)
     {
         if (IsAirHuntTarget(hunter, candidate))
-            nearest.Offer(hunter, candidate, candidate->type == AITYPE_COMPUTERCENTRE ? COMPUTER_CENTRE_PENALTY : 0);
+            nearest.Offer(hunter, candidate, candidate->type == UTYPE_COMCENT ? COMPUTER_CENTRE_PENALTY : 0);
     }
     return nearest.unit;
 }

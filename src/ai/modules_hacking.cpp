@@ -11,9 +11,9 @@
 #include "game/gamethread.h"
 #include "game/players.h"
 #include "orders/hack.h"
+#include "unitinfo/unittypes.h"
 #include "world/units.h"
 
-enum : u8 { COMMANDCENTRE = 43, COMMANDCOMPLEX = 88, HACKER = 32, AGENT = 77 };
 enum : i32 { HACKING_PERIOD = 20, HACKING_PHASE = 5, COMMAND_KIND = 1 };
 enum : u32 { HACK_ORDER_WORD = 5407 };
 
@@ -31,7 +31,7 @@ static UnitType* LastCommandBuilding()
     UnitType* last = nullptr;
     FOR_EACH_AI_LIST_UNIT(aiDefenceList, unit)
     {
-        if (unit->type == COMMANDCENTRE || unit->type == COMMANDCOMPLEX)
+        if (unit->type == UTYPE_COMCTR || unit->type == UTYPE_QCOCEN)
             last = unit;
     }
     return last;
@@ -55,7 +55,7 @@ void PollAIHacking()
     for (AIListEntryType *entry = aiFreeList->next, *next; entry != aiFreeList; entry = next) {
         next = entry->next;
         UnitType* hacker = entry->unit;
-        if ((hacker->type != HACKER && hacker->type != AGENT) || hacker->aiList == AILIST_TEAM)
+        if ((hacker->type != UTYPE_HACKER && hacker->type != UTYPE_AGENT) || hacker->aiList == AILIST_TEAM)
             continue;
         RemoveFreeListEntry(entry);
         SendHacker(hacker, building);

@@ -27,8 +27,6 @@ enum : i32 {
     SPIRAL_STEP = 1000,
     SPIRAL_CLEARANCE = 333,
     TILE_SIZE = 1024,
-    UNITTYPE_SPYPLANE = 23,
-    UNITTYPE_RECONFLYER = 68,
 };
 
 // Tasks ------------------------------------------------------------------------
@@ -389,7 +387,7 @@ void OfferUnitToGenPointTeams(UnitType* unit)
     if (!aiTeamList || !FindNeedingEntry(unit, &index, &entry, &passed)) {
         if (aiTeamList)
             ReleaseRecruitingTeams();
-        if (unit->type != UNITTYPE_SPYPLANE && unit->type != UNITTYPE_RECONFLYER)
+        if (unit->type != UTYPE_SPYPNL && unit->type != UTYPE_RECFLY)
             PushAIState(unit, AISTATE_HUNT);
         return;
     }

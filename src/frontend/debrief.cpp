@@ -32,7 +32,7 @@
 #include <cstring>
 
 enum : i32 {
-    FIRST_NEUTRAL_TYPE = 92,
+    FIRST_NEUTRAL_TYPE = UTYPE_COMCENT,
     SHADE_FRAME = 15,
     HEADING_FRAME = 45,
     ROW_START_FRAME = 60,

@@ -10,6 +10,7 @@
 #include "platform/dx_sound.h"
 #include "ui/commands.h"
 #include "ui/message.h"
+#include "unitinfo/unittypes.h"
 #include "weapons/animfx.h"
 #include "weapons/fragments.h"
 #include "weapons/particles.h"
@@ -30,7 +31,7 @@ void ShowPlayerNotice(const PlayerType* player, i32 textNumber)
 
 static int IsMineLaidBy(const UnitType* unit, i32 player)
 {
-    return (unit->type == UNITTYPE_SEAMINE || unit->type == UNITTYPE_LANDMINE) && unit->fuel == player;
+    return (unit->type == UTYPE_SEAMINE || unit->type == UTYPE_LANDMINE) && unit->fuel == player;
 }
 
 void DestroyPlayerUnits(i32 player)

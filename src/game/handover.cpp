@@ -9,19 +9,11 @@
 #include "platform/dx_sound.h"
 #include "ui/message.h"
 #include "ui/selection.h"
+#include "unitinfo/unittypes.h"
 #include "world/orderlist.h"
 
 #include <cstring>
 #include <mutex>
-
-// Unit types the minimap marks.
-enum : u8 {
-    UNITTYPE_MOBILE_RADAR = 9,
-    UNITTYPE_SENTINEL = 55,
-    UNITTYPE_RADAR_STATION = 44,
-    UNITTYPE_LISTENING_POST = 89,
-    UNITTYPE_CRUISE_MISSILE = 91,
-};
 
 struct StagedDisplayType {
     UnitType units[MAX_DISPLAY_UNITS];
@@ -286,11 +278,11 @@ static void ListForMinimap(UnitType* unit)
 {
     if (unit->hitPoints <= 0)
         return;
-    if (unit->type == UNITTYPE_MOBILE_RADAR || unit->type == UNITTYPE_SENTINEL)
+    if (unit->type == UTYPE_MOBRAD || unit->type == UTYPE_SENTIN)
         AddToList(radarUnits, &radarUnitCount, unit);
-    else if (unit->type == UNITTYPE_RADAR_STATION || unit->type == UNITTYPE_LISTENING_POST)
+    else if (unit->type == UTYPE_RADSTAB || unit->type == UTYPE_LISPST)
         AddToList(radarStations, &radarStationCount, unit);
-    else if (unit->selected && (unit->type == UNITTYPE_MOLE || unit->type == UNITTYPE_CRUISE_MISSILE))
+    else if (unit->selected && (unit->type == UTYPE_MOLE || unit->type == UTYPE_CRMISI))
         AddToList(markedUnits, &markedUnitCount, unit);
 }
 

@@ -158,7 +158,7 @@ void Save_UnitList(SaveWriterType* file)
 
 static int IsLoadableType(u32 type)
 {
-    return type < UNIT_TYPE_COUNT && type != UNITTYPE_SECOND_EMPTY_ROW;
+    return type < UNIT_TYPE_COUNT && type != UTYPE_LANDSCAPE;
 }
 
 static void LoadParams(SaveReaderType* file, u8* params)
@@ -304,7 +304,7 @@ int load_unit(SaveReaderType* file)
 {
     u32 guid = ReadSaveU32(file);
     u8 type = ReadSaveU8(file);
-    if (file->failed || type == UNITTYPE_EMPTY_ROW)
+    if (file->failed || type == UTYPE_NOTHING)
         return !file->failed;
     u8 owner = ReadSaveU8(file);
     u8 selected = ReadSaveU8(file);

@@ -27,8 +27,6 @@
 #include <cmath>
 #include <cstdlib>
 
-enum : u8 { UNITTYPE_AIRFIELD = 35 };
-
 // Pads --------------------------------------------------------------------
 
 struct PadOffsetType {
@@ -46,8 +44,7 @@ enum : i32 { PAD_SCALE = 16, PAD_SCALE_DIVISOR = 100 };
 
 i32 FindPadPosition(const UnitType* host, i32 slot, i32* x, i32* y, i32* z)
 {
-    const PadOffsetType& pad = (host->type == UNITTYPE_AIRFIELD ? airfieldPads
-                                                                : hostPads)[slot >= 0 && slot < 6 ? slot : 0];
+    const PadOffsetType& pad = (host->type == UTYPE_AIRFLD ? airfieldPads : hostPads)[slot >= 0 && slot < 6 ? slot : 0];
     i32 ox = pad.x * PAD_SCALE / PAD_SCALE_DIVISOR, oy = pad.y * PAD_SCALE / PAD_SCALE_DIVISOR;
     i32 oz = pad.height * PAD_SCALE / PAD_SCALE_DIVISOR;
     i64 c = Cosine4096(host->heading), s = Sine4096(host->heading);

@@ -301,7 +301,7 @@ void SetDeliveryOrder(UnitType* craft, u8 type, i32 x, i32 y)
 
 static int IsDeliveryCraft(const UnitType* unit)
 {
-    return unit->type == UTYPE_HUMANCARGO || unit->type == UTYPE_QORNCARGO;
+    return unit->type == UTYPE_HUMDEL || unit->type == UTYPE_QORNDEL;
 }
 
 static int IsDropPointTaken(const UnitType* craft, i32 x, i32 y)

@@ -7,10 +7,10 @@
 #include "orders/unitactions.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"
+#include "unitinfo/unittypes.h"
 #include "world/freespots.h"
 #include "world/hosting.h"
 
-enum : u8 { UNITTYPE_AIRFIELD = 35, UNITTYPE_HANGAR = 80 };
 enum : i32 { PARKED_REACH = 100, PROTECT_REACH = 3000, PROTECT_OFFSET_X = 305, PROTECT_OFFSET_Y = 1571 };
 
 static void SetTargetUnit(UnitType* aircraft, UnitType* target)
@@ -49,7 +49,7 @@ static void OccupyOwnHost(UnitType* aircraft, UnitType* host)
 
 void AircraftOccupy(UnitType* aircraft, UnitType* host)
 {
-    if (host->type != UNITTYPE_AIRFIELD && host->type != UNITTYPE_HANGAR) {
+    if (host->type != UTYPE_AIRFLD && host->type != UTYPE_AIRHGR) {
         ShowLocalText(aircraft, TEXTSTR_ERROR1);
         return;
     }

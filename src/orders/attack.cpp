@@ -27,24 +27,6 @@
 #include <cmath>
 #include <cstdlib>
 
-enum : u8 {
-    TYPE_MOBILESAM = 6,
-    TYPE_MOLE = 12,
-    TYPE_MINESWEEPER = 17,
-    TYPE_SUBMARINE = 18,
-    TYPE_EAGLE = 19,
-    TYPE_GUNSHIP = 20,
-    TYPE_PADJET = 22,
-    TYPE_ANTIMISSILE = 40,
-    TYPE_SEEKER = 62,
-    TYPE_HUNTER = 63,
-    TYPE_HUNTERKILLER = 64,
-    TYPE_BIRDOFPREY = 65,
-    TYPE_PHOENIX = 67,
-    TYPE_DEVASTATOR = 69,
-    TYPE_COMCENT = 92,
-};
-
 enum : i32 {
     RANGE_UNIT = 512,
     CLOAK_FULL = 100,
@@ -121,7 +103,7 @@ static void GiveUp(UnitType* unit)
 
 static int IsEmptyComputerCentre(const UnitType* unit, const UnitType* target)
 {
-    return IsComputerPlayer(unit->owner) && target->type == TYPE_COMCENT && GetUnitParam(target, 0) == 0;
+    return IsComputerPlayer(unit->owner) && target->type == UTYPE_COMCENT && GetUnitParam(target, 0) == 0;
 }
 
 // The turrets ---------------------------------------------------------------
@@ -162,7 +144,7 @@ i32 TurnTurretToPoint(UnitType* unit, i32 slot, i32 x, i32 y)
     i32 desired = Wrap(HeadingTowards((double)(x - px), (double)(y - py)) - unit->heading);
     i32 turret = unit->turretHeading[slot];
     i32 diff = Wrap(desired - turret + HALF_TURN) - HALF_TURN;
-    i32 step = unit->type == TYPE_MOBILESAM ? LAUNCHER_TURRET_STEP : TURRET_STEP;
+    i32 step = unit->type == UTYPE_MOBSAMB ? LAUNCHER_TURRET_STEP : TURRET_STEP;
     turret = std::abs(diff) > step ? Wrap(turret + (diff > 0 ? step : -step)) : desired;
     turret = LimitTraverse(turret, system->turretLimit);
     unit->turretHeading[slot] = (u16)turret;
@@ -191,8 +173,8 @@ i32 MatchElevationToTarget(UnitType* launcher, const UnitType* target)
 
 static int CanAttackSubmerged(u8 type)
 {
-    return type == TYPE_MINESWEEPER || type == TYPE_SUBMARINE || type == TYPE_EAGLE || type == TYPE_SEEKER ||
-           type == TYPE_HUNTER || type == TYPE_HUNTERKILLER;
+    return type == UTYPE_MINESW || type == UTYPE_SUBMAR || type == UTYPE_ANSUBH || type == UTYPE_SEEKER ||
+           type == UTYPE_HUNTER || type == UTYPE_HUNKIL;
 }
 
 static UnitType* KeptTarget(UnitType* unit)
@@ -205,7 +187,7 @@ static UnitType* KeptTarget(UnitType* unit)
         return nullptr;
     }
     unit->target = target;
-    if (target->owner == unit->owner && unit->type != TYPE_ANTIMISSILE && !(unit->flags & UNIT_BERSERKER))
+    if (target->owner == unit->owner && unit->type != UTYPE_ANTIMISB && !(unit->flags & UNIT_BERSERKER))
         return nullptr;
     if (target->hitPoints < 1 || (target->flags & UNIT_HIDDEN))
         return nullptr;
@@ -214,7 +196,7 @@ static UnitType* KeptTarget(UnitType* unit)
     if ((target->flags & UNIT_SUBMERGED) && !CanAttackSubmerged(unit->type))
         return nullptr;
     i64 dx = std::llabs((i64)target->x - unit->x), dy = std::llabs((i64)target->y - unit->y);
-    if (target->cloak == CLOAK_FULL && (dx > CLOAK_REACH || dy > CLOAK_REACH) && unit->type != TYPE_HUNTER)
+    if (target->cloak == CLOAK_FULL && (dx > CLOAK_REACH || dy > CLOAK_REACH) && unit->type != UTYPE_HUNTER)
         return nullptr;
     return target;
 }
@@ -250,7 +232,7 @@ static u32 SlotsInRange(const UnitType* unit, const UnitType* target, i32* tooCl
 
 static void PursueInAir(UnitType* unit, const UnitType* target)
 {
-    if (unit->type == TYPE_GUNSHIP) {
+    if (unit->type == UTYPE_GUNSHP) {
         i32 a = Frame() % 360;
         StartAirMove(ACTION_ATTACK, unit, target->x + CircleX(CIRCLE_RADIUS, a), target->y + CircleY(CIRCLE_RADIUS, a));
         SetAttackPoint(unit);
@@ -262,7 +244,7 @@ static void PursueInAir(UnitType* unit, const UnitType* target)
 
 static int IsHarbourType(u8 type)
 {
-    return type == UNITTYPE_HARBOUR || type == UNITTYPE_DOCKS;
+    return type == UTYPE_HARBOR || type == UTYPE_DOCKS;
 }
 
 static void RelocationPoint(UnitType* unit, const UnitType* target, i32 tooClose, i32* x, i32* y)
@@ -370,7 +352,7 @@ static void Engage(UnitType* unit, UnitType* target)
         }
         if (system->turretObject) {
             if (TurnTurretToPoint(unit, slot, target->x, target->y) &&
-                (unit->type != TYPE_MOBILESAM || MatchElevationToTarget(unit, target)))
+                (unit->type != UTYPE_MOBSAMB || MatchElevationToTarget(unit, target)))
                 FireWhenAimed(unit, slot);
         } else if (UnitRow(unit).maxspeed != 0 && system->aimMode != 3) {
             i32 facing = turned ? IsUnitFacingPoint(unit, target->x, target->y, 1)
@@ -405,7 +387,7 @@ void Attack_Normal(UnitType* unit, i32 arrived)
 
 static int IsGunship(u8 type)
 {
-    return type == TYPE_EAGLE || type == TYPE_GUNSHIP || type == TYPE_HUNTERKILLER || type == TYPE_BIRDOFPREY;
+    return type == UTYPE_ANSUBH || type == UTYPE_GUNSHP || type == UTYPE_HUNKIL || type == UTYPE_BIOFPR;
 }
 
 void GunshipAttack(UnitType* unit, i32 arrived)
@@ -413,7 +395,7 @@ void GunshipAttack(UnitType* unit, i32 arrived)
     u32 frame = (u32)Frame();
     UnitType* target = unit->target ? FindUnitByGuid(unit->targetGuid) : nullptr;
     if (target && !IsAir(target) && (((u32)unit->x ^ (u32)unit->y ^ frame) & 255) == 0) {
-        i32 r = unit->type == TYPE_EAGLE || unit->type == TYPE_HUNTERKILLER ? GUNSHIP_NEAR_RADIUS : CIRCLE_RADIUS;
+        i32 r = unit->type == UTYPE_ANSUBH || unit->type == UTYPE_HUNKIL ? GUNSHIP_NEAR_RADIUS : CIRCLE_RADIUS;
         i32 a = (i32)((frame + unit->guid) % 360);
         StartAirMove(ACTION_ATTACK, unit, target->x + CircleX(r, a), target->y + CircleY(r, a));
         SetAttackPoint(unit);
@@ -439,13 +421,13 @@ void PollAction_Attack(UnitType* unit, i32 arrived)
     if (IsComputerPlayer(unit->owner) && IsAir(unit) && (unit->flags & UNIT_LANDED) && (unit->flags & UNIT_ONPAD) &&
         unit->fuel < UnitRow(unit).maxfuel)
         return;
-    if (unit->type == TYPE_MOLE || unit->type == TYPE_PADJET || unit->type == TYPE_PHOENIX)
+    if (unit->type == UTYPE_MOLE || unit->type == UTYPE_GRATAR || unit->type == UTYPE_PHOENX)
         return;
     if (IsGunship(unit->type)) {
         GunshipAttack(unit, arrived);
         return;
     }
-    if (unit->type == TYPE_DEVASTATOR) {
+    if (unit->type == UTYPE_DEVEST) {
         DevastatorAttack(unit, arrived);
         return;
     }
@@ -458,13 +440,14 @@ void PollAction_Attack(UnitType* unit, i32 arrived)
 
 static int IsSubmarineType(u8 type)
 {
-    return type == TYPE_SUBMARINE || type == TYPE_HUNTER;
+    return type == UTYPE_SUBMAR || type == UTYPE_HUNTER;
 }
 
 static i32 AutoTargetFraction(const UnitType* unit, const UnitType* candidate)
 {
     u8 type = unit->type;
-    if (type == 6 || type == 39 || type == 84 || type == 85 || (type == 7 && IsAir(candidate)))
+    if (type == UTYPE_MOBSAMB || type == UTYPE_LASOUTB || type == UTYPE_LASTRTB || type == UTYPE_SAMTRT ||
+        (type == UTYPE_SPGB && IsAir(candidate)))
         return 255;
     i32 fraction = IsComputerPlayer(candidate->owner) ? 240 : 128;
     if (IsSubmarineType(type) && UnitRow(candidate).category == CATEGORY_BUILDING)
@@ -487,8 +470,7 @@ static int IsAutoTarget(const UnitType* unit, const UnitType* candidate)
         return 0;
     if (IsSubmarineType(unit->type) && UnitRow(candidate).category != CATEGORY_SEA)
         return 0;
-    if ((unit->type == UTYPE_SPECIALFORCES || unit->type == UTYPE_ELIMINATOR) &&
-        UnitRow(candidate).category == CATEGORY_BUILDING)
+    if ((unit->type == UTYPE_SPEFCS || unit->type == UTYPE_ELIMIN) && UnitRow(candidate).category == CATEGORY_BUILDING)
         return 0;
     if (IsAir(unit) && (UnitRow(candidate).flags & UNITFLAG_ANTIAIR))
         return 0;
@@ -498,7 +480,7 @@ static int IsAutoTarget(const UnitType* unit, const UnitType* candidate)
 
 static int MayAutoTarget(const UnitType* unit)
 {
-    if (unit->type == 91 || unit->type == TYPE_MOLE)
+    if (unit->type == UTYPE_CRMISI || unit->type == UTYPE_MOLE)
         return 0;
     if (unit->action != ACTION_NONE && unit->action != ACTION_PATROL)
         return 0;

@@ -28,7 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 
-enum : u8 { AUTO_RETURN_TO_BASE = 9, TYPE_COMCENT = 92, EMBER_GENERATOR = 1 };
+enum : u8 { AUTO_RETURN_TO_BASE = 9, EMBER_GENERATOR = 1 };
 
 enum : i32 {
     HOVER_HEIGHT = 2000,
@@ -75,7 +75,7 @@ static int IsLostTarget(const UnitType* unit, const UnitType* target)
 {
     if (!target || target->hitPoints < 1)
         return 1;
-    return IsComputerPlayer(unit->owner) && target->type == TYPE_COMCENT && GetUnitParam(target, 0) == 0;
+    return IsComputerPlayer(unit->owner) && target->type == UTYPE_COMCENT && GetUnitParam(target, 0) == 0;
 }
 
 static void RaiseCloak(UnitType* unit, i32 step)

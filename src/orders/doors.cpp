@@ -1,6 +1,7 @@
 #include "orders/doors.h"
 
 #include "platform/dx_sound.h"
+#include "unitinfo/unittypes.h"
 #include "world/units.h"
 
 enum : i32 { DECLOAK_SAMPLE = 272, DECLOAK_VOLUME = 100, DECLOAK_STEP = 4, FULL_CLOAK = 100 };
@@ -24,7 +25,7 @@ static i32 DoorOpenFrame(u8 type)
 
 static int IsTransportAircraft(u8 type)
 {
-    return type == 21 || type == 66;
+    return type == UTYPE_TRNHEL || type == UTYPE_SHUTLE;
 }
 
 // 1 while the container is still showing itself.

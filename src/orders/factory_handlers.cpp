@@ -21,13 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 
-enum : u8 {
-    UNITTYPE_SUBMARINE = 18,
-    UNITTYPE_HUNTER = 63,
-    UNITTYPE_AIRFIELD = 35,
-    UNITTYPE_HANGAR = 80,
-};
-
 enum : i32 {
     AIRFIELD_PADS = 6,
     HANGAR_PADS = 5,
@@ -39,7 +32,7 @@ enum : i32 {
 
 static int IsHarbour(const UnitType* unit)
 {
-    return unit->type == UNITTYPE_HARBOUR || unit->type == UNITTYPE_DOCKS;
+    return unit->type == UTYPE_HARBOR || unit->type == UTYPE_DOCKS;
 }
 
 static int IsProducing(const UnitType* factory)
@@ -61,13 +54,13 @@ static void RefuseForLocalPlayer(const UnitType* factory, u8 type)
 static int IsSubmarineBanned(const UnitType* factory, u8 type)
 {
     return players[1].hardwareType == SIDE_HUMAN && gameSave.currLevel == NO_SUBMARINES_MISSION &&
-           IsComputerPlayer(factory->owner) && (type == UNITTYPE_SUBMARINE || type == UNITTYPE_HUNTER);
+           IsComputerPlayer(factory->owner) && (type == UTYPE_SUBMAR || type == UTYPE_HUNTER);
 }
 
 static int HasFullPads(const UnitType* factory)
 {
-    return (factory->type == UNITTYPE_AIRFIELD && CountHostedUnits(factory) >= AIRFIELD_PADS) ||
-           (factory->type == UNITTYPE_HANGAR && CountHostedUnits(factory) >= HANGAR_PADS);
+    return (factory->type == UTYPE_AIRFLD && CountHostedUnits(factory) >= AIRFIELD_PADS) ||
+           (factory->type == UTYPE_AIRHGR && CountHostedUnits(factory) >= HANGAR_PADS);
 }
 
 static void StartProduction(UnitType* factory, u8 type, u32 isLocal)
@@ -135,7 +128,7 @@ static UnitType* FindBerthSite(const UnitType* harbour)
     i32 berthX, berthY;
     GetPointAheadOfUnit(harbour, &berthX, &berthY);
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
-        if (unit->type != UTYPE_DUMMY || unit->owner != harbour->owner || (unit->flags & UNIT_DESTROYED))
+        if (unit->type != UTYPE_UNUSED || unit->owner != harbour->owner || (unit->flags & UNIT_DESTROYED))
             continue;
         if ((unit->targetGuid >= UNIT_TYPE_COUNT || unitInfo[unit->targetGuid].category != CATEGORY_SEA))
             continue;
@@ -181,7 +174,7 @@ u32 MessageExHandler_Cancel(GameMessageType* message, i32* result, u32 isLocal)
     if (messageLog)
         DebugPrintf("NetMsg@%d: KRMSG_CANCEL(%d)\n", CurrentFrame(), (i32)message->data[0]);
     UnitType* site = FindOrderedUnit(message->data[0]);
-    if (!site || site->type != UTYPE_DUMMY)
+    if (!site || site->type != UTYPE_UNUSED)
         return 0;
     LeaveContainer(site);
     i32 cost = CostOf(site->targetGuid);
@@ -202,7 +195,7 @@ u32 MessageExHandler_Sell(GameMessageType* message, i32* result, u32 isLocal)
     LeaveContainer(building);
     i32 cost = unitInfo[building->type].cost;
     players[building->owner].resources += networkGame ? cost * sellPercent / PERCENT : cost / 2;
-    if (building->type == UNITTYPE_AIRFIELD || building->type == UNITTYPE_HANGAR)
+    if (building->type == UTYPE_AIRFLD || building->type == UTYPE_AIRHGR)
         DestroyParkedAircraft(building);
     if (IsHarbour(building)) {
         if (UnitType* site = FindBerthSite(building)) {

@@ -30,26 +30,6 @@
 #include "world/freespots.h"
 #include "world/sites.h"
 
-enum : u8 {
-    UNITTYPE_GLOWTANK = 6,
-    UNITTYPE_SUBHUNTER = 17,
-    UNITTYPE_SUBMARINE = 18,
-    UNITTYPE_HUMAN_SUBPLANE = 19,
-    UNITTYPE_CIRCLER = 20,
-    UNITTYPE_PADGUNSHIP = 22,
-    UNITTYPE_PADJET = 24,
-    UNITTYPE_HACKER = 32,
-    UNITTYPE_GUARDTOWER = 38,
-    UNITTYPE_QORN_SUBHUNTER = 62,
-    UNITTYPE_HUNTER = 63,
-    UNITTYPE_QORN_SUBPLANE = 64,
-    UNITTYPE_QORN_PADGUNSHIP = 67,
-    UNITTYPE_BOMBER = 69,
-    UNITTYPE_AGENT = 77,
-    UNITTYPE_DEFENCEPOST = 83,
-    UNITTYPE_BUNKER = 171,
-};
-
 enum : i32 {
     RELOCATION_START = 254,
     FOLLOW_START = 254,
@@ -79,12 +59,12 @@ static void SetTarget(UnitType* unit, UnitType* target)
 
 static int IsGarrison(const UnitType* unit)
 {
-    return unit->type == UNITTYPE_GUARDTOWER || unit->type == UNITTYPE_DEFENCEPOST || unit->type == UNITTYPE_BUNKER;
+    return unit->type == UTYPE_GUATWR || unit->type == UTYPE_DEFPST || unit->type == UTYPE_SPYBASE;
 }
 
 static int IsSubmarine(const UnitType* unit)
 {
-    return unit->type == UNITTYPE_SUBMARINE || unit->type == UNITTYPE_HUNTER;
+    return unit->type == UTYPE_SUBMAR || unit->type == UTYPE_HUNTER;
 }
 
 static int IsBuilding(const UnitType* unit)
@@ -118,7 +98,7 @@ static int MayStartAttack(const UnitType* unit)
 {
     if ((unit->flags & UNIT_AUTOCONTROL) || unit->owner == 0 || unit->hitPoints <= 0)
         return 0;
-    return unit->type != UNITTYPE_MOLE || GetMoleHole(unit) == 0;
+    return unit->type != UTYPE_MOLE || GetMoleHole(unit) == 0;
 }
 
 // Every soldier inside takes the order, unless already attacking and the
@@ -151,9 +131,9 @@ static int WeaponSuits(const UnitType* attacker, u8 targetClass, const UnitType*
     if (IsSubmarine(target) && (targetClass & TARGETCLASS_SUBMARINE)) {
         u8 type = attacker->type;
         int submerged = (target->flags & UNIT_SUBMERGED) != 0;
-        if (type == UNITTYPE_SUBHUNTER || type == UNITTYPE_QORN_SUBHUNTER)
+        if (type == UTYPE_MINESW || type == UTYPE_SEEKER)
             return submerged;
-        if (type == UNITTYPE_HUMAN_SUBPLANE || type == UNITTYPE_QORN_SUBPLANE)
+        if (type == UTYPE_ANSUBH || type == UTYPE_HUNKIL)
             return 1;
         return !submerged;
     }
@@ -192,7 +172,7 @@ static void StartGroundAttack(UnitType* unit, UnitType* target, u32 pursue, i32*
     SetTarget(unit, target);
     SetUnitParamByte(unit, 1, 2, RELOCATION_START);
     SetUnitParamByte(unit, 1, 3, (u8)pursue);
-    if (!IsAircraft(unit) && unit->type != UNITTYPE_CIRCLER) {
+    if (!IsAircraft(unit) && unit->type != UTYPE_GUNSHP) {
         SetUnitParam(unit, 2, target->x);
         SetUnitParam(unit, 3, target->y);
     } else {
@@ -204,7 +184,7 @@ static void StartGroundAttack(UnitType* unit, UnitType* target, u32 pursue, i32*
 
 static int IsPadAttacker(const UnitType* unit)
 {
-    return unit->type == UNITTYPE_PADGUNSHIP || unit->type == UNITTYPE_QORN_PADGUNSHIP || unit->type == UNITTYPE_PADJET;
+    return unit->type == UTYPE_GRATAR || unit->type == UTYPE_PHOENX || unit->type == UTYPE_STLBMB;
 }
 
 u32 MessageExHandler_Attack(GameMessageType* message, i32* result, u32 isLocal)
@@ -233,7 +213,7 @@ u32 MessageExHandler_Attack(GameMessageType* message, i32* result, u32 isLocal)
         return 0;
     if (target->inCarrier && !(target = CarrierOf(target)))
         return 0;
-    if (unit->type == UNITTYPE_BOMBER) {
+    if (unit->type == UTYPE_DEVEST) {
         if (!IsBuilding(target))
             return 0;
         StartBomberRun(unit, target, isLocal);
@@ -506,7 +486,7 @@ u32 MessageExHandler_Hack(GameMessageType* message, i32* result, u32 isLocal)
     UnitType* hacker = FindFreeOrderedUnit(Word(message, 1));
     if (!hacker)
         return 0;
-    if (hacker->type != UNITTYPE_HACKER && hacker->type != UNITTYPE_AGENT)
+    if (hacker->type != UTYPE_HACKER && hacker->type != UTYPE_AGENT)
         return 0;
     UnitType* building = FindOrderedUnit(Word(message, 2));
     if (!building || (building->owner == 0 && HasForeignCargo(building, hacker->owner)))
@@ -631,7 +611,7 @@ u32 MessageExHandler_Repair(GameMessageType* message, i32* result, u32 isLocal)
         DebugPrintf("_repair no status\n");
         return 0;
     }
-    if (unit->type == UNITTYPE_HARBOUR || unit->type == UNITTYPE_DOCKS)
+    if (unit->type == UTYPE_HARBOR || unit->type == UTYPE_DOCKS)
         return CallShipForRepair(unit, target, result, isLocal);
     return RepairBuilding(unit, target, result, isLocal);
 }
@@ -698,7 +678,7 @@ u32 MessageExHandler_Stop(GameMessageType* message, i32* result, u32 isLocal)
         ClearUnitRoute(unit);
     unit->action = ACTION_NONE;
     ClearSavedUnitAction(unit);
-    if (!IsComputerPlayer(unit->owner) && unit->type != UNITTYPE_GLOWTANK)
+    if (!IsComputerPlayer(unit->owner) && unit->type != UTYPE_MOBSAMB)
         unit->flags |= UNIT_STOPPED;
     return 1;
 }

@@ -32,8 +32,6 @@ enum : i32 {
     AIRCRAFT_GROUND_CLEARANCE = 64,
 };
 
-enum : u8 { TYPE_LANDING_CRAFT = 13, TYPE_HOVER_TRANSPORT = 58 };
-
 static UnitType* FindContainerOf(const UnitType* unit)
 {
     for (UnitType* other = unitListRoot->next; other != unitListRoot; other = other->next)
@@ -167,7 +165,7 @@ static void StepOut(UnitType* unit, UnitType* container, i32 x, i32 y)
         ClearUnitRoute(container);
     }
     if (unit->owner == 2 && players[2].aiControlled &&
-        (container->type == TYPE_LANDING_CRAFT || container->type == TYPE_HOVER_TRANSPORT))
+        (container->type == UTYPE_LANDCR || container->type == UTYPE_HYDTRN))
         PushAIState(unit, AISTATE_HUNT);
     sidebarEvents |= SIDEBAREVENT_CARGOCHANGED;
 }

@@ -32,14 +32,7 @@
 #include <iterator>
 
 enum : u8 {
-    TYPE_FIELD_HOSPITAL = 11,
-    TYPE_SUBMARINE = 18,
-    TYPE_GUNSHIP = 22,
-    TYPE_DEPLOYING_DROID = 57,
-    TYPE_QORN_SUBMARINE = 63,
-    TYPE_QORN_GUNSHIP = 67,
-    TYPE_FIRST_MACHINE_TROOP = 70,
-    TYPE_LONG_STRIDE_TROOP = 75,
+    TYPE_FIRST_MACHINE_TROOP = UTYPE_LIBADR,
 };
 
 enum : i32 {
@@ -77,12 +70,12 @@ static int IsWalker(const UnitType* unit)
 
 static int NeverMoves(const UnitType* unit)
 {
-    return unit->type == UTYPE_DUMMY || UnitRow(unit).maxspeed == 0;
+    return unit->type == UTYPE_UNUSED || UnitRow(unit).maxspeed == 0;
 }
 
 static int IsSubmarine(const UnitType* unit)
 {
-    return unit->type == TYPE_SUBMARINE || unit->type == TYPE_QORN_SUBMARINE;
+    return unit->type == UTYPE_SUBMAR || unit->type == UTYPE_HUNTER;
 }
 
 // The step of the search for a clear point: finer near the goal.
@@ -120,7 +113,7 @@ void StartTroopWalk(UnitType* unit)
 {
     unit->animFrame = 1;
     unit->animCount = 1;
-    unit->animSeq = unit->type == TYPE_LONG_STRIDE_TROOP ? LONG_STRIDE_WALK_ANIM : TROOP_WALK_ANIM;
+    unit->animSeq = unit->type == UTYPE_CSTBOT ? LONG_STRIDE_WALK_ANIM : TROOP_WALK_ANIM;
     unit->animDelay = 3;
     unit->animNext = WALKERANIM_START;
 }
@@ -389,7 +382,7 @@ static i32 BlockedStep(UnitType* unit, UnitType* blocker, const StepStartType& s
     unit->x = start.x, unit->y = start.y, unit->z = start.z;
     unit->heading = start.heading;
     unit->waypointIndex = unit->waypoints ? start.waypointIndex : -1;
-    if (Category(unit) == CATEGORY_TROOP && blocker->type == UNITTYPE_FENCE) {
+    if (Category(unit) == CATEGORY_TROOP && blocker->type == UTYPE_FENCE) {
         ClearUnitRoute(unit);
         return 1;
     }
@@ -440,7 +433,7 @@ static UnitType* FindBlocker(UnitType* unit)
 // A deployed vehicle folds up, a frame at a time, before it drives.
 static int IsFoldingUp(UnitType* unit)
 {
-    if (unit->type != TYPE_FIELD_HOSPITAL && unit->type != TYPE_DEPLOYING_DROID)
+    if (unit->type != UTYPE_MASH && unit->type != UTYPE_MAIVEH)
         return 0;
     if (unit->animCount != 0) {
         unit->animCount--;
@@ -493,7 +486,7 @@ static int IsAt(const UnitType* unit, i32 x, i32 y)
 static void TiltAfterTurn(UnitType* unit, i32 change, int turning)
 {
     if (Category(unit) == CATEGORY_AIR) {
-        i32 bank = !turning ? 1 : unit->type == TYPE_GUNSHIP || unit->type == TYPE_QORN_GUNSHIP ? 4 : 2;
+        i32 bank = !turning ? 1 : unit->type == UTYPE_GRATAR || unit->type == UTYPE_PHOENX ? 4 : 2;
         unit->roll = WrapAngle(bank * change);
     } else if (change) {
         SetUnitGroundTilt(unit);

@@ -57,18 +57,6 @@ enum : i32 {
     FLATTEN_STEP = 128,
 };
 
-enum : u8 {
-    TYPE_HUMAN_MINELAYER = 17,
-    TYPE_MACHINE_MINELAYER = 62,
-    TYPE_HUMAN_HACKER = 32,
-    TYPE_MACHINE_HACKER = 77,
-    TYPE_HUMAN_CENTRE = 43,
-    TYPE_MACHINE_CENTRE = 88,
-    TYPE_NEUTRAL_CENTRE = 92,
-    TYPE_AIRFIELD = 35,
-    TYPE_HANGAR = 80,
-};
-
 // Bytes of the parameter words: counters kept inside them.
 enum : int {
     COUNTER_BYTE = 0,        // laying, clearing
@@ -142,7 +130,7 @@ void PollAction_Leave(UnitType* unit, i32)
 static int WorkMine(UnitType* unit)
 {
     ClearUnitRoute(unit);
-    u8 last = unit->type == TYPE_HUMAN_MINELAYER ? 29 : unit->type == TYPE_MACHINE_MINELAYER ? 26 : 0;
+    u8 last = unit->type == UTYPE_MINESW ? 29 : unit->type == UTYPE_SEEKER ? 26 : 0;
     if (unit->animCount < last)
         unit->animCount++;
     if ((gframecount & 8) == 0)
@@ -261,12 +249,12 @@ void PollAction_PlaceBomb(UnitType* unit, i32 arrived)
 // Command centres let in only hackers.
 static int AdmitsOnlyHackers(u8 type)
 {
-    return type == TYPE_HUMAN_CENTRE || type == TYPE_MACHINE_CENTRE || type == TYPE_NEUTRAL_CENTRE;
+    return type == UTYPE_COMCTR || type == UTYPE_QCOCEN || type == UTYPE_COMCENT;
 }
 
 static int IsHacker(const UnitType* unit)
 {
-    return unit->type == TYPE_HUMAN_HACKER || unit->type == TYPE_MACHINE_HACKER;
+    return unit->type == UTYPE_HACKER || unit->type == UTYPE_AGENT;
 }
 
 static void EnterContainer(UnitType* unit, UnitType* container)
@@ -362,7 +350,7 @@ static void GiveUpBuilding(UnitType* builder)
 
 static int IsHarbourType(u8 type)
 {
-    return type == UNITTYPE_HARBOUR || type == UNITTYPE_DOCKS;
+    return type == UTYPE_HARBOR || type == UTYPE_DOCKS;
 }
 
 // A harbour stands on the nearest harbour point, facing the water.
@@ -384,7 +372,7 @@ static void StartSite(UnitType* builder, u8 type, i32 x, i32 y)
     i32 heading = 0;
     if (IsHarbourType(type))
         PlaceOnHarbourPoint(&x, &y, &heading);
-    UnitType* site = AddNewUnit(UTYPE_DUMMY, builder->owner, x, y, builder->z, 0, 0, heading);
+    UnitType* site = AddNewUnit(UTYPE_UNUSED, builder->owner, x, y, builder->z, 0, 0, heading);
     if (!site) {
         ShowMessage("SYSTEM ERROR: Could not create new unit");
         DebugPrintf("KRMSG_BUILD: Could not create new unit\n");
@@ -394,7 +382,7 @@ static void StartSite(UnitType* builder, u8 type, i32 x, i32 y)
     site->hitPoints = 1;
     site->type = type;
     AddBuildingBoundary(site);
-    site->type = UTYPE_DUMMY;
+    site->type = UTYPE_UNUSED;
     i32 cost = unitInfo[type].cost;
     Spend(builder->owner, cost);
     players[builder->owner].buildingsConstructed++;
@@ -640,15 +628,14 @@ static void ClearOutOccupants(UnitType* building, const UnitType* capturer)
         DestroyUnit(occupant);
         guid = 0;
     }
-    if (building->type == TYPE_AIRFIELD || building->type == TYPE_HANGAR)
+    if (building->type == UTYPE_AIRFLD || building->type == UTYPE_AIRHGR)
         TransferHostedAircraft(building, capturer);
 }
 
 // Against computer players a capturer is used up in the capture.
 static int IsCapturerKept(const UnitType* building)
 {
-    return playerCount - 1 == networkAwarePlayers || building->type == UTYPE_SECRET ||
-           building->type == UTYPE_NAMED_SPECIAL;
+    return playerCount - 1 == networkAwarePlayers || building->type == UTYPE_SECRET || building->type == UTYPE_VEQ;
 }
 
 void PollAction_Capture(UnitType* unit, i32 arrived)

@@ -15,7 +15,7 @@
 #include <cstdarg>
 
 enum : i32 { SHOWN_TEXT_SIZE = 256, TRANSPORT_LOAD_TROOP = 1, TRANSPORT_LOAD_OTHER = 2 };
-enum : u8 { UNITTYPE_LANDINGCRAFT = 13, UNITTYPE_HOVERTRANSPORT = 58, LAST_SIDE_TYPE = 91 };
+enum : u8 { LAST_SIDE_TYPE = UTYPE_CRMISI };
 
 UnitType* FindOrderedUnit(u32 guid)
 {
@@ -138,7 +138,7 @@ static int HasRoomForWeight(const UnitType* container, const UnitType* unit)
 i32 FindFreeCargoSlot(const UnitType* container, const UnitType* unit)
 {
     u8 type = container->type;
-    if ((type == UNITTYPE_LANDINGCRAFT || type == UNITTYPE_HOVERTRANSPORT) && !HasRoomForWeight(container, unit))
+    if ((type == UTYPE_LANDCR || type == UTYPE_HYDTRN) && !HasRoomForWeight(container, unit))
         return -1;
     for (i32 slot = 0; slot < CapacityOf(container); slot++)
         if (!container->cargo[slot])
@@ -176,7 +176,7 @@ const char* UnitTypeName(u8 type)
 
 static int CountsAgainstLimit(u8 type)
 {
-    return type <= LAST_SIDE_TYPE || type == UTYPE_DUMMY || type == UTYPE_HUMANCARGO || type == UTYPE_QORNCARGO;
+    return type <= LAST_SIDE_TYPE || type == UTYPE_UNUSED || type == UTYPE_HUMDEL || type == UTYPE_QORNDEL;
 }
 
 i32 CountLimitedUnits(u8 owner)

@@ -29,13 +29,6 @@
 #include <cstdlib>
 #include <cstring>
 
-enum : u8 {
-    UNITTYPE_AIRFIELD = 35,
-    UNITTYPE_HANGAR = 80,
-    UNITTYPE_HUMAN_DELIVERY = 211,
-    UNITTYPE_QORN_DELIVERY = 212,
-};
-
 enum : i32 {
     ORDER_TYPE_WORD = 0,
     ORDER_STEPS_WORD = 1,
@@ -53,12 +46,12 @@ static i32 ProductionFrameDivisor()
 
 int IsAircraftFactory(const UnitType* factory)
 {
-    return factory->type == UNITTYPE_AIRFIELD || factory->type == UNITTYPE_HANGAR;
+    return factory->type == UTYPE_AIRFLD || factory->type == UTYPE_AIRHGR;
 }
 
 static int IsHarbour(const UnitType* unit)
 {
-    return unit->type == UNITTYPE_HARBOUR || unit->type == UNITTYPE_DOCKS;
+    return unit->type == UTYPE_HARBOR || unit->type == UTYPE_DOCKS;
 }
 
 static int HasNoFreePad(const UnitType* factory)
@@ -153,8 +146,7 @@ static void SendDeliveryCraft(UnitType* factory, u8 type)
 {
     i32 x, y;
     i32 edge = GetNearestMapEdgePoint(factory->x, factory->y, &x, &y);
-    u8 craftType = players[factory->owner].hardwareType == SIDE_MACHINE ? UNITTYPE_QORN_DELIVERY
-                                                                        : UNITTYPE_HUMAN_DELIVERY;
+    u8 craftType = players[factory->owner].hardwareType == SIDE_MACHINE ? UTYPE_QORNDEL : UTYPE_HUMDEL;
     UnitType* craft = AddNewUnit(craftType, factory->owner, x, y, GetGroundHeight(&level, x, y) + DELIVERY_HEIGHT, 0, 0,
                                  360 * edge);
     if (!craft)
@@ -230,7 +222,7 @@ void ProcessOrder(UnitType* factory)
 
 static int IsShipSite(const UnitType* unit)
 {
-    return unit->type == UTYPE_DUMMY && unit->targetGuid < UNIT_TYPE_COUNT &&
+    return unit->type == UTYPE_UNUSED && unit->targetGuid < UNIT_TYPE_COUNT &&
            unitInfo[unit->targetGuid].category == CATEGORY_SEA;
 }
 
@@ -281,7 +273,7 @@ static i32 BuildShipSite(UnitType* harbour, u8 shipType, i32 x, i32 y)
 {
     if (players[harbour->owner].resources < unitInfo[shipType].cost)
         return 0;
-    UnitType* site = AddNewUnit(UTYPE_DUMMY, harbour->owner, x, y, GetGroundHeight(&level, x, y), 0, 0,
+    UnitType* site = AddNewUnit(UTYPE_UNUSED, harbour->owner, x, y, GetGroundHeight(&level, x, y), 0, 0,
                                 harbour->heading + 360);
     if (!site) {
         ShowMessage("SYSTEM ERROR: Could not create new unit");
@@ -323,7 +315,7 @@ i32 CreateHarbourOrder(UnitType* harbour, u8 shipType)
     UnitType* blocker = FindCollidingUnit(&trial, nullptr, 0);
     if (!blocker)
         return BuildShipSite(harbour, shipType, x, y);
-    if (unitInfo[blocker->type].category == CATEGORY_SEA && blocker->type != UTYPE_DUMMY)
+    if (unitInfo[blocker->type].category == CATEGORY_SEA && blocker->type != UTYPE_UNUSED)
         ClearBerth(harbour, blocker);
     else if (IsLocalPlayersUnit(harbour))
         ShowGameText(TEXSTR_ERROR7, "");
@@ -343,7 +335,7 @@ static void MoveHarbourGate(UnitType* harbour)
 
 void HarbourPoll(UnitType* harbour)
 {
-    if (harbour->type == UNITTYPE_HARBOUR)
+    if (harbour->type == UTYPE_HARBOR)
         MoveHarbourGate(harbour);
     if (harbour->action == ACTION_ORDER || !harbour->orderList)
         return;

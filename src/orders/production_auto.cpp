@@ -27,16 +27,6 @@ enum : i32 {
     TEST_UNIT_OWNER = 2,
 };
 
-enum : u8 {
-    UNITTYPE_TROOP_FACTORY = 33,
-    UNITTYPE_VEHICLE_PAD = 34,
-    UNITTYPE_ADVANCED_PAD = 37,
-    UNITTYPE_QORN_TROOP_FACTORY = 78,
-    UNITTYPE_QORN_PAD = 79,
-    UNITTYPE_AIRFIELD = 35,
-    UNITTYPE_HARBOUR_TYPE = 36,
-};
-
 i32 PickWeightedUnitType(const u8* types, i32 count)
 {
     if (count <= 0)
@@ -109,7 +99,7 @@ static int IsTroopOrderDue(const UnitType* factory)
 static void AutoOrderTroop(UnitType* factory)
 {
     static const u8 human[] = {25, 26, 27, 28}, machine[] = {70, 71, 72, 73};
-    i32 t = PickWeightedUnitType(factory->type == UNITTYPE_TROOP_FACTORY ? human : machine, 4);
+    i32 t = PickWeightedUnitType(factory->type == UTYPE_CLONING ? human : machine, 4);
     if (t < 0)
         return;
     if (!CanOrderedUnitHunt(factory, (u8)t)) {
@@ -151,11 +141,11 @@ static i32 PickGroundType(u8 factoryType)
     static const u8 pad[] = {1, 2, 3, 4, 5, 7}, advanced[] = {6, 10};
     static const u8 qornPad[] = {48, 49, 50, 51, 52}, qornAdvanced[] = {53, 56};
     switch (factoryType) {
-    case UNITTYPE_VEHICLE_PAD:
+    case UTYPE_HELPAD:
         return PickWeightedUnitType(pad, 6);
-    case UNITTYPE_ADVANCED_PAD:
+    case UTYPE_ADVHPAD:
         return PickWeightedUnitType(advanced, 2);
-    case UNITTYPE_QORN_PAD:
+    case UTYPE_LANPAD:
         return PickWeightedUnitType(qornPad, 5);
     default:
         return PickWeightedUnitType(qornAdvanced, 2);
@@ -182,7 +172,7 @@ void AutoOrderAir(UnitType* factory)
     static const u8 human[] = {20, 22, 24, 23}, machine[] = {65, 67, 69, 68};
     if (!factory->orderList || FindFreePadSlot(factory) == NO_FREE_PAD)
         return;
-    i32 t = PickWeightedUnitType(factory->type == UNITTYPE_AIRFIELD ? human : machine, 4);
+    i32 t = PickWeightedUnitType(factory->type == UTYPE_AIRFLD ? human : machine, 4);
     if (t >= 0)
         PostAutoOrder(factory, t);
 }
@@ -190,7 +180,7 @@ void AutoOrderAir(UnitType* factory)
 // The random draws are made only as far as the choice needs them.
 static i32 PickShipType(u8 harbourType)
 {
-    int human = harbourType == UNITTYPE_HARBOUR_TYPE;
+    int human = harbourType == UTYPE_HARBOR;
     if (aiSubmarineTarget && GameRandom(4) == 1)
         return human ? 18 : 63;
     if (aiSubmarineTarget || GameRandom(4) == 1)

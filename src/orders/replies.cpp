@@ -240,9 +240,9 @@ void PlaySelectAcknowledge(UnitType* unit)
     if (unit->owner != localPlayer)
         return;
     i32 f = gframecount;
-    i32 sample = unit->type == UTYPE_DUMMY ? 287
-                 : IsHumanSide(unit)       ? HumanSelectReply(unit, f)
-                                           : OtherSelectReply(unit, f);
+    i32 sample = unit->type == UTYPE_UNUSED ? 287
+                 : IsHumanSide(unit)        ? HumanSelectReply(unit, f)
+                                            : OtherSelectReply(unit, f);
     speechRequests[SELECT_REPLY_CHANNEL] = sample;
     SetAlertPosition(unit);
 }

@@ -16,7 +16,6 @@
 
 enum : i32 {
     RESCUERS = 3,
-    RESCUE_TYPE = 211,
     RESCUE_OWNER = 1,
     RESCUE_PERIOD = 120,
     RESCUE_SPACING = 40,
@@ -67,7 +66,7 @@ static void LaunchRescuer(GlobalEffectType* effect, i32 i)
         return;
     i32 y = rescueRows[i] * TILE + TILE / 2;
     i32 z = GetGroundHeight(&level, RESCUE_ENTRY_X, y) + RESCUE_HEIGHT;
-    UnitType* transport = AddNewUnit(RESCUE_TYPE, RESCUE_OWNER, RESCUE_ENTRY_X, y, z, 0, 0, 0);
+    UnitType* transport = AddNewUnit(UTYPE_HUMDEL, RESCUE_OWNER, RESCUE_ENTRY_X, y, z, 0, 0, 0);
     if (!transport)
         return;
     transport->host = nullptr;

@@ -15,7 +15,6 @@
 
 enum : i32 {
     RISING_PLAYER = 2,
-    RISING_TYPE = 204,
     RISING_SLOTS = 16,
     RISING_RING = 8,
     RISING_CENTRE = 113000,
@@ -96,7 +95,7 @@ static void StartRiser(GlobalEffectType* effect, int slot)
     i32 x, y;
     RisingPoint(slot, &x, &y);
     i32 heading = HeadingTowards(RISING_CENTRE, RISING_CENTRE, x, y);
-    UnitType* unit = AddNewUnit(RISING_TYPE, RISING_PLAYER, x, y, level.minHeight, 0, 0, heading);
+    UnitType* unit = AddNewUnit(UTYPE_GUNTUR, RISING_PLAYER, x, y, level.minHeight, 0, 0, heading);
     if (!unit) {
         effect->data[RISING_STARTS + slot] = SLOT_DONE;
         return;

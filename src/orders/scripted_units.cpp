@@ -19,7 +19,6 @@ enum : i32 {
     SILO_OPENING = 1,
     SILO_OPEN = 2,
     LAUNCH_REVEAL_RADIUS = 8,
-    MISSILE_TYPE = 107,
     MISSILE_OWNER = 0,
     MISSILE_DEPTH = 4000,
     LAUNCH_SAMPLE = 131,
@@ -41,7 +40,7 @@ enum : i32 { LAUNCH_TO_OPEN, LAUNCH_OPENING, LAUNCH_RISING };
 
 static void Ignite(GlobalEffectType* effect, UnitType* silo)
 {
-    UnitType* missile = AddNewUnit(MISSILE_TYPE, MISSILE_OWNER, silo->x, silo->y, silo->z - MISSILE_DEPTH, 0, 0, 0);
+    UnitType* missile = AddNewUnit(UTYPE_MISS, MISSILE_OWNER, silo->x, silo->y, silo->z - MISSILE_DEPTH, 0, 0, 0);
     if (missile)
         SetUnitParam(missile, 0, silo->z); // it trails smoke once clear of the silo
     PlayScriptedSample(IGNITION_SAMPLE, silo->x, silo->y);

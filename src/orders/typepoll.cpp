@@ -500,7 +500,8 @@ static void SubmarineHunter(UnitType* unit)
 static UnitType* FindPlayersRecon(const UnitType* near)
 {
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
-        if (unit->owner != 1 || (unit->type != 23 && unit->type != 68) || (unit->flags & UNIT_ONPAD))
+        if (unit->owner != 1 || (unit->type != UTYPE_SPYPNL && unit->type != UTYPE_RECFLY) ||
+            (unit->flags & UNIT_ONPAD))
             continue;
         if (std::abs((i64)unit->x - near->x) <= GUNSHIP_SEARCH_REACH &&
             std::abs((i64)unit->y - near->y) <= GUNSHIP_SEARCH_REACH)

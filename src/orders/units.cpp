@@ -36,21 +36,6 @@
 #include "world/unitgrid.h"
 #include "world/units.h"
 
-enum : u8 {
-    UNITTYPE_FLIGHTCLOAKER = 24,
-    UNITTYPE_BOMBER = 69,
-    UNITTYPE_TROOPER = 25,
-    UNITTYPE_GRENADIER = 27,
-    UNITTYPE_SPECIALFORCES = 31,
-    UNITTYPE_CRUISE_MISSILE = 91,
-    UNITTYPE_OILWELL = 136,
-    UNITTYPE_NUKESHELTER = 85,
-    UNITTYPE_GUARDTOWER = 38,
-    UNITTYPE_DEFENCEPOST = 83,
-    UNITTYPE_HUMAN_GARRISON = 25,
-    UNITTYPE_QORN_GARRISON = 70,
-};
-
 enum : i32 {
     COMPUTER_TARGET_PERIOD = 4800,
     CLOAK_FULL = 100,
@@ -109,9 +94,9 @@ static int MayCloakStanding(const UnitType* unit)
 
 static void PollCloak(UnitType* unit, i32 arrived)
 {
-    if (!(unitInfo[unit->type].flags & UNITFLAG_STEALTHY) || unit->type == UNITTYPE_BOMBER)
+    if (!(unitInfo[unit->type].flags & UNITFLAG_STEALTHY) || unit->type == UTYPE_DEVEST)
         return;
-    if (unit->type == UNITTYPE_FLIGHTCLOAKER) {
+    if (unit->type == UTYPE_STLBMB) {
         u8 phase = GetUnitParamByte(unit, 3, 3);
         if (phase == FLIGHT_PHASE_HIDDEN || (unit->flags & UNIT_ONPAD))
             return;
@@ -156,13 +141,13 @@ static u8 TroopFiringPhase(const UnitType* unit, u8 phase)
     u32 u = (u32)gframecount.load() & 0xFF;
     int outside = phase < 2 || phase > 5;
     switch (unit->type) {
-    case UNITTYPE_TROOPER:
+    case UTYPE_INFANT:
         return reload < ready ? 3 : (u8)(((u + (unit->guid & 0xFF)) & 3) + 2);
-    case UNITTYPE_GRENADIER:
+    case UTYPE_GRENAD:
         if (reload == ready - 3 || (outside && reload >= ready))
             return 2;
         return NextFiringPhase(phase, u);
-    case UNITTYPE_SPECIALFORCES:
+    case UTYPE_SPEFCS:
         return reload == ready - 3 ? 4 : NextFiringPhase(phase, u);
     default:
         return outside && reload >= ready ? 2 : NextFiringPhase(phase, u);
@@ -205,7 +190,7 @@ static void AnimateUnit(UnitType* unit, i32 arrived)
         UpdateWalkerAnim(unit);
         return;
     }
-    if (unit->type == UNITTYPE_CRUISE_MISSILE && unit->fuel > 20 && unit->fuel < 200 && unit->animCount)
+    if (unit->type == UTYPE_CRMISI && unit->fuel > 20 && unit->fuel < 200 && unit->animCount)
         unit->animCount--;
     if (info.category != CATEGORY_TROOP)
         return;
@@ -266,7 +251,7 @@ static void PollUnitFirst(UnitType* unit)
     AnimateUnit(unit, arrived);
     if (OrderPollType poll = OrderPollOf(unit->action))
         poll(unit, arrived);
-    if (unit->type == UNITTYPE_MOLE)
+    if (unit->type == UTYPE_MOLE)
         MoleAttackPoll(unit, arrived);
 }
 
@@ -277,7 +262,7 @@ static void SetHeight(UnitType* unit)
     const UnitInfoType& info = unitInfo[unit->type];
     int stillShip = info.category == CATEGORY_SEA && HasNoRoute(unit) &&
                     !(unit->flags & (UNIT_SINKING | UNIT_SUBMERGED));
-    if (stillShip || unit->type == UNITTYPE_SEAMINE)
+    if (stillShip || unit->type == UTYPE_SEAMINE)
         unit->z = GetGroundHeight(&level, unit->x, unit->y);
     if (info.flags & UNITFLAG_ANTIGRAV)
         FloatUnit(unit);
@@ -303,7 +288,7 @@ static void CollapseBuilding(UnitType* unit)
     StartAnimFX(COLLAPSE_EFFECT, unit->x, unit->y, unit->z, 0, 0, 0, COLLAPSE_EFFECT_SIZE, COLLAPSE_EFFECT_SIZE, 0, 0,
                 1, 1, 0);
     PlaySoundEffect(COLLAPSE_SAMPLE, 0, 100, unit->x, unit->y, 0);
-    if (unit->type == UNITTYPE_OILWELL) {
+    if (unit->type == UTYPE_OILW) {
         if (unit->flags & UNIT_BIGBURNINGWELL)
             LightOilWell(unit);
     } else {
@@ -360,7 +345,7 @@ static void RaiseSite(UnitType* site, u8 builtType)
             AddSiteHealth(site, built, BuildStep(built));
         return;
     }
-    int due = builtType == UNITTYPE_NUKESHELTER ? (frame & 3) == 1 : (frame & 1) == 1;
+    int due = builtType == UTYPE_SAMTRT ? (frame & 3) == 1 : (frame & 1) == 1;
     if (!due || site->hitPoints <= 0)
         return;
     site->speed = 1;
@@ -396,7 +381,7 @@ static void AddGarrison(UnitType* tower)
     ClearGarrisonSlot(tower);
     if (tower->cargo[1])
         return;
-    u8 type = tower->type == UNITTYPE_GUARDTOWER ? UNITTYPE_HUMAN_GARRISON : UNITTYPE_QORN_GARRISON;
+    u8 type = tower->type == UTYPE_GUATWR ? UTYPE_INFANT : UTYPE_LIBADR;
     UnitType* soldier = AddNewUnit(type, tower->owner, tower->x, tower->y, tower->z, 0, 0, 0);
     if (!soldier)
         return;
@@ -432,14 +417,14 @@ static void CompleteSite(UnitType* site, u8 builtType)
     std::memcpy(site->cargo, cargo, sizeof(cargo));
     site->targetGuid = 0;
     AddNewUnitToAI(site);
-    if (builtType == UNITTYPE_GUARDTOWER || builtType == UNITTYPE_DEFENCEPOST)
+    if (builtType == UTYPE_GUATWR || builtType == UTYPE_DEFPST)
         AddGarrison(site);
 }
 
 static void PollConstructionSite(UnitType* site)
 {
     u32 builtType = site->targetGuid;
-    if (builtType >= UNIT_TYPE_COUNT || builtType == UTYPE_DUMMY)
+    if (builtType >= UNIT_TYPE_COUNT || builtType == UTYPE_UNUSED)
         return;
     RaiseSite(site, (u8)builtType);
     if (site->hitPoints == unitInfo[builtType].maxhealth)
@@ -460,7 +445,7 @@ static void PollUnitInPlay(UnitType* unit)
     for (AnimatedComponentType* component : unitInfo[unit->type].components)
         if (component)
             UpdateAnimatedComponent(component);
-    if (unit->type == UTYPE_DUMMY)
+    if (unit->type == UTYPE_UNUSED)
         PollConstructionSite(unit);
     if (IsAutoTargetDue(unit))
         AutoTargetUnit(unit);
@@ -479,7 +464,7 @@ static void PollUnitSecond(UnitType* unit)
     SetHeight(unit);
     if (info.category == CATEGORY_AIR)
         AircraftFuelPoll(unit);
-    if (unit->type < UTYPE_NAMED_SPECIAL)
+    if (unit->type < UTYPE_VEQ)
         PollUnitType(unit);
     if (unit->flags & UNIT_AUTOCONTROL)
         PollAutoAction(unit);

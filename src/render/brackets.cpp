@@ -113,7 +113,7 @@ static void DrawSecondBar(const BracketCanvasType* canvas, const UnitType* unit,
     if (!info->maxfuel)
         return;
     i32 percent = std::min(unit->fuel * 100 / info->maxfuel, 100);
-    if (unit->type != UNITTYPE_MISSILESILO)
+    if (unit->type != UTYPE_CRMISI)
         DrawBar(canvas, unit->screenBox[0] + 6, unit->screenBox[3], percent, YellowColour(), 1);
     else if (unit->owner == localPlayer)
         DrawBar(canvas, unit->screenBox[0] + 6, unit->screenBox[3], percent, LightBlueColour(), 0);
@@ -165,7 +165,7 @@ void DrawHarbourMarkers()
 {
     if (!level.harbours)
         return;
-    i32 harbourType = players[localPlayer].hardwareType == SIDE_MACHINE ? UNITTYPE_DOCKS : UNITTYPE_HARBOUR;
+    i32 harbourType = players[localPlayer].hardwareType == SIDE_MACHINE ? UTYPE_DOCKS : UTYPE_HARBOR;
     for (const HarbourLocationType* site = level.harbours->next; site != level.harbours; site = site->next) {
         if (TileFogState(site->x, site->y, FOG_EXPLORED | FOG_VISIBLE))
             DrapeFootprint(site->x, site->y, harbourType, HarbourAngle(site), buildCursorTextures[BUILD_CURSOR_HARBOUR],
@@ -178,7 +178,7 @@ void DrawBuildCursor(i32 x, i32 y, i32 buildingType)
     if (buildingType < 0 || buildingType >= UNIT_TYPE_COUNT)
         return;
     double degrees = 0;
-    if (buildingType == UNITTYPE_HARBOUR || buildingType == UNITTYPE_DOCKS) {
+    if (buildingType == UTYPE_HARBOR || buildingType == UTYPE_DOCKS) {
         float distance;
         const HarbourLocationType* site = FindNearestHarbourPoint(x, y, &distance);
         if (!site) {

@@ -8,8 +8,6 @@
 struct QmtClipType;
 struct UnitType;
 
-enum : u8 { UNITTYPE_MISSILESILO = 91 };
-
 // Nothing for a unit not drawn this frame, without hit points or outside
 // the clip; an unselected (hovered) unit gets grey brackets.
 void DrawSelectionBrackets(u16* bits, i32 pitch, const QmtClipType* clip, UnitType* unit);

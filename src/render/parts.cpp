@@ -34,7 +34,7 @@ enum : i32 {
     DEEP_KEY_LIFT = 2001,
     CLIP_POINTS = 4,
 };
-enum : u8 { UNITTYPE_HUMAN_SUBMARINE = 18, UNITTYPE_MACHINE_SUBMARINE = 63, COMPONENT_PARTS = 6, PART_NUMBERS = 8 };
+enum : u8 { COMPONENT_PARTS = 6, PART_NUMBERS = 8 };
 
 // The posed object's vertices in the world, and on screen.
 static i32 partWorldX[QMT_OBJECT_VERTEX_LIMIT], partWorldY[QMT_OBJECT_VERTEX_LIMIT],
@@ -399,7 +399,7 @@ void DrawUnitParts(UnitType* unit)
     const UnitInfoType* info = &unitInfo[unit->type];
     if (!IsTileSeenNow(unit) || (!info->object && !info->flatObject))
         return;
-    if (unit->type == UNITTYPE_HUMAN_SUBMARINE || unit->type == UNITTYPE_MACHINE_SUBMARINE) {
+    if (unit->type == UTYPE_SUBMAR || unit->type == UTYPE_HUNTER) {
         DrawUnitHull(unit);
         return;
     }

@@ -14,14 +14,10 @@
 #include <cstdlib>
 
 enum : u8 {
-    FIRST_HUMAN_TROOP = 25,
-    LAST_HUMAN_TROOP = 32,
-    FIRST_MACHINE_TROOP = 70,
-    LAST_MACHINE_TROOP = 77,
-    HUMAN_SAPPER = 29,
-    MACHINE_SAPPER = 74,
-    HUMAN_MECHANIC = 30,
-    MACHINE_MECHANIC = 75,
+    FIRST_HUMAN_TROOP = UTYPE_INFANT,
+    LAST_HUMAN_TROOP = UTYPE_HACKER,
+    FIRST_MACHINE_TROOP = UTYPE_LIBADR,
+    LAST_MACHINE_TROOP = UTYPE_AGENT,
 };
 enum : u8 { ACTION_LAYMINE = 3, ACTION_PLACEBOMB = 9, ACTION_REPAIR = 11, ACTION_CLEARMINE = 23 };
 enum : u8 { DEATH_PLAIN = 0, DEATH_BLOWN = 2, DEATH_BURNING = 3 };
@@ -157,9 +153,9 @@ static int IsWorkingInPlace(const UnitType* unit)
 {
     if (unit->waypointIndex != -1)
         return 0;
-    if (unit->type == HUMAN_SAPPER || unit->type == MACHINE_SAPPER)
+    if (unit->type == UTYPE_SAPPER || unit->type == UTYPE_DEMDRN)
         return unit->action == ACTION_LAYMINE || unit->action == ACTION_CLEARMINE || unit->action == ACTION_PLACEBOMB;
-    if (unit->type == HUMAN_MECHANIC || unit->type == MACHINE_MECHANIC)
+    if (unit->type == UTYPE_ENGEER || unit->type == UTYPE_CSTBOT)
         return unit->action == ACTION_REPAIR && unit->params[4] == 1;
     return 0;
 }

@@ -35,13 +35,7 @@
 #include <cstring>
 
 enum : u8 {
-    UNITTYPE_DEVASTATOR = 69,
-    UNITTYPE_COMPUTERCENTRE = 92,
-    UNITTYPE_MISS = 107,
-    UNITTYPE_DOORS = 117,
-    UNITTYPE_BOXCAR = 118,
-    UNITTYPE_TRAIN = 120,
-    FIRST_NON_HUMAN_TYPE = 46,
+    FIRST_NON_HUMAN_TYPE = UTYPE_NOTHING,
 };
 enum : u8 { ACTION_ATTACK = 1, DELIVERY_MARKER = 8, WORKING_COMPONENT = 7 };
 enum : i32 {
@@ -340,17 +334,17 @@ static i32 DrawBody(UnitType* unit, const UnitInfoType* info, i32 key, i32 teamC
     if (info->category == CATEGORY_SEA)
         return DrawUnitAtWaterline(unit, key, teamColour);
     QmtObjectType* object = info->object;
-    if (unit->type == UNITTYPE_DEVASTATOR && unit->action == ACTION_ATTACK)
+    if (unit->type == UTYPE_DEVEST && unit->action == ACTION_ATTACK)
         key = DrawDevastatorArcs(unit, key);
-    if (unit->type == UNITTYPE_MISS)
+    if (unit->type == UTYPE_MISS)
         return DrawObjectPart(object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0, 0, 0, 0, 0,
                               key + MISS_KEY_LIFT, unit->screenBox, teamColour, ParamsWord(unit), dimmed);
-    if ((unit->type == UNITTYPE_BOXCAR || unit->type == UNITTYPE_TRAIN) && unit->params[0] == 2)
+    if ((unit->type == UTYPE_BOXCAR || unit->type == UTYPE_TRAIN) && unit->params[0] == 2)
         key += TRAIN_KEY_LIFT;
-    if (unit->type == UNITTYPE_DOORS && cameraYaw >= 1081 && cameraYaw <= 1440)
+    if (unit->type == UTYPE_DORRS && cameraYaw >= 1081 && cameraYaw <= 1440)
         key += unit->guid == FindNamedUnitGuid("Door01") ? -FAR_DOOR_DROP : NEAR_DOOR_LIFT;
     // The low-money look of the computer centre has no model of its own.
-    if (unit->type == UNITTYPE_COMPUTERCENTRE && unit->special[0] < LOW_MONEY)
+    if (unit->type == UTYPE_COMCENT && unit->special[0] < LOW_MONEY)
         return key;
     return DrawObject(object, unit->x, unit->y, unit->z, unit->pitch + unit->rockX, unit->roll + unit->rockY,
                       unit->heading, key, unit->screenBox, teamColour, UNSCALED, UNSCALED, UNSCALED, nullptr, dimmed,
@@ -434,7 +428,7 @@ i32 DrawUnit(UnitType* unit, i32 depthKey)
     int dimmed = 0;
     if (!IsUnitSeen(unit, &dimmed))
         return 0;
-    if (unit->type == UTYPE_DUMMY) {
+    if (unit->type == UTYPE_UNUSED) {
         unit->drawDepth = GroundKey(unit);
         DrawBuildingUnderConstruction(unit, unit->drawDepth, dimmed);
         return 0;

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-enum : u8 { UNITTYPE_TRANSPORTCHOPPER = 21, UNITTYPE_SHUTTLE = 66 };
 enum : i32 {
     AIR_RANGE = 16000,
     GROUND_RANGE = 15000,
@@ -148,8 +147,7 @@ i32 GetAircraftKeyRaise(const UnitType* unit, i32* heightOffset)
 {
     *heightOffset = 0;
     if (!(unit->flags & UNIT_ONPAD)) {
-        int landedCraft = (unit->type == UNITTYPE_TRANSPORTCHOPPER || unit->type == UNITTYPE_SHUTTLE) &&
-                          (unit->flags & UNIT_LANDED);
+        int landedCraft = (unit->type == UTYPE_TRNHEL || unit->type == UTYPE_SHUTLE) && (unit->flags & UNIT_LANDED);
         return landedCraft ? LANDED_CRAFT_RAISE : AIRBORNE_RAISE;
     }
     if (!unit->host)

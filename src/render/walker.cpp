@@ -53,7 +53,7 @@ const WalkerTableType walkerTables[] = {
                                                                             21, 19, 24, 19, 21, 23, 19, 19}},
 };
 
-enum : u8 { FIRING_WALKER = 52 };
+enum : u8 { FIRING_WALKER = UTYPE_MK3WKR };
 
 const WalkerTableType* WalkerTableOf(u8 type)
 {
@@ -117,7 +117,7 @@ void LeaveIdle(UnitType* unit, const WalkerTableType* table)
     if (unit->animSeq == WALKERANIM_STOP)
         unit->animFrame = unit->animCount;
     else
-        unit->animFrame = table->type == 56 ? 14 : 0;
+        unit->animFrame = table->type == UTYPE_MK5WKR ? 14 : 0;
     unit->animCount = table->cycles[unit->animSeq].first;
 }
 

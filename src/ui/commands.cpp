@@ -270,7 +270,8 @@ static void ApplyCommand(const QueuedCommandType& command)
         gameSpeed = 1;
         break;
     case COMMAND_MISSILE_OVERRIDE:
-        missileOverrideObject = unitInfo[1].modelName ? qmtFindObject(unitInfo[1].modelName) : nullptr;
+        missileOverrideObject = unitInfo[UTYPE_JEEP].modelName ? qmtFindObject(unitInfo[UTYPE_JEEP].modelName)
+                                                               : nullptr;
         break;
     case COMMAND_ALL_TYPES:
         std::fill_n(missionPlayers[1].buildable, AVAILABLE_TYPE_COUNT, (u8)1);

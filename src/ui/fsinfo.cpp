@@ -78,7 +78,8 @@ const ViewRowType viewTable[] = {
 
 bool Unlisted(i32 type)
 {
-    return type == 41 || type == 42 || type == 46 || type == 86 || type == 87;
+    return type == UTYPE_SANBAG || type == UTYPE_FORFLD || type == UTYPE_NOTHING || type == UTYPE_LASFNC ||
+           type == UTYPE_REPFLD;
 }
 
 bool Available(i32 type)
@@ -260,7 +261,9 @@ void PlotAttachments(const UnitInfoType& row, i32 face, i32 team)
 // sided troopers theirs in the local player's colour.
 TextureType* SquadFrame(i32 type, i32 frame)
 {
-    i32 kind = type >= 25 && type <= 32 ? type - 25 : type >= 70 && type <= 77 ? type - 62 : -1;
+    i32 kind = type >= UTYPE_INFANT && type <= UTYPE_HACKER  ? type - UTYPE_INFANT
+               : type >= UTYPE_LIBADR && type <= UTYPE_AGENT ? type - UTYPE_LIBADR + 8
+                                                             : -1;
     if (kind >= 0) {
         i32 colour = (players[localPlayer >= 0 && localPlayer < MAX_PLAYERS ? localPlayer : 0].colourIndex & 15) %
                      TEAM_COLOURS;
@@ -384,11 +387,11 @@ void DrawFSInfoModel(i32 type)
         return;
     static const struct {
         i32 type, divisor, base;
-    } walkers[] = {{49, 1, 20}, {52, 2, 22}, {50, 2, 0}, {56, 1, 22}};
+    } walkers[] = {{UTYPE_MK1WKR, 1, 20}, {UTYPE_MK3WKR, 2, 22}, {UTYPE_MK4WKR, 2, 0}, {UTYPE_MK5WKR, 1, 22}};
     i32 frame = 0;
     for (const auto& w : walkers)
         if (w.type == type)
-            frame = (w.type == 49 ? framecount % 31 : framecount / w.divisor % 30) + w.base;
+            frame = (w.type == UTYPE_MK1WKR ? framecount % 31 : framecount / w.divisor % 30) + w.base;
     SetObjectAnimFrame(row.object, frame);
     i32 team = row.side == SIDE_MACHINE;
     i32 face = PlotWithExtra(row.object, 0, nullptr, team);

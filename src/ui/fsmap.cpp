@@ -50,7 +50,7 @@ constexpr i32 OBJECTIVE_TEXT_GAP = 6, LINE_HEIGHT = 12;
 constexpr i32 CLICK_SAMPLE = 357;
 constexpr i32 TOOLTIP_REST = 187;
 constexpr i32 FIRST_TOOLTIP_TEXT = 875;
-constexpr i32 UTYPE_FIRST_NEUTRAL = 92;
+constexpr i32 UTYPE_FIRST_NEUTRAL = UTYPE_COMCENT;
 constexpr i32 CAMPAIGN_MISSIONS = 15;
 
 struct FSMapType {

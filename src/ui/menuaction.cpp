@@ -21,11 +21,6 @@
 
 enum : i32 {
     TYPEFLAG_DECK = 0x200,
-    UTYPE_TROOP_HELPAD = 34,
-    UTYPE_QORN_LANPAD = 79,
-    UTYPE_COMMANDCENTRE = 43,
-    UTYPE_COMMANDCOMPLEX = 88,
-    UTYPE_NEUTRAL_CENTRE = 92,
     HARBOUR_SNAP_DISTANCE = 2000,
 };
 
@@ -125,8 +120,7 @@ static int OrderGround(ActionCallType* call)
 {
     if (call->unit) {
         u8 type = call->unit->type;
-        OpenOrderMenu(call,
-                      type == UTYPE_TROOP_HELPAD || type == UTYPE_QORN_LANPAD ? MENU_GROUND : MENU_ADVANCED_GROUND);
+        OpenOrderMenu(call, type == UTYPE_HELPAD || type == UTYPE_LANPAD ? MENU_GROUND : MENU_ADVANCED_GROUND);
     }
     return 0;
 }
@@ -166,7 +160,7 @@ static int Repair(ActionCallType* call)
 
 static void SnapToHarbourPoint(ActionCallType* call)
 {
-    if (buildType != UNITTYPE_HARBOUR && buildType != UNITTYPE_DOCKS)
+    if (buildType != UTYPE_HARBOR && buildType != UTYPE_DOCKS)
         return;
     float distance = 0.0f;
     const HarbourLocationType* point = FindNearestHarbourPoint(call->x, call->y, &distance);
@@ -282,7 +276,7 @@ static int Return(ActionCallType* call)
 
 static int IsCommandCentre(u8 type)
 {
-    return type == UTYPE_NEUTRAL_CENTRE || type == UTYPE_COMMANDCENTRE || type == UTYPE_COMMANDCOMPLEX;
+    return type == UTYPE_COMCENT || type == UTYPE_COMCTR || type == UTYPE_QCOCEN;
 }
 
 static int Hack(ActionCallType* call)

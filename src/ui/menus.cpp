@@ -47,7 +47,6 @@ const MenuCodeType menuCodes[MENU_CODE_COUNT] = {
 
 enum : i32 {
     LAST_ORDERABLE_TYPE = 91,
-    UTYPE_NEUTRAL_CENTRE = 92,
     HACK_LIST_LIMIT = 8,
 };
 
@@ -135,7 +134,7 @@ static const HackListType networkGameHacks = {3, {HACK_BERSERKER, HACK_STEAL, HA
 
 static const HackListType& HackListFor(const UnitType* target)
 {
-    if (target->type == UTYPE_NEUTRAL_CENTRE)
+    if (target->type == UTYPE_COMCENT)
         return moneyHacks;
     if (target->formerOwner == localPlayer)
         return ownCentreHacks;

@@ -38,10 +38,8 @@ constexpr i32 PULSE_ENTRIES = 9;
 constexpr i32 UNSEEN_SHADE = 31;
 constexpr i32 NOISE_OFFSET_LIMIT = 3000;
 constexpr i32 COMPASS_RADIUS = 54;
-constexpr i32 UTYPE_LAST_SIDED = 91;
-constexpr i32 UTYPE_NEUTRAL_CENTRE = 92;
-constexpr i32 UTYPE_SEA_BASE = 203;
-constexpr i32 UTYPE_FIRST_SPECIAL = 209;
+constexpr i32 UTYPE_LAST_SIDED = UTYPE_CRMISI;
+constexpr i32 UTYPE_FIRST_SPECIAL = UTYPE_UNUSED;
 constexpr i32 MOLE_BURROWED_FRAME = 30;
 constexpr i32 MOLE_REACH = 64000;
 constexpr i32 MISSILE_REACH = 51200;
@@ -335,7 +333,7 @@ static int ListedOnMiniMap(const UnitType* unit)
     if (unit->hitPoints <= 0)
         return 0;
     int sided = unit->type <= UTYPE_LAST_SIDED || unit->type >= UTYPE_FIRST_SPECIAL || unit->owner == localPlayer;
-    return (!unit->inCarrier && sided) || unit->type == UTYPE_NEUTRAL_CENTRE || (unit->flags & UNIT_SPECIALVISIBLE);
+    return (!unit->inCarrier && sided) || unit->type == UTYPE_COMCENT || (unit->flags & UNIT_SPECIALVISIBLE);
 }
 
 static int WithinRadar(const UnitType* unit, UnitType* const* sources, i32 count, const i32* ranges)
@@ -372,7 +370,7 @@ static int SeenOnMiniMap(UnitType* unit)
 static u16 DotColour(const UnitType* unit)
 {
     i32 frame = gframecount;
-    if (unit->type == UTYPE_NEUTRAL_CENTRE) {
+    if (unit->type == UTYPE_COMCENT) {
         i32 level = 7 - ((frame >> 2) & 15);
         return colours.pulse[level < 0 ? -level : level];
     }
@@ -395,12 +393,12 @@ static void DrawUnitDot(const MiniMapCanvasType& canvas, const UnitType* unit)
         PutDot(canvas, unit->x, unit->y, 0, 1, colour);
         PutDot(canvas, unit->x, unit->y, 1, 1, colour);
     }
-    if (unit->type == UTYPE_SEA_BASE && unit->z >= level.minHeight) {
+    if (unit->type == UTYPE_SEABASEB && unit->z >= level.minHeight) {
         PutDot(canvas, unit->x, unit->y, 2, 0, colour);
         for (i32 dx = 0; dx < 3; dx++)
             PutDot(canvas, unit->x, unit->y, dx, 2, colour);
     }
-    if (unit->type == UNITTYPE_MOLE && unit->animFrame != 0)
+    if (unit->type == UTYPE_MOLE && unit->animFrame != 0)
         MarkTunnelHead(canvas, unit);
 }
 
@@ -410,7 +408,7 @@ static void DrawUnitDots(const MiniMapCanvasType& canvas)
         UnitType* unit = &displayUnits[i];
         if (!ListedOnMiniMap(unit))
             continue;
-        if (unit->type == UNITTYPE_MOLE && unit->animFrame == MOLE_BURROWED_FRAME)
+        if (unit->type == UTYPE_MOLE && unit->animFrame == MOLE_BURROWED_FRAME)
             MarkTunnelHead(canvas, unit);
         if (SeenOnMiniMap(unit))
             DrawUnitDot(canvas, unit);
@@ -582,7 +580,7 @@ static void DrawRangeRings(const WindowCanvasType& window)
     u16 colour = colours.greyRamp[level < 0 ? -level : level];
     for (i32 i = 0; i < markedUnitCount; i++) {
         const UnitType* unit = markedUnits[i];
-        i64 reach = unit->type == UNITTYPE_MOLE ? MOLE_REACH : MISSILE_REACH;
+        i64 reach = unit->type == UTYPE_MOLE ? MOLE_REACH : MISSILE_REACH;
         i32 sx, sy;
         MiniMapWorldToWindow(unit->x, unit->y, &sx, &sy);
         Circle(window, colour, sx, sy, (i32)(reach * Scale() / width));

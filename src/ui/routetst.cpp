@@ -10,6 +10,7 @@
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
+#include "unitinfo/unittypes.h"
 #include "world/boundary.h"
 #include "world/buildbound.h"
 #include "world/collide.h"
@@ -71,7 +72,7 @@ int InitRouteTest()
     routeTest = RouteTestType{10, 10, 80, 80, 0, 6, 0, 0};
     testUnit = UnitType{};
     testUnit.guid = ROUTE_TEST_UNIT_GUID;
-    testUnit.type = 16;
+    testUnit.type = UTYPE_BATSHPB;
     testUnit.waypointIndex = -1;
     std::memcpy(terrainColours, rgb555 ? terrainColours555 : terrainColours565, sizeof(terrainColours));
     return 1;

@@ -18,9 +18,6 @@
 
 enum : i32 {
     CARGO_SLOT_SIZE = 40,
-    UTYPE_COMMANDCENTRE = 43,
-    UTYPE_COMMANDCOMPLEX = 88,
-    UTYPE_NEUTRAL_CENTRE = 92,
     HINT_MAP_BUTTON = 633,
     HINT_INFO_BUTTON = 634,
     HINT_EMAIL_BUTTON = 635,
@@ -106,14 +103,14 @@ static void LeaveCargo(u32 guid)
 
 static int IsCommandCentre(u8 type)
 {
-    return type == UTYPE_NEUTRAL_CENTRE || type == UTYPE_COMMANDCENTRE || type == UTYPE_COMMANDCOMPLEX;
+    return type == UTYPE_COMCENT || type == UTYPE_COMCTR || type == UTYPE_QCOCEN;
 }
 
 // A click on a carried unit of the one selected unit sends it out.
 static void ClickCargo(i32 sx, i32 sy)
 {
     const UnitType* unit = numSelectedUnits == 1 ? FindDisplayUnit(selectedUnits[0]) : nullptr;
-    if (!unit || unit->type == UTYPE_DUMMY)
+    if (!unit || unit->type == UTYPE_UNUSED)
         return;
     if (IsCommandCentre(unit->type)) {
         if (Inside(carouselArea, sx, sy) && shownCarriedSlot >= 0 && shownCarriedSlot < UNIT_CARGO_SLOTS)

@@ -41,8 +41,7 @@ enum : i32 {
     CLOCKS_PER_ROW = 13,
     UNIT_ICON_SIZE = 40,
     UNIT_ICONS_PER_ROW = 16,
-    FIRST_NEUTRAL_TYPE = 93,
-    COMMAND_CENTRE_NEUTRAL = 92,
+    FIRST_NEUTRAL_TYPE = UTYPE_ST_DEP1,
     COMMAND_CENTRE_HUMAN = 43,
     COMMAND_CENTRE_MACHINE = 88,
     PANEL_REDRAW_FRAMES = 2,
@@ -244,7 +243,7 @@ static void ShowStatLine(i32 row, i32 label, i8 level)
 
 static void ShowUnitStats(const UnitType* unit)
 {
-    int mayShowCargo = unit->owner == localPlayer || unit->owner == 0 || unit->type == COMMAND_CENTRE_NEUTRAL;
+    int mayShowCargo = unit->owner == localPlayer || unit->owner == 0 || unit->type == UTYPE_COMCENT;
     if (mayShowCargo && ShowCargoSlots(unit))
         return;
     if (unit->type >= FIRST_NEUTRAL_TYPE || unit->owner >= MAX_PLAYERS)
@@ -296,7 +295,7 @@ static void ShowCargoCarousel(const UnitType* centre)
 
 static int IsCommandCentre(u8 type)
 {
-    return type == COMMAND_CENTRE_NEUTRAL || type == COMMAND_CENTRE_HUMAN || type == COMMAND_CENTRE_MACHINE;
+    return type == UTYPE_COMCENT || type == COMMAND_CENTRE_HUMAN || type == COMMAND_CENTRE_MACHINE;
 }
 
 static void ShowUnitName(const UnitType* unit)
@@ -306,7 +305,7 @@ static void ShowUnitName(const UnitType* unit)
         return;
     }
     char name[64];
-    if (unit->type == COMMAND_CENTRE_NEUTRAL && !IsComputerGame())
+    if (unit->type == UTYPE_COMCENT && !IsComputerGame())
         FormatGameText(name, sizeof(name), GameTextOf(TEXTSTR_CASH), "d", unit->special[0]);
     else
         std::snprintf(name, sizeof(name), "%s", GetUnitName(unit));
@@ -354,7 +353,7 @@ static void ShowSelectionPanel()
         return;
     }
     ShowUnitDetails(unit, players[unit->owner].halfColour);
-    if (unit->type >= FIRST_NEUTRAL_TYPE && unit->type != UTYPE_DUMMY)
+    if (unit->type >= FIRST_NEUTRAL_TYPE && unit->type != UTYPE_UNUSED)
         return;
     const UnitType* actor = PanelActor(unit);
     BuildActionMenu(GetAllowedActions(actor, actor->type, NO_OWNER, NO_TARGET_TYPE, nullptr, NO_OWNER));

@@ -39,7 +39,6 @@ static const BridgePiecesType bridgePieces[] = {
     {182, "urbriel", "urbrier"},   {183, "urbriml", "urbrimr"},
 };
 
-enum : int { UTYPE_URBAN_BRIDGE = 183, UTYPE_WINDMILL = 202 };
 static const char urbanBridgeMiddle[] = "urbrima";
 
 static const WeaponRowType neutralWeapons[] = {
@@ -160,13 +159,13 @@ static void MakeBridge(int row)
             info.shadowObject = qmtFindObject(pieces.right);
         }
     }
-    if (row == UTYPE_URBAN_BRIDGE)
+    if (row == UTYPE_URBRIMB)
         info.middleSpan = qmtFindObject(urbanBridgeMiddle);
 }
 
 static int IsBridgeRow(int row)
 {
-    return (row >= 162 && row <= 170) || (row >= 173 && row <= 183);
+    return (row >= UTYPE_ROPEBRID && row <= UTYPE_8WOODB) || (row >= UTYPE_4DESBRI && row <= UTYPE_URBRIMB);
 }
 
 // What a row has beyond the neutral defaults. Hit points that are
@@ -221,7 +220,7 @@ static void SetNeutralDifferences(int row)
     case 197:
         info.flags |= UNITFLAG_PLAINOBJECT;
         break;
-    case UTYPE_WINDMILL:
+    case UTYPE_WINMILLB:
         CreateRowComponents(row, neutralComponents, (int)ARRAY_COUNT(neutralComponents));
         SetUnitListBytes(row, windmillPartOrder);
         break;

@@ -69,8 +69,6 @@ static const ActionListType assaultLaserActions = ACTION_LIST(assaultLaserGroups
 static const ActionListType sentinelActions = ACTION_LIST(sentinelGroups);
 static const ActionListType repairVehicleActions = ACTION_LIST(repairVehicleGroups);
 
-enum : int { UTYPE_MK3WALKER = 52 };
-
 static const UnitRowType rows[] = {
     // row, movement class, entry point x, y, part order, other object, draw callback, actions
     {47, MOVEMENT_HEAVY_GROUND, 350, 3600, {PART_ORDER_END}, nullptr, nullptr, &transportActions},
@@ -148,5 +146,5 @@ void InitQornWalkers()
 {
     InitUnitClass({MODELS_HULL_AND_SHADOW, rows, (int)ARRAY_COUNT(rows), weapons, (int)ARRAY_COUNT(weapons), components,
                    (int)ARRAY_COUNT(components)});
-    unitInfo[UTYPE_MK3WALKER].polygonCallback = CheckWeaponMountPoly;
+    unitInfo[UTYPE_MK3WKR].polygonCallback = CheckWeaponMountPoly;
 }

@@ -5,13 +5,6 @@
 #include "world/units.h"
 
 enum : int {
-    UTYPE_ENGINEER = 30,
-    UTYPE_CONSTRUCTOBOT = 75,
-    UTYPE_COMMANDCENTRE = 43,
-    UTYPE_COMMANDCOMPLEX = 88,
-    UTYPE_GUARDTOWER = 38,
-    UTYPE_DEFENCEPOST = 83,
-    UTYPE_SPYBASE = 171,
     FIRST_NEUTRAL_ROW = 92,
 };
 
@@ -41,7 +34,7 @@ static int OwnsCommandCentre(int owner)
 {
     for (i32 i = 0; i < displayUnitCount; i++) {
         const UnitType& other = displayUnits[i];
-        if ((other.type == UTYPE_COMMANDCENTRE || other.type == UTYPE_COMMANDCOMPLEX) && other.owner == owner)
+        if ((other.type == UTYPE_COMCTR || other.type == UTYPE_QCOCEN) && other.owner == owner)
             return 1;
     }
     return 0;
@@ -61,7 +54,7 @@ static int CarriesArmedUnit(const UnitType* unit)
 // for a ship.
 static int IsCancelOnlyDummy(const UnitType* unit, int type, int owner, int targetType)
 {
-    if (type != UTYPE_DUMMY || targetType != NO_TARGET_TYPE || owner != NO_OWNER)
+    if (type != UTYPE_UNUSED || targetType != NO_TARGET_TYPE || owner != NO_OWNER)
         return 0;
     const UnitInfoType* model = GetModelInfo(unit);
     return !model || model->category != CATEGORY_SEA;
@@ -91,9 +84,9 @@ u32 GetAllowedActions(const UnitType* unit, int type, int owner, int targetType,
     if (IsCancelOnlyDummy(unit, type, owner, targetType))
         return Bit(ActionCode::ACTION_CANCEL);
     u32 mask = TargetMask(type, targetType);
-    if ((type == UTYPE_ENGINEER || type == UTYPE_CONSTRUCTOBOT) && !OwnsCommandCentre(unit->owner))
+    if ((type == UTYPE_ENGEER || type == UTYPE_CSTBOT) && !OwnsCommandCentre(unit->owner))
         mask &= ~Bit(ActionCode::ACTION_BUILDADV);
-    if ((type == UTYPE_GUARDTOWER || type == UTYPE_DEFENCEPOST || type == UTYPE_SPYBASE) && !CarriesArmedUnit(unit))
+    if ((type == UTYPE_GUATWR || type == UTYPE_DEFPST || type == UTYPE_SPYBASE) && !CarriesArmedUnit(unit))
         mask &= ~Bit(ActionCode::ACTION_ATTACK);
     if (unit->flags & UNIT_INDISGUISE)
         mask &= ~Bit(ActionCode::ACTION_HACK);

@@ -15,13 +15,6 @@
 const char* actionCodeNames[ACTION_CODE_COUNT];
 
 enum : int {
-    UTYPE_GUARDTOWER = 38,
-    UTYPE_DEFENCEPOST = 83,
-    UTYPE_SPYBASE = 171,
-    UTYPE_SAPPER = 29,
-    UTYPE_DEMOLITIONDRONE = 74,
-    UTYPE_MINESWEEPER = 17,
-    UTYPE_SEEKER = 62,
     LAST_SIDE_ROW = 91,
     HOLDER_MAX_RANGE = 5120,
     RANGE_SHIFT = 9, // ranges are in units of 512 world units
@@ -50,8 +43,8 @@ static void NameRows()
 
 void InitDummyUnitType()
 {
-    unitInfo[UTYPE_GROUND].name = GameTextOf(TEXTSTR_LANDSCAPE);
-    SetStandingStructure(unitInfo[UTYPE_DUMMY], qmtFindObject(unitInfo[0].modelName), 100, 6);
+    unitInfo[UTYPE_LANDSCAPE].name = GameTextOf(TEXTSTR_LANDSCAPE);
+    SetStandingStructure(unitInfo[UTYPE_UNUSED], qmtFindObject(unitInfo[UTYPE_APC].modelName), 100, 6);
 }
 
 static void ScaleFootprint(QmtObjectType* object, i32 percent)
@@ -92,14 +85,14 @@ static void SetFirstAction(UnitInfoType& info, int target, ActionCode code, u32 
 static void SetMineActions(int row)
 {
     UnitInfoType& info = unitInfo[row];
-    if (row == UTYPE_SAPPER || row == UTYPE_DEMOLITIONDRONE) {
+    if (row == UTYPE_SAPPER || row == UTYPE_DEMDRN) {
         info.actionCodes[UTYPE_LANDMINE][0] = ActionCode::ACTION_CLEARMINE;
         for (int place = 1; place < ACTION_PLACES; place++)
             info.actionCodes[UTYPE_LANDMINE][place] = ActionCode::ACTION_NONE;
     } else {
         SetFirstAction(info, UTYPE_LANDMINE, ActionCode::ACTION_MOVE, ActionBit(ActionCode::ACTION_MOVE));
     }
-    if (row == UTYPE_MINESWEEPER || row == UTYPE_SEEKER)
+    if (row == UTYPE_MINESW || row == UTYPE_SEEKER)
         SetFirstAction(info, UTYPE_SEAMINE, ActionCode::ACTION_CLEARMINE, ActionBit(ActionCode::ACTION_CLEARMINE));
     else
         SetFirstAction(info, UTYPE_SEAMINE, ActionCode::ACTION_MOVE, ActionBit(ActionCode::ACTION_MOVE));
@@ -137,9 +130,9 @@ static void DeriveWeaponFields(int row)
     info.weaponCount = (u8)count;
     info.minRange = (minRange == NO_RANGE ? 0 : minRange) << RANGE_SHIFT;
     info.maxRange = maxRange << RANGE_SHIFT;
-    if (row == UTYPE_GUARDTOWER || row == UTYPE_DEFENCEPOST || row == UTYPE_SPYBASE)
+    if (row == UTYPE_GUATWR || row == UTYPE_DEFPST || row == UTYPE_SPYBASE)
         info.maxRange = HOLDER_MAX_RANGE;
-    if (!count && row != UTYPE_GUARDTOWER && row != UTYPE_DEFENCEPOST)
+    if (!count && row != UTYPE_GUATWR && row != UTYPE_DEFPST)
         info.flags |= UNITFLAG_NOWEAPONS;
     if (!turret)
         info.flags |= UNITFLAG_NOTURRET;

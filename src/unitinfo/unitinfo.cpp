@@ -35,11 +35,11 @@ static const char* const unitModelNames[UNIT_TYPE_COUNT] = {
 
 static u8 SideOfRow(int row)
 {
-    if (row <= 45 || row == UTYPE_HUMANCARGO)
+    if (row <= UTYPE_REPDEP || row == UTYPE_HUMDEL)
         return SIDE_HUMAN;
-    if ((row >= 47 && row <= 91) || row == UTYPE_QORNCARGO)
+    if ((row >= UTYPE_HEASTR && row <= UTYPE_CRMISI) || row == UTYPE_QORNDEL)
         return SIDE_MACHINE;
-    if ((row >= 92 && row <= UTYPE_DUMMY) || row == UTYPE_COMCENT2)
+    if ((row >= UTYPE_COMCENT && row <= UTYPE_UNUSED) || row == UTYPE_COMCENT2)
         return SIDE_NEUTRAL;
     return SIDE_HUMAN;
 }

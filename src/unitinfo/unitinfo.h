@@ -4,6 +4,7 @@
 
 #include "platform/types.h"
 #include "unitinfo/sides.h"
+#include "unitinfo/unittypes.h"
 
 struct QmtObjectType;
 struct FlatObjectType;
@@ -19,21 +20,8 @@ enum : int {
     UNIT_WEAPON_SLOTS = 6,
 };
 
-// Rows with a meaning of their own.
-enum : int {
-    UTYPE_SPECIALFORCES = 31,
-    UTYPE_ELIMINATOR = 76,
-    UTYPE_NEUTRAL_FIRST = 93,
-    UTYPE_SECRET = 186,
-    UTYPE_SEAMINE = 206,
-    UTYPE_LANDMINE = 207,
-    UTYPE_NAMED_SPECIAL = 208,
-    UTYPE_DUMMY = 209,
-    UTYPE_GROUND = 210, // as a target type: the ground
-    UTYPE_HUMANCARGO = 211,
-    UTYPE_QORNCARGO = 212,
-    UTYPE_COMCENT2 = 213,
-};
+// The first neutral structure.
+enum : int { UTYPE_NEUTRAL_FIRST = UTYPE_ST_DEP1 };
 
 enum : u8 {
     MOVEMENT_HEAVY_GROUND = 0,

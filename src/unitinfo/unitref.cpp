@@ -325,6 +325,6 @@ int LoadUnitRefFiles()
     int failed = 0;
     for (const char* name : unitRefFileNames)
         failed |= LoadUnitRefFile(name);
-    unitInfo[UTYPE_DUMMY].maxhealth = DUMMY_MAX_HEALTH;
+    unitInfo[UTYPE_UNUSED].maxhealth = DUMMY_MAX_HEALTH;
     return failed;
 }

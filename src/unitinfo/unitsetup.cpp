@@ -129,8 +129,7 @@ static int GroupHoldsAttack(const ActionGroupContext& group)
 
 static int GetsDefaultAttack(int row, int target)
 {
-    return row != UTYPE_SPECIALFORCES && row != UTYPE_ELIMINATOR && target != UTYPE_SECRET &&
-           target != UTYPE_NAMED_SPECIAL;
+    return row != UTYPE_SPEFCS && row != UTYPE_ELIMIN && target != UTYPE_SECRET && target != UTYPE_VEQ;
 }
 
 static void PutFirst(UnitInfoType& info, int target, ActionCode code)
@@ -144,7 +143,7 @@ static void PutFirst(UnitInfoType& info, int target, ActionCode code)
 static void SetNeutralTargetDefaults(int row, int holdsAttack)
 {
     UnitInfoType& info = unitInfo[row];
-    for (int target = UTYPE_NEUTRAL_FIRST; target <= UTYPE_NAMED_SPECIAL; target++) {
+    for (int target = UTYPE_NEUTRAL_FIRST; target <= UTYPE_VEQ; target++) {
         if (unitInfo[target].flags & UNITFLAG_BRIDGE)
             PutFirst(info, target, ActionCode::ACTION_MOVE);
         else if (holdsAttack && GetsDefaultAttack(row, target))

@@ -15,8 +15,6 @@
 #include "world/units.h"
 
 enum : i32 {
-    TYPE_DRAGOON = 2,
-    TYPE_SLAYER = 3,
     RECOIL_FRAME = 255,
     FULL_SCALE = 256,
     TIP_DEPTH_LIFT = 500,
@@ -102,7 +100,7 @@ i32 WeaponFire_DRAGOON(UnitType* unit, WeaponSystemType* system)
     MissileType* flying;
     if (!FireArc(unit, system, dragoonFire, scatter, &flying))
         return 0;
-    if (unit->type == TYPE_DRAGOON)
+    if (unit->type == UTYPE_METANKB)
         unit->animCount = RECOIL_FRAME;
     return 1;
 }
@@ -436,7 +434,7 @@ i32 LauncherPanelDraw_SLAYER(WeaponSystemType* system, i32 face, i32 distance, i
     if (!tip)
         return face;
     UnitType model{};
-    model.type = TYPE_SLAYER;
+    model.type = UTYPE_HETANKB;
     i32 offsets[2][3];
     SlayerPodOffsets(&model, system, offsets);
     for (const i32* offset : offsets) {

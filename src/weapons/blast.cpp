@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
-enum : u8 { TYPE_SUBMARINE = 18, TYPE_HUNTER = 63, NO_PLAYER = 0xFF };
+enum : u8 { NO_PLAYER = 0xFF };
 enum : u32 { BLAST_ATTACKER_GUID = 0x12345678 };
 enum : i32 { QUICK_REJECT_FACTOR = 4, STEP_ROUNDING_SLACK = 16 };
 
@@ -37,7 +37,7 @@ i32 LauncherPlayer(const UnitType* launcher)
 
 static int IsSubmarine(const UnitType* unit)
 {
-    return unit->type == TYPE_SUBMARINE || unit->type == TYPE_HUNTER;
+    return unit->type == UTYPE_SUBMAR || unit->type == UTYPE_HUNTER;
 }
 
 // Units of the launcher's own side are spared unless they are open to its
@@ -101,11 +101,11 @@ static void InitBlastAttacker(UnitType* attacker, i32 x, i32 y, i32 player)
 {
     *attacker = UnitType{};
     attacker->guid = BLAST_ATTACKER_GUID;
-    attacker->type = 0;
+    attacker->type = UTYPE_APC;
     attacker->owner = player < 0 ? (u8)NO_PLAYER : (u8)player;
-    attacker->info = &unitInfo[0];
+    attacker->info = &unitInfo[UTYPE_APC];
     attacker->x = x, attacker->y = y;
-    attacker->hitPoints = unitInfo[0].maxhealth ? (i16)unitInfo[0].maxhealth : 1;
+    attacker->hitPoints = unitInfo[UTYPE_APC].maxhealth ? (i16)unitInfo[UTYPE_APC].maxhealth : 1;
     attacker->waypointIndex = -1;
 }
 
@@ -136,7 +136,7 @@ static int IsOutOfReach(const UnitType* unit)
         return 1;
     if ((unitInfo[unit->type].flags & UNITFLAG_BRIDGE) && (unit->flags & UNIT_INVULNERABLE))
         return 1;
-    return unit->type == UNITTYPE_FENCE && unit->pitch != 0;
+    return unit->type == UTYPE_FENCE && unit->pitch != 0;
 }
 
 struct StepPointType {

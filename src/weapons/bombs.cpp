@@ -201,8 +201,6 @@ i32 WeaponDamage_EAGLE(WeaponSystemType*, UnitType*, MissileType*)
 
 // ---- Torpedoes
 
-enum : u8 { TYPE_MINESWEEPER = 17, TYPE_SEEKER = 62 };
-
 static int IsTorpedo(const MissileType* missile)
 {
     return missile->weaponSystem->slot < 2;
@@ -286,7 +284,7 @@ i32 WeaponDamage_SUBMARINE(WeaponSystemType* system, UnitType* target, MissileTy
 {
     if (system->slot < 2) {
         u8 type = target ? target->type : 0;
-        return target && (type == TYPE_MINESWEEPER || type == TYPE_SEEKER) ? 15 : 50;
+        return target && (type == UTYPE_MINESW || type == UTYPE_SEEKER) ? 15 : 50;
     }
     return system->slot < 4 ? 50 : 0;
 }

@@ -29,22 +29,7 @@
 #include "world/units.h"
 
 enum : u8 {
-    TYPE_MOBILESAM = 6,
-    TYPE_MOLEBOMB = 12,
-    TYPE_SUBMARINE = 18,
-    TYPE_SPYPLANE = 23,
-    TYPE_GRENADIER = 27,
-    TYPE_HACKER = 32,
-    TYPE_AIRFIELD = 35,
-    TYPE_HARBOUR = 36,
-    TYPE_ASSAULTLASER = 53,
-    TYPE_HUNTER = 63,
-    TYPE_RECONFLYER = 68,
-    TYPE_FIRST_MACHINE_TROOP = 70,
-    TYPE_HANGAR = 80,
-    TYPE_DOCKS = 81,
-    TYPE_MISSILESILO = 91,
-    TYPE_POWER = 134,
+    TYPE_FIRST_MACHINE_TROOP = UTYPE_LIBADR,
 };
 
 enum : i32 {
@@ -127,8 +112,7 @@ static i32 AlertSample(const UnitType* target)
 
 static void RaiseAlert(const UnitType* target)
 {
-    if (!IsLocalUnit(target) || target->type == UTYPE_HUMANCARGO || target->type == UTYPE_QORNCARGO ||
-        attackWarnUnits != 0)
+    if (!IsLocalUnit(target) || target->type == UTYPE_HUMDEL || target->type == UTYPE_QORNDEL || attackWarnUnits != 0)
         return;
     lastAlertX = target->x;
     lastAlertY = target->y;
@@ -192,7 +176,7 @@ static i32 ScaleDamage(i32 damage, i32 fraction, const UnitType* target, const U
 
 static int StandsForShip(const UnitType* dummy)
 {
-    return dummy->type == UTYPE_DUMMY && dummy->targetGuid < UNIT_TYPE_COUNT &&
+    return dummy->type == UTYPE_UNUSED && dummy->targetGuid < UNIT_TYPE_COUNT &&
            unitInfo[dummy->targetGuid].category == CATEGORY_SEA;
 }
 
@@ -212,7 +196,7 @@ static void CountLoss(const UnitType* target, const UnitType* launcher)
 static void LoseAssets(UnitType* target, const UnitType* launcher)
 {
     CountLoss(target, launcher);
-    if (target->type == TYPE_AIRFIELD || target->type == TYPE_HANGAR)
+    if (target->type == UTYPE_AIRFLD || target->type == UTYPE_AIRHGR)
         DestroyParkedAircraft(target);
     if (StandsForShip(target))
         ReleaseHarbourOrder(target);
@@ -238,13 +222,13 @@ static void Scream(const UnitType* troop)
 
 static void KillTroop(UnitType* troop, i32 damage, int wasAlive)
 {
-    if (troop->type == TYPE_HACKER && (troop->flags & UNIT_INDISGUISE) && gameSave.currLevel == HACKER_MISSION &&
+    if (troop->type == UTYPE_HACKER && (troop->flags & UNIT_INDISGUISE) && gameSave.currLevel == HACKER_MISSION &&
         players[1].hardwareType == SIDE_HUMAN)
         SetMissionFlagByte(HACKER_MISSION_FLAG, 1);
     if (troop->type < TYPE_FIRST_MACHINE_TROOP) {
         if (wasAlive) {
             Scream(troop);
-            if (troop->type == TYPE_GRENADIER) {
+            if (troop->type == UTYPE_GRENAD) {
                 StartAnimFX(ANIMFX_TINY_EXPLOSION, troop->x, troop->y, troop->z, 0, 0, 0, 1024, 1024, 0, 0, 1, 1, 0);
                 PlaySoundEffect(DEATH_SAMPLE, 0, 100, troop->x, troop->y, GRENADIER_SAMPLE_FREQUENCY);
                 ExplodeAt(troop->x, troop->y, nullptr, GRENADIER_BLAST_DAMAGE, GRENADIER_BLAST_RADIUS, FULL_HIT,
@@ -269,7 +253,7 @@ static void KillOther(UnitType* unit)
         DestroyUnit(unit);
         return;
     }
-    if ((object->vertexCount == 0 || object->polygonCount == 0) && unit->type != TYPE_ASSAULTLASER) {
+    if ((object->vertexCount == 0 || object->polygonCount == 0) && unit->type != UTYPE_ASSLSRB) {
         i32 r = object->radius;
         PlaySoundEffect(WRECK_SAMPLE, 0, 100, unit->x, unit->y, WRECK_SAMPLE_FREQUENCY);
         StartAnimFX(ANIMFX_TINY_EXPLOSION, unit->x, unit->y, unit->z - r, 0, 0, 0, 4 * r, 4 * r, 0, 0, 1, 1,
@@ -282,7 +266,7 @@ static void Kill(UnitType* target, i32 damage, i32 before, const UnitType* launc
 {
     if (before > 0)
         LoseAssets(target, launcher);
-    if (target->type == TYPE_HARBOUR || target->type == TYPE_DOCKS)
+    if (target->type == UTYPE_HARBOR || target->type == UTYPE_DOCKS)
         DestroyDummyAtUnit(target);
     StopDeadUnit(target);
     if (UnitRow(target).category == CATEGORY_TROOP)
@@ -307,7 +291,7 @@ static int MayRetaliate(const UnitType* unit, const UnitType* launcher, i32 scal
 {
     if (unit->inCarrier || unit->action != ACTION_NONE || (UnitRow(unit).flags & UNITFLAG_STEALTHY))
         return 0;
-    if (unit->type == TYPE_MOLEBOMB || unit->type == TYPE_MISSILESILO)
+    if (unit->type == UTYPE_MOLE || unit->type == UTYPE_CRMISI)
         return 0;
     if (unit->flags & (UNIT_SHIPREPAIR | UNIT_STOPPED))
         return 0;
@@ -364,27 +348,27 @@ static void AnswerHit(UnitType* target, const UnitType* launcher)
             Flee(target, launcher);
         return;
     }
-    ExecuteLocalMessage(KRMSG_ATTACK, target->guid, launcher->guid, target->type == TYPE_MOBILESAM ? 0 : 1, 0);
+    ExecuteLocalMessage(KRMSG_ATTACK, target->guid, launcher->guid, target->type == UTYPE_MOBSAMB ? 0 : 1, 0);
 }
 
 static int IsSubmarineType(u8 type)
 {
-    return type == TYPE_SUBMARINE || type == TYPE_HUNTER;
+    return type == UTYPE_SUBMAR || type == UTYPE_HUNTER;
 }
 
 static void React(UnitType* target, const UnitType* launcher)
 {
-    if ((target->flags & UNIT_AUTOCONTROL) || target->type == TYPE_MOLEBOMB)
+    if ((target->flags & UNIT_AUTOCONTROL) || target->type == UTYPE_MOLE)
         return;
     int computer = IsAIControlled(target->owner);
     if (computer && IsSubmarineType(launcher->type))
         aiSubmarineTarget = launcher->guid;
-    if (target->type == TYPE_POWER && gameSave.currLevel == POWER_MISSION && players[1].hardwareType == SIDE_MACHINE &&
+    if (target->type == UTYPE_POWER && gameSave.currLevel == POWER_MISSION && players[1].hardwareType == SIDE_MACHINE &&
         target->hitPoints < UnitRow(target).maxhealth / 4)
         SetMissionFlagByte(POWER_MISSION_FLAG, 1);
     if (target->owner == 0 || computer)
         return;
-    if ((target->type == TYPE_SPYPLANE || target->type == TYPE_RECONFLYER) &&
+    if ((target->type == UTYPE_SPYPNL || target->type == UTYPE_RECFLY) &&
         !(target->flags & (UNIT_ONPAD | UNIT_LANDED))) {
         ExecuteLocalMessage(KRMSG_RETURN, target->guid);
         return;

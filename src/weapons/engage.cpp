@@ -4,52 +4,33 @@
 
 #include <cstdlib>
 
-enum : u8 {
-    MINESWEEPER = 17,
-    SUBMARINE = 18,
-    EAGLE = 19,
-    GUNSHIP = 20,
-    SPYPLANE = 23,
-    GUARDTOWER = 38,
-    SEEKER = 62,
-    HUNTER = 63,
-    HUNTERKILLER = 64,
-    BIRDOFPREY = 65,
-    RECONFLYER = 68,
-    DEVASTATOR = 69,
-    DEFENCEPOST = 83,
-    MISSILESILO = 91,
-    SPYBASE = 171,
-    SEABASEB = 203,
-};
-
 enum : i32 { RANGE_UNIT = 512, RANGE_BOX = 32000, CARRIED_RANGE_FACTOR = 2 };
 
 static int IsGarrison(u8 type)
 {
-    return type == GUARDTOWER || type == DEFENCEPOST || type == SPYBASE;
+    return type == UTYPE_GUATWR || type == UTYPE_DEFPST || type == UTYPE_SPYBASE;
 }
 
 static int IsSubmarineType(u8 type)
 {
-    return type == SUBMARINE || type == HUNTER;
+    return type == UTYPE_SUBMAR || type == UTYPE_HUNTER;
 }
 
 static int IsSpyAircraft(u8 type)
 {
-    return type == SPYPLANE || type == RECONFLYER;
+    return type == UTYPE_SPYPNL || type == UTYPE_RECFLY;
 }
 
 // 0 when no weapon of the unit may engage the target at all.
 static int MayEngage(const UnitType* unit, const UnitType* target)
 {
-    if (!target || target->type == UTYPE_HUMANCARGO || target->type == UTYPE_QORNCARGO)
+    if (!target || target->type == UTYPE_HUMDEL || target->type == UTYPE_QORNDEL)
         return 0;
     if (target->flags & UNIT_LANDED)
         return 0;
-    if (IsSpyAircraft(target->type) && unit->type != GUNSHIP && unit->type != BIRDOFPREY)
+    if (IsSpyAircraft(target->type) && unit->type != UTYPE_GUNSHP && unit->type != UTYPE_BIOFPR)
         return 0;
-    return unit->type != DEVASTATOR || unitInfo[target->type].category == CATEGORY_BUILDING;
+    return unit->type != UTYPE_DEVEST || unitInfo[target->type].category == CATEGORY_BUILDING;
 }
 
 // Weapons for submarines: some only while it dives, some always, the rest
@@ -57,11 +38,11 @@ static int MayEngage(const UnitType* unit, const UnitType* target)
 static int EngagesSubmarine(const UnitType* unit, int submerged)
 {
     switch (unit->type) {
-    case MINESWEEPER:
-    case SEEKER:
+    case UTYPE_MINESW:
+    case UTYPE_SEEKER:
         return submerged;
-    case EAGLE:
-    case HUNTERKILLER:
+    case UTYPE_ANSUBH:
+    case UTYPE_HUNKIL:
         return 1;
     default:
         return IsSubmarineType(unit->type) || !submerged;
@@ -101,7 +82,7 @@ u32 CanWeaponsEngage(const UnitType* unit, const UnitType* target)
 u32 WeaponsInRangeMask(const UnitType* unit, const UnitType* target, u32 slotMask, i32 rangeScale)
 {
     i64 dx = std::llabs((i64)target->x - unit->x), dy = std::llabs((i64)target->y - unit->y);
-    int anyDistance = unit->type == SEABASEB || unit->type == MISSILESILO;
+    int anyDistance = unit->type == UTYPE_SEABASEB || unit->type == UTYPE_CRMISI;
     if (!anyDistance && (dx >= RANGE_BOX || dy >= RANGE_BOX))
         return 0;
     double distance2 = (double)dx * (double)dx + (double)dy * (double)dy;

@@ -13,28 +13,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-enum : u8 {
-    GLADIATOR = 7,
-    STEALTHLASER = 10,
-    MOLEBOMB = 12,
-    SUBMARINE = 18,
-    STEALTHBOMBER = 24,
-    ANTIMISSILETURRET = 40,
-    MK1WALKER = 49,
-    MK4WALKER = 50,
-    MK3WALKER = 52,
-    ASSAULTLASER = 53,
-    BANSHEE = 56,
-    DREADNOUGHT = 61,
-    SEEKER = 62,
-    HUNTER = 63,
-    LASERTURRET = 84,
-    SAMTURRET = 85,
-    MISSILESILO = 91,
-    SEABASEB = 203,
-    GUNTUR = 204,
-};
-
 enum : i32 {
     DECLOAK_SOUND = 272,
     FULL_CLOAK = 100,
@@ -72,7 +50,7 @@ u8& SalvoSpacingCount(UnitType* unit, i32 slot)
 
 void UpdateWeaponReload(UnitType* unit)
 {
-    if (unit->type == MOLEBOMB)
+    if (unit->type == UTYPE_MOLE)
         return;
     for (i32 slot = 0; slot < WEAPON_SLOT_COUNT; slot++) {
         const WeaponSystemType* system = unitInfo[unit->type].weaponSystems[slot];
@@ -97,7 +75,7 @@ static PrepareResult Hold(UnitType* unit, const WeaponSystemType* system, i32 sl
 // 0 while a stealthy unit is still decloaking.
 static int Decloaked(UnitType* unit)
 {
-    if (!(unitInfo[unit->type].flags & UNITFLAG_STEALTHY) || unit->type == STEALTHBOMBER)
+    if (!(unitInfo[unit->type].flags & UNITFLAG_STEALTHY) || unit->type == UTYPE_STLBMB)
         return 1;
     if (unit->cloak == FULL_CLOAK)
         PlaySoundEffect(DECLOAK_SOUND, 0, 100, unit->x, unit->y, 0);
@@ -114,7 +92,7 @@ static int IsAircraft(const UnitType* unit)
 // Landed aircraft are not attacked but by the three types that may.
 static int AttacksLandedAircraft(u8 type)
 {
-    return type == ANTIMISSILETURRET || type == GLADIATOR || type == ASSAULTLASER;
+    return type == UTYPE_ANTIMISB || type == UTYPE_SPGB || type == UTYPE_ASSLSRB;
 }
 
 static PrepareResult StepFrameWhile(UnitType* unit, const WeaponSystemType* system, i32 slot, int raise)
@@ -207,36 +185,36 @@ static PrepareResult PrepareType(UnitType* unit, const WeaponSystemType* system,
 {
     u8 frame = unit->animCount;
     switch (unit->type) {
-    case GLADIATOR:
+    case UTYPE_SPGB:
         return PrepareGladiator(unit, system, slot);
-    case STEALTHLASER:
+    case UTYPE_LASCARB:
         return frame ? PREPARE_STOP : PREPARE_FIRE;
-    case MOLEBOMB:
+    case UTYPE_MOLE:
         return PREPARE_STOP;
-    case SUBMARINE:
-    case HUNTER:
+    case UTYPE_SUBMAR:
+    case UTYPE_HUNTER:
         return PrepareSubmarine(unit, system, slot);
-    case MK1WALKER:
+    case UTYPE_MK1WKR:
         return HoldUnlessFrameIn(unit, system, slot, 51, 57);
-    case MK4WALKER:
+    case UTYPE_MK4WKR:
         return PrepareMk4Walker(unit, system, slot);
-    case MK3WALKER:
+    case UTYPE_MK3WKR:
         return frame >= 53 ? PREPARE_FIRE : PREPARE_STOP;
-    case BANSHEE:
+    case UTYPE_MK5WKR:
         return HoldUnlessFrameIn(unit, system, slot, 57, 61);
-    case DREADNOUGHT:
+    case UTYPE_DREADNB:
         return slot == 0 && frame ? PREPARE_STOP : PREPARE_FIRE;
-    case SEEKER:
+    case UTYPE_SEEKER:
         return RaiseFrameTo(unit, system, slot, 26, 1);
-    case LASERTURRET:
+    case UTYPE_LASTRTB:
         return frame ? Hold(unit, system, slot) : PREPARE_FIRE;
-    case SAMTURRET:
+    case UTYPE_SAMTRT:
         return RaiseFrameTo(unit, system, slot, 9, 0);
-    case MISSILESILO:
+    case UTYPE_CRMISI:
         return PrepareSilo(unit);
-    case SEABASEB:
+    case UTYPE_SEABASEB:
         return PrepareSeaBase(unit, slot);
-    case GUNTUR:
+    case UTYPE_GUNTUR:
         return TurnUnitToPoint(unit, unit->target->x, unit->target->y, TURN_FULL_RATE) ? PREPARE_FIRE : PREPARE_STOP;
     default:
         return PREPARE_FIRE;
@@ -246,7 +224,7 @@ static PrepareResult PrepareType(UnitType* unit, const WeaponSystemType* system,
 static void LogShot(const UnitType* unit, i32 slot)
 {
     const char* model = unitInfo[unit->type].modelName;
-    if (unit->type == ANTIMISSILETURRET) {
+    if (unit->type == UTYPE_ANTIMISB) {
         DebugPrintf("Fire: #0x%x %s, sys %d, targ 0x%x %s\n", unit->guid, model, slot, 0x55555555u, "<NULL>");
         return;
     }
@@ -259,7 +237,7 @@ static void LogShot(const UnitType* unit, i32 slot)
 static int WithinShotBox(const UnitType* unit)
 {
     u8 type = unit->type;
-    if (type == ANTIMISSILETURRET || type == MOLEBOMB || type == MISSILESILO || type == SEABASEB)
+    if (type == UTYPE_ANTIMISB || type == UTYPE_MOLE || type == UTYPE_CRMISI || type == UTYPE_SEABASEB)
         return 1;
     return std::abs(unit->target->x - unit->x) <= SHOT_BOX && std::abs(unit->target->y - unit->y) <= SHOT_BOX;
 }

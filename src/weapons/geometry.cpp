@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-enum : u8 { GLADIATOR = 7, DEFENCEPOST = 83, GLADIATOR_GUNS_RAISED = 7 };
+enum : u8 { GLADIATOR_GUNS_RAISED = 7 };
 enum : i32 {
     CARRIER_FACE_DISTANCE = 230,
     CARRIER_PLACE_SPREAD = 20,
@@ -127,7 +127,7 @@ static int CarrierFaceOffset(const UnitType* unit, i32* x, i32* y, i32* z)
     i32 spread = (place - 3) * CARRIER_PLACE_SPREAD;
     *x = CARRIER_FACE_DISTANCE * faceX + spread * (1 - std::abs(faceX));
     *y = CARRIER_FACE_DISTANCE * faceY + spread * (1 - std::abs(faceY));
-    *z = carrier->type == DEFENCEPOST ? DEFENCEPOST_FIRING_HEIGHT : CARRIER_FIRING_HEIGHT;
+    *z = carrier->type == UTYPE_DEFPST ? DEFENCEPOST_FIRING_HEIGHT : CARRIER_FIRING_HEIGHT;
     return 1;
 }
 
@@ -140,7 +140,7 @@ static const i32 gladiatorMuzzles[2][4][3] = {
 static void MuzzleModelOffset(const UnitType* unit, const WeaponSystemType* system, i32* x, i32* y, i32* z)
 {
     i32 mx = system->muzzleX, my = system->muzzleY, mz = system->muzzleZ;
-    if (unit->type == GLADIATOR && system->slot < 4) {
+    if (unit->type == UTYPE_SPGB && system->slot < 4) {
         const i32* muzzle = gladiatorMuzzles[unit->animCount == GLADIATOR_GUNS_RAISED][system->slot];
         mx = ModelToWorld(muzzle[0]), my = ModelToWorld(muzzle[1]), mz = ModelToWorld(muzzle[2]);
     }

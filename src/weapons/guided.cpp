@@ -18,7 +18,6 @@
 #include <cstdlib>
 
 enum : i32 {
-    TYPE_MOBILESAM = 6,
     ACTION_INTERCEPTING = 24,
     GUNSHIP_ROCKET_SPEED = 175,
     GUNSHIP_MISSILE_SPEED = 200,
@@ -537,7 +536,7 @@ i32 LauncherPanelDraw_MOBSAM(WeaponSystemType* system, i32 face, i32 distance, i
     if (!sam)
         return face;
     UnitType model{};
-    model.type = TYPE_MOBILESAM;
+    model.type = UTYPE_MOBSAMB;
     i32 x = 0, y = 0, z = 0;
     CalcLaunchVector(&model, system, &x, &y, &z, 1);
     float matrix[16];

@@ -16,13 +16,13 @@ enum : i32 { BERTH_REACH = 500 };
 
 static int IsHarbour(const UnitType* unit)
 {
-    return unit->type == UNITTYPE_HARBOUR || unit->type == UNITTYPE_DOCKS;
+    return unit->type == UTYPE_HARBOR || unit->type == UTYPE_DOCKS;
 }
 
 // The ship type a dummy stands for, or -1 when it stands for no ship.
 static i32 ShipTypeOf(const UnitType* dummy)
 {
-    if (dummy->type != UTYPE_DUMMY || dummy->targetGuid >= UNIT_TYPE_COUNT)
+    if (dummy->type != UTYPE_UNUSED || dummy->targetGuid >= UNIT_TYPE_COUNT)
         return -1;
     return unitInfo[dummy->targetGuid].category == CATEGORY_SEA ? (i32)dummy->targetGuid : -1;
 }
@@ -44,7 +44,7 @@ void DestroyDummyAtUnit(UnitType* harbour)
 // ship's own type once it is built.
 static i32 OrderedType(const UnitType* ship)
 {
-    return ship->type == UTYPE_DUMMY ? ShipTypeOf(ship) : ship->type;
+    return ship->type == UTYPE_UNUSED ? ShipTypeOf(ship) : ship->type;
 }
 
 static void ReleaseOrder(UnitType* harbour, i32 type)

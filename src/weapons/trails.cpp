@@ -5,6 +5,7 @@
 #include "game/players.h"
 #include "platform/random.h"
 #include "platform/trig.h"
+#include "unitinfo/unittypes.h"
 #include "weapons/particles.h"
 #include "world/fog.h"
 #include "world/level.h"
@@ -13,17 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-enum : u8 {
-    TYPE_SUBMARINE = 18,
-    TYPE_AVENGER = 22,
-    TYPE_SPYPLANE = 23,
-    TYPE_STEALTHBOMBER = 24,
-    TYPE_HUNTER = 63,
-    TYPE_BIRDOFPREY = 65,
-    TYPE_PHOENIX = 67,
-    TYPE_RECONFLYER = 68,
-};
 
 enum : i32 { TRAIL_PARTICLES = 4, WAKE_PARTICLES = 2, FLIGHT_STATE_BYTE = 15, BIRDOFPREY_STATE = 4 };
 
@@ -52,12 +42,12 @@ struct EnginePointsType {
 };
 
 const EnginePointsType enginePoints[] = {
-    {TYPE_AVENGER, {{-178, -354, 78}, {178, -354, 78}}, {{-142, -101, -42}, {130, -101, -42}}},
-    {TYPE_SPYPLANE, {{-136, -498, 2}, {126, -498, 2}}, {{-183, -42, -28}, {183, -42, -28}}},
-    {TYPE_STEALTHBOMBER, {{-100, -356, 30}, {100, -356, 30}}, {{-181, 156, -85}, {181, 156, -85}}},
-    {TYPE_BIRDOFPREY, {{-552, -72, 0}, {560, -72, 0}}, {{-552, -72, 0}, {560, -72, 0}}},
-    {TYPE_PHOENIX, {{-10, -335, 60}, {10, -335, 60}}, {{-228, -30, 10}, {228, -30, 10}}},
-    {TYPE_RECONFLYER, {{-158, -140, 122}, {158, -140, 122}}, {{-158, 0, 40}, {158, 0, 40}}},
+    {UTYPE_GRATAR, {{-178, -354, 78}, {178, -354, 78}}, {{-142, -101, -42}, {130, -101, -42}}},
+    {UTYPE_SPYPNL, {{-136, -498, 2}, {126, -498, 2}}, {{-183, -42, -28}, {183, -42, -28}}},
+    {UTYPE_STLBMB, {{-100, -356, 30}, {100, -356, 30}}, {{-181, 156, -85}, {181, 156, -85}}},
+    {UTYPE_BIOFPR, {{-552, -72, 0}, {560, -72, 0}}, {{-552, -72, 0}, {560, -72, 0}}},
+    {UTYPE_PHOENX, {{-10, -335, 60}, {10, -335, 60}}, {{-228, -30, 10}, {228, -30, 10}}},
+    {UTYPE_RECFLY, {{-158, -140, 122}, {158, -140, 122}}, {{-158, 0, 40}, {158, 0, 40}}},
 };
 
 // A tile off the map is never seen and its fog is not looked up.
@@ -103,7 +93,7 @@ const EnginePointsType* EnginePointsOf(const UnitType* unit)
 {
     for (const EnginePointsType& points : enginePoints)
         if (points.type == unit->type)
-            return unit->type != TYPE_AVENGER || unit->animFrame == 0 || unit->animFrame == 9 ? &points : nullptr;
+            return unit->type != UTYPE_GRATAR || unit->animFrame == 0 || unit->animFrame == 9 ? &points : nullptr;
     return nullptr;
 }
 
@@ -126,7 +116,7 @@ void EmitShipWake(UnitType* ship)
 {
     if (!IsSeenByLocalPlayer(ship))
         return;
-    int submarine = ship->type == TYPE_SUBMARINE || ship->type == TYPE_HUNTER;
+    int submarine = ship->type == UTYPE_SUBMAR || ship->type == UTYPE_HUNTER;
     if (submarine && ship->owner != localPlayer && IsUnitHidden(ship, 1))
         return;
     for (const WakePointsType& points : wakePoints) {
@@ -153,7 +143,7 @@ void EmitEngineTrail(UnitType* aircraft)
     if (!points)
         return;
     const EnginePointType* set = aircraft->flags & UNIT_ONPAD ? points->onPad : points->flying;
-    i32 state = aircraft->type == TYPE_BIRDOFPREY ? (i32)BIRDOFPREY_STATE : aircraft->params[FLIGHT_STATE_BYTE];
+    i32 state = aircraft->type == UTYPE_BIOFPR ? (i32)BIRDOFPREY_STATE : aircraft->params[FLIGHT_STATE_BYTE];
     for (i32 i = 0; i < 2; i++) {
         i32 x, y, z;
         PlaceEnginePoint(aircraft, set[i], &x, &y, &z);

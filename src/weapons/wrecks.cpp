@@ -27,19 +27,6 @@
 #include <cstdlib>
 
 enum : u8 {
-    TYPE_LANDINGCRAFT = 13,
-    TYPE_DESTROYER = 15,
-    TYPE_BATTLESHIP = 16,
-    TYPE_SUBMARINE = 18,
-    TYPE_GUARDTOWER = 38,
-    TYPE_HYDROFOIL = 58,
-    TYPE_CORVETTE = 60,
-    TYPE_DREADNOUGHT = 61,
-    TYPE_HUNTER = 63,
-    TYPE_DEFENCEPOST = 83,
-    TYPE_POWER = 134,
-    TYPE_SPYBASE = 171,
-    TYPE_SEABASEB = 203,
     SMOKE_EFFECT = 2,
     EMBER_GENERATOR = 1,
 };
@@ -181,7 +168,7 @@ static void ExplodeGroundUnit(UnitType* unit, const QmtObjectType* model)
     StartAnimFX(ANIMFX_EXPLOSION, unit->x, unit->y, unit->z - 2 * r, 0, 0, 0, 4 * r, 4 * r, 0, 0, 1, 1,
                 ANIMFX_STANDING);
     unit->flags |= UNIT_DESTROYED;
-    if (unit->type != UTYPE_DUMMY)
+    if (unit->type != UTYPE_UNUSED)
         SpawnObjectFragments(model, 10, 256, unit->x, unit->y, unit->z, 0, 0, 0, 0, FragmentColour(unit));
     i32 pieces = (unit->guid & 1) && (unit->x & 64) ? 5 : 4;
     for (i32 i = 0; i < pieces; i++)
@@ -208,7 +195,7 @@ static void Explode(UnitType* unit)
 
 static int IsSubmarine(const UnitType* unit)
 {
-    return unit->type == TYPE_SUBMARINE || unit->type == TYPE_HUNTER;
+    return unit->type == UTYPE_SUBMAR || unit->type == UTYPE_HUNTER;
 }
 
 static int HasSunk(const UnitType* ship)
@@ -222,7 +209,7 @@ static int HasSunk(const UnitType* ship)
 
 static int IsBigShip(u8 type)
 {
-    return type == TYPE_BATTLESHIP || type == TYPE_DESTROYER || type == TYPE_CORVETTE || type == TYPE_DREADNOUGHT;
+    return type == UTYPE_BATSHPB || type == UTYPE_DESTYRB || type == UTYPE_CORVTEB || type == UTYPE_DREADNB;
 }
 
 void SinkUnit(UnitType* unit)
@@ -247,7 +234,7 @@ void SinkUnit(UnitType* unit)
 
 static int IsGarrisonType(u8 type)
 {
-    return type == TYPE_GUARDTOWER || type == TYPE_DEFENCEPOST || type == TYPE_SPYBASE;
+    return type == UTYPE_GUATWR || type == UTYPE_DEFPST || type == UTYPE_SPYBASE;
 }
 
 static int IsBridgeLike(const UnitType* unit)
@@ -278,7 +265,7 @@ static void CollapsePoint(const UnitType* unit, i32 spread, i32* x, i32* y)
 
 static void CollapseFlash(const UnitType* unit, const QmtObjectType* model, i32 ground)
 {
-    i32 k = unit->type == TYPE_POWER ? 3 : (ground - unit->z) / 80 + 2;
+    i32 k = unit->type == UTYPE_POWER ? 3 : (ground - unit->z) / 80 + 2;
     if (k < 2)
         k = 2;
     if (GameRandom((u32)k) != 0)
@@ -301,7 +288,7 @@ static void Rumble(const UnitType* unit)
 
 static void Embers(const UnitType* unit, const QmtObjectType* model, i32 ground)
 {
-    if (GameRandom(unit->type == TYPE_POWER ? 4 : 20) != 0)
+    if (GameRandom(unit->type == UTYPE_POWER ? 4 : 20) != 0)
         return;
     i32 spread = (model->planRadius * 10) >> 4;
     i32 vz = (i32)GameRandom(40) + 100;
@@ -354,7 +341,7 @@ void DestroyBuilding(UnitType* unit)
         return;
     }
     i32 ground = GetTerrainHeight(&level, unit->x, unit->y);
-    if (unit->type == TYPE_SEABASEB)
+    if (unit->type == UTYPE_SEABASEB)
         SetMissionFlagByte(31, 1);
     if (IsGarrisonType(unit->type))
         ReleaseOccupants(unit);
@@ -386,9 +373,9 @@ static void Collapse(UnitType* unit)
 static void PollDeath(UnitType* unit)
 {
     const UnitInfoType& row = UnitRow(unit);
-    if (row.category == CATEGORY_SEA && unit->type != TYPE_LANDINGCRAFT && unit->type != TYPE_HYDROFOIL)
+    if (row.category == CATEGORY_SEA && unit->type != UTYPE_LANDCR && unit->type != UTYPE_HYDTRN)
         SinkUnit(unit);
-    else if (row.category == CATEGORY_BUILDING && row.maxhealth > COLLAPSE_LARGE_HEALTH && unit->type != UTYPE_DUMMY)
+    else if (row.category == CATEGORY_BUILDING && row.maxhealth > COLLAPSE_LARGE_HEALTH && unit->type != UTYPE_UNUSED)
         Collapse(unit);
     else
         Explode(unit);

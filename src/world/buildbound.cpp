@@ -13,8 +13,6 @@
 
 BuildingBoundaryType* buildingBoundaryRoot;
 
-// Structures that never get a boundary.
-enum : u8 { UTYPE_UNBOUNDED_STRUCTURE = 117, UTYPE_FENCE = 205 };
 #define RADIANS_PER_DEGREE 0.017453292f
 
 float QuarterDegreesToRadians(i32 quarterDegrees)
@@ -29,7 +27,7 @@ static int IsFenceOrMine(u8 type)
 
 int CalcBuildingBoundaryCorners(const UnitType* unit, BoundaryVertexType corners[4])
 {
-    if (unit->type == UTYPE_UNBOUNDED_STRUCTURE || IsFenceOrMine(unit->type))
+    if (unit->type == UTYPE_DORRS || IsFenceOrMine(unit->type)) // never bounded
         return 0;
     const UnitInfoType* info = GetModelInfo(unit);
     const QmtObjectType* object = info ? info->object : nullptr;

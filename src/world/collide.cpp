@@ -22,8 +22,7 @@
 #include <cstring>
 #include <vector>
 
-enum : u8 { TYPE_PADBOUND_A = 22, TYPE_PADBOUND_B = 67, TYPE_SAPPER_A = 29, TYPE_SAPPER_B = 74 };
-enum : u8 { TYPE_MINESWEEPER_A = 17, TYPE_MINESWEEPER_B = 62, ACTION_LEAVING = 13 };
+enum : u8 { ACTION_LEAVING = 13 };
 enum : i64 {
     LAND_MINE_REACH_SQUARED = 490000,
     SEA_MINE_REACH = 2250,
@@ -33,7 +32,7 @@ enum : i32 { DECK_STEP_DOWN = 128, MINE_DELAY_OFFSET = 4, BOX_REACH_SLACK = 4 };
 
 void ClearUnitRoute(UnitType* unit)
 {
-    if ((unit->type == TYPE_PADBOUND_A || unit->type == TYPE_PADBOUND_B) && !(unit->flags & UNIT_ONPAD))
+    if ((unit->type == UTYPE_GRATAR || unit->type == UTYPE_PHOENX) && !(unit->flags & UNIT_ONPAD))
         return;
     if (unit->waypoints)
         FreeMem(unit->waypoints);
@@ -97,9 +96,9 @@ static int TriggersMine(const UnitType* unit, const UnitType* mine)
     if (unit->owner == 0 || layer == unit->owner || unit->action == ACTION_LEAVING)
         return 0;
     if (mine->type == UTYPE_LANDMINE)
-        return (layer >= MAX_PLAYERS || !players[layer].allies[unit->owner]) && unit->type != TYPE_SAPPER_A &&
-               unit->type != TYPE_SAPPER_B && SquaredDistance(unit, mine) < LAND_MINE_REACH_SQUARED;
-    return unit->type != TYPE_MINESWEEPER_A && unit->type != TYPE_MINESWEEPER_B &&
+        return (layer >= MAX_PLAYERS || !players[layer].allies[unit->owner]) && unit->type != UTYPE_SAPPER &&
+               unit->type != UTYPE_DEMDRN && SquaredDistance(unit, mine) < LAND_MINE_REACH_SQUARED;
+    return unit->type != UTYPE_MINESW && unit->type != UTYPE_SEEKER &&
            SquaredDistance(unit, mine) < SEA_MINE_REACH_SQUARED;
 }
 
@@ -200,7 +199,7 @@ static int BoxesMeet(const MoverBoxType& mover, const UnitType* other)
 
 static int IsStandingFence(const UnitType* unit)
 {
-    return unit->type == UNITTYPE_FENCE && unit->pitch == 0;
+    return unit->type == UTYPE_FENCE && unit->pitch == 0;
 }
 
 static int MoverBox(const UnitType* unit, i32 margin, MoverBoxType* mover)
@@ -227,7 +226,7 @@ static int NeedsBoxTest(const MoverBoxType& mover, const UnitType* other, int re
         return !IsAboveDeck(mover.unit, other);
     if (mover.margin)
         return 1;
-    if (represented && other->type == UTYPE_DUMMY) {
+    if (represented && other->type == UTYPE_UNUSED) {
         const UnitInfoType* info = GetModelInfo(other);
         return info && info->category == CATEGORY_SEA;
     }
@@ -246,7 +245,7 @@ static int MeetOther(UnitType* unit, const MoverBoxType& mover, UnitType* other,
         return TriggersMine(unit, other) ? OTHER_MINE_TRIGGERED : OTHER_PASSED;
     if (!NeedsBoxTest(mover, other, 1) || !BoxesMeet(mover, other))
         return OTHER_PASSED;
-    if (other->type != UNITTYPE_FENCE)
+    if (other->type != UTYPE_FENCE)
         return OTHER_IN_WAY;
     if (!IsStandingFence(other))
         return OTHER_PASSED;
@@ -329,7 +328,7 @@ UnitType* FindCollidingDisplayUnit(const UnitType* unit, const UnitType* ignore,
         if (IsMineUnit(other) || !IsCandidate(mover, other, ignore) || !NeedsBoxTest(mover, other, 0) ||
             !BoxesMeet(mover, other))
             continue;
-        if (other->type != UNITTYPE_FENCE || !IsStandingFence(other) || Category(unit) != CATEGORY_GROUND)
+        if (other->type != UTYPE_FENCE || !IsStandingFence(other) || Category(unit) != CATEGORY_GROUND)
             return other;
     }
     return nullptr;

@@ -6,7 +6,6 @@
 
 struct UnitType;
 
-enum : u8 { UNITTYPE_FENCE = 205 };
 enum : i32 { MINE_CHAIN_DELAY = 5, MINE_CHAIN_RADIUS = 1200 };
 
 // Frees the unit's route; a pad-bound unit of types 22 and 67 keeps it

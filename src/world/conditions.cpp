@@ -15,7 +15,7 @@
 i32 missionFlags[MISSION_FLAG_COUNT];
 i32 missionTimers[MISSION_TIMER_COUNT];
 
-enum : u8 { COMPUTER_CENTRE_TYPE = 92, FULL_CLOAK = 100 };
+enum : u8 { FULL_CLOAK = 100 };
 
 void SetMissionFlagByte(i32 k, u8 value)
 {
@@ -268,7 +268,7 @@ static int TestDestroyed(u32 guid, const void* context)
 
 static int KeepsPlayerAlive(const UnitType* unit)
 {
-    if (unit->type != COMPUTER_CENTRE_TYPE)
+    if (unit->type != UTYPE_COMCENT)
         return 1;
     if (!IsComputerGame())
         return 0;
@@ -331,7 +331,7 @@ static int TestPresent(u32 guid, const void* context)
         const UnitType* carrier = FindCarrierOf(guid);
         unit = carrier ? carrier : unit;
     }
-    if (unit->cloak == FULL_CLOAK || unit->type == UTYPE_HUMANCARGO || unit->type == UTYPE_QORNCARGO ||
+    if (unit->cloak == FULL_CLOAK || unit->type == UTYPE_HUMDEL || unit->type == UTYPE_QORNDEL ||
         (unit->flags & UNIT_AUTOCONTROL))
         return 0;
     return Distance(unit->x, args[1]) < args[3] && Distance(unit->y, args[2]) < args[3];

@@ -44,23 +44,6 @@ void AddSpecial(i32 vertex, u8 bits)
     std::atomic_ref<u8>(specialVisibility[vertex]).fetch_or(bits, std::memory_order_relaxed);
 }
 
-enum : u8 {
-    TYPE_MOBILE_RADAR = 9,
-    TYPE_MINESWEEPER = 17,
-    TYPE_SUBMARINE = 18,
-    TYPE_SUB_HUNTER = 19,
-    TYPE_SPY_PLANE = 23,
-    TYPE_SAPPER = 29,
-    TYPE_SPECIAL_FORCES = 31,
-    TYPE_SENTINEL = 55,
-    TYPE_SEEKER = 62,
-    TYPE_HUNTER = 63,
-    TYPE_HUNTER_KILLER = 64,
-    TYPE_RECON_FLYER = 68,
-    TYPE_DEMOLITION_DRONE = 74,
-    TYPE_ELIMINATOR = 76,
-};
-
 enum : u8 { ACTION_PATROLLING = 7, ACTION_INFILTRATING = 13 };
 enum : u8 { MASK_IN_SIGHT_BELOW = 16, MASK_EXPLORED = 16 };
 enum : i32 { DETECTOR_RADIUS = 8, REVEAL_RADIUS = 8, SIGHT_DECAY_FRAMES = 8, FOG_SHADE_EVERY = 5 };
@@ -135,26 +118,26 @@ u8 DetectorBits(const UnitType& unit)
 {
     u8 bits = 0;
     switch (unit.type) {
-    case TYPE_SAPPER:
-    case TYPE_DEMOLITION_DRONE:
+    case UTYPE_SAPPER:
+    case UTYPE_DEMDRN:
         bits = SIGHT_MINE_DETECTION;
         break;
-    case TYPE_SPY_PLANE:
-    case TYPE_RECON_FLYER:
+    case UTYPE_SPYPNL:
+    case UTYPE_RECFLY:
         bits = unit.flags & UNIT_ONPAD ? 0 : SIGHT_SENSOR;
         break;
-    case TYPE_MOBILE_RADAR:
-    case TYPE_SENTINEL:
+    case UTYPE_MOBRAD:
+    case UTYPE_SENTIN:
         bits = SIGHT_SENSOR;
         break;
-    case TYPE_MINESWEEPER:
-    case TYPE_SEEKER:
+    case UTYPE_MINESW:
+    case UTYPE_SEEKER:
         bits = SIGHT_SEA_MINE_DETECTION | SIGHT_SONAR;
         break;
-    case TYPE_SUB_HUNTER:
-    case TYPE_HUNTER_KILLER:
-    case TYPE_SUBMARINE:
-    case TYPE_HUNTER:
+    case UTYPE_ANSUBH:
+    case UTYPE_HUNKIL:
+    case UTYPE_SUBMAR:
+    case UTYPE_HUNTER:
         bits = SIGHT_SONAR;
         break;
     default:
@@ -340,13 +323,13 @@ int IsUnitHidden(UnitType* unit, int submergedOnly)
         return unit->cloak == 100;
     }
     switch (unit->type) {
-    case TYPE_SUBMARINE:
-    case TYPE_HUNTER:
+    case UTYPE_SUBMAR:
+    case UTYPE_HUNTER:
         if (submergedOnly && !(unit->flags & UNIT_SUBMERGED))
             return 0;
         return !TileHasSpecialVisibility(unit->x, unit->y, SIGHT_SONAR);
-    case TYPE_SPECIAL_FORCES:
-    case TYPE_ELIMINATOR:
+    case UTYPE_SPEFCS:
+    case UTYPE_ELIMIN:
         return unit->action == ACTION_INFILTRATING && !TileHasSpecialVisibility(unit->x, unit->y, SIGHT_PATROL);
     default:
         return 0;

@@ -36,7 +36,6 @@ enum : i32 {
     SUBMARINE_DEPTH = 630,
     SEARCH_OFF_MAP_X = -5000,
 };
-enum : u8 { TYPE_HUMAN_SUBMARINE = 18, TYPE_MACHINE_SUBMARINE = 63 };
 
 static int OffMap(i32 x, i32 y)
 {
@@ -96,7 +95,7 @@ int IsSpotClearForType(u8 type, i32 x, i32 y)
 
 static int IsCargoUnit(const UnitType* unit)
 {
-    return unit->type == UTYPE_HUMANCARGO || unit->type == UTYPE_QORNCARGO;
+    return unit->type == UTYPE_HUMDEL || unit->type == UTYPE_QORNDEL;
 }
 
 // The candidate test of the searches round a unit or a point.
@@ -184,7 +183,7 @@ static i32 HalfSize(u8 type, i32 fallback)
 
 int FindSpotNearUnit(const UnitType* unit, u8 type, i32* spotX, i32* spotY, i32* spotZ, float extra)
 {
-    if (unit->type == UNITTYPE_HARBOUR) {
+    if (unit->type == UTYPE_HARBOR) {
         GetPointAheadOfUnit(unit, spotX, spotY);
         *spotZ = GetTerrainHeight(&level, *spotX, *spotY);
         return 1;
@@ -336,7 +335,7 @@ static int CentreOnDeck(UnitType* unit)
 
 static void SettleMovedUnit(UnitType* unit)
 {
-    if (unit->type == TYPE_HUMAN_SUBMARINE || unit->type == TYPE_MACHINE_SUBMARINE) {
+    if (unit->type == UTYPE_SUBMAR || unit->type == UTYPE_HUNTER) {
         if (unit->z > (i32)level.minHeight - SUBMARINE_DEPTH) {
             unit->z -= 10;
             unit->flags |= UNIT_SUBMERGED;

@@ -25,21 +25,6 @@ enum : i32 {
     OTHER_PADS = 5,
 };
 
-enum : u8 {
-    UTYPE_CLONING = 33,
-    UTYPE_HELPAD = 34,
-    UTYPE_AIRFIELD = 35,
-    UTYPE_HARBOUR = 36,
-    UTYPE_ADVHPAD = 37,
-    UTYPE_REPDEP = 45,
-    UTYPE_ROMAFA = 78,
-    UTYPE_LANPAD = 79,
-    UTYPE_AIRHANGAR = 80,
-    UTYPE_DOCKS = 81,
-    UTYPE_ADVLPAD = 82,
-    UTYPE_QVERDE = 90,
-};
-
 // The units a search walks: the live list or the display copies.
 struct UnitSourceType {
     UnitType* (*first)();
@@ -149,7 +134,7 @@ void DestroyUnit(UnitType* unit)
     destroyCalls = &call;
     DestroyCargo(unit);
     destroyCalls = call.outer;
-    if (unit->type == UNITTYPE_MOLE && GetMoleHole(unit))
+    if (unit->type == UTYPE_MOLE && GetMoleHole(unit))
         MakeCrater(GetMoleHoleX(unit), GetMoleHoleY(unit), MOLE_HOLE_RADIUS, 0);
     FOR_EACH_UNIT(liveUnits, v)
     if (v != unit)
@@ -184,8 +169,8 @@ static int ReturnBaseType(const UnitType* unit)
 {
     static const u8 baseTypes[4][2] = {{UTYPE_CLONING, UTYPE_ROMAFA},
                                        {UTYPE_REPDEP, UTYPE_QVERDE},
-                                       {UTYPE_HARBOUR, UTYPE_DOCKS},
-                                       {UTYPE_AIRFIELD, UTYPE_AIRHANGAR}};
+                                       {UTYPE_HARBOR, UTYPE_DOCKS},
+                                       {UTYPE_AIRFLD, UTYPE_AIRHGR}};
     u8 side = players[unit->owner].hardwareType;
     u8 category = UnitRow(unit).category;
     if (side > SIDE_MACHINE || category < CATEGORY_TROOP || category > CATEGORY_AIR)
@@ -206,9 +191,9 @@ static int IsFullBase(const UnitSourceType& source, const UnitType* unit, const 
     u8 category = UnitRow(unit).category;
     if (category == CATEGORY_TROOP || category == CATEGORY_GROUND)
         return !HasFreeCargoSlot(base);
-    if (base->type == UTYPE_AIRFIELD)
+    if (base->type == UTYPE_AIRFLD)
         return CountHostedIn(source, base) == HUMAN_AIRFIELD_PADS;
-    if (base->type == UTYPE_AIRHANGAR)
+    if (base->type == UTYPE_AIRHGR)
         return CountHostedIn(source, base) == OTHER_PADS;
     return 0;
 }
@@ -253,7 +238,7 @@ UnitType* FindDisplayReturnBase(const UnitType* unit)
 
 static i32 PadCount(const UnitType* host)
 {
-    return host->type == UTYPE_AIRFIELD ? HUMAN_AIRFIELD_PADS : OTHER_PADS;
+    return host->type == UTYPE_AIRFLD ? HUMAN_AIRFIELD_PADS : OTHER_PADS;
 }
 
 static u8 FindFreePadSlotIn(const UnitSourceType& source, const UnitType* host)

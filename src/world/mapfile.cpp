@@ -80,14 +80,11 @@ enum : i32 {
     MAP_FILE_PERCENT = 50,
     MACHINE_BASE_MISSION = 15,
     MACHINE_BASE_RAISE = 5000,
-    HUMAN_BASE_TYPE = 203,
     HUMAN_BASE_AT = 113000,
     HUMAN_BASE_BELOW_WATER = 2757,
     FULL_FOG_LEVEL = 31,
     GAMMA_OPTION = 3,
     LIGHTING_MAX_SHADE = 17,
-    MINE_SEA = 206,
-    MINE_LAND = 207,
     BUILDING_CATEGORY = 5,
     BUILDING_SHADOW = 7,
 };
@@ -458,8 +455,8 @@ static void DarkenUnderBuildings()
 {
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
         const UnitInfoType* model = GetModelInfo(unit);
-        if (unit->info->category != BUILDING_CATEGORY || !model || !model->object || unit->type == MINE_SEA ||
-            unit->type == MINE_LAND)
+        if (unit->info->category != BUILDING_CATEGORY || !model || !model->object || unit->type == UTYPE_SEAMINE ||
+            unit->type == UTYPE_LANDMINE)
             continue;
         DarkenLandscapeArea(unit->x, unit->y, (3 * model->object->planRadius) >> 1, BUILDING_SHADOW);
     }
@@ -510,7 +507,7 @@ static void SetMapPath(const char* path)
 
 static void AddHumanBase()
 {
-    UnitType* base = AddNewUnit(HUMAN_BASE_TYPE, 0, HUMAN_BASE_AT, HUMAN_BASE_AT,
+    UnitType* base = AddNewUnit(UTYPE_SEABASEB, 0, HUMAN_BASE_AT, HUMAN_BASE_AT,
                                 level.minHeight - HUMAN_BASE_BELOW_WATER, 0, 0, 0);
     if (!base) {
         DebugPrintf("LoadKRM: Could not add the human base\n");

@@ -124,9 +124,9 @@ static void NameUnit(MapUnitRecordType* record)
 
 static void MakeMines(MapUnitRecordType* record)
 {
-    if (record->type == 41 || record->type == 86)
+    if (record->type == UTYPE_SANBAG || record->type == UTYPE_LASFNC)
         record->type = UTYPE_LANDMINE, record->player = 0;
-    else if (record->type == 42 || record->type == 87)
+    else if (record->type == UTYPE_FORFLD || record->type == UTYPE_REPFLD)
         record->type = UTYPE_SEAMINE, record->player = 0;
 }
 
@@ -298,13 +298,13 @@ static void AverageCentreMoney()
     i64 total = 0;
     i32 centres = 0;
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        if (unit->type == 92)
+        if (unit->type == UTYPE_COMCENT)
             total += unit->special[2], centres++;
     if (!centres)
         return;
     i32 average = (i32)(total / centres);
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        if (unit->type == 92)
+        if (unit->type == UTYPE_COMCENT)
             SetCentreMoney(unit, average);
 }
 
@@ -342,7 +342,7 @@ static const CampaignSetUpType campaignSetUps[] = {
     {1, 3, "Villager1", SETUP_TYPE, UNIT_INDISGUISE | UNIT_SPECIALVISIBLE, 0, 25},
     {1, 3, "Villager2", SETUP_TYPE, UNIT_INDISGUISE | UNIT_SPECIALVISIBLE, 0, 25},
     {1, 3, "Villager3", SETUP_TYPE, UNIT_INDISGUISE | UNIT_SPECIALVISIBLE, 0, 25},
-    {1, 4, "VEQ", SETUP_TYPE, UNIT_INVULNERABLE, 0, UTYPE_NAMED_SPECIAL},
+    {1, 4, "VEQ", SETUP_TYPE, UNIT_INVULNERABLE, 0, UTYPE_VEQ},
     {1, 5, "VEQ", SETUP_REMOVE, 0, 0, 0},
     {1, 5, "RailwayBridge", SETUP_FLAGS, UNIT_DESTROYABLEBRIDGE, UNIT_INVULNERABLE, 0},
     {1, 5, "GONV1", SETUP_FLAGS, UNIT_INVULNERABLE, 0, 0},

@@ -17,7 +17,6 @@ enum : i32 {
     TROOP_HALF_SIZE = 80,
     ROCK_LIMIT = 127,
 };
-enum : u8 { TYPE_GUARD_TOWER = 38, TYPE_DEFENCE_POST = 83, TYPE_FLOATS_WHILE_STILL = 57 };
 
 #define RADIANS_PER_DEGREE 0.017453292f
 #define DEGREES_PER_RADIAN 57.29577951
@@ -136,7 +135,7 @@ void SetUnitWaveTilt(UnitType* unit)
 
 void FloatUnit(UnitType* unit)
 {
-    if (unit->type == TYPE_FLOATS_WHILE_STILL && unit->animCount)
+    if (unit->type == UTYPE_MAIVEH && unit->animCount)
         return;
     u32 deckGuid;
     if (unit->flags & UNIT_ONBRIDGE)
@@ -184,7 +183,7 @@ int UnitsOverlap(const UnitType* a, const UnitType* b)
     i64 s = Extent(a) + Extent(b);
     i64 d2 = dx * dx + dy * dy;
     i64 t = d2 - (d2 >> 2);
-    if ((b->type == TYPE_GUARD_TOWER || b->type == TYPE_DEFENCE_POST) && a->info->category == CATEGORY_TROOP)
+    if ((b->type == UTYPE_GUATWR || b->type == UTYPE_DEFPST) && a->info->category == CATEGORY_TROOP)
         t -= TROOP_KEEP_CLEAR;
     return s * s > t;
 }

@@ -186,7 +186,7 @@ int CanPlaceHarbour(i32 x, i32 y, u8 type, const UnitType* ignored, i32 useLive)
 
 int CanPlaceBuilding(i32 x, i32 y, u8 type, const UnitType* ignored, i32 useLive)
 {
-    if (type == UNITTYPE_HARBOUR || type == UNITTYPE_DOCKS)
+    if (type == UTYPE_HARBOR || type == UTYPE_DOCKS)
         return CanPlaceHarbour(x, y, type, ignored, useLive);
     return CanPlaceBuildingOnGround(x, y, type, ignored, useLive);
 }
@@ -230,7 +230,7 @@ int FlattenBuildingSite(i32 x, i32 y, u8 type, i32 h, i32 step)
 
 int FlattenBuildingSiteStep(i32 x, i32 y, u8 type, i32 h, i32 step)
 {
-    if (type == UNITTYPE_HARBOUR || type == UNITTYPE_DOCKS)
+    if (type == UTYPE_HARBOR || type == UTYPE_DOCKS)
         h = level.minHeight;
     i32 x0, y0, x1, y1;
     if (!ClippedVertexRect(x, y, type, &x0, &y0, &x1, &y1))
@@ -279,7 +279,7 @@ HarbourLocationType* FindNearestHarbourPoint(i32 x, i32 y, float* distance)
 void SnapHarbours()
 {
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
-        if (unit->type != UNITTYPE_HARBOUR && unit->type != UNITTYPE_DOCKS)
+        if (unit->type != UTYPE_HARBOR && unit->type != UTYPE_DOCKS)
             continue;
         float distance;
         HarbourLocationType* point = FindNearestHarbourPoint(unit->x, unit->y, &distance);

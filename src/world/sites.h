@@ -8,8 +8,6 @@
 struct HarbourLocationType;
 struct UnitType;
 
-enum : u8 { UNITTYPE_HARBOUR = 36, UNITTYPE_DOCKS = 81 };
-
 // The inclusive vertex rectangle a building of the type covers at (x, y);
 // the single vertex (x >> 10, y >> 10) for a type without a model. It may
 // reach past the grid.

@@ -23,9 +23,8 @@ static u32 unitGuidCounter = FIRST_UNIT_GUID;
 enum : i32 { UNIT_LIST_WARNING = 900, COMPUTER_CENTRE_START = 50000 };
 
 enum : u8 {
-    UNITTYPE_FIRST_SPECIAL = 12,
-    UNITTYPE_LAST_SPECIAL = 92,
-    UNITTYPE_CRUISE_MISSILE = 91,
+    UNITTYPE_FIRST_SPECIAL = UTYPE_MOLE,
+    UNITTYPE_LAST_SPECIAL = UTYPE_COMCENT,
 };
 
 int InitUnitList()
@@ -96,17 +95,17 @@ static void LoadWeapons(UnitType* unit)
 
 static int IsFactory(u8 type)
 {
-    return (type >= 33 && type <= 37) || (type >= 78 && type <= 82);
+    return (type >= UTYPE_CLONING && type <= UTYPE_ADVHPAD) || (type >= UTYPE_ROMAFA && type <= UTYPE_ADVLPAD);
 }
 
 static int IsComputerCentre(u8 type)
 {
-    return type == 43 || type == 88 || type == 92;
+    return type == UTYPE_COMCTR || type == UTYPE_QCOCEN || type == UTYPE_COMCENT;
 }
 
 static int IsWalker(u8 type)
 {
-    return type == 49 || type == 50 || type == 52 || type == 56;
+    return type == UTYPE_MK1WKR || type == UTYPE_MK4WKR || type == UTYPE_MK3WKR || type == UTYPE_MK5WKR;
 }
 
 static int GiveOrderList(UnitType* unit)
@@ -127,7 +126,7 @@ static int SetUpTypeState(UnitType* unit)
     u8 type = unit->type;
     if (type < UNITTYPE_FIRST_SPECIAL || type > UNITTYPE_LAST_SPECIAL)
         return 1;
-    if (type == UNITTYPE_MOLE)
+    if (type == UTYPE_MOLE)
         unit->reload[0] = unit->reload[1] = 0;
     else if (IsFactory(type))
         return GiveOrderList(unit);
@@ -169,7 +168,7 @@ int InitUnit(UnitType* unit, u8 type, u8 owner, i32 x, i32 y, i32 z, i32 pitch, 
     unit->hitPoints = info->maxhealth ? (i16)info->maxhealth : 1;
     unit->waypointIndex = -1, unit->waypoints = nullptr, unit->waypointCount = 0;
     unit->attackerGuid = 0;
-    unit->fuel = type == UNITTYPE_CRUISE_MISSILE ? 0 : info->maxfuel;
+    unit->fuel = type == UTYPE_CRMISI ? 0 : info->maxfuel;
     players[owner].firepower += TypeFirepower(info);
     unit->animCount = 0, unit->animNext = 1, unit->animDelay = 0;
     unit->rockX = unit->rockY = 0;
@@ -316,10 +315,10 @@ const char* GetUnitName(const UnitType* unit)
 
 UnitInfoType* GetModelInfo(const UnitType* unit)
 {
-    if (unit->type != UTYPE_DUMMY)
+    if (unit->type != UTYPE_UNUSED)
         return &unitInfo[unit->type];
     u32 borrowed = unit->targetGuid;
-    if (borrowed >= UNIT_TYPE_COUNT || borrowed == UTYPE_DUMMY)
+    if (borrowed >= UNIT_TYPE_COUNT || borrowed == UTYPE_UNUSED)
         return nullptr;
     return &unitInfo[borrowed];
 }

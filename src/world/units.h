@@ -42,14 +42,6 @@ enum : u32 {
     UNIT_STOPPED = 0x40000000,
 };
 
-enum : u8 {
-    UNITTYPE_MOLE = 12,
-    UNITTYPE_EMPTY_ROW = 46,
-    UNITTYPE_SEAMINE = 206,
-    UNITTYPE_LANDMINE = 207,
-    UNITTYPE_SECOND_EMPTY_ROW = 210
-};
-
 enum : int {
     UNIT_CARGO_SLOTS = 6,
     UNIT_SLOT_COUNT = 6,

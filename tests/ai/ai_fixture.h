@@ -20,12 +20,12 @@
 #include <vector>
 
 enum : u8 {
-    GUN_TYPE = 5,        // armed human ground vehicle
-    ENEMY_GUN = 50,      // armed machine ground vehicle
-    ENEMY_SHIP = 60,     // armed machine ship
-    ENEMY_TOWER = 83,    // machine gun tower that cannot move
-    ENEMY_FACTORY = 78,  // machine building
-    NEUTRAL_HOUSE = 100, // neutral type
+    GUN_TYPE = 5,                 // armed human ground vehicle
+    ENEMY_GUN = 50,               // armed machine ground vehicle
+    ENEMY_SHIP = 60,              // armed machine ship
+    ENEMY_TOWER = UTYPE_DEFPST,   // machine gun tower that cannot move
+    ENEMY_FACTORY = UTYPE_ROMAFA, // machine building
+    NEUTRAL_HOUSE = 100,          // neutral type
 };
 
 struct AITest : WorldTest {

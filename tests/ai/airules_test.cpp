@@ -309,7 +309,7 @@ TEST_F(AIRulesTest, NestedBlockCommentsAndLineCommentsAreSkipped)
 
 TEST_F(AIRulesTest, OrderScoresNameAUnitTypeByItsIdentifier)
 {
-    unitInfo[3].modelName = "Heavy Tank";
+    unitInfo[UTYPE_HETANKB].modelName = "Heavy Tank";
     struct Case {
         const char* text;
         int type; // -1: no score stored
@@ -357,7 +357,7 @@ TEST_F(AIRulesTest, AnOverlongUnitNameIsCutToItsBufferAndMatchesNothing)
     EXPECT_TRUE(Logged("Unknown unit type for order_score '" + words.substr(1, 63) + "'\n")) << Log();
     EXPECT_EQ(std::count(std::begin(orderScore), std::end(orderScore), 0), UNIT_TYPE_COUNT);
     // A name that only fits when cut is no identifier either.
-    unitInfo[1].modelName = "jeep jeep jeep jeep jeep jeep jeep jeep jeep jeep jeep jeep jee";
+    unitInfo[UTYPE_JEEP].modelName = "jeep jeep jeep jeep jeep jeep jeep jeep jeep jeep jeep jeep jee";
     ASSERT_EQ(Load("order_score jeep jeep jeep jeep jeep jeep jeep jeep jeep jeep jeep jeep jeep 4"), 1);
     EXPECT_EQ(orderScore[1], 0);
 }

@@ -10,30 +10,19 @@
 
 namespace {
 
-enum : u8 {
-    LANDINGPAD = 79,
-    COMMANDCENTRE = 43,
-    COMMANDCOMPLEX = 88,
-    HANGAR_TYPE = 80,
-    CONSTRUCTOR = 30,
-    CONSTRUCTOBOT = 75,
-    HACKER = 32,
-    AGENT = 77,
-};
-
 struct ModulesTest : AITest {
     void SetUp() override
     {
         AITest::SetUp();
         aiCurrentPlayer = 2;
-        for (u8 type : {LANDINGPAD, COMMANDCENTRE, COMMANDCOMPLEX, HANGAR_TYPE})
+        for (u8 type : {UTYPE_LANPAD, UTYPE_COMCTR, UTYPE_QCOCEN, UTYPE_AIRHGR})
             Row(type, CATEGORY_BUILDING, nullptr, 1000);
-        Row(CONSTRUCTOR, CATEGORY_GROUND, "Constructor");
-        Row(CONSTRUCTOBOT, CATEGORY_GROUND, "Constructobot");
-        Row(HACKER, CATEGORY_TROOP, "Hacker");
-        Row(AGENT, CATEGORY_TROOP, "Agent");
-        unitInfo[HANGAR_TYPE].cost = 3000;
-        unitInfo[COMMANDCOMPLEX].name = "Complex";
+        Row(UTYPE_ENGEER, CATEGORY_GROUND, "Constructor");
+        Row(UTYPE_CSTBOT, CATEGORY_GROUND, "Constructobot");
+        Row(UTYPE_HACKER, CATEGORY_TROOP, "Hacker");
+        Row(UTYPE_AGENT, CATEGORY_TROOP, "Agent");
+        unitInfo[UTYPE_AIRHGR].cost = 3000;
+        unitInfo[UTYPE_QCOCEN].name = "Complex";
     }
     void TearDown() override
     {
@@ -62,14 +51,14 @@ struct ModulesTest : AITest {
 
 TEST_F(ModulesTest, TheBuildingCountsTakeEitherSidesBaseBuildingsAndEngineersOfEachComputerPlayer)
 {
-    AddUnit(0x100, LANDINGPAD, 2, 1000, 1000, 0, 0, 0, 0);
-    AddUnit(0x101, COMMANDCENTRE, 2, 2000, 1000, 0, 0, 0, 0); // the human side's
-    AddUnit(0x102, COMMANDCOMPLEX, 2, 3000, 1000, 0, 0, 0, 0);
-    AddUnit(0x103, CONSTRUCTOR, 2, 4000, 1000, 0, 0, 0, 0);
-    AddUnit(0x104, CONSTRUCTOBOT, 2, 5000, 1000, 0, 0, 0, 0);
+    AddUnit(0x100, UTYPE_LANPAD, 2, 1000, 1000, 0, 0, 0, 0);
+    AddUnit(0x101, UTYPE_COMCTR, 2, 2000, 1000, 0, 0, 0, 0); // the human side's
+    AddUnit(0x102, UTYPE_QCOCEN, 2, 3000, 1000, 0, 0, 0, 0);
+    AddUnit(0x103, UTYPE_ENGEER, 2, 4000, 1000, 0, 0, 0, 0);
+    AddUnit(0x104, UTYPE_CSTBOT, 2, 5000, 1000, 0, 0, 0, 0);
     AddUnit(0x105, ENEMY_GUN, 2, 6000, 1000, 0, 0, 0, 0);
-    AddUnit(0x106, HANGAR_TYPE, 1, 7000, 1000, 0, 0, 0, 0); // the player's own
-    players[2].aiBuildCount[3] = 9;                         // left from an earlier game
+    AddUnit(0x106, UTYPE_AIRHGR, 1, 7000, 1000, 0, 0, 0, 0); // the player's own
+    players[2].aiBuildCount[3] = 9;                          // left from an earlier game
     players[2].aiEngineerCount = 9;
     StartAI();
     EXPECT_EQ(BuildCounts(2), (std::vector<u32>{1, 2, 0, 0, 0, 0}));
@@ -91,8 +80,8 @@ TEST_F(ModulesTest, TheBuildingPollOnlyReportsTheFundsItLacksForTheFirstMissingK
         {"no engineer", 0, 0, 0, 0},
         {"a build pending", 1, 0, 1, 0},
     };
-    AddUnit(0x100, LANDINGPAD, 2, 1000, 1000, 0, 0, 0, 0);
-    AddUnit(0x101, COMMANDCOMPLEX, 2, 3000, 1000, 0, 0, 0, 0);
+    AddUnit(0x100, UTYPE_LANPAD, 2, 1000, 1000, 0, 0, 0, 0);
+    AddUnit(0x101, UTYPE_QCOCEN, 2, 3000, 1000, 0, 0, 0, 0);
     StartAI();
     for (const auto& c : cases) {
         debugger.reports.clear();
@@ -106,18 +95,18 @@ TEST_F(ModulesTest, TheBuildingPollOnlyReportsTheFundsItLacksForTheFirstMissingK
     players[2].hardwareType = SIDE_HUMAN;
     players[2].resources = 0;
     players[2].aiBuildPending = 0;
-    unitInfo[35].cost = 10;
+    unitInfo[UTYPE_AIRFLD].cost = 10;
     PollAIBuilding(&players[2]);
     EXPECT_TRUE(Logged("Insufficient funds to build 35"));
 }
 
 TEST_F(ModulesTest, NewAndDestroyedUnitsMoveTheCountsWhichNeverFallBelowNought)
 {
-    UnitType* pad = AddUnit(0x100, LANDINGPAD, 2, 1000, 1000, 0, 0, 0, 0);
-    UnitType* bot = AddUnit(0x101, CONSTRUCTOBOT, 2, 2000, 1000, 0, 0, 0, 0);
-    UnitType* theirs = AddUnit(0x102, LANDINGPAD, 1, 3000, 1000, 0, 0, 0, 0);
+    UnitType* pad = AddUnit(0x100, UTYPE_LANPAD, 2, 1000, 1000, 0, 0, 0, 0);
+    UnitType* bot = AddUnit(0x101, UTYPE_CSTBOT, 2, 2000, 1000, 0, 0, 0, 0);
+    UnitType* theirs = AddUnit(0x102, UTYPE_LANPAD, 1, 3000, 1000, 0, 0, 0, 0);
     StartAI();
-    UnitType* late = AddUnit(0x103, LANDINGPAD, 2, 4000, 1000, 0, 0, 0, 0);
+    UnitType* late = AddUnit(0x103, UTYPE_LANPAD, 2, 4000, 1000, 0, 0, 0, 0);
     EXPECT_EQ(AIBuildingNewUnit(late), 0);
     EXPECT_EQ(players[2].aiBuildCount[0], 1u); // no build pending: not counted
     players[2].aiBuildPending = 1;
@@ -154,8 +143,8 @@ TEST_F(ModulesTest, NewAndDestroyedUnitsMoveTheCountsWhichNeverFallBelowNought)
 
 TEST_F(ModulesTest, WithoutACommandBuildingTheComputerNeverSendsHackers)
 {
-    AddUnit(0x100, AGENT, 2, 1000, 1000, 0, 0, 0, 0);
-    AddUnit(0x101, LANDINGPAD, 2, 2000, 1000, 0, 0, 0, 0);
+    AddUnit(0x100, UTYPE_AGENT, 2, 1000, 1000, 0, 0, 0, 0);
+    AddUnit(0x101, UTYPE_LANPAD, 2, 2000, 1000, 0, 0, 0, 0);
     StartAI();
     for (gframecount = 0; gframecount < 100; gframecount++)
         PollAIHacking();
@@ -166,11 +155,11 @@ TEST_F(ModulesTest, WithoutACommandBuildingTheComputerNeverSendsHackers)
 
 TEST_F(ModulesTest, HackersGoToHackForMoneyFromTheLastCommandBuildingOnTheirFrame)
 {
-    AddUnit(0x100, COMMANDCOMPLEX, 2, 1000, 1000, 0, 0, 0, 0);
-    AddUnit(0x101, AGENT, 2, 2000, 1000, 0, 0, 0, 0);
+    AddUnit(0x100, UTYPE_QCOCEN, 2, 1000, 1000, 0, 0, 0, 0);
+    AddUnit(0x101, UTYPE_AGENT, 2, 2000, 1000, 0, 0, 0, 0);
     AddUnit(0x102, ENEMY_GUN, 2, 3000, 1000, 0, 0, 0, 0);
-    AddUnit(0x103, HACKER, 2, 4000, 1000, 0, 0, 0, 0);
-    AddUnit(0x104, COMMANDCENTRE, 2, 5000, 1000, 0, 0, 0, 0);
+    AddUnit(0x103, UTYPE_HACKER, 2, 4000, 1000, 0, 0, 0, 0);
+    AddUnit(0x104, UTYPE_COMCTR, 2, 5000, 1000, 0, 0, 0, 0);
     StartAI();
     aiCurrentPlayerRecord = &players[2];
     for (i32 frame : {0, 4, 6, 20, 124}) {
@@ -194,8 +183,8 @@ TEST_F(ModulesTest, HackersGoToHackForMoneyFromTheLastCommandBuildingOnTheirFram
 
 TEST_F(ModulesTest, AHackerOrDefenderGatheringWithAPointsTeamStaysWithItsTeam)
 {
-    AddUnit(0x100, COMMANDCOMPLEX, 2, 1000, 1000, 0, 0, 0, 0);
-    UnitType* agent = AddUnit(0x101, AGENT, 2, 2000, 1000, 0, 0, 0, 0);
+    AddUnit(0x100, UTYPE_QCOCEN, 2, 1000, 1000, 0, 0, 0, 0);
+    UnitType* agent = AddUnit(0x101, UTYPE_AGENT, 2, 2000, 1000, 0, 0, 0, 0);
     UnitType* walker = AddUnit(0x102, ENEMY_GUN, 2, 1500, 1000, 0, 0, 0, 0);
     StartAI();
     AITeamType* team = CreateAITeam();

@@ -15,8 +15,6 @@
 
 namespace {
 
-enum : u8 { TYPE_A = 50, TYPE_B = 51, TYPE_C = 52, HUMAN_TYPE = 5, ENEMY_BOAT = 60 };
-
 struct OrderChoiceTest : AITest {
     void SetUp() override
     {
@@ -25,16 +23,16 @@ struct OrderChoiceTest : AITest {
         localPlayer = 1;
         aiRules.maxFirepower = 2;
         players[1].firepower = 100, players[2].firepower = 10;
-        for (u8 type : {TYPE_A, TYPE_B, TYPE_C, HUMAN_TYPE}) {
+        for (u8 type : {UTYPE_MK4WKR, UTYPE_ATTDRN, UTYPE_MK3WKR, UTYPE_MITANKB}) {
             Row(type, CATEGORY_GROUND);
-            unitInfo[type].side = type == HUMAN_TYPE ? SIDE_HUMAN : SIDE_MACHINE;
+            unitInfo[type].side = type == UTYPE_MITANKB ? SIDE_HUMAN : SIDE_MACHINE;
             unitInfo[type].cost = 500;
             unitInfo[type].groundfirepower = 10;
             missionPlayers[2].buildable[type] = 1;
         }
-        unitInfo[ENEMY_BOAT].side = SIDE_MACHINE;
-        unitInfo[ENEMY_BOAT].seafirepower = 10;
-        missionPlayers[2].buildable[ENEMY_BOAT] = 1;
+        unitInfo[UTYPE_CORVTEB].side = SIDE_MACHINE;
+        unitInfo[UTYPE_CORVTEB].seafirepower = 10;
+        missionPlayers[2].buildable[UTYPE_CORVTEB] = 1;
     }
     void TearDown() override
     {
@@ -51,35 +49,35 @@ TEST_F(OrderChoiceTest, TheFixedDrawPicksByTheRunningSumOfScores)
         i32 a, b, c; // the three types' scores
         i32 chosen;
     } cases[] = {
-        {5, 10, 0, TYPE_B}, // total 15: pick 398623 % 16 = 15
-        {0, 5, 10, TYPE_C}, // a score of 0 is no candidate
-        {20, 0, 0, TYPE_A}, // pick 1
-        {1, 1, 1, TYPE_C},  // pick 398623 % 4 = 3
+        {5, 10, 0, UTYPE_ATTDRN}, // total 15: pick 398623 % 16 = 15
+        {0, 5, 10, UTYPE_MK3WKR}, // a score of 0 is no candidate
+        {20, 0, 0, UTYPE_MK4WKR}, // pick 1
+        {1, 1, 1, UTYPE_MK3WKR},  // pick 398623 % 4 = 3
         {0, 0, 0, -1},
     };
     for (const auto& c : cases) {
-        orderScore[TYPE_A] = c.a, orderScore[TYPE_B] = c.b, orderScore[TYPE_C] = c.c;
-        orderScore[HUMAN_TYPE] = 50; // of the other side
+        orderScore[UTYPE_MK4WKR] = c.a, orderScore[UTYPE_ATTDRN] = c.b, orderScore[UTYPE_MK3WKR] = c.c;
+        orderScore[UTYPE_MITANKB] = 50; // of the other side
         EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), c.chosen) << c.a << " " << c.b << " " << c.c;
     }
 }
 
 TEST_F(OrderChoiceTest, CandidatesMustBeAffordableFitTheNeedAndTheClass)
 {
-    orderScore[TYPE_A] = 5;
-    orderScore[ENEMY_BOAT] = 5;
-    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), TYPE_A);
-    EXPECT_EQ(ChooseUnitToOrder(9, 1000, 0, SIDE_MACHINE), -1);          // more firepower than needed
-    EXPECT_EQ(ChooseUnitToOrder(10, 499, 0, SIDE_MACHINE), -1);          // too dear
-    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 1, SIDE_MACHINE), ENEMY_BOAT); // the sea class
-    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 2, SIDE_MACHINE), -1);         // no aircraft
-    missionPlayers[2].buildable[TYPE_A] = 0;
+    orderScore[UTYPE_MK4WKR] = 5;
+    orderScore[UTYPE_CORVTEB] = 5;
+    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), UTYPE_MK4WKR);
+    EXPECT_EQ(ChooseUnitToOrder(9, 1000, 0, SIDE_MACHINE), -1);             // more firepower than needed
+    EXPECT_EQ(ChooseUnitToOrder(10, 499, 0, SIDE_MACHINE), -1);             // too dear
+    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 1, SIDE_MACHINE), UTYPE_CORVTEB); // the sea class
+    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 2, SIDE_MACHINE), -1);            // no aircraft
+    missionPlayers[2].buildable[UTYPE_MK4WKR] = 0;
     EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), -1); // not in the mission
-    missionPlayers[2].buildable[TYPE_A] = 1;
+    missionPlayers[2].buildable[UTYPE_MK4WKR] = 1;
     players[2].firepower = 51; // 51 x 2 > 100: strong enough already
     EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), -1);
     players[2].firepower = 50;
-    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), TYPE_A);
+    EXPECT_EQ(ChooseUnitToOrder(10, 1000, 0, SIDE_MACHINE), UTYPE_MK4WKR);
 }
 
 // In a network game the computer weighs itself against both humans
@@ -88,13 +86,13 @@ TEST_F(OrderChoiceTest, InANetworkGameTheChoiceWeighsEveryHumanAlikeOnEveryMachi
 {
     SeatTwoHumansAndTheComputer();
     aiCurrentPlayer = 3;
-    missionPlayers[3].buildable[TYPE_A] = 1;
-    orderScore[TYPE_A] = 5;
+    missionPlayers[3].buildable[UTYPE_MK4WKR] = 1;
+    orderScore[UTYPE_MK4WKR] = 5;
     players[1].firepower = 30, players[2].firepower = 70;
     const struct {
         i32 computerFirepower;
         i32 chosen;
-    } cases[] = {{20, TYPE_A}, {50, TYPE_A}, {51, -1}}; // 51 x 2 > 30 + 70
+    } cases[] = {{20, UTYPE_MK4WKR}, {50, UTYPE_MK4WKR}, {51, -1}}; // 51 x 2 > 30 + 70
     for (const auto& c : cases)
         for (i32 local = 1; local <= 2; local++) {
             SetLocalPlayer(local);
@@ -106,46 +104,31 @@ TEST_F(OrderChoiceTest, InANetworkGameTheChoiceWeighsEveryHumanAlikeOnEveryMachi
 
 // Placing orders ------------------------------------------------------------------
 
-enum : u8 {
-    TROOP_FACTORY = 78,
-    PAD = 79,
-    ADVANCED_PAD = 82,
-    DOCKS_TYPE = 81,
-    HUMAN_PAD = 34,
-    WALKER_TYPE = 50,
-    TROOP_TYPE = 70,
-    JET = 65,
-    SUBMARINE_TYPE = 18,
-    HUNTER_TYPE = 63,
-};
 enum : u32 { G_TROOPS = 0x500, G_PAD = 0x501, G_FAR_PAD = 0x502, G_OTHER_PAD = 0x503, G_HUMAN_PAD = 0x504 };
 
 struct OrderingTest : AITest {
     void SetUp() override
     {
         AITest::SetUp();
-        for (u8 type : {TROOP_FACTORY, PAD, ADVANCED_PAD, DOCKS_TYPE, HUMAN_PAD})
+        for (u8 type : {UTYPE_ROMAFA, UTYPE_LANPAD, UTYPE_ADVLPAD, UTYPE_DOCKS, UTYPE_HELPAD})
             Row(type, CATEGORY_BUILDING);
         const struct {
             u8 type, category, orderCategory;
             const char* name;
-        } rows[] = {{WALKER_TYPE, CATEGORY_GROUND, 2, "Walker"},
-                    {TROOP_TYPE, CATEGORY_TROOP, 1, "Troop"},
-                    {JET, CATEGORY_AIR, 5, "Jet"},
-                    {ENEMY_SHIP, CATEGORY_SEA, 4, "Ship"},
-                    {SUBMARINE_TYPE, CATEGORY_SEA, 4, "Submarine"},
-                    {HUNTER_TYPE, CATEGORY_SEA, 4, "Hunter"}};
+        } rows[] = {{UTYPE_MK4WKR, CATEGORY_GROUND, 2, "Walker"}, {UTYPE_LIBADR, CATEGORY_TROOP, 1, "Troop"},
+                    {UTYPE_BIOFPR, CATEGORY_AIR, 5, "Jet"},       {ENEMY_SHIP, CATEGORY_SEA, 4, "Ship"},
+                    {UTYPE_SUBMAR, CATEGORY_SEA, 4, "Submarine"}, {UTYPE_HUNTER, CATEGORY_SEA, 4, "Hunter"}};
         for (const auto& r : rows) {
             Row(r.type, r.category, r.name);
             unitInfo[r.type].ordercategory = r.orderCategory;
         }
         playerCount = 4;
         players[3] = players[2];
-        AddUnit(G_TROOPS, TROOP_FACTORY, 2, 10000, 10000, 0, 0, 0, 0);
-        AddUnit(G_PAD, PAD, 2, 20000, 10000, 0, 0, 0, 0);
-        AddUnit(G_FAR_PAD, PAD, 2, 50000, 10000, 0, 0, 0, 0);
-        AddUnit(G_OTHER_PAD, PAD, 3, 11000, 10000, 0, 0, 0, 0);
-        AddUnit(G_HUMAN_PAD, HUMAN_PAD, 2, 10000, 11000, 0, 0, 0, 0);
+        AddUnit(G_TROOPS, UTYPE_ROMAFA, 2, 10000, 10000, 0, 0, 0, 0);
+        AddUnit(G_PAD, UTYPE_LANPAD, 2, 20000, 10000, 0, 0, 0, 0);
+        AddUnit(G_FAR_PAD, UTYPE_LANPAD, 2, 50000, 10000, 0, 0, 0, 0);
+        AddUnit(G_OTHER_PAD, UTYPE_LANPAD, 3, 11000, 10000, 0, 0, 0, 0);
+        AddUnit(G_HUMAN_PAD, UTYPE_HELPAD, 2, 10000, 11000, 0, 0, 0, 0);
         for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
             unit->hitPoints = 100;
     }
@@ -173,9 +156,9 @@ TEST_F(OrderingTest, AnOrderGoesToTheNearestFactoryOfTheTypesKindAndSide)
         i32 type;
         u32 factory; // 0: refused
     } cases[] = {
-        {"troop", TROOP_TYPE, G_TROOPS},
-        {"ground: the nearer of two pads, not player 3's", WALKER_TYPE, G_PAD},
-        {"aircraft: no factory kind", JET, 0},
+        {"troop", UTYPE_LIBADR, G_TROOPS},
+        {"ground: the nearer of two pads, not player 3's", UTYPE_MK4WKR, G_PAD},
+        {"aircraft: no factory kind", UTYPE_BIOFPR, 0},
         {"sea: no docks", ENEMY_SHIP, 0},
     };
     for (const auto& c : cases) {
@@ -198,7 +181,7 @@ TEST_F(OrderingTest, AnOrderGoesToTheNearestFactoryOfTheTypesKindAndSide)
 TEST_F(OrderingTest, OrdersAreRefusedWhileSwitchedOffOrHeldOffAndOnlyPlayerTwoOrders)
 {
     StartWith(3);
-    EXPECT_EQ(OrderAIUnit(WALKER_TYPE, 12000, 10000), 0); // its own pad is not player 2's
+    EXPECT_EQ(OrderAIUnit(UTYPE_MK4WKR, 12000, 10000), 0); // its own pad is not player 2's
     StartWith(2);
     const struct {
         const char* name;
@@ -208,14 +191,14 @@ TEST_F(OrderingTest, OrdersAreRefusedWhileSwitchedOffOrHeldOffAndOnlyPlayerTwoOr
         i32 type;
         i32 ordered;
     } cases[] = {
-        {"the bridge mission before its variant", 15, 0, 1, WALKER_TYPE, 0},
-        {"the bridge mission with its variant", 15, 'b', 1, WALKER_TYPE, 1},
-        {"switched off", 1, 0, 0, WALKER_TYPE, 0},
-        {"no submarine on mission 8", 8, 0, 1, SUBMARINE_TYPE, 0},
-        {"no hunter on mission 8", 8, 0, 1, HUNTER_TYPE, 0},
-        {"a submarine elsewhere", 7, 0, 1, SUBMARINE_TYPE, 1},
+        {"the bridge mission before its variant", 15, 0, 1, UTYPE_MK4WKR, 0},
+        {"the bridge mission with its variant", 15, 'b', 1, UTYPE_MK4WKR, 1},
+        {"switched off", 1, 0, 0, UTYPE_MK4WKR, 0},
+        {"no submarine on mission 8", 8, 0, 1, UTYPE_SUBMAR, 0},
+        {"no hunter on mission 8", 8, 0, 1, UTYPE_HUNTER, 0},
+        {"a submarine elsewhere", 7, 0, 1, UTYPE_SUBMAR, 1},
     };
-    AddUnit(0x600, DOCKS_TYPE, 2, 10000, 20000, 0, 0, 0, 0)->hitPoints = 100;
+    AddUnit(0x600, UTYPE_DOCKS, 2, 10000, 20000, 0, 0, 0, 0)->hitPoints = 100;
     for (const auto& c : cases) {
         gameSave.currLevel = (i16)c.level;
         bridgeBoundaryLetter = c.bridge;
@@ -225,20 +208,20 @@ TEST_F(OrderingTest, OrdersAreRefusedWhileSwitchedOffOrHeldOffAndOnlyPlayerTwoOr
     }
     gameSave.currLevel = 8;
     players[1].hardwareType = SIDE_MACHINE;
-    EXPECT_EQ(OrderAIUnit(SUBMARINE_TYPE, 12000, 10000), 1); // the ban is the human side's
+    EXPECT_EQ(OrderAIUnit(UTYPE_SUBMAR, 12000, 10000), 1); // the ban is the human side's
 }
 
 TEST_F(OrderingTest, AGenerationPointOrdersAtItsOwnFactoryWhileItStands)
 {
     StartWith(2);
     u32 factories[ORDER_FACTORY_KINDS] = {G_TROOPS, G_FAR_PAD, 0, 0};
-    EXPECT_EQ(GenPointOrderUnit(WALKER_TYPE, 0, 0, factories), 1);
+    EXPECT_EQ(GenPointOrderUnit(UTYPE_MK4WKR, 0, 0, factories), 1);
     EXPECT_EQ(TakeOutbox()[0].data[0], G_FAR_PAD);
     EXPECT_EQ(GenPointOrderUnit(ENEMY_SHIP, 0, 0, factories), 0);
     factories[1] = G_OTHER_PAD;
-    EXPECT_EQ(GenPointOrderUnit(WALKER_TYPE, 0, 0, factories), 0);
+    EXPECT_EQ(GenPointOrderUnit(UTYPE_MK4WKR, 0, 0, factories), 0);
     FindUnitByGuid(G_TROOPS)->flags |= UNIT_DESTROYED;
-    EXPECT_EQ(GenPointOrderUnit(TROOP_TYPE, 0, 0, factories), 0);
+    EXPECT_EQ(GenPointOrderUnit(UTYPE_LIBADR, 0, 0, factories), 0);
     EXPECT_EQ(gameMessageOutboxCount, 0);
 }
 
@@ -271,7 +254,7 @@ struct GenPointOrderingTest : OrderingTest {
 
 TEST_F(GenPointOrderingTest, ThePointOrdersItsFirstLackingEntryEvery1200FramesUntilItsTeamIsFull)
 {
-    ReadPoints({Point({{TROOP_TYPE, 1}, {WALKER_TYPE, 2}})});
+    ReadPoints({Point({{UTYPE_LIBADR, 1}, {UTYPE_MK4WKR, 2}})});
     FindGenPointFactories();
     StartWith(2);
     genPoints[0].nextOrderFrame = 10;
@@ -283,7 +266,7 @@ TEST_F(GenPointOrderingTest, ThePointOrdersItsFirstLackingEntryEvery1200FramesUn
     genPoints[0].entries[1].count = 1;
     EXPECT_EQ(PollFrames(1300), (std::vector<i32>{3613}));
     EXPECT_TRUE(Logged("Ordering genpoint #0 (30000, 20000) unit Index#50 'Walker'"));
-    EXPECT_EQ(FindUnitByGuid(G_PAD)->orderList[WALKER_TYPE], 1);
+    EXPECT_EQ(FindUnitByGuid(G_PAD)->orderList[UTYPE_MK4WKR], 1);
     genPoints[0].entries[1].count = 2;
     PollFrames(1300);
     EXPECT_EQ(genPoints[0].entryCount, 0);
@@ -292,7 +275,7 @@ TEST_F(GenPointOrderingTest, ThePointOrdersItsFirstLackingEntryEvery1200FramesUn
 
 TEST_F(GenPointOrderingTest, ADestroyedFactoryPausesTheOrderingAndPutsThePointToSleep)
 {
-    ReadPoints({Point({{TROOP_TYPE, 2}}), Point({{TROOP_TYPE, 2}}, KrmLeaf(CONDITION_FLAG, 3))});
+    ReadPoints({Point({{UTYPE_LIBADR, 2}}), Point({{UTYPE_LIBADR, 2}}, KrmLeaf(CONDITION_FLAG, 3))});
     FindGenPointFactories();
     StartWith(2);
     genPoints[1].state = GENPOINT_ACTIVE; // woken by its flag earlier
@@ -319,7 +302,7 @@ TEST_F(GenPointOrderingTest, ADestroyedFactoryPausesTheOrderingAndPutsThePointTo
 
 TEST_F(GenPointOrderingTest, NothingIsOrderedOnTheBridgeMissionBeforeItsVariant)
 {
-    ReadPoints({Point({{TROOP_TYPE, 2}})});
+    ReadPoints({Point({{UTYPE_LIBADR, 2}})});
     FindGenPointFactories();
     StartWith(2);
     gameSave.currLevel = 15;

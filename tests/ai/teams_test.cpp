@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : u8 { TROOP_TYPE = 2, ENEMY_CENTRE = 88 };
+enum : u8 { TROOP_TYPE = UTYPE_METANKB, ENEMY_CENTRE = UTYPE_QCOCEN };
 
 struct TeamsTest : AITest {
     void SetUp() override

@@ -698,7 +698,7 @@ TEST_F(GameplayTest, AGameSavedInPlayIsResumedByTheNextGameStart)
     StopGameThread();
     WaitForGameThreadEnd();
     HostSetManualClock(1);
-    ASSERT_NE(AddUnit(0x4000ABCD, 1, 1, 3000, 4000, 0, 0, 0, 0), nullptr);
+    ASSERT_NE(AddUnit(0x4000ABCD, UTYPE_JEEP, 1, 3000, 4000, 0, 0, 0, 0), nullptr);
     gframecount = 321;
     ASSERT_EQ(SaveMidGamePosition(2, "Resume me"), 1);
     HostSetManualClock(0);

@@ -4,6 +4,7 @@
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "ui/message.h"
+#include "unitinfo/unittypes.h"
 #include "world/mission.h"
 #include "world/units.h"
 
@@ -140,9 +141,9 @@ TEST_F(GameTickTest, NoEliminationNoticeWhileLeavingAfterAClaimOrForAnEliminated
 TEST_F(GameTickTest, AClaimedVictoryDestroysTheOpponentsUnitsAtTheNextFrame)
 {
     SetupNetworkPlayers(3, 2);
-    UnitType* mine = AddUnit(1, 3, 2, 0, 0, 0, 0, 0, 0);
-    UnitType* first = AddUnit(2, 3, 1, 0, 0, 0, 0, 0, 0);
-    UnitType* third = AddUnit(3, 3, 3, 0, 0, 0, 0, 0, 0);
+    UnitType* mine = AddUnit(1, UTYPE_HETANKB, 2, 0, 0, 0, 0, 0, 0);
+    UnitType* first = AddUnit(2, UTYPE_HETANKB, 1, 0, 0, 0, 0, 0, 0);
+    UnitType* third = AddUnit(3, UTYPE_HETANKB, 3, 0, 0, 0, 0, 0, 0);
     DestroyRequestedOpponents();
     EXPECT_FALSE(first->flags & UNIT_DESTROYED) << "nothing asked yet";
     opponentsDestroyRequested = 1;
@@ -194,12 +195,12 @@ TEST_F(GameTickTest, ADefconFrequencyOfZeroNeverDivides)
 TEST_F(GameTickTest, DestroyingAPlayersUnitsTakesItsMinesToo)
 {
     SetupNetworkPlayers(2, 1);
-    UnitType* own = AddUnit(1, 3, 2, 0, 0, 0, 0, 0, 0);
-    UnitType* mine = AddUnit(2, UNITTYPE_LANDMINE, 0, 0, 0, 0, 0, 0, 0);
+    UnitType* own = AddUnit(1, UTYPE_HETANKB, 2, 0, 0, 0, 0, 0, 0);
+    UnitType* mine = AddUnit(2, UTYPE_LANDMINE, 0, 0, 0, 0, 0, 0, 0);
     mine->fuel = 2;
-    UnitType* otherMine = AddUnit(3, UNITTYPE_SEAMINE, 0, 0, 0, 0, 0, 0, 0);
+    UnitType* otherMine = AddUnit(3, UTYPE_SEAMINE, 0, 0, 0, 0, 0, 0, 0);
     otherMine->fuel = 1;
-    UnitType* neutral = AddUnit(4, 100, 0, 0, 0, 0, 0, 0, 0);
+    UnitType* neutral = AddUnit(4, UTYPE_TANKER1, 0, 0, 0, 0, 0, 0, 0);
     DestroyPlayerUnits(2);
     EXPECT_TRUE(own->flags & UNIT_DESTROYED);
     EXPECT_TRUE(mine->flags & UNIT_DESTROYED);

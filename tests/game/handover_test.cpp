@@ -114,7 +114,7 @@ TEST_F(HandOverTest, DeckUnitsBecomePointersToTheirCopies)
     onBridge->deckGuid = 1;
     UnitType* stranded = Add(3, 3);
     stranded->deckGuid = 99;
-    unitInfo[3].name = "Marine";
+    unitInfo[UTYPE_HETANKB].name = "Marine";
     HandOver();
     EXPECT_EQ(FindDisplayUnit(2)->deckUnit, FindDisplayUnit(1));
     EXPECT_EQ(FindDisplayUnit(3)->deckUnit, nullptr);

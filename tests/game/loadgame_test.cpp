@@ -206,7 +206,7 @@ TEST_F(LoadGameTest, AUnitOfTheEmptyRowIsPassedOver)
 {
     BuildGame();
     std::vector<u8> image = Image();
-    image[UnitBody(image, 1) + 4] = UNITTYPE_EMPTY_ROW;
+    image[UnitBody(image, 1) + 4] = UTYPE_NOTHING;
     WriteSlot(3, image);
     ASSERT_EQ(LoadSlot(3), 1);
     EXPECT_EQ(unitCount, 2);
@@ -245,7 +245,7 @@ TEST_F(LoadGameTest, ADamagedFileFailsTheLoadAndLeavesNothingOfIt)
         {"a length past the end", [](std::vector<u8>& f) { PutLittle32(f, FindSection(f, 3) - 4, 0x7FFFFFFF); }},
         {"no end section", [](std::vector<u8>& f) { f.resize(FindSection(f, 255) - 12); }},
         {"unit type 250", [&](std::vector<u8>& f) { f[tank + 4] = 250; }},
-        {"the second empty row", [&](std::vector<u8>& f) { f[tank + 4] = UNITTYPE_SECOND_EMPTY_ROW; }},
+        {"the second empty row", [&](std::vector<u8>& f) { f[tank + 4] = UTYPE_LANDSCAPE; }},
         {"owner 7", [&](std::vector<u8>& f) { f[tank + 5] = 7; }},
         {"a huge route", [&](std::vector<u8>& f) { PutLittle32(f, tank + 332, 0x10000000); }},
         {"a waypoint past the route", [&](std::vector<u8>& f) { PutLittle32(f, tank + 336, 9); }},

@@ -352,16 +352,14 @@ struct ScriptType {
     int computer; // computer players after the humans, armed alike; the humans give no orders
 };
 
-// Every player has a JEEP and a tank, GUID 0x100 times the player plus 0
+// Every player has a jeep and a tank, GUID 0x100 times the player plus 0
 // and 1, the two sides' near each other.
-enum : u8 { TYPE_JEEP = 1, TYPE_TANK = 2 };
-
 void MakeArmedCast(int machines)
 {
     for (i32 p = 1; p <= machines; p++) {
         i32 x = 8000 + 2500 * p;
-        AddUnit(UnitOf(p, 0), TYPE_JEEP, (u8)p, x, 8000, 1000, 0, 0, 0);
-        AddUnit(UnitOf(p, 1), TYPE_TANK, (u8)p, x, 9500, 1000, 0, 0, 0);
+        AddUnit(UnitOf(p, 0), UTYPE_JEEP, (u8)p, x, 8000, 1000, 0, 0, 0);
+        AddUnit(UnitOf(p, 1), UTYPE_METANKB, (u8)p, x, 9500, 1000, 0, 0, 0);
     }
 }
 
@@ -385,8 +383,8 @@ void MakeComputerCast(const ScriptType& script)
 {
     for (int c = 0; c < script.computer; c++) {
         i32 computer = script.machines + 1 + c, y = 8000 + 4000 * c;
-        AddUnit(UnitOf(computer, 0), TYPE_JEEP, (u8)computer, COMPUTER_BASE_X, y, 1000, 0, 0, 0);
-        AddUnit(UnitOf(computer, 1), TYPE_TANK, (u8)computer, COMPUTER_BASE_X, y + 1500, 1000, 0, 0, 0);
+        AddUnit(UnitOf(computer, 0), UTYPE_JEEP, (u8)computer, COMPUTER_BASE_X, y, 1000, 0, 0, 0);
+        AddUnit(UnitOf(computer, 1), UTYPE_METANKB, (u8)computer, COMPUTER_BASE_X, y + 1500, 1000, 0, 0, 0);
     }
 }
 
@@ -518,15 +516,15 @@ struct LoopbackTest : MapTest {
         Executed::Clear();
         InitMessageHandlers();
         gun.targetClass = TARGETCLASS_GROUND;
-        unitInfo[2].weaponSystems[0] = &gun;
-        unitInfo[2].cost = 300;
-        unitInfo[2].orderspeed = 20;
+        unitInfo[UTYPE_METANKB].weaponSystems[0] = &gun;
+        unitInfo[UTYPE_METANKB].cost = 300;
+        unitInfo[UTYPE_METANKB].orderspeed = 20;
         unitLimit = 200;
     }
     void TearDown() override
     {
         FreeMachines();
-        unitInfo[2].weaponSystems[0] = nullptr;
+        unitInfo[UTYPE_METANKB].weaponSystems[0] = nullptr;
         MapTest::TearDown();
     }
     static void FreeMachines()
@@ -665,10 +663,10 @@ TEST_F(LoopbackTest, TwoMachinesFightingOneBattleKeepEqualHashes)
     languageIndex = LANGUAGE_ENGLISH;
     gun.range = 16, gun.reloadTime = 1, gun.salvoSize = 250, gun.salvoSpacing = 0; // a shot every frame
     gun.damageCallback = BattleGun::Damage, gun.fireCallback = BattleGun::Fire;
-    unitInfo[25].weaponSystems[0] = &gun;
+    unitInfo[UTYPE_INFANT].weaponSystems[0] = &gun;
     ScriptType script = {2, 70, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1, 0, 0};
     Play(script);
-    unitInfo[25].weaponSystems[0] = nullptr;
+    unitInfo[UTYPE_INFANT].weaponSystems[0] = nullptr;
     ExpectSameStreams(script);
     EXPECT_EQ(Executed::hashes[1], Executed::hashes[2]);
     for (const MachineState& state : Baton::states) {
@@ -762,7 +760,7 @@ struct ArmedLoopbackTest : LoopbackTest {
     void SetUp() override
     {
         LoopbackTest::SetUp();
-        unitInfo[2].weaponSystems[0] = nullptr;
+        unitInfo[UTYPE_METANKB].weaponSystems[0] = nullptr;
         ASSERT_EQ(WriteDemoUnitRefs(root.path), 1);
         InitUnitInfo();
         // The muzzle flashes' and debris' systems; each machine makes its
@@ -771,7 +769,7 @@ struct ArmedLoopbackTest : LoopbackTest {
         FreeMissilePool();
         box.minX = box.minY = -250, box.maxX = box.maxY = 250;
         box.minZ = 0, box.maxZ = 300, box.planRadius = 300, box.radius = 400;
-        for (u8 type : {TYPE_JEEP, TYPE_TANK})
+        for (u8 type : {UTYPE_JEEP, UTYPE_METANKB})
             unitInfo[type].object = &box;
     }
     void TearDown() override
@@ -798,7 +796,7 @@ struct ArmedLoopbackTest : LoopbackTest {
 // its own missiles and tracer sound timers, and they agree frame by frame.
 TEST_F(ArmedLoopbackTest, TwoMachinesFightingWithTheirOwnWeaponsKeepEqualHashes)
 {
-    i32 full = unitInfo[TYPE_JEEP].maxhealth + unitInfo[TYPE_TANK].maxhealth;
+    i32 full = unitInfo[UTYPE_JEEP].maxhealth + unitInfo[UTYPE_METANKB].maxhealth;
     ScriptType script = {2, 200, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 1, 1, 0};
     Play(script);
     ExpectSameStreams(script);
@@ -830,7 +828,7 @@ int SentForComputer(i32 slot, const ScriptType& script)
 // every other frame, on both machines alike.
 TEST_F(ArmedLoopbackTest, TwoMachinesWithTheComputersUnitsFightingKeepEqualHashes)
 {
-    i32 full = unitInfo[TYPE_JEEP].maxhealth + unitInfo[TYPE_TANK].maxhealth;
+    i32 full = unitInfo[UTYPE_JEEP].maxhealth + unitInfo[UTYPE_METANKB].maxhealth;
     for (int computers = 1; computers <= 2; computers++) {
         ScriptType script = {2, 300, {0.2, 0.1, 0.2}, 0, 0, 0, 0, 0, 1, computers};
         Play(script);

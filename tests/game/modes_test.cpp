@@ -14,6 +14,7 @@
 #include "support/testsurface.h"
 #include "ui/chat.h"
 #include "ui/input.h"
+#include "unitinfo/unittypes.h"
 #include "world/units.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,7 @@ TEST_F(ModesTest, OnlyTheViewOnlyModeOfThePanelsTakesTheNewestGameState)
     ASSERT_EQ(InitUnitList(), 1);
     SetupComputerGamePlayers("Player1", "Player One", SIDE_HUMAN);
     InitDisplayState();
-    ASSERT_NE(AddUnit(FIRST_UNIT_GUID, 1, 1, 0, 0, 0, 0, 0, 0), nullptr);
+    ASSERT_NE(AddUnit(FIRST_UNIT_GUID, UTYPE_JEEP, 1, 0, 0, 0, 0, 0, 0), nullptr);
     SnapshotDisplayState();
     const struct {
         i8 mode;

@@ -103,7 +103,7 @@ void TroopsArrive(const SoundScene& scene)
 void SiteIsSelected(const SoundScene& scene)
 {
     UnitType site = {};
-    site.type = UTYPE_DUMMY;
+    site.type = UTYPE_UNUSED;
     site.owner = (u8)localPlayer;
     site.x = scene.x, site.y = scene.y;
     PlaySelectAcknowledge(&site);

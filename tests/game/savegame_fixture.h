@@ -31,7 +31,7 @@
 
 #include <vector>
 
-enum : u8 { TANK_TYPE = 5, FACTORY_TYPE = 33, SHIP_TYPE = 60 };
+enum : u8 { TANK_TYPE = UTYPE_MITANKB, FACTORY_TYPE = UTYPE_CLONING, SHIP_TYPE = UTYPE_CORVTEB };
 
 struct SaveGameTest : GameFlowTest {
     WeaponSystemType tankGun = {};

@@ -29,7 +29,7 @@
 
 namespace {
 
-enum : i32 { DISPLAY_FRAMES = 200, HUMAN_SHIP = 14 };
+enum : i32 { DISPLAY_FRAMES = 200 };
 
 struct SharedStateTest : ::testing::Test {
     DemoViewType demo;
@@ -80,19 +80,19 @@ struct SharedStateTest : ::testing::Test {
 // them and looks for the next one queued.
 TEST_F(SharedStateTest, TheOrderMenuAndProductionShareAFactorysCounts)
 {
-    ASSERT_EQ(unitInfo[HUMAN_SHIP].category, CATEGORY_SEA);
-    UnitType* harbour = AddNewUnit(UNITTYPE_HARBOUR, (u8)localPlayer, 30000, 30000, 0, 0, 0, 0);
+    ASSERT_EQ(unitInfo[UTYPE_PATRBT].category, CATEGORY_SEA);
+    UnitType* harbour = AddNewUnit(UTYPE_HARBOR, (u8)localPlayer, 30000, 30000, 0, 0, 0, 0);
     ASSERT_NE(harbour, nullptr);
     ASSERT_NE(harbour->orderList, nullptr);
     UnitType ship = {};
-    ship.type = HUMAN_SHIP;
+    ship.type = UTYPE_PATRBT;
     ship.owner = harbour->owner;
     GetPointAheadOfUnit(harbour, &ship.x, &ship.y);
     SnapshotDisplayState();
     PublishDisplayState();
     ASSERT_NE(FindDisplayUnit(harbour->guid), nullptr);
     sidebarMenuKind = MENU_SEA;
-    orderMenuTypes[0] = HUMAN_SHIP;
+    orderMenuTypes[0] = UTYPE_PATRBT;
     orderMenuCount = 1;
     menuFactory = harbour->guid;
     RunAlongside(
@@ -105,7 +105,7 @@ TEST_F(SharedStateTest, TheOrderMenuAndProductionShareAFactorysCounts)
             sidebarMenuKind = MENU_SEA;
             OrderMenuClick(frame % 3 == 2 ? -1 : 0);
         });
-    i8 count = GetOrderCount(harbour->orderList, HUMAN_SHIP);
+    i8 count = GetOrderCount(harbour->orderList, UTYPE_PATRBT);
     EXPECT_GE(count, 0);
     EXPECT_LE(count, ORDER_COUNT_LIMIT);
     sidebarMenuKind = 0;

@@ -10,15 +10,13 @@
 
 namespace {
 
-enum : u8 { LANDING_CRAFT = 13 };
-
 struct ActionTest : MoverTest {
     void SetUp() override
     {
         MoverTest::SetUp();
-        Mover(LANDING_CRAFT, &vehicleModel, MOVEMENT_LANDING_CRAFT, 40, 4, 30);
-        unitInfo[LANDING_CRAFT].cancontain = 6;
-        unitInfo[LANDING_CRAFT].entryPoint = {0, 1000};
+        Mover(UTYPE_LANDCR, &vehicleModel, MOVEMENT_LANDING_CRAFT, 40, 4, 30);
+        unitInfo[UTYPE_LANDCR].cancontain = 6;
+        unitInfo[UTYPE_LANDCR].entryPoint = {0, 1000};
         unitInfo[BUNKER].entryPoint = {0, 1000};
         HostSetManualClock(1);
         ResetSpeechLines();
@@ -113,10 +111,10 @@ TEST_F(ActionTest, RepliesChooseTheirSampleByTypeFrameAndGuid)
         i32 frame;
         i32 order, select;
     } cases[] = {
-        {0, 0x40000000, 0, 12, 184},   {0, 0x40000001, 2, 20, 193},       {2, 0x40000000, 1, 18, 188},
-        {12, 0x40000002, 4, 39, 190},  {12, 0x40000002, 5, 36, 194},      {18, 0x40000003, 0, 82, 288},
-        {25, 0x40000004, 0, 0, 220},   {31, 0x40000003, 1, 7, 255},       {70, 0x40000000, 4, 351, 354},
-        {89, 0x40000001, 0, 306, 344}, {(u8)UTYPE_DUMMY, 1, 0, 306, 287},
+        {0, 0x40000000, 0, 12, 184},   {0, 0x40000001, 2, 20, 193},        {2, 0x40000000, 1, 18, 188},
+        {12, 0x40000002, 4, 39, 190},  {12, 0x40000002, 5, 36, 194},       {18, 0x40000003, 0, 82, 288},
+        {25, 0x40000004, 0, 0, 220},   {31, 0x40000003, 1, 7, 255},        {70, 0x40000000, 4, 351, 354},
+        {89, 0x40000001, 0, 306, 344}, {(u8)UTYPE_UNUSED, 1, 0, 306, 287},
     };
     for (const Case& c : cases) {
         UnitType* unit = Place(c.type, 5000, 5000);
@@ -162,10 +160,10 @@ TEST_F(ActionTest, AUnitLeavesByTheExitPointOrTheNearestFreeSpotWithinReach)
         int leaves;
         const char* line;
     } cases[] = {
-        {"a clear exit", LANDING_CRAFT, 1, 0, 0, 1, "Original leave point OK\n"},
-        {"a unit at the exit", LANDING_CRAFT, 1, 1, 0, 1, "Leave point from findclosest\n"},
-        {"nothing free within 2000", LANDING_CRAFT, 1, 0, 2600, 0, "InitLeave(): Entry/exit point is blocked\n"},
-        {"a computer player's craft looks to 6000", LANDING_CRAFT, 2, 0, 2600, 1, "Leave point from findclosest\n"},
+        {"a clear exit", UTYPE_LANDCR, 1, 0, 0, 1, "Original leave point OK\n"},
+        {"a unit at the exit", UTYPE_LANDCR, 1, 1, 0, 1, "Leave point from findclosest\n"},
+        {"nothing free within 2000", UTYPE_LANDCR, 1, 0, 2600, 0, "InitLeave(): Entry/exit point is blocked\n"},
+        {"a computer player's craft looks to 6000", UTYPE_LANDCR, 2, 0, 2600, 1, "Leave point from findclosest\n"},
         {"an immobile container looks to 6000", BUNKER, 1, 0, 2600, 1, "Leave point from findclosest\n"},
     };
     for (const Case& c : cases) {
@@ -206,8 +204,8 @@ TEST_F(ActionTest, TheExitOffsetTurnsWithTheContainerAndLeavesItsBox)
         {0, {0, -100}, 16000 - 560, 15900}, // inside the box widened by 355: out past the left side
     };
     for (const Case& c : cases) {
-        unitInfo[LANDING_CRAFT].entryPoint = c.offset;
-        UnitType* craft = Place(LANDING_CRAFT, 16000, 16000, 1, c.heading);
+        unitInfo[UTYPE_LANDCR].entryPoint = c.offset;
+        UnitType* craft = Place(UTYPE_LANDCR, 16000, 16000, 1, c.heading);
         UnitType* soldier = Carried(craft, TROOPER_TYPE);
         InitLeave(soldier);
         EXPECT_EQ(soldier->x, c.x) << c.heading;

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : u8 { O_APC = 3, O_CHOPPER = 20, O_FIGHTER = 22, O_DELIVERY = 211 };
+enum : u8 { O_APC = UTYPE_HETANKB };
 enum : u32 { G_PLANE = 0x90, G_CRAFT = 0x91 };
 
 struct AircraftTest : OrdersTest {
@@ -69,7 +69,7 @@ TEST_F(AircraftTest, PadsLieRoundTheirHostTurnedByItsHeading)
 
 TEST_F(AircraftTest, AHelicopterTakesOffClimbsFliesAndStops)
 {
-    UnitType* plane = Parked(G_PLANE, O_CHOPPER, 0);
+    UnitType* plane = Parked(G_PLANE, UTYPE_GUNSHP, 0);
     plane->animFrame = 7;
     ASSERT_EQ(StartAirMove(ACTION_MOVE, plane, 20000, 15000), 1);
     EXPECT_EQ(FlightByte(plane), 1) << "take-off from the pad";
@@ -80,7 +80,7 @@ TEST_F(AircraftTest, AHelicopterTakesOffClimbsFliesAndStops)
     for (; frames < 500 && FlightByte(plane) == 1; frames++)
         Fly(plane, 1);
     EXPECT_EQ(plane->z - z, 32 * (frames - 1)) << "32 a frame, then a frame to level off";
-    EXPECT_GE(plane->z, GetGroundHeight(&level, plane->x, plane->y) + unitInfo[O_CHOPPER].altitude);
+    EXPECT_GE(plane->z, GetGroundHeight(&level, plane->x, plane->y) + unitInfo[UTYPE_GUNSHP].altitude);
     EXPECT_EQ(FlightByte(plane), 0) << "cruising";
     EXPECT_EQ(U(G_AIRFIELD)->padBits, 0);
     EXPECT_EQ(plane->animFrame, 0) << "gear up";
@@ -94,7 +94,7 @@ TEST_F(AircraftTest, AHelicopterTakesOffClimbsFliesAndStops)
 
 TEST_F(AircraftTest, AJetInTheAirRefusesAMoveButTakesOffFromItsPad)
 {
-    UnitType* jet = Parked(G_PLANE, O_FIGHTER, 1);
+    UnitType* jet = Parked(G_PLANE, UTYPE_GRATAR, 1);
     EXPECT_EQ(StartAirMove(ACTION_MOVE, jet, 20000, 20000), 1);
     EXPECT_EQ(FlightByte(jet), 1);
     jet->flags &= ~(UNIT_ONPAD | UNIT_LANDED);
@@ -108,9 +108,9 @@ TEST_F(AircraftTest, AJetInTheAirRefusesAMoveButTakesOffFromItsPad)
 TEST_F(AircraftTest, FarFromItsHostItTurnsHomeWhenItsFuelFallsToTheTrip)
 {
     // 10000 from its host at speed 100: (10000 / 100 / 48) x 650 / 256 + 4 = 9.
-    unitInfo[O_CHOPPER].maxspeed = 100;
+    unitInfo[UTYPE_GUNSHP].maxspeed = 100;
     UnitType* airfield = U(G_AIRFIELD);
-    UnitType* plane = AddUnit(G_PLANE, O_CHOPPER, 1, airfield->x + 10000, airfield->y, 3000, 0, 0, 0);
+    UnitType* plane = AddUnit(G_PLANE, UTYPE_GUNSHP, 1, airfield->x + 10000, airfield->y, 3000, 0, 0, 0);
     plane->host = airfield, plane->padSlot = 0;
     plane->waypointIndex = 0;
     plane->action = ACTION_MOVE;
@@ -130,8 +130,8 @@ TEST_F(AircraftTest, FarFromItsHostItTurnsHomeWhenItsFuelFallsToTheTrip)
 
 TEST_F(AircraftTest, AnAircraftOfSpeedZeroNeverTurnsHomeAndFallsWhenDry)
 {
-    unitInfo[O_CHOPPER].maxspeed = 0;
-    UnitType* plane = AddUnit(G_PLANE, O_CHOPPER, 1, 25000, 25000, 3000, 0, 0, 0);
+    unitInfo[UTYPE_GUNSHP].maxspeed = 0;
+    UnitType* plane = AddUnit(G_PLANE, UTYPE_GUNSHP, 1, 25000, 25000, 3000, 0, 0, 0);
     plane->host = U(G_AIRFIELD), plane->padSlot = 0;
     plane->fuel = 5;
     for (i32 i = 0; i < 5; i++) {
@@ -151,8 +151,8 @@ TEST_F(AircraftTest, AnAircraftOfSpeedZeroNeverTurnsHomeAndFallsWhenDry)
 
 TEST_F(AircraftTest, OnItsPadItRefuelsAndRepairs)
 {
-    UnitType* plane = Parked(G_PLANE, O_CHOPPER, 2);
-    i32 most = unitInfo[O_CHOPPER].maxfuel;
+    UnitType* plane = Parked(G_PLANE, UTYPE_GUNSHP, 2);
+    i32 most = unitInfo[UTYPE_GUNSHP].maxfuel;
     const struct {
         i32 fuel, after;
     } cases[] = {{0, 4}, {69, 70}, {10, 13}, {most - 2, most}, {most - 3, most}};
@@ -174,11 +174,11 @@ TEST_F(AircraftTest, OnItsPadItRefuelsAndRepairs)
 TEST_F(AircraftTest, ANewAircraftFliesInFromTheEdgeAndLandsOnItsPad)
 {
     UnitType* airfield = U(G_AIRFIELD);
-    AirUnitArrival(airfield, O_CHOPPER);
-    UnitType* plane = FindType(O_CHOPPER);
+    AirUnitArrival(airfield, UTYPE_GUNSHP);
+    UnitType* plane = FindType(UTYPE_GUNSHP);
     ASSERT_NE(plane, nullptr);
     EXPECT_TRUE(Logged("Aircraft arriving at pad #0"));
-    EXPECT_EQ(plane->fuel, unitInfo[O_CHOPPER].maxfuel * 75 / 100);
+    EXPECT_EQ(plane->fuel, unitInfo[UTYPE_GUNSHP].maxfuel * 75 / 100);
     EXPECT_EQ(plane->host, airfield);
     EXPECT_EQ(FlightByte(plane), 1);
     for (i32 i = 0; i < 3000 && (plane->flags & UNIT_AUTOCONTROL); i++)
@@ -198,8 +198,8 @@ TEST_F(AircraftTest, AnArrivalWithoutAFreePadCirclesUntilABaseHasRoom)
 {
     UnitType* airfield = U(G_AIRFIELD);
     for (i8 slot = 0; slot < 6; slot++)
-        Parked(0xA0 + slot, O_CHOPPER, slot);
-    AirUnitArrival(airfield, O_CHOPPER);
+        Parked(0xA0 + slot, UTYPE_GUNSHP, slot);
+    AirUnitArrival(airfield, UTYPE_GUNSHP);
     EXPECT_TRUE(Logged("Aircraft has arrived but has no pad!"));
     UnitType* plane = FindUnitByGuid(GetUnitGuidCounter());
     ASSERT_NE(plane, nullptr);
@@ -221,7 +221,7 @@ TEST_F(AircraftTest, AnArrivalWithoutAFreePadCirclesUntilABaseHasRoom)
 TEST_F(AircraftTest, ADeliveryCraftDropsItsVehicleAndLeaves)
 {
     UnitType* factory = U(G_FACTORY);
-    UnitType* craft = AddUnit(G_CRAFT, O_DELIVERY, 1, factory->x, 100, 3500, 0, 0, 0);
+    UnitType* craft = AddUnit(G_CRAFT, UTYPE_HUMDEL, 1, factory->x, 100, 3500, 0, 0, 0);
     craft->host = factory;
     craft->flags |= UNIT_AUTOCONTROL;
     SetDeliveryOrder(craft, O_APC, factory->x, factory->y);
@@ -242,7 +242,7 @@ TEST_F(AircraftTest, ADeliveryCraftDropsItsVehicleAndLeaves)
 TEST_F(AircraftTest, ADeliveryCraftLosingItsFactoryDiesOrSearchesBeforeItFalls)
 {
     UnitType* factory = U(G_FACTORY);
-    UnitType* craft = AddUnit(G_CRAFT, O_DELIVERY, 1, factory->x, factory->y, 3500, 0, 0, 0);
+    UnitType* craft = AddUnit(G_CRAFT, UTYPE_HUMDEL, 1, factory->x, factory->y, 3500, 0, 0, 0);
     craft->host = factory;
     craft->flags |= UNIT_AUTOCONTROL;
     SetDeliveryOrder(craft, O_TANK, factory->x, factory->y);
@@ -253,7 +253,7 @@ TEST_F(AircraftTest, ADeliveryCraftLosingItsFactoryDiesOrSearchesBeforeItFalls)
     EXPECT_EQ(craft->hitPoints, 0) << "it goes down with its factory";
     // Another craft with no factory of its owner left looks ten times.
     DestroyUnit(factory);
-    UnitType* homeless = AddUnit(G_CRAFT + 1, O_DELIVERY, 1, 16000, 16000, 3500, 0, 0, 0);
+    UnitType* homeless = AddUnit(G_CRAFT + 1, UTYPE_HUMDEL, 1, 16000, 16000, 3500, 0, 0, 0);
     homeless->flags |= UNIT_AUTOCONTROL;
     SetDeliveryOrder(homeless, O_TANK, 0, 0);
     gframecount = 1;

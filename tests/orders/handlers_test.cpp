@@ -245,7 +245,7 @@ TEST_F(HandlersTest, EachMessageIsAcceptedOrRefusedAsItsRulesSay)
          [] { EXPECT_EQ(U(G_TROOPER)->action, 0); }},
         {"into a landing craft that a vehicle fills",
          [] {
-             unitInfo[13].cancontain = 3;
+             unitInfo[UTYPE_LANDCR].cancontain = 3;
              Add(0x75, 13, 1, 11000, 11000)->cargo[0] = G_TANK;
              PutInside(0x75, G_TROOPER2, 1);
          },
@@ -256,7 +256,7 @@ TEST_F(HandlersTest, EachMessageIsAcceptedOrRefusedAsItsRulesSay)
          }},
         {"a troop still fits the landing craft",
          [] {
-             unitInfo[13].cancontain = 3;
+             unitInfo[UTYPE_LANDCR].cancontain = 3;
              Add(0x75, 13, 1, 11000, 11000)->cargo[0] = G_TANK;
          },
          M(KRMSG_OCCUPY, G_TROOPER, 0x75), 0, 1, nullptr, [] { EXPECT_EQ(U(G_TROOPER)->action, KRMSG_OCCUPY); }},

@@ -16,7 +16,6 @@
 
 namespace {
 
-enum : u8 { O_CHOPPER = 20, NEUTRAL_CENTRE = 92 };
 enum : u32 { G_PLANE = 0x90, G_HACKER = 0x91, G_MONEY_CENTRE = 0x92 };
 
 struct MidFlightSaveTest : OrdersTest {
@@ -39,14 +38,14 @@ struct MidFlightSaveTest : OrdersTest {
     }
     static void StartTheWork()
     {
-        UnitType* plane = AddUnit(G_PLANE, O_CHOPPER, 1, 8000, 15000, 3000, 0, 0, 0);
+        UnitType* plane = AddUnit(G_PLANE, UTYPE_GUNSHP, 1, 8000, 15000, 3000, 0, 0, 0);
         plane->host = U(G_AIRFIELD), plane->padSlot = 1;
         ASSERT_EQ(StartAirMove(ACTION_MOVE, plane, 25000, 25000), 1);
         i32 result = 0;
         GameMessageType order = {KRMSG_ORDER, {G_FACTORY, O_TANK, 0, 0}};
         DispatchGameMessage(&order, &result, 1);
         ASSERT_EQ(U(G_FACTORY)->action, ACTION_ORDER);
-        UnitType* centre = Add(G_MONEY_CENTRE, NEUTRAL_CENTRE, 0, 20000, 6000);
+        UnitType* centre = Add(G_MONEY_CENTRE, UTYPE_COMCENT, 0, 20000, 6000);
         centre->special[0] = centre->special[2] = 5000;
         UnitType* hacker = Add(G_HACKER, O_HACKER, 1, centre->x, centre->y);
         hacker->inCarrier = 1;

@@ -21,7 +21,7 @@
 #include <vector>
 
 enum : u8 {
-    APC = 0,
+    APC = UTYPE_APC,
     JEEP = 1,
     TANK_TYPE = 2,
     FIELD_HOSPITAL = 11,
@@ -32,7 +32,7 @@ enum : u8 {
     HARBOUR_TYPE = 36,
     MACHINE_TANK = 49,
     MACHINE_TROOP = 70,
-    BUNKER = 171,
+    BUNKER = UTYPE_SPYBASE,
     FENCE = 205,
 };
 
@@ -53,7 +53,7 @@ struct MoverTest : MapTest {
         Mover(SHIP_MINELAYER, &vehicleModel, MOVEMENT_SHIP, 40, 4, 30);
         for (u8 type : std::initializer_list<u8>{TROOPER_TYPE, HACKER, MACHINE_TROOP})
             Mover(type, &troopModel, MOVEMENT_TROOP, 20, 4, 40);
-        for (u8 type : std::initializer_list<u8>{HARBOUR_TYPE, BUNKER, (u8)UTYPE_DUMMY, (u8)43})
+        for (u8 type : std::initializer_list<u8>{HARBOUR_TYPE, BUNKER, (u8)UTYPE_UNUSED, (u8)UTYPE_COMCTR})
             Mover(type, &buildingModel, MOVEMENT_HEAVY_GROUND, 0, 0, 0);
         Mover(FENCE, &fenceModel, MOVEMENT_HEAVY_GROUND, 0, 0, 0);
         Mover(UTYPE_LANDMINE, &mineModel, MOVEMENT_HEAVY_GROUND, 0, 0, 0);

@@ -34,7 +34,7 @@ TEST_F(MovementTest, AMoveEndsStandingOnItsGoal)
 
 TEST_F(MovementTest, UnitsThatNeverMoveRefuseMovesAndStepNowhere)
 {
-    UnitType* site = Place(UTYPE_DUMMY, 5000, 5000);
+    UnitType* site = Place(UTYPE_UNUSED, 5000, 5000);
     UnitType* bunker = Place(BUNKER, 9000, 5000);
     for (UnitType* unit : {site, bunker}) {
         EXPECT_EQ(StartUnitMove(KRMSG_MOVE, unit, 7000, 7000, (u32)-1, nullptr, nullptr), 0);

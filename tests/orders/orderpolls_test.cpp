@@ -159,7 +159,7 @@ TEST_F(OrderPollTest, ACommandCentreLetsInOnlyHackers)
     UnitType* centre = Place(43, 8000, 8000, 0);
     UnitType* soldier = AtGoal(TROOPER_TYPE, 8000, 8600, KRMSG_OCCUPY);
     Target(soldier, centre);
-    unitInfo[43].cancontain = 2;
+    unitInfo[UTYPE_COMCTR].cancontain = 2;
     Frame(soldier, PollAction_Occupy);
     EXPECT_EQ(soldier->action, 0);
     EXPECT_EQ(soldier->inCarrier, 0);
@@ -282,7 +282,7 @@ TEST_F(OrderPollTest, ABuilderAtItsSiteLevelsItPaysAndGoesInside)
         engineer->params[15] = BUNKER;
         int frames = FramesToFinish(engineer, PollAction_Build, 400);
         EXPECT_GT(frames, 0) << c.what;
-        UnitType* site = First(UTYPE_DUMMY);
+        UnitType* site = First(UTYPE_UNUSED);
         EXPECT_EQ(site != nullptr, c.built) << c.what;
         EXPECT_EQ(engineer->inCarrier, c.built) << c.what;
         if (site) {
@@ -335,7 +335,7 @@ TEST_F(OrderPollTest, ABuilderThatCannotBuildTellsItsPlayerWhyInTheGameTextsWord
         Frame(engineer, PollAction_Build);
         EXPECT_STREQ(messageText, c.shown) << c.what;
         EXPECT_EQ(engineer->action == 0, c.gaveUp) << c.what;
-        EXPECT_EQ(First(UTYPE_DUMMY), nullptr) << c.what;
+        EXPECT_EQ(First(UTYPE_UNUSED), nullptr) << c.what;
         EXPECT_EQ(players[c.owner].resources, c.resources) << c.what;
         networkGame = 0;
         FreeUnitList();

@@ -22,18 +22,18 @@
 #include <cstdlib>
 
 enum : u8 {
-    O_TANK = 2,
+    O_TANK = UTYPE_METANKB,
     O_SUBHUNTER_PLANE = 19,
-    O_TROOPER = 25,
+    O_TROOPER = UTYPE_INFANT,
     O_HACKER = 32,
-    O_HELPAD = 34,
+    O_HELPAD = UTYPE_HELPAD,
     O_AIRFIELD = 35,
     O_HARBOUR = 36,
-    O_GUARDTOWER = 38,
+    O_GUARDTOWER = UTYPE_GUATWR,
     O_CENTRE = 43,
     O_REPDEP = 45,
     O_ENEMY_TANK = 47,
-    O_SHIP = 14,
+    O_SHIP = UTYPE_PATRBT,
     O_ENGINEER = 26,
     O_SITE = 209,
 };
@@ -94,7 +94,7 @@ struct OrdersTest : MapTest {
     static void UseBalanceSpeeds()
     {
         for (int i = 0; i < unitBalanceCount; i++) {
-            int type = i == 46 ? UTYPE_HUMANCARGO : i == 92 ? UTYPE_QORNCARGO : i;
+            int type = i == 46 ? UTYPE_HUMDEL : i == 92 ? UTYPE_QORNDEL : i;
             unitInfo[type].maxspeed = unitBalance[i].maxSpeed;
             unitInfo[type].maxfuel = unitBalance[i].maxFuel;
             unitInfo[type].altitude = (u16)std::atoi(unitBalance[i].altitude);

@@ -165,7 +165,7 @@ TEST_F(SiteTest, AShipSiteGrowsEveryThirdFrame)
 
 TEST_F(PollTest, ABuildingsCountdownEndsInItsCollapse)
 {
-    unitInfo[136].category = CATEGORY_BUILDING;
+    unitInfo[UTYPE_OILW].category = CATEGORY_BUILDING;
     UnitType* well = Add(0x500, 136, 0, 9000, 9000);
     well->flags |= UNIT_BIGBURNINGWELL;
     well->animDelay = 2;
@@ -228,7 +228,7 @@ TEST_F(PollTest, AWindmillsRotorFacesTheWindEveryFrameAndItsSailsTurn)
 TEST_F(PollTest, ACarrierHealsItsUnitsInTurnEveryTenthFrame)
 {
     unitInfo[O_TROOPER].maxhealth = 50;
-    unitInfo[90].cancontain = 3;
+    unitInfo[UTYPE_QVERDE].cancontain = 3;
     UnitType* carrier = Add(0x600, 90, 1, 9000, 9000);
     std::vector<UnitType*> patients;
     for (u32 i = 0; i < 2; i++) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-enum : u8 { ENGINE = 120, WAGON = 118, BRIDGE = 169 };
 enum : u32 { G_BRIDGE = 0x70, G_VEQ = 0x71 };
 enum : i32 {
     TRACK_Y = 53766,
@@ -30,7 +29,7 @@ struct TrainTest : LargeMapEffectsTest {
     }
     static void AddBridge(i16 hitPoints)
     {
-        Add(G_BRIDGE, BRIDGE, 0, 50000, 20000)->hitPoints = hitPoints;
+        Add(G_BRIDGE, UTYPE_6WOODB, 0, 50000, 20000)->hitPoints = hitPoints;
         ASSERT_NE(AddNamedUnit("RailwayBridge", G_BRIDGE), nullptr);
     }
     static u8 FlagByte(i32 k) { return (u8)(missionFlags[k / 4] >> (8 * (k % 4))); }
@@ -60,11 +59,11 @@ TEST_F(TrainTest, TheLongTrainStopsAtTheStationUnloadsItsHuntersAndLeaves)
     Frames(1);
     UnitType* engine = CarOf(effect, 0);
     ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(engine->type, ENGINE);
+    EXPECT_EQ(engine->type, UTYPE_TRAIN);
     EXPECT_EQ(engine->y, TRACK_Y);
-    EXPECT_EQ(CountLive(WAGON, 0), 0);
+    EXPECT_EQ(CountLive(UTYPE_BOXCAR, 0), 0);
     Frames(35);
-    EXPECT_EQ(CountLive(WAGON, 0), 1) << "the second car 35 frames after the first";
+    EXPECT_EQ(CountLive(UTYPE_BOXCAR, 0), 1) << "the second car 35 frames after the first";
     i32 stopX = -1, lastX = engine->x;
     RunOut([&](i32) {
         if (engine->flags & UNIT_DESTROYED)
@@ -75,7 +74,7 @@ TEST_F(TrainTest, TheLongTrainStopsAtTheStationUnloadsItsHuntersAndLeaves)
         lastX = engine->x;
     });
     EXPECT_LE(std::abs(stopX - STATION_X), 100) << stopX;
-    EXPECT_EQ(CountLive(ENGINE, 0) + CountLive(WAGON, 0), 0) << "gone at the track's end";
+    EXPECT_EQ(CountLive(UTYPE_TRAIN, 0) + CountLive(UTYPE_BOXCAR, 0), 0) << "gone at the track's end";
     std::map<u8, i32> unloaded;
     for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next) {
         if (unit->owner != 2 || unit->guid < FIRST_UNIT_GUID || unit->flags & UNIT_DESTROYED)
@@ -113,7 +112,7 @@ TEST_F(TrainTest, WithTheBridgeDownEveryCarFallsAndBurstsAndNothingIsUnloaded)
             EXPECT_LT(deepest[car], -500) << c.kind << " car " << car;
             EXPECT_GE(deepest[car], -1000) << c.kind << " car " << car << " bursts 1000 below";
         }
-        EXPECT_EQ(CountLive(ENGINE, 0) + CountLive(WAGON, 0), 0) << c.kind;
+        EXPECT_EQ(CountLive(UTYPE_TRAIN, 0) + CountLive(UTYPE_BOXCAR, 0), 0) << c.kind;
         EXPECT_EQ(CountOwned(2), machineUnits) << c.kind;
     }
 }
@@ -171,8 +170,8 @@ TEST_F(TrainTest, ACarRunsOverWhatStandsOnTheTrack)
 {
     QmtObjectType box = {};
     box.minX = -1000, box.maxX = 1000, box.minY = -300, box.maxY = 300;
-    QmtObjectType* savedModel = unitInfo[ENGINE].object;
-    unitInfo[ENGINE].object = &box;
+    QmtObjectType* savedModel = unitInfo[UTYPE_TRAIN].object;
+    unitInfo[UTYPE_TRAIN].object = &box;
     UnitType* troop = U(G_TROOPER);
     troop->x = 100000, troop->y = TRACK_Y;
     UnitType* tank = U(G_TANK);
@@ -186,7 +185,7 @@ TEST_F(TrainTest, ACarRunsOverWhatStandsOnTheTrack)
     EXPECT_EQ(tank->hitPoints, 0);
     EXPECT_GT(aside->hitPoints, 0);
     EXPECT_GT(U(G_BRIDGE)->hitPoints, 0);
-    unitInfo[ENGINE].object = savedModel;
+    unitInfo[UTYPE_TRAIN].object = savedModel;
 }
 
 } // namespace

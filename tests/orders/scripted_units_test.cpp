@@ -8,21 +8,20 @@
 
 namespace {
 
-enum : u8 { SILO = 106, MISSILE = 107, DOOR = 117, GATEWAY = 201, TANK = 2 };
 enum : u32 { G_SILO = 0x100, G_DOOR1 = 0x101, G_DOOR2 = 0x102, G_TARGET = 0x103 };
 
 TEST_F(ScriptedEffectTest, ALaunchOpensTheSiloAndRaisesAMissileWhenItIsOpen)
 {
     ASSERT_EQ(InitAnimFX(), 1);
-    UnitType* silo = Add(G_SILO, SILO, 0, 50000, 50000);
+    UnitType* silo = Add(G_SILO, UTYPE_MISILLE, 0, 50000, 50000);
     AddGlobalEffect(13, G_SILO);
     Frames(1);
     EXPECT_EQ(GetUnitParamByte(silo, 0, 1), 1);
     Frames(10);
-    EXPECT_TRUE(LiveOfType(MISSILE).empty()) << "the doors are still opening";
+    EXPECT_TRUE(LiveOfType(UTYPE_MISS).empty()) << "the doors are still opening";
     SetUnitParamByte(silo, 0, 1, 2); // as the silo's own doors leave it
     Frames(1);
-    std::vector<UnitType*> missiles = LiveOfType(MISSILE);
+    std::vector<UnitType*> missiles = LiveOfType(UTYPE_MISS);
     ASSERT_EQ(missiles.size(), 1u);
     EXPECT_EQ(missiles[0]->z, silo->z - 4000);
     EXPECT_EQ(missiles[0]->owner, 0);
@@ -50,13 +49,13 @@ TEST_F(ScriptedEffectTest, ALaunchOpensTheSiloAndRaisesAMissileWhenItIsOpen)
 
 TEST_F(ScriptedEffectTest, ALaunchWhoseSiloIsGoneEnds)
 {
-    Add(G_SILO, SILO, 0, 50000, 50000);
+    Add(G_SILO, UTYPE_MISILLE, 0, 50000, 50000);
     AddGlobalEffect(13, G_SILO);
     Frames(1);
     DestroyUnit(U(G_SILO));
     Frames(1);
     EXPECT_EQ(globalEffectCount, 0);
-    EXPECT_TRUE(LiveOfType(MISSILE).empty());
+    EXPECT_TRUE(LiveOfType(UTYPE_MISS).empty());
 }
 
 struct DoorsTest : ScriptedEffectTest {
@@ -64,8 +63,8 @@ struct DoorsTest : ScriptedEffectTest {
     void SetUp() override
     {
         ScriptedEffectTest::SetUp();
-        doors[0] = Add(G_DOOR1, DOOR, 0, 50000, 50000);
-        doors[1] = Add(G_DOOR2, DOOR, 0, 52000, 50000);
+        doors[0] = Add(G_DOOR1, UTYPE_DORRS, 0, 50000, 50000);
+        doors[1] = Add(G_DOOR2, UTYPE_DORRS, 0, 52000, 50000);
         ASSERT_NE(AddGlobalEffect(16, G_DOOR1, G_DOOR2), nullptr);
     }
     void Open(int i) const { SetUnitParamByte(doors[i], 0, 0, 2); }
@@ -78,13 +77,13 @@ TEST_F(DoorsTest, BothDoorsOpenedBecomeAGatewayApart)
     EXPECT_EQ(GetUnitParamByte(doors[1], 0, 0), 1);
     Open(0);
     Frames(5);
-    EXPECT_EQ(doors[0]->type, DOOR) << "the other is still opening";
+    EXPECT_EQ(doors[0]->type, UTYPE_DORRS) << "the other is still opening";
     Open(1);
     Frames(1);
     EXPECT_EQ(globalEffectCount, 0);
     for (int i = 0; i < 2; i++) {
-        EXPECT_EQ(doors[i]->type, GATEWAY) << i;
-        EXPECT_EQ(doors[i]->info, &unitInfo[GATEWAY]) << i;
+        EXPECT_EQ(doors[i]->type, UTYPE_DORRSO) << i;
+        EXPECT_EQ(doors[i]->info, &unitInfo[UTYPE_DORRSO]) << i;
         EXPECT_EQ(GetUnitParamByte(doors[i], 0, 0), 3) << i;
     }
     EXPECT_EQ(doors[0]->x, 50000 - 1322);
@@ -103,14 +102,14 @@ TEST_F(DoorsTest, ADoorGoneEndsThePair)
         Open(0), Open(1);
         Frames(1);
         EXPECT_EQ(globalEffectCount, 0) << gone;
-        EXPECT_EQ(doors[1 - gone]->type, DOOR) << gone;
+        EXPECT_EQ(doors[1 - gone]->type, UTYPE_DORRS) << gone;
         doors[gone]->flags &= ~UNIT_DESTROYED;
     }
 }
 
 TEST_F(ScriptedEffectTest, AUnitDestroyedOnCueLosesItsHitPointsAndAMissingOneIsNoFault)
 {
-    UnitType* target = Add(G_TARGET, TANK, 2, 50000, 50000);
+    UnitType* target = Add(G_TARGET, UTYPE_METANKB, 2, 50000, 50000);
     AddGlobalEffect(29, G_TARGET);
     AddGlobalEffect(29, 0x999);
     Frames(1);

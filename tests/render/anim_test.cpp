@@ -187,8 +187,8 @@ TEST_F(AnimTest, StopsAndStartsOfTheWalkers)
 
 TEST_F(AnimTest, WalkerSpeedsComeFromTheTablesAndPastThemFromTheType)
 {
-    unitInfo[50].maxspeed = 77;
-    unitInfo[12].maxspeed = 31;
+    unitInfo[UTYPE_MK4WKR].maxspeed = 77;
+    unitInfo[UTYPE_MOLE].maxspeed = 31;
     struct {
         u8 type, count;
         i32 speed;
@@ -196,12 +196,12 @@ TEST_F(AnimTest, WalkerSpeedsComeFromTheTablesAndPastThemFromTheType)
         {50, 9, 63}, {50, 50, 10}, {50, 70, 46}, {50, 71, 77}, {49, 26, 63}, {49, 50, 54}, {49, 51, 0},
         {49, 80, 0}, {52, 21, 0},  {52, 22, 23}, {52, 51, 21}, {56, 14, 17}, {56, 51, 19}, {12, 3, 31},
     };
-    unitInfo[49].maxspeed = 0;
+    unitInfo[UTYPE_MK1WKR].maxspeed = 0;
     for (const auto& c : cases) {
         UnitType unit = Walker(c.type, WALKERANIM_WALK, c.count, 0);
         EXPECT_EQ(GetWalkerSpeed(&unit), c.speed) << (int)c.type << " at " << (int)c.count;
     }
-    unitInfo[50].maxspeed = unitInfo[12].maxspeed = 0;
+    unitInfo[UTYPE_MK4WKR].maxspeed = unitInfo[UTYPE_MOLE].maxspeed = 0;
 }
 
 TEST_F(AnimTest, TheStopBlendRunsFromTheKeyFrameToTheStopPoseWithinItsFirst400Vertices)
@@ -264,9 +264,9 @@ TEST_F(AnimTest, WeaponMountsShowTheirRocketsOnlyWhileLoaded)
     WeaponSystemType system = {};
     system.reloadTime = 40; // A
     system.aimDelay = 20;   // B: shown from A + B - 3 (A >> 2) = 30 to A + B = 60
-    unitInfo[52].weaponSystems[2] = &system;
+    unitInfo[UTYPE_MK3WKR].weaponSystems[2] = &system;
     UnitType unit = {};
-    unit.type = 52;
+    unit.type = UTYPE_MK3WKR;
     struct {
         i32 polygon;
         u16 reload;
@@ -279,7 +279,7 @@ TEST_F(AnimTest, WeaponMountsShowTheirRocketsOnlyWhileLoaded)
         unit.reload[2] = c.reload;
         EXPECT_EQ(CheckWeaponMountPoly(c.polygon, &unit), c.result) << c.polygon << " " << c.reload;
     }
-    unitInfo[52].weaponSystems[2] = nullptr;
+    unitInfo[UTYPE_MK3WKR].weaponSystems[2] = nullptr;
 }
 
 } // namespace

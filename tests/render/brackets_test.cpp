@@ -15,7 +15,6 @@
 
 namespace {
 
-enum : u8 { TANK = 2, TRUCK = 4 };
 enum : u16 { OWN_COLOUR = 0x1111, ENEMY_COLOUR = 0x2222 };
 
 // A view of 200 x 150 pixels with a pitch wider than its rows.
@@ -31,12 +30,12 @@ struct BracketTest : ::testing::Test {
         localPlayer = 1;
         players[1].colour = OWN_COLOUR;
         players[2].colour = ENEMY_COLOUR;
-        unitInfo[TANK].maxhealth = 100;
-        unitInfo[TRUCK].maxhealth = 100;
-        unitInfo[TRUCK].maxfuel = 200;
-        unitInfo[UNITTYPE_MISSILESILO].maxhealth = 100;
-        unitInfo[UNITTYPE_MISSILESILO].maxfuel = 100;
-        unit.type = TANK;
+        unitInfo[UTYPE_METANKB].maxhealth = 100;
+        unitInfo[UTYPE_HOTANK].maxhealth = 100;
+        unitInfo[UTYPE_HOTANK].maxfuel = 200;
+        unitInfo[UTYPE_CRMISI].maxhealth = 100;
+        unitInfo[UTYPE_CRMISI].maxfuel = 100;
+        unit.type = UTYPE_METANKB;
         unit.owner = 1;
         unit.selected = 1;
         unit.hitPoints = 100;
@@ -44,7 +43,7 @@ struct BracketTest : ::testing::Test {
     }
     void TearDown() override
     {
-        unitInfo[TANK] = unitInfo[TRUCK] = unitInfo[UNITTYPE_MISSILESILO] = {};
+        unitInfo[UTYPE_METANKB] = unitInfo[UTYPE_HOTANK] = unitInfo[UTYPE_CRMISI] = {};
         hintActive = 0;
         rgb555 = 0;
     }
@@ -151,14 +150,14 @@ TEST_F(BracketTest, TheBarsTakeTheirColoursFromOwnerLayerAndFuel)
         u16 health; // the colour of the health bar's fill
         u16 second; // of the second bar's fill, 0 without a second bar
     } cases[] = {
-        {"a unit of the local player", TANK, 1, 0, OWN_COLOUR, 0},
-        {"an enemy", TANK, 2, 0, ENEMY_COLOUR, 0},
-        {"a neutral unit", TANK, 0, 0, 0xFFFF, 0},
+        {"a unit of the local player", UTYPE_METANKB, 1, 0, OWN_COLOUR, 0},
+        {"an enemy", UTYPE_METANKB, 2, 0, ENEMY_COLOUR, 0},
+        {"a neutral unit", UTYPE_METANKB, 0, 0, 0xFFFF, 0},
         {"a land mine laid by player 2", UTYPE_LANDMINE, 0, 2, ENEMY_COLOUR, 0},
         {"a mine of no known layer", UTYPE_SEAMINE, 0, 200, 0xFFFF, 0},
-        {"a truck with fuel", TRUCK, 1, 200, OWN_COLOUR, 0xFFE0},
-        {"the local player's missile silo", UNITTYPE_MISSILESILO, 1, 100, OWN_COLOUR, 0x041F},
-        {"another player's missile silo", UNITTYPE_MISSILESILO, 2, 100, ENEMY_COLOUR, 0},
+        {"a truck with fuel", UTYPE_HOTANK, 1, 200, OWN_COLOUR, 0xFFE0},
+        {"the local player's missile silo", UTYPE_CRMISI, 1, 100, OWN_COLOUR, 0x041F},
+        {"another player's missile silo", UTYPE_CRMISI, 2, 100, ENEMY_COLOUR, 0},
     };
     unitInfo[UTYPE_LANDMINE].maxhealth = unitInfo[UTYPE_SEAMINE].maxhealth = 100;
     for (const Case& c : cases) {
@@ -173,9 +172,9 @@ TEST_F(BracketTest, TheBarsTakeTheirColoursFromOwnerLayerAndFuel)
 
 TEST_F(BracketTest, ADummysHealthIsMeasuredAgainstTheTypeItStandsFor)
 {
-    unitInfo[TRUCK].maxhealth = 1000;
-    unit.type = UTYPE_DUMMY;
-    unit.targetGuid = TRUCK;
+    unitInfo[UTYPE_HOTANK].maxhealth = 1000;
+    unit.type = UTYPE_UNUSED;
+    unit.targetGuid = UTYPE_HOTANK;
     unit.hitPoints = 290;
     framecount = 1;
     Draw();

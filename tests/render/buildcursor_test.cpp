@@ -12,8 +12,6 @@
 
 namespace {
 
-enum : u8 { HARBOUR = 36, DEPOT = 45 };
-
 struct BuildCursorTest : UnitSceneTest {
     std::vector<u16> texels = std::vector<u16>(64 * 64, 0x1234);
     TextureType cursors[BUILD_CURSORS] = {};
@@ -21,8 +19,8 @@ struct BuildCursorTest : UnitSceneTest {
     {
         UnitSceneTest::SetUp();
         LoadCubes({{"yard", 300}});
-        Row(HARBOUR, CATEGORY_BUILDING, "yard");
-        Row(DEPOT, CATEGORY_BUILDING, "yard");
+        Row(UTYPE_HARBOR, CATEGORY_BUILDING, "yard");
+        Row(UTYPE_REPDEP, CATEGORY_BUILDING, "yard");
         // The widest view, to see a site and a cursor 2500 apart.
         LookAt(8192, 8192, 250, 45.0f, 0);
         QueueFrame();
@@ -64,18 +62,18 @@ struct BuildCursorTest : UnitSceneTest {
 
 TEST_F(BuildCursorTest, ABuildingShowsItsFootprintAllowedOnlyOnOpenGround)
 {
-    DrawBuildCursor(8192, 8192, DEPOT);
+    DrawBuildCursor(8192, 8192, UTYPE_REPDEP);
     EXPECT_EQ(FacesWith(&cursors[BUILD_CURSOR_ALLOWED]), 0);
     EXPECT_GT(FacesWith(&cursors[BUILD_CURSOR_REFUSED]), 0) << "no ground of its class";
     // The whole map open ground for the depot's class.
-    BoundaryListType* open = AddBoundaryPolygon(level.boundaries[unitInfo[DEPOT].movementClass], 4);
+    BoundaryListType* open = AddBoundaryPolygon(level.boundaries[unitInfo[UTYPE_REPDEP].movementClass], 4);
     const float side = (float)level.width * 1024;
     const float corners[4][2] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
     for (int i = 0; i < 4; i++)
         open->vertices[i].x = corners[i][0], open->vertices[i].y = corners[i][1];
     CalculateBoundaryEdges(open);
     ResetQueue();
-    DrawBuildCursor(8192, 8192, DEPOT);
+    DrawBuildCursor(8192, 8192, UTYPE_REPDEP);
     EXPECT_GT(FacesWith(&cursors[BUILD_CURSOR_ALLOWED]), 0);
     EXPECT_EQ(FacesWith(&cursors[BUILD_CURSOR_REFUSED]), 0);
     for (const RasterFaceType& face : QueuedFaces())
@@ -99,7 +97,7 @@ TEST_F(BuildCursorTest, AHarbourSnapsOnlyToASiteWithin2000)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetQueue();
-        DrawBuildCursor(c.x, 8192, HARBOUR);
+        DrawBuildCursor(c.x, 8192, UTYPE_HARBOR);
         i32 footprintX = 0;
         const TextureType* shown = &cursors[c.snapped ? BUILD_CURSOR_ALLOWED : BUILD_CURSOR_REFUSED];
         ASSERT_GT(FacesWith(shown, &footprintX), 0);
@@ -110,7 +108,7 @@ TEST_F(BuildCursorTest, AHarbourSnapsOnlyToASiteWithin2000)
 
 TEST_F(BuildCursorTest, AHarbourWithoutSitesIsReportedAndNotShown)
 {
-    DrawBuildCursor(8192, 8192, HARBOUR);
+    DrawBuildCursor(8192, 8192, UTYPE_HARBOR);
     EXPECT_TRUE(QueuedFaces().empty());
     EXPECT_NE(capture.Joined().find("DrawBuildCursor: * ERROR : No Harbour positions *\n"), std::string::npos);
 }

@@ -210,7 +210,7 @@ TEST_F(DrapeTest, AUnitsShadowTurnsWithItAndShrinksWithItsTilt)
     shadow.vertexCount = 4;
     shadow.polygons = &polygon;
     shadow.polygonCount = 1;
-    unitInfo[2].shadowObject = &shadow;
+    unitInfo[UTYPE_METANKB].shadowObject = &shadow;
     const i32 x = 8 * 1024 + 512, y = 8 * 1024 + 512;
     struct Case {
         const char* what;
@@ -229,7 +229,7 @@ TEST_F(DrapeTest, AUnitsShadowTurnsWithItAndShrinksWithItsTilt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UnitType unit = {};
-        unit.type = 2;
+        unit.type = UTYPE_METANKB;
         unit.x = x, unit.y = y, unit.z = c.z;
         unit.pitch = c.pitch, unit.roll = c.roll, unit.heading = c.heading;
         unit.flags = c.flags;
@@ -254,7 +254,7 @@ TEST_F(DrapeTest, AUnitsShadowTurnsWithItAndShrinksWithItsTilt)
         std::sort(expectedY.begin(), expectedY.end());
         EXPECT_EQ(drawnY, expectedY);
     }
-    unitInfo[2].shadowObject = nullptr;
+    unitInfo[UTYPE_METANKB].shadowObject = nullptr;
 }
 
 } // namespace

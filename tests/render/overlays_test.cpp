@@ -27,7 +27,7 @@
 
 namespace {
 
-enum : u8 { TANK = 5, PLAIN = 6 };
+enum : u8 { PLAIN = UTYPE_MOBSAMB };
 
 // A text where the overlay must write it, in the font it must use.
 struct TextAtType {
@@ -64,10 +64,10 @@ struct OverlayTest : LandscapeTest {
         for (i32 i = 0; i < SIDE * SIDE; i++)
             level.tiles[i].lastDrawnFrame = framecount;
         actionNames[3] = "Move";
-        unitInfo[TANK].name = "Tank";
-        unitInfo[TANK].maxhealth = 100;
+        unitInfo[UTYPE_MITANKB].name = "Tank";
+        unitInfo[UTYPE_MITANKB].maxhealth = 100;
         model.planRadius = 700;
-        unitInfo[TANK].object = &model;
+        unitInfo[UTYPE_MITANKB].object = &model;
         players[2].aiControlled = 1;
         displayUnitCount = 0;
     }
@@ -79,7 +79,7 @@ struct OverlayTest : LandscapeTest {
         freeSurfaceList();
         directDraw = nullptr;
         actionNames[3] = nullptr;
-        unitInfo[TANK] = {};
+        unitInfo[UTYPE_MITANKB] = {};
         players[2].aiControlled = 0;
         displayUnitCount = 0;
         std::memset(missionFlags, 0, sizeof(missionFlags));
@@ -90,7 +90,7 @@ struct OverlayTest : LandscapeTest {
         UnitType* unit = &displayUnits[displayUnitCount++];
         *unit = UnitType{};
         unit->x = boxed.tileX * 1024 + 512, unit->y = boxed.tileY * 1024 + 512;
-        unit->type = TANK, unit->owner = 2;
+        unit->type = UTYPE_MITANKB, unit->owner = 2;
         unit->screenBox[0] = boxed.left, unit->screenBox[1] = boxed.top;
         unit->screenBox[2] = boxed.right, unit->screenBox[3] = boxed.bottom;
         if (boxed.fill)
@@ -331,7 +331,7 @@ TEST_F(GenPointsFixture, TheTextsListTheTaskTheTimesAndTheUnitTypesBelowThePoint
     GenPointType point = Point(mid, mid, 1);
     point.task = 4, point.taskParam = 3, point.flags = 2 | 4, point.teamsLeft = 2;
     point.interval = 100, point.nextOrderFrame = 350, point.entryCount = 2;
-    point.entries[0] = {TANK, 0}, point.entries[1] = {PLAIN, 1};
+    point.entries[0] = {UTYPE_MITANKB, 0}, point.entries[1] = {PLAIN, 1};
     GenPointType unknownTask = Point(mid, mid - 1024, 1);
     unknownTask.task = 9, unknownTask.complete = 1;
     points = {point, unknownTask};

@@ -15,18 +15,18 @@
 
 namespace {
 
-enum : u8 { TANK = 2, STEALTH_TANK = 3, PLANE = 19, DEPOT = 45, BRIDGE = 150 };
+enum : u8 { BRIDGE = UTYPE_NATO };
 
 struct UnitDrawTest : UnitSceneTest {
     void SetUp() override
     {
         UnitSceneTest::SetUp();
         LoadCubes({{"tank", 100}, {"gun", 40}, {"depot", 200}});
-        Row(TANK, CATEGORY_GROUND, "tank");
-        Row(STEALTH_TANK, CATEGORY_GROUND, "tank");
-        unitInfo[STEALTH_TANK].flags = UNITFLAG_STEALTHY;
-        Row(PLANE, CATEGORY_AIR, "tank");
-        Row(DEPOT, CATEGORY_BUILDING, "depot");
+        Row(UTYPE_METANKB, CATEGORY_GROUND, "tank");
+        Row(UTYPE_HETANKB, CATEGORY_GROUND, "tank");
+        unitInfo[UTYPE_HETANKB].flags = UNITFLAG_STEALTHY;
+        Row(UTYPE_ANSUBH, CATEGORY_AIR, "tank");
+        Row(UTYPE_REPDEP, CATEGORY_BUILDING, "depot");
         ResetQueue();
     }
     static void SetTileFog(const UnitType* unit, u8 state)
@@ -47,17 +47,18 @@ TEST_F(UnitDrawTest, WhichUnitsAreDrawn)
         std::function<void(UnitType*)> change;
         int drawn;
     } cases[] = {
-        {"a tank in view", TANK, 1, [](UnitType*) {}, 1},
-        {"a tank 15000 from the view's ground point", TANK, 1, [](UnitType* u) { pickedMapPoint.x = u->x - 15000; }, 1},
-        {"a tank 15001 from it", TANK, 1, [](UnitType* u) { pickedMapPoint.x = u->x - 15001; }, 0},
-        {"an aircraft 15001 from it", PLANE, 1, [](UnitType* u) { pickedMapPoint.x = u->x - 15001; }, 1},
-        {"a tank in explored fog", TANK, 2, [](UnitType* u) { SetTileFog(u, FOG_EXPLORED); }, 0},
-        {"a building in explored fog", DEPOT, 2, [](UnitType* u) { SetTileFog(u, FOG_EXPLORED); }, 1},
-        {"unexplored", DEPOT, 2, [](UnitType* u) { SetTileFog(u, FOG_UNEXPLORED); }, 0},
-        {"an enemy fully cloaked", STEALTH_TANK, 2, [](UnitType* u) { u->cloak = 100; }, 0},
-        {"the player's own fully cloaked", STEALTH_TANK, 1, [](UnitType* u) { u->cloak = 100; }, 1},
-        {"a destroyed tank", TANK, 1, [](UnitType* u) { u->flags = UNIT_DESTROYED; }, 0},
-        {"a tank on a deck, asked without a key", TANK, 1, [](UnitType* u) { u->deckGuid = 77; }, 0},
+        {"a tank in view", UTYPE_METANKB, 1, [](UnitType*) {}, 1},
+        {"a tank 15000 from the view's ground point", UTYPE_METANKB, 1,
+         [](UnitType* u) { pickedMapPoint.x = u->x - 15000; }, 1},
+        {"a tank 15001 from it", UTYPE_METANKB, 1, [](UnitType* u) { pickedMapPoint.x = u->x - 15001; }, 0},
+        {"an aircraft 15001 from it", UTYPE_ANSUBH, 1, [](UnitType* u) { pickedMapPoint.x = u->x - 15001; }, 1},
+        {"a tank in explored fog", UTYPE_METANKB, 2, [](UnitType* u) { SetTileFog(u, FOG_EXPLORED); }, 0},
+        {"a building in explored fog", UTYPE_REPDEP, 2, [](UnitType* u) { SetTileFog(u, FOG_EXPLORED); }, 1},
+        {"unexplored", UTYPE_REPDEP, 2, [](UnitType* u) { SetTileFog(u, FOG_UNEXPLORED); }, 0},
+        {"an enemy fully cloaked", UTYPE_HETANKB, 2, [](UnitType* u) { u->cloak = 100; }, 0},
+        {"the player's own fully cloaked", UTYPE_HETANKB, 1, [](UnitType* u) { u->cloak = 100; }, 1},
+        {"a destroyed tank", UTYPE_METANKB, 1, [](UnitType* u) { u->flags = UNIT_DESTROYED; }, 0},
+        {"a tank on a deck, asked without a key", UTYPE_METANKB, 1, [](UnitType* u) { u->deckGuid = 77; }, 0},
         {"a type without a model", 5, 1, [](UnitType*) {}, 0},
     };
     for (const Case& c : cases) {
@@ -93,7 +94,7 @@ TEST_F(UnitDrawTest, WhichUnitsAreDrawn)
 
 TEST_F(UnitDrawTest, ABuildingUnderConstructionGrowsFromOutlines)
 {
-    unitInfo[DEPOT].maxhealth = 320;
+    unitInfo[UTYPE_REPDEP].maxhealth = 320;
     struct Case {
         const char* what;
         u16 maxHealth;
@@ -107,10 +108,10 @@ TEST_F(UnitDrawTest, ABuildingUnderConstructionGrowsFromOutlines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        unitInfo[DEPOT].maxhealth = c.maxHealth;
+        unitInfo[UTYPE_REPDEP].maxhealth = c.maxHealth;
         displayUnitCount = 0;
-        UnitType* dummy = Place(UTYPE_DUMMY, 1, 8192, 8192);
-        dummy->targetGuid = DEPOT;
+        UnitType* dummy = Place(UTYPE_UNUSED, 1, 8192, 8192);
+        dummy->targetGuid = UTYPE_REPDEP;
         dummy->hitPoints = c.hitPoints;
         ResetQueue();
         EXPECT_EQ(DrawUnit(dummy, 0), 0);
@@ -133,10 +134,11 @@ TEST_F(UnitDrawTest, ThePartListIsWalkedByTheViewingAngle)
     WeaponSystemType low = {}, high = {};
     low.turretObject = high.turretObject = qmtFindObject("gun");
     low.turretZ = 0, high.turretZ = 400;
-    unitInfo[TANK].weaponSystems[0] = &low;
-    unitInfo[TANK].weaponSystems[1] = &high;
-    unitInfo[TANK].partOrder[0] = 0, unitInfo[TANK].partOrder[1] = 1, unitInfo[TANK].partOrder[2] = 1;
-    unitInfo[TANK].partCount = 3;
+    unitInfo[UTYPE_METANKB].weaponSystems[0] = &low;
+    unitInfo[UTYPE_METANKB].weaponSystems[1] = &high;
+    unitInfo[UTYPE_METANKB].partOrder[0] = 0, unitInfo[UTYPE_METANKB].partOrder[1] = 1,
+    unitInfo[UTYPE_METANKB].partOrder[2] = 1;
+    unitInfo[UTYPE_METANKB].partCount = 3;
     struct Case {
         i32 heading;
         int lowFirst;
@@ -144,7 +146,7 @@ TEST_F(UnitDrawTest, ThePartListIsWalkedByTheViewingAngle)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
         displayUnitCount = 0;
-        UnitType* unit = Place(TANK, 1, 8192, 8192);
+        UnitType* unit = Place(UTYPE_METANKB, 1, 8192, 8192);
         unit->heading = c.heading;
         ResetQueue();
         i32 key = GetFootprintDepthKey(unit) + 1;
@@ -162,14 +164,14 @@ TEST_F(UnitDrawTest, ThePartListIsWalkedByTheViewingAngle)
         }
         EXPECT_EQ(firstGunY > secondGunY, c.lowFirst == 1);
     }
-    unitInfo[TANK].weaponSystems[0] = unitInfo[TANK].weaponSystems[1] = nullptr;
+    unitInfo[UTYPE_METANKB].weaponSystems[0] = unitInfo[UTYPE_METANKB].weaponSystems[1] = nullptr;
 }
 
 TEST_F(UnitDrawTest, ABridgeSortsAtMost128UnitsFarthestFirst)
 {
-    UnitType* bridge = Place(TANK, 0, 8192, 8192);
+    UnitType* bridge = Place(UTYPE_METANKB, 0, 8192, 8192);
     for (int i = 0; i < 129; i++) {
-        UnitType* unit = Place(TANK, 1, 8192 - 640 + (i % 16) * 80, 8192 + 360 - (i / 16) * 80);
+        UnitType* unit = Place(UTYPE_METANKB, 1, 8192 - 640 + (i % 16) * 80, 8192 + 360 - (i / 16) * 80);
         unit->deckGuid = bridge->guid;
         unit->deckUnit = bridge;
         unit->screenBox[0] = -12345;
@@ -241,7 +243,7 @@ TEST_F(UnitDrawTest, TwinGunsOnOneTurretAreDrawnOnce)
     WeaponSystemType a = {}, b = {}, none = {};
     a.turretObject = b.turretObject = qmtFindObject("gun");
     a.turretX = b.turretX = 600;
-    Row(DEPOT, CATEGORY_BUILDING, "tank");
+    Row(UTYPE_REPDEP, CATEGORY_BUILDING, "tank");
     struct Case {
         const char* what;
         WeaponSystemType* second;
@@ -253,18 +255,18 @@ TEST_F(UnitDrawTest, TwinGunsOnOneTurretAreDrawnOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        unitInfo[DEPOT].weaponSystems[0] = &a;
-        unitInfo[DEPOT].weaponSystems[1] = c.second;
-        unitInfo[DEPOT].weaponSystems[2] = c.third;
+        unitInfo[UTYPE_REPDEP].weaponSystems[0] = &a;
+        unitInfo[UTYPE_REPDEP].weaponSystems[1] = c.second;
+        unitInfo[UTYPE_REPDEP].weaponSystems[2] = c.third;
         displayUnitCount = 0;
-        UnitType* unit = Place(DEPOT, 1, 8192, 8192, GROUND + 300);
+        UnitType* unit = Place(UTYPE_REPDEP, 1, 8192, 8192, GROUND + 300);
         unit->flags = UNIT_EXPLODINGBUILDING;
         ResetQueue();
         DrawUnit(unit, 0);
         std::vector<RasterFaceType> faces = QueuedFaces();
         EXPECT_EQ((int)faces.size(), 6 + 6 * c.guns);
     }
-    for (WeaponSystemType*& weapon : unitInfo[DEPOT].weaponSystems)
+    for (WeaponSystemType*& weapon : unitInfo[UTYPE_REPDEP].weaponSystems)
         weapon = nullptr;
 }
 
@@ -324,9 +326,8 @@ TEST_F(PartClipTest, APolygonLyingOnTheHeightIsClippedAndKeptWhole)
 
 TEST_F(PartClipTest, ADeepSubmarineShowsOnlyItsHullNearTheSurface)
 {
-    const u8 SUBMARINE = 18;
-    Row(SUBMARINE, CATEGORY_SEA, "body");
-    unitInfo[SUBMARINE].altObject = qmtFindObject("hull");
+    Row(UTYPE_SUBMAR, CATEGORY_SEA, "body");
+    unitInfo[UTYPE_SUBMAR].altObject = qmtFindObject("hull");
     level.minHeight = GROUND;
     // Sonar covers the submarine's tile, so the fog of war does not hide it.
     for (i32 vy = 8; vy <= 9; vy++)
@@ -343,7 +344,7 @@ TEST_F(PartClipTest, ADeepSubmarineShowsOnlyItsHullNearTheSurface)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         displayUnitCount = 0;
-        UnitType* sub = Place(SUBMARINE, 2, 8192, 8192, c.z);
+        UnitType* sub = Place(UTYPE_SUBMAR, 2, 8192, 8192, c.z);
         sub->flags = UNIT_SINKING;
         ResetQueue();
         DrawUnit(sub, 0);
@@ -377,9 +378,9 @@ TEST_F(UnitDrawTest, ADeliveryCraftCarriesItsCargoBelowItUntilItIsSetDown)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         displayUnitCount = 0;
-        UnitType* craft = Place(PLANE, 1, 8192, 8192, GROUND + 1000);
+        UnitType* craft = Place(UTYPE_ANSUBH, 1, 8192, 8192, GROUND + 1000);
         craft->flags = c.flags;
-        craft->params[15] = c.marker, craft->params[13] = c.phase, craft->params[14] = TANK;
+        craft->params[15] = c.marker, craft->params[13] = c.phase, craft->params[14] = UTYPE_METANKB;
         ResetQueue();
         DrawUnit(craft, 0);
         if (!c.flags && !c.marker)

@@ -17,22 +17,21 @@
 
 namespace {
 
-enum : u8 { TANK = 2, STEALTH_TANK = 3, PLANE = 19, CHOPPER = 21, HARBOUR = 36, SHUTTLE = 66 };
-
 struct UnitLookTest : LandscapeTest {
     void SetUp() override
     {
         LandscapeTest::SetUp();
         std::memset(fogState, FOG_VISIBLE, LevelVertexCount());
         localPlayer = 1;
-        unitInfo[TANK].category = unitInfo[STEALTH_TANK].category = CATEGORY_GROUND;
-        unitInfo[STEALTH_TANK].flags = UNITFLAG_STEALTHY;
-        unitInfo[PLANE].category = unitInfo[CHOPPER].category = unitInfo[SHUTTLE].category = CATEGORY_AIR;
-        unitInfo[HARBOUR].category = CATEGORY_BUILDING;
+        unitInfo[UTYPE_METANKB].category = unitInfo[UTYPE_HETANKB].category = CATEGORY_GROUND;
+        unitInfo[UTYPE_HETANKB].flags = UNITFLAG_STEALTHY;
+        unitInfo[UTYPE_ANSUBH].category = unitInfo[UTYPE_TRNHEL].category = unitInfo[UTYPE_SHUTLE].category =
+            CATEGORY_AIR;
+        unitInfo[UTYPE_HARBOR].category = CATEGORY_BUILDING;
     }
     void TearDown() override
     {
-        for (u8 type : {TANK, STEALTH_TANK, PLANE, CHOPPER, HARBOUR, SHUTTLE})
+        for (u8 type : {UTYPE_METANKB, UTYPE_HETANKB, UTYPE_ANSUBH, UTYPE_TRNHEL, UTYPE_HARBOR, UTYPE_SHUTLE})
             unitInfo[type] = {};
         LandscapeTest::TearDown();
     }
@@ -65,19 +64,20 @@ TEST_F(UnitLookTest, WhetherAUnitIsSeenAndDimmed)
         u8 tileFog; // 0xFF: leave the corners seen
         int seen, dimmed;
     } cases[] = {
-        {"a tank at the view centre", 8192, 8192, TANK, 1, 8192, 8192, 0xFF, 1, 0},
-        {"a tank 15000 away", 300, 8192, TANK, 1, 15300, 8192, 0xFF, 1, 0},
-        {"a tank 15001 away in x", 300, 8192, TANK, 1, 15301, 8192, 0xFF, 0, 0},
-        {"a tank 15001 away in y", 8192, 16000, TANK, 1, 8192, 999, 0xFF, 0, 0},
-        {"an aircraft 15001 away", 300, 8192, PLANE, 1, 15301, 8192, 0xFF, 1, 0},
-        {"an aircraft 16001 away", 16300, 8192, PLANE, 1, 299, 8192, 0xFF, 0, 0},
-        {"a building in explored fog: dimmed", 8192, 8192, HARBOUR, 2, 8192, 8192, FOG_EXPLORED, 1, 1},
-        {"a tank in explored fog: not drawn", 8192, 8192, TANK, 2, 8192, 8192, FOG_EXPLORED, 0, 0},
-        {"a building in unexplored fog", 8192, 8192, HARBOUR, 2, 8192, 8192, 0, 0, 0},
-        {"a tank past the map's corners: no corner on the grid", 8192, 8192, TANK, 1, 17 * 1024 + 10, 8192, 0xFF, 0, 0},
-        {"a tank on the last column: the corner on the grid counts", 8192, 8192, TANK, 1, 16 * 1024 + 10, 8192, 0xFF, 1,
-         0},
-        {"a tank west of the map: the corner on the grid counts", 8192, 8192, TANK, 1, -10, 8192, 0xFF, 1, 0},
+        {"a tank at the view centre", 8192, 8192, UTYPE_METANKB, 1, 8192, 8192, 0xFF, 1, 0},
+        {"a tank 15000 away", 300, 8192, UTYPE_METANKB, 1, 15300, 8192, 0xFF, 1, 0},
+        {"a tank 15001 away in x", 300, 8192, UTYPE_METANKB, 1, 15301, 8192, 0xFF, 0, 0},
+        {"a tank 15001 away in y", 8192, 16000, UTYPE_METANKB, 1, 8192, 999, 0xFF, 0, 0},
+        {"an aircraft 15001 away", 300, 8192, UTYPE_ANSUBH, 1, 15301, 8192, 0xFF, 1, 0},
+        {"an aircraft 16001 away", 16300, 8192, UTYPE_ANSUBH, 1, 299, 8192, 0xFF, 0, 0},
+        {"a building in explored fog: dimmed", 8192, 8192, UTYPE_HARBOR, 2, 8192, 8192, FOG_EXPLORED, 1, 1},
+        {"a tank in explored fog: not drawn", 8192, 8192, UTYPE_METANKB, 2, 8192, 8192, FOG_EXPLORED, 0, 0},
+        {"a building in unexplored fog", 8192, 8192, UTYPE_HARBOR, 2, 8192, 8192, 0, 0, 0},
+        {"a tank past the map's corners: no corner on the grid", 8192, 8192, UTYPE_METANKB, 1, 17 * 1024 + 10, 8192,
+         0xFF, 0, 0},
+        {"a tank on the last column: the corner on the grid counts", 8192, 8192, UTYPE_METANKB, 1, 16 * 1024 + 10, 8192,
+         0xFF, 1, 0},
+        {"a tank west of the map: the corner on the grid counts", 8192, 8192, UTYPE_METANKB, 1, -10, 8192, 0xFF, 1, 0},
         {"an enemy's land mine without special sight", 8192, 8192, UTYPE_LANDMINE, 0, 8192, 8192, 0xFF, 0, 0},
         {"a land mine the local player laid", 8192, 8192, UTYPE_LANDMINE, 0, 8192, 8192, 0xFF, 1, 0},
     };
@@ -127,13 +127,13 @@ TEST_F(UnitLookTest, CloakedUnitsFlickerFromTheVisualGenerator)
         u32 flags;
         int drawnAlways, drawnNever, stippledAlways, stippledNever;
     } cases[] = {
-        {"an uncloaked stealth tank", STEALTH_TANK, 2, 0, 0, 1, 0, 0, 1},
-        {"an enemy fully cloaked", STEALTH_TANK, 2, 100, 0, 0, 1, 0, 1},
-        {"the player's own fully cloaked", STEALTH_TANK, 1, 100, 0, 1, 0, 1, 0},
-        {"an enemy shown by a revealing effect", STEALTH_TANK, 2, 100, UNIT_VISIBLESTEALTH, 1, 0, 1, 0},
-        {"an enemy a quarter cloaked", STEALTH_TANK, 2, 25, 0, 1, 0, 0, 0},
-        {"an enemy three quarters cloaked", STEALTH_TANK, 2, 75, 0, 0, 0, 0, 1},
-        {"a cloak on a type that cannot cloak", TANK, 2, 100, 0, 1, 0, 0, 1},
+        {"an uncloaked stealth tank", UTYPE_HETANKB, 2, 0, 0, 1, 0, 0, 1},
+        {"an enemy fully cloaked", UTYPE_HETANKB, 2, 100, 0, 0, 1, 0, 1},
+        {"the player's own fully cloaked", UTYPE_HETANKB, 1, 100, 0, 1, 0, 1, 0},
+        {"an enemy shown by a revealing effect", UTYPE_HETANKB, 2, 100, UNIT_VISIBLESTEALTH, 1, 0, 1, 0},
+        {"an enemy a quarter cloaked", UTYPE_HETANKB, 2, 25, 0, 1, 0, 0, 0},
+        {"an enemy three quarters cloaked", UTYPE_HETANKB, 2, 75, 0, 0, 0, 0, 1},
+        {"a cloak on a type that cannot cloak", UTYPE_METANKB, 2, 100, 0, 1, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,8 +232,8 @@ TEST_F(UnitLookTest, TeamTexturesAreLeftOutForOtherSidesAgainstTheComputer)
         players[1].hardwareType = SIDE_HUMAN;
         allTeamTextures = c.allTeams;
         gameSave.currLevel = c.campaignLevel;
-        unitInfo[TANK].side = c.side;
-        UnitType unit = Unit(TANK, c.owner, 0, 0);
+        unitInfo[UTYPE_METANKB].side = c.side;
+        UnitType unit = Unit(UTYPE_METANKB, c.owner, 0, 0);
         EXPECT_EQ(SuppressesTeamTextures(&unit), c.suppressed);
     }
     players[2].aiControlled = 0;
@@ -243,7 +243,7 @@ TEST_F(UnitLookTest, TeamTexturesAreLeftOutForOtherSidesAgainstTheComputer)
 
 TEST_F(UnitLookTest, AircraftAreRaisedOverTheGroundAndOntoTheirPads)
 {
-    UnitType host = Unit(HARBOUR, 1, 5000, 5000);
+    UnitType host = Unit(UTYPE_HARBOR, 1, 5000, 5000);
     i32 padX, padY, padZ;
     i32 padHeight = FindPadPosition(&host, 0, &padX, &padY, &padZ);
     struct Case {
@@ -254,13 +254,13 @@ TEST_F(UnitLookTest, AircraftAreRaisedOverTheGroundAndOntoTheirPads)
         UnitType* host;
         i32 raise;
     } cases[] = {
-        {"flying", PLANE, 0, 0, nullptr, 6000},
-        {"a landed plane still counts as flying", PLANE, UNIT_LANDED, 0, nullptr, 6000},
-        {"a landed transport helicopter", CHOPPER, UNIT_LANDED, 0, nullptr, 1000},
-        {"a landed shuttle", SHUTTLE, UNIT_LANDED, 0, nullptr, 1000},
-        {"on its host's pad", PLANE, UNIT_ONPAD, 100, &host, 7000},
-        {"on the pad flag but off the pad", PLANE, UNIT_ONPAD, 101, &host, 0},
-        {"on the pad flag without a host", PLANE, UNIT_ONPAD, 0, nullptr, 0},
+        {"flying", UTYPE_ANSUBH, 0, 0, nullptr, 6000},
+        {"a landed plane still counts as flying", UTYPE_ANSUBH, UNIT_LANDED, 0, nullptr, 6000},
+        {"a landed transport helicopter", UTYPE_TRNHEL, UNIT_LANDED, 0, nullptr, 1000},
+        {"a landed shuttle", UTYPE_SHUTLE, UNIT_LANDED, 0, nullptr, 1000},
+        {"on its host's pad", UTYPE_ANSUBH, UNIT_ONPAD, 100, &host, 7000},
+        {"on the pad flag but off the pad", UTYPE_ANSUBH, UNIT_ONPAD, 101, &host, 0},
+        {"on the pad flag without a host", UTYPE_ANSUBH, UNIT_ONPAD, 0, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,9 +277,9 @@ TEST_F(UnitLookTest, TheFootprintKeyIsTheLargestOfItsDrawnTiles)
 {
     QmtObjectType model = {};
     model.minX = -600, model.maxX = 600, model.minY = -100, model.maxY = 100;
-    unitInfo[TANK].object = &model;
-    UnitType unit = Unit(TANK, 1, 8 * 1024 + 512, 8 * 1024 + 512);
-    unit.info = &unitInfo[TANK];
+    unitInfo[UTYPE_METANKB].object = &model;
+    UnitType unit = Unit(UTYPE_METANKB, 1, 8 * 1024 + 512, 8 * 1024 + 512);
+    unit.info = &unitInfo[UTYPE_METANKB];
     for (LevelTileType* tile = level.tiles; tile < level.tiles + SIDE * SIDE; tile++)
         tile->lastDrawnFrame = framecount - 1;
     EXPECT_EQ(GetFootprintDepthKey(&unit), -1) << "no tile drawn";

@@ -182,8 +182,8 @@ TEST_F(CommandsTest, AnAircraftFliesAtItsAltitudeAndABuildingStandsOnLevelledGro
     Cast();
     Type("MAKE EAGLE");
     UnitType* eagle = unitListRoot->prev;
-    ASSERT_EQ(eagle->type, 19);
-    EXPECT_EQ(eagle->z, 1000 + unitInfo[19].altitude);
+    ASSERT_EQ(eagle->type, UTYPE_ANSUBH);
+    EXPECT_EQ(eagle->z, 1000 + unitInfo[UTYPE_ANSUBH].altitude);
     EXPECT_EQ(eagle->padSlot, 0);
 
     // A slope under the site, then a guard tower on it.
@@ -192,7 +192,7 @@ TEST_F(CommandsTest, AnAircraftFliesAtItsAltitudeAndABuildingStandsOnLevelledGro
     mouseMapPoint = {16000, 16000, GetGroundHeight(&level, 16000, 16000)};
     i32 ground = mouseMapPoint.height;
     Type("MAKE GUARDTOWER");
-    ASSERT_EQ(unitListRoot->prev->type, 38);
+    ASSERT_EQ(unitListRoot->prev->type, UTYPE_GUATWR);
     i32 x0, y0, x1, y1;
     GetBuildingVertexRect(16000, 16000, 38, &x0, &y0, &x1, &y1);
     for (i32 vy = y0; vy <= y1; vy++)
@@ -240,9 +240,9 @@ TEST_F(CommandsTest, ACommandTypedBetweenTwoFramesGivesTheSameHashesInTwoRuns)
 
 TEST_F(CommandsTest, TheMissileOverrideTakesTheJeepsModel)
 {
-    ASSERT_NE(unitInfo[1].modelName, nullptr);
+    ASSERT_NE(unitInfo[UTYPE_JEEP].modelName, nullptr);
     Type("MISSILEVIEW");
-    EXPECT_EQ(missileOverrideObject, qmtFindObject(unitInfo[1].modelName));
+    EXPECT_EQ(missileOverrideObject, qmtFindObject(unitInfo[UTYPE_JEEP].modelName));
     ClearConsoleCommands();
     EXPECT_EQ(missileOverrideObject, nullptr);
 }

@@ -24,8 +24,6 @@
 
 namespace {
 
-enum : u8 { ENGINEER = 30 };
-
 i32 Point(i32 x, i32 y)
 {
     return (i32)((u32)y << 16 | (u32)x);
@@ -79,7 +77,7 @@ const UnitType* FreeBuilder()
 {
     for (i32 i = 0; i < displayUnitCount; i++) {
         const UnitType& unit = displayUnits[i];
-        if (unit.type == ENGINEER && unit.owner == localPlayer && !unit.inCarrier)
+        if (unit.type == UTYPE_ENGEER && unit.owner == localPlayer && !unit.inCarrier)
             return &unit;
     }
     return nullptr;

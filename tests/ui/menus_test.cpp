@@ -18,7 +18,6 @@ enum : u8 {
     ENGINEER = 30,
     HACKER = 32,
     COMMAND_CENTRE = 43,
-    NEUTRAL_CENTRE = 92,
 };
 
 struct MenusTest : InterfaceTest {
@@ -126,10 +125,10 @@ TEST_F(MenusTest, OrderLabelsNameThePriceAndTheUnitsOfAnOrderWithinTheirForty)
     unitInfo[TANK].numinpack = 1;
     unitInfo[TROOPER].ordercategory = unitInfo[TANK].ordercategory = 1;
     static const char longName[] = "An extraordinarily long unit type name that runs on";
-    unitInfo[1].name = longName;
-    unitInfo[1].cost = 40;
-    unitInfo[1].ordercategory = 1;
-    unitInfo[1].numinpack = 1;
+    unitInfo[UTYPE_JEEP].name = longName;
+    unitInfo[UTYPE_JEEP].cost = 40;
+    unitInfo[UTYPE_JEEP].ordercategory = 1;
+    unitInfo[UTYPE_JEEP].numinpack = 1;
     BuildOrderList(MENU_TROOPS);
     ASSERT_GE(orderMenuCount, 3);
     std::vector<std::string> labels;
@@ -143,11 +142,11 @@ TEST_F(MenusTest, TheOrderListTakesTheLocalSidesAllowedTypesOfTheKindAndLevel)
 {
     OnlyOrderable(TANK, MENU_GROUND);
     unitInfo[TROOPER].ordercategory = MENU_GROUND;
-    unitInfo[4].ordercategory = MENU_GROUND;              // needs level 2
-    unitInfo[10].ordercategory = MENU_GROUND;             // needs level 3
-    unitInfo[ENEMY_TANK].ordercategory = MENU_GROUND;     // the other side's
-    unitInfo[NEUTRAL_CENTRE].ordercategory = MENU_GROUND; // past the orderable types
-    unitInfo[5].ordercategory = MENU_AIR;
+    unitInfo[UTYPE_HOTANK].ordercategory = MENU_GROUND;  // needs level 2
+    unitInfo[UTYPE_LASCARB].ordercategory = MENU_GROUND; // needs level 3
+    unitInfo[ENEMY_TANK].ordercategory = MENU_GROUND;    // the other side's
+    unitInfo[UTYPE_COMCENT].ordercategory = MENU_GROUND; // past the orderable types
+    unitInfo[UTYPE_MITANKB].ordercategory = MENU_AIR;
     missionPlayers[1].buildable[TROOPER] = 0;
     displayPlayers[1].techLevel = 2;
     BuildOrderList(MENU_GROUND);
@@ -161,7 +160,7 @@ TEST_F(MenusTest, TheHackListDependsOnTheTargetAndTheMissionsAllowedHacks)
 {
     gameText[TEXTSTR_HACK_MONEY] = "Money";
     Show(1, HACKER, 1, 0, 0, 0, 0);
-    UnitType& neutral = Show(2, NEUTRAL_CENTRE, 0, 0, 0, 0, 0);
+    UnitType& neutral = Show(2, UTYPE_COMCENT, 0, 0, 0, 0, 0);
     UnitType& own = Show(3, COMMAND_CENTRE, 1, 0, 0, 0, 0);
     UnitType& enemy = Show(4, COMMAND_CENTRE, 2, 0, 0, 0, 0);
     own.formerOwner = 1;
@@ -459,7 +458,7 @@ TEST_F(MenusTest, AHackButtonSendsEverySelectedHackerAtTheCentre)
 {
     Show(1, HACKER, 1, 0, 0, 0, 0);
     Show(2, HACKER, 1, 0, 0, 0, 0);
-    Show(3, NEUTRAL_CENTRE, 0, 200, 200, 260, 260);
+    Show(3, UTYPE_COMCENT, 0, 200, 200, 260, 260);
     Select({1, 2});
     ExecuteAction(1, (i32)ActionCode::ACTION_HACK, 0, 0, 230, 230);
     ASSERT_EQ(unitMenuOpen, 1);

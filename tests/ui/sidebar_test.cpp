@@ -91,7 +91,7 @@ TEST_F(SidebarTest, ABuildMenuAndAUnitWithoutAnOrderListShowTheCountZero)
 {
     for (UnitInfoType& row : unitInfo)
         row.ordercategory = 0;
-    unitInfo[38].ordercategory = MENU_BUILDINGS;
+    unitInfo[UTYPE_GUATWR].ordercategory = MENU_BUILDINGS;
     unitInfo[TANK].ordercategory = MENU_GROUND;
     Show(1, ENGINEER, 1, 0, 0, 0, 0);
     UnitType& factory = Show(2, GROUND_FACTORY, 1, 0, 0, 0, 0);

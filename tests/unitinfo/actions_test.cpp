@@ -59,7 +59,7 @@ TEST_F(ActionsTest, TheTargetsOwnerCutsTheSet)
 {
     Show(1, 45, 1); // a repair depot to return to
     UnitType tank = Unit(2, 1);
-    const u32 listed = unitInfo[2].allowedActions[49];
+    const u32 listed = unitInfo[UTYPE_METANKB].allowedActions[49];
     ASSERT_EQ(listed, Mask({A::ACTION_ATTACK, A::ACTION_PROTECT, A::ACTION_STOP, A::ACTION_RETURN}));
     struct Case {
         const char* what;
@@ -73,14 +73,14 @@ TEST_F(ActionsTest, TheTargetsOwnerCutsTheSet)
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetAllowedActions(&tank, 2, c.owner, 49, nullptr, c.targetOwner), c.mask) << c.what;
-    EXPECT_EQ(GetAllowedActions(&tank, 2, 1, UTYPE_GROUND, nullptr, NO_OWNER),
+    EXPECT_EQ(GetAllowedActions(&tank, 2, 1, UTYPE_LANDSCAPE, nullptr, NO_OWNER),
               Mask({A::ACTION_MOVE, A::ACTION_MOVESLOW, A::ACTION_STOP}));
     EXPECT_EQ(GetDefaultAction(&tank, 2, 1, 49, nullptr, 2), A::ACTION_ATTACK);
     EXPECT_EQ(GetDefaultAction(&tank, 2, 1, 49, nullptr, 1), A::ACTION_PROTECT);
-    EXPECT_EQ(GetDefaultAction(&tank, 2, 1, UTYPE_GROUND, nullptr, NO_OWNER), A::ACTION_MOVE);
+    EXPECT_EQ(GetDefaultAction(&tank, 2, 1, UTYPE_LANDSCAPE, nullptr, NO_OWNER), A::ACTION_MOVE);
     // Without a target type the set is that of every target together.
     u32 all = 0;
-    for (u32 allowed : unitInfo[2].allowedActions)
+    for (u32 allowed : unitInfo[UTYPE_METANKB].allowedActions)
         all |= allowed;
     EXPECT_EQ(GetAllowedActions(&tank, 2, NO_OWNER, NO_TARGET_TYPE, nullptr, NO_OWNER), all);
     EXPECT_EQ(GetDefaultAction(&tank, 2, 1, NO_TARGET_TYPE, nullptr, NO_OWNER), A::ACTION_NONE);
@@ -90,7 +90,7 @@ TEST_F(ActionsTest, MinesAreClearedOnlyByTheirClearers)
 {
     for (int row = 0; row < UTYPE_NEUTRAL_FIRST; row++) {
         UnitType unit = Unit((u8)row, 1);
-        A expected = row == 29 || row == 74 ? A::ACTION_CLEARMINE : A::ACTION_MOVE;
+        A expected = row == UTYPE_SAPPER || row == UTYPE_DEMDRN ? A::ACTION_CLEARMINE : A::ACTION_MOVE;
         if (!unitInfo[row].modelName)
             continue;
         EXPECT_EQ(GetDefaultAction(&unit, row, 1, UTYPE_LANDMINE, nullptr, 0), expected) << row;
@@ -118,16 +118,16 @@ TEST_F(ActionsTest, AUnitInDisguiseOccupiesWhereItWouldHack)
 TEST_F(ActionsTest, BuildersNeedTheirCommandCentreForAdvancedBuildings)
 {
     for (int row : {30, 75}) {
-        u8 owner = row == 30 ? 1 : 2;
+        u8 owner = row == UTYPE_ENGEER ? 1 : 2;
         displayUnitCount = 0;
         UnitType builder = Unit((u8)row, owner);
-        Show(5, row == 30 ? 88 : 43, owner);           // the other side's centre
-        Show(6, row == 30 ? 43 : 88, (u8)(3 - owner)); // an enemy's own-side centre
-        EXPECT_FALSE(GetAllowedActions(&builder, row, owner, UTYPE_GROUND, nullptr, NO_OWNER) &
+        Show(5, row == UTYPE_ENGEER ? UTYPE_QCOCEN : UTYPE_COMCTR, owner);           // the other side's centre
+        Show(6, row == UTYPE_ENGEER ? UTYPE_COMCTR : UTYPE_QCOCEN, (u8)(3 - owner)); // an enemy's own-side centre
+        EXPECT_FALSE(GetAllowedActions(&builder, row, owner, UTYPE_LANDSCAPE, nullptr, NO_OWNER) &
                      ActionBit(A::ACTION_BUILDADV))
             << row;
-        Show(7, row == 30 ? 43 : 88, owner);
-        u32 mask = GetAllowedActions(&builder, row, NO_OWNER, UTYPE_GROUND, nullptr, NO_OWNER);
+        Show(7, row == UTYPE_ENGEER ? UTYPE_COMCTR : UTYPE_QCOCEN, owner);
+        u32 mask = GetAllowedActions(&builder, row, NO_OWNER, UTYPE_LANDSCAPE, nullptr, NO_OWNER);
         EXPECT_TRUE(mask & ActionBit(A::ACTION_BUILDADV)) << row;
         EXPECT_TRUE(mask & ActionBit(A::ACTION_BUILD)) << row;
     }
@@ -173,19 +173,19 @@ TEST_F(ActionsTest, ABuildingsOwnPanelOffersSellAndNeverMove)
 
 TEST_F(ActionsTest, ADummyCanOnlyBeCancelledUnlessItStandsForAShip)
 {
-    UnitType dummy = Unit(UTYPE_DUMMY, 1);
+    UnitType dummy = Unit(UTYPE_UNUSED, 1);
     for (u32 borrowed : {2u, 36u, 209u, 500u}) {
         dummy.targetGuid = borrowed;
-        EXPECT_EQ(GetAllowedActions(&dummy, UTYPE_DUMMY, NO_OWNER, NO_TARGET_TYPE, nullptr, NO_OWNER),
+        EXPECT_EQ(GetAllowedActions(&dummy, UTYPE_UNUSED, NO_OWNER, NO_TARGET_TYPE, nullptr, NO_OWNER),
                   ActionBit(A::ACTION_CANCEL))
             << borrowed;
     }
     // Standing for a ship it has the dummy row's own set: the mine entries.
     dummy.targetGuid = 15;
-    EXPECT_EQ(GetAllowedActions(&dummy, UTYPE_DUMMY, NO_OWNER, NO_TARGET_TYPE, nullptr, NO_OWNER),
+    EXPECT_EQ(GetAllowedActions(&dummy, UTYPE_UNUSED, NO_OWNER, NO_TARGET_TYPE, nullptr, NO_OWNER),
               ActionBit(A::ACTION_MOVE));
     dummy.targetGuid = 2;
-    EXPECT_EQ(GetAllowedActions(&dummy, UTYPE_DUMMY, 1, NO_TARGET_TYPE, nullptr, NO_OWNER), 1u);
+    EXPECT_EQ(GetAllowedActions(&dummy, UTYPE_UNUSED, 1, NO_TARGET_TYPE, nullptr, NO_OWNER), 1u);
 }
 
 TEST_F(ActionsTest, ReturnNeedsABaseOfTheUnitsOwnPlayerThatStillStands)

@@ -50,21 +50,21 @@ TEST_F(CompleteTest, TheDemoRootBuildsWithoutAnErrorAndNamesEveryRowAndAction)
     EXPECT_EQ(log.find("LoadUnitRefFile:"), std::string::npos);
     EXPECT_EQ(log.find("ERROR Reading .ref file"), std::string::npos);
     EXPECT_NE(log.find("InitUnitInfo: .ref file read OK\n"), std::string::npos);
-    EXPECT_EQ(unitInfo[0].name, GameTextOf(2));
-    EXPECT_EQ(unitInfo[212].name, GameTextOf(214));
+    EXPECT_EQ(unitInfo[UTYPE_APC].name, GameTextOf(2));
+    EXPECT_EQ(unitInfo[UTYPE_QORNDEL].name, GameTextOf(214));
     EXPECT_STREQ(unitInfo[UTYPE_COMCENT2].name, "<unknown>");
-    EXPECT_EQ(unitInfo[UTYPE_GROUND].name, GameTextOf(TEXTSTR_LANDSCAPE));
+    EXPECT_EQ(unitInfo[UTYPE_LANDSCAPE].name, GameTextOf(TEXTSTR_LANDSCAPE));
     EXPECT_EQ(actionCodeNames[0], GameTextOf(TEXTSTR_MOVE));
     EXPECT_EQ(actionCodeNames[21], GameTextOf(TEXTSTR_BUILDADV));
     EXPECT_EQ(actionCodeNames[22], GameTextOf(TEXTSTR_CLEARMINE));
     EXPECT_EQ(actionCodeNames[25], GameTextOf(TEXTSTR_CANCEL));
     EXPECT_EQ(actionCodeNames[26], GameTextOf(TEXTSTR_HACK_RESEARCH));
-    EXPECT_EQ(unitInfo[UTYPE_DUMMY].maxhealth, 100);
-    EXPECT_EQ(unitInfo[UTYPE_DUMMY].cancontain, 6);
-    EXPECT_EQ(unitInfo[UTYPE_DUMMY].object, unitInfo[0].object);
-    EXPECT_EQ(unitInfo[5].partOrder[0], 0);
-    EXPECT_EQ(unitInfo[47].partOrder[0], PART_ORDER_END);
-    EXPECT_EQ(unitInfo[47].partCount, 0);
+    EXPECT_EQ(unitInfo[UTYPE_UNUSED].maxhealth, 100);
+    EXPECT_EQ(unitInfo[UTYPE_UNUSED].cancontain, 6);
+    EXPECT_EQ(unitInfo[UTYPE_UNUSED].object, unitInfo[UTYPE_APC].object);
+    EXPECT_EQ(unitInfo[UTYPE_MITANKB].partOrder[0], 0);
+    EXPECT_EQ(unitInfo[UTYPE_HEASTR].partOrder[0], PART_ORDER_END);
+    EXPECT_EQ(unitInfo[UTYPE_HEASTR].partCount, 0);
 }
 
 TEST_F(CompleteTest, TheDemoLibraryHoldsEveryModelTheTableAsksFor)
@@ -75,8 +75,8 @@ TEST_F(CompleteTest, TheDemoLibraryHoldsEveryModelTheTableAsksFor)
     std::string log = Log().substr(loaded);
     EXPECT_EQ(log.find("qmtFindObject: Could not find object"), std::string::npos) << log;
     EXPECT_EQ(log.find("Could not find shadow object"), std::string::npos);
-    EXPECT_NE(unitInfo[UTYPE_HUMANCARGO].shadowObject, nullptr);
-    EXPECT_NE(unitInfo[183].middleSpan, nullptr);
+    EXPECT_NE(unitInfo[UTYPE_HUMDEL].shadowObject, nullptr);
+    EXPECT_NE(unitInfo[UTYPE_URBRIMB].middleSpan, nullptr);
 }
 
 TEST_F(CompleteTest, WeaponCountsRangesAndDerivedFlags)
@@ -113,25 +113,25 @@ TEST_F(CompleteTest, WeaponCountsRangesAndDerivedFlags)
     for (int row : {49, 50, 52, 56})
         EXPECT_TRUE(unitInfo[row].flags & UNITFLAG_WALKER) << row;
     // A guard tower keeps its attack though it has no weapons of its own.
-    EXPECT_TRUE(unitInfo[38].allowedActions[2] & ActionBit(ActionCode::ACTION_ATTACK));
+    EXPECT_TRUE(unitInfo[UTYPE_GUATWR].allowedActions[2] & ActionBit(ActionCode::ACTION_ATTACK));
     // Bridges keep their middle span and get no derived fields.
-    EXPECT_NE(unitInfo[183].middleSpan, nullptr);
-    EXPECT_EQ(unitInfo[183].flags, UNITFLAG_PLAINOBJECT | UNITFLAG_BRIDGE);
-    EXPECT_EQ(unitInfo[183].minRange, 0);
+    EXPECT_NE(unitInfo[UTYPE_URBRIMB].middleSpan, nullptr);
+    EXPECT_EQ(unitInfo[UTYPE_URBRIMB].flags, UNITFLAG_PLAINOBJECT | UNITFLAG_BRIDGE);
+    EXPECT_EQ(unitInfo[UTYPE_URBRIMB].minRange, 0);
 }
 
 TEST_F(CompleteTest, MinesAreClearedByTheirClearersAndDrivenOverByEveryOtherRow)
 {
     Build();
     for (int row = 0; row < UNIT_TYPE_COUNT; row++) {
-        if (row == 29 || row == 74) {
+        if (row == UTYPE_SAPPER || row == UTYPE_DEMDRN) {
             EXPECT_EQ(Places(row, UTYPE_LANDMINE), "CLEARMINE NONE NONE NONE") << row;
             EXPECT_TRUE(unitInfo[row].allowedActions[UTYPE_LANDMINE] & ActionBit(ActionCode::ACTION_CLEARMINE));
         } else {
             EXPECT_EQ(unitInfo[row].actionCodes[UTYPE_LANDMINE][0], ActionCode::ACTION_MOVE) << row;
             EXPECT_EQ(Allowed(row, UTYPE_LANDMINE), "MOVE") << row;
         }
-        if (row == 17 || row == 62) {
+        if (row == UTYPE_MINESW || row == UTYPE_SEEKER) {
             EXPECT_EQ(Allowed(row, UTYPE_SEAMINE), "CLEARMINE") << row;
         } else {
             EXPECT_EQ(unitInfo[row].actionCodes[UTYPE_SEAMINE][0], ActionCode::ACTION_MOVE) << row;
@@ -139,11 +139,11 @@ TEST_F(CompleteTest, MinesAreClearedByTheirClearersAndDrivenOverByEveryOtherRow)
         }
     }
     // The rest of a clearer's list stays; only clearing is allowed.
-    EXPECT_EQ(Places(17, UTYPE_SEAMINE), "CLEARMINE STOP RETURN RETURN");
-    EXPECT_EQ(Places(62, UTYPE_SEAMINE), "CLEARMINE STOP RETURN NONE");
+    EXPECT_EQ(Places(UTYPE_MINESW, UTYPE_SEAMINE), "CLEARMINE STOP RETURN RETURN");
+    EXPECT_EQ(Places(UTYPE_SEEKER, UTYPE_SEAMINE), "CLEARMINE STOP RETURN NONE");
     // The scout drone's actions over every target.
     u32 all = 0;
-    for (u32 allowed : unitInfo[48].allowedActions)
+    for (u32 allowed : unitInfo[UTYPE_SCODRN].allowedActions)
         all |= allowed;
     u32 expected = 0;
     for (ActionCode code :
@@ -165,12 +165,12 @@ TEST_F(CompleteTest, VehicleFootprintsShrinkAndWalkersShrinkTwice)
     for (const Case& c : cases) {
         EXPECT_EQ(unitInfo[c.row].object->maxX, c.box) << c.row;
         EXPECT_EQ(unitInfo[c.row].object->minY, -c.box) << c.row;
-        EXPECT_EQ(unitInfo[c.row].object->maxZ, c.row == 70 ? 140 : 0) << c.row;
+        EXPECT_EQ(unitInfo[c.row].object->maxZ, c.row == UTYPE_LIBADR ? 140 : 0) << c.row;
     }
-    for (u8 vertex : unitInfo[63].damageVertices)
+    for (u8 vertex : unitInfo[UTYPE_HUNTER].damageVertices)
         EXPECT_LE(vertex, 9);
     EXPECT_NE(randomSeed, (u32)RANDOM_START_SEED);
-    for (u8 vertex : unitInfo[0].damageVertices)
+    for (u8 vertex : unitInfo[UTYPE_APC].damageVertices)
         EXPECT_EQ(vertex, 0);
 }
 
@@ -183,9 +183,9 @@ TEST_F(CompleteTest, ABrokenReferenceFileIsReportedAndTheGameGoesOnWithWhatWasRe
     EXPECT_NE(log.find("ERROR Reading .ref file, press RETURN to continue\n"), std::string::npos);
     EXPECT_NE(log.find("Error parsing .ref file"), std::string::npos);
     EXPECT_EQ(log.find("InitUnitInfo: .ref file read OK\n"), std::string::npos);
-    EXPECT_EQ(unitInfo[47].maxhealth, 555);
-    EXPECT_EQ(unitInfo[48].maxhealth, 0);
-    EXPECT_GT(unitInfo[0].maxhealth, 1);
+    EXPECT_EQ(unitInfo[UTYPE_HEASTR].maxhealth, 555);
+    EXPECT_EQ(unitInfo[UTYPE_SCODRN].maxhealth, 0);
+    EXPECT_GT(unitInfo[UTYPE_APC].maxhealth, 1);
 }
 
 int UsedBlocks()
@@ -209,8 +209,8 @@ TEST_F(CompleteTest, FreeingTheTableLeavesNothingOfItInThePool)
         for (const WeaponSystemType* weapon : info.weaponSystems)
             EXPECT_EQ(weapon, nullptr);
     }
-    EXPECT_EQ(unitInfo[70].object, nullptr);
-    EXPECT_NE(unitInfo[0].object, nullptr);
+    EXPECT_EQ(unitInfo[UTYPE_LIBADR].object, nullptr);
+    EXPECT_NE(unitInfo[UTYPE_APC].object, nullptr);
 }
 
 } // namespace

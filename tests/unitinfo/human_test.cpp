@@ -35,61 +35,61 @@ TEST_F(HumanTest, ArmedRowsAttackNeutralStructuresByDefaultAndAllDriveOntoBridge
         EXPECT_FALSE(unitInfo[row].allowedActions[205] & ActionBit(ActionCode::ACTION_ATTACK)) << row;
         EXPECT_EQ(unitInfo[row].actionCodes[170][0], ActionCode::ACTION_MOVE) << row;
     }
-    EXPECT_EQ(Places(0, 170), "MOVE NONE NONE NONE");
-    EXPECT_EQ(Places(29, 170), "MOVE RETURN NONE NONE");
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_8WOODB), "MOVE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_SAPPER, UTYPE_8WOODB), "MOVE RETURN NONE NONE");
     // Named in the list with attack codes: MOVE first, the attack bit kept.
-    EXPECT_EQ(Places(1, 170), "MOVE PROTECT STOP RETURN");
-    EXPECT_EQ(Allowed(1, 170), "MOVE STOP ATTACK PROTECT RETURN");
+    EXPECT_EQ(Places(UTYPE_JEEP, UTYPE_8WOODB), "MOVE PROTECT STOP RETURN");
+    EXPECT_EQ(Allowed(UTYPE_JEEP, UTYPE_8WOODB), "MOVE STOP ATTACK PROTECT RETURN");
     // The list's own places stand for the two excluded targets.
-    EXPECT_EQ(Places(1, UTYPE_SECRET), "ATTACK PROTECT STOP RETURN");
-    EXPECT_EQ(Places(25, UTYPE_SECRET), "OCCUPY PROTECT STOP RETURN");
-    EXPECT_EQ(Places(25, UTYPE_NAMED_SPECIAL), "OCCUPY PROTECT STOP RETURN");
+    EXPECT_EQ(Places(UTYPE_JEEP, UTYPE_SECRET), "ATTACK PROTECT STOP RETURN");
+    EXPECT_EQ(Places(UTYPE_INFANT, UTYPE_SECRET), "OCCUPY PROTECT STOP RETURN");
+    EXPECT_EQ(Places(UTYPE_INFANT, UTYPE_VEQ), "OCCUPY PROTECT STOP RETURN");
     // The default attack replaces the first place of a named target.
-    EXPECT_EQ(Places(25, 99), "ATTACK PROTECT STOP RETURN");
-    EXPECT_EQ(Allowed(25, 99), "STOP ATTACK PROTECT OCCUPY RETURN");
+    EXPECT_EQ(Places(UTYPE_INFANT, UTYPE_PRISCMP), "ATTACK PROTECT STOP RETURN");
+    EXPECT_EQ(Allowed(UTYPE_INFANT, UTYPE_PRISCMP), "STOP ATTACK PROTECT OCCUPY RETURN");
 }
 
 TEST_F(HumanTest, SpecialForcesAttackOnlyWhatTheirListNames)
 {
-    EXPECT_EQ(Places(31, 198), "NONE NONE NONE NONE");
-    EXPECT_EQ(Places(31, 137), "CAPTURE ATTACK PROTECT STOP");
-    EXPECT_EQ(Places(31, 99), "CAPTURE PROTECT STOP RETURN");
-    EXPECT_EQ(Places(31, 33), "CAPTURE OCCUPY ATTACK PROTECT");
-    EXPECT_EQ(Allowed(31, 33), "STOP ATTACK PROTECT OCCUPY RETURN CAPTURE");
-    EXPECT_EQ(Places(31, 170), "MOVE PROTECT STOP RETURN");
+    EXPECT_EQ(Places(UTYPE_SPEFCS, UTYPE_UPLINK1), "NONE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_SPEFCS, UTYPE_EMBASSY), "CAPTURE ATTACK PROTECT STOP");
+    EXPECT_EQ(Places(UTYPE_SPEFCS, UTYPE_PRISCMP), "CAPTURE PROTECT STOP RETURN");
+    EXPECT_EQ(Places(UTYPE_SPEFCS, UTYPE_CLONING), "CAPTURE OCCUPY ATTACK PROTECT");
+    EXPECT_EQ(Allowed(UTYPE_SPEFCS, UTYPE_CLONING), "STOP ATTACK PROTECT OCCUPY RETURN CAPTURE");
+    EXPECT_EQ(Places(UTYPE_SPEFCS, UTYPE_8WOODB), "MOVE PROTECT STOP RETURN");
 }
 
 TEST_F(HumanTest, LongGroupsKeepFourPlacesAndEveryBit)
 {
-    EXPECT_EQ(Places(8, UTYPE_GROUND), "MOVE MOVESLOW STOP PATROL");
-    EXPECT_EQ(Allowed(8, UTYPE_GROUND), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
-    EXPECT_EQ(Places(30, UTYPE_GROUND), "MOVE MOVESLOW STOP PATROL");
-    EXPECT_EQ(Allowed(30, UTYPE_GROUND), "MOVE MOVESLOW STOP BUILD PATROL RETURN BUILDADV");
+    EXPECT_EQ(Places(UTYPE_AMPTPT, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP PATROL");
+    EXPECT_EQ(Allowed(UTYPE_AMPTPT, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
+    EXPECT_EQ(Places(UTYPE_ENGEER, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP PATROL");
+    EXPECT_EQ(Allowed(UTYPE_ENGEER, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP BUILD PATROL RETURN BUILDADV");
     // The sea mine is a neutral target: the default attack takes its first
     // place until the mine entries are written after the reference files.
-    EXPECT_EQ(Places(17, UTYPE_SEAMINE), "ATTACK STOP RETURN RETURN");
-    EXPECT_EQ(Allowed(17, UTYPE_SEAMINE), "STOP ATTACK RETURN CLEARMINE");
-    EXPECT_EQ(Places(22, UTYPE_GROUND), "NONE NONE NONE NONE");
-    EXPECT_EQ(unitInfo[22].allowedActions[UTYPE_GROUND], 0u);
-    EXPECT_EQ(Places(24, UTYPE_GROUND), "RETURN NONE NONE NONE");
-    EXPECT_EQ(Places(32, UTYPE_HUMANCARGO), "STOP OCCUPY RETURN NONE");
-    EXPECT_EQ(Places(26, 102), "ATTACK PROTECT STOP RETURN");
-    EXPECT_EQ(Places(27, 102), "ATTACK PROTECT STOP RETURN");
-    EXPECT_EQ(Allowed(26, 102), "STOP ATTACK PROTECT RETURN");
-    EXPECT_EQ(Allowed(27, 134), "STOP ATTACK PROTECT RETURN");
-    EXPECT_EQ(Allowed(27, 102), "STOP ATTACK PROTECT OCCUPY RETURN");
+    EXPECT_EQ(Places(UTYPE_MINESW, UTYPE_SEAMINE), "ATTACK STOP RETURN RETURN");
+    EXPECT_EQ(Allowed(UTYPE_MINESW, UTYPE_SEAMINE), "STOP ATTACK RETURN CLEARMINE");
+    EXPECT_EQ(Places(UTYPE_GRATAR, UTYPE_LANDSCAPE), "NONE NONE NONE NONE");
+    EXPECT_EQ(unitInfo[UTYPE_GRATAR].allowedActions[UTYPE_LANDSCAPE], 0u);
+    EXPECT_EQ(Places(UTYPE_STLBMB, UTYPE_LANDSCAPE), "RETURN NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_HACKER, UTYPE_HUMDEL), "STOP OCCUPY RETURN NONE");
+    EXPECT_EQ(Places(UTYPE_BAZOOK, UTYPE_DWNED_1), "ATTACK PROTECT STOP RETURN");
+    EXPECT_EQ(Places(UTYPE_GRENAD, UTYPE_DWNED_1), "ATTACK PROTECT STOP RETURN");
+    EXPECT_EQ(Allowed(UTYPE_BAZOOK, UTYPE_DWNED_1), "STOP ATTACK PROTECT RETURN");
+    EXPECT_EQ(Allowed(UTYPE_GRENAD, UTYPE_POWER), "STOP ATTACK PROTECT RETURN");
+    EXPECT_EQ(Allowed(UTYPE_GRENAD, UTYPE_DWNED_1), "STOP ATTACK PROTECT OCCUPY RETURN");
 }
 
 TEST_F(HumanTest, RowsWithoutListsKeepAnEmptyMatrix)
 {
-    for (int row : {41, 42, (int)UTYPE_HUMANCARGO}) {
+    for (int row : {41, 42, (int)UTYPE_HUMDEL}) {
         for (int target = 0; target < UNIT_TYPE_COUNT; target++)
             EXPECT_EQ(unitInfo[row].allowedActions[target], 0u) << row << " " << target;
     }
-    EXPECT_EQ(unitInfo[41].object, nullptr);
-    EXPECT_EQ(unitInfo[42].object, nullptr);
-    EXPECT_EQ(unitInfo[UTYPE_HUMANCARGO].drawCallback, SelectCycledTextureFrame);
-    EXPECT_STREQ(NameOf(unitInfo[UTYPE_HUMANCARGO].shadowObject), "humdel_");
+    EXPECT_EQ(unitInfo[UTYPE_SANBAG].object, nullptr);
+    EXPECT_EQ(unitInfo[UTYPE_FORFLD].object, nullptr);
+    EXPECT_EQ(unitInfo[UTYPE_HUMDEL].drawCallback, SelectCycledTextureFrame);
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_HUMDEL].shadowObject), "humdel_");
     for (int row = 0; row <= 45; row++)
         for (int target : {212, 213})
             EXPECT_EQ(unitInfo[row].allowedActions[target], 0u) << row;
@@ -97,14 +97,14 @@ TEST_F(HumanTest, RowsWithoutListsKeepAnEmptyMatrix)
 
 TEST_F(HumanTest, ModelsFollowEachClassesRule)
 {
-    EXPECT_STREQ(NameOf(unitInfo[3].shadowObject), "hetankb_");
-    EXPECT_STREQ(NameOf(unitInfo[21].shadowObject), "trnhel_");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_HETANKB].shadowObject), "hetankb_");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_TRNHEL].shadowObject), "trnhel_");
     for (int row : {13, 15, 18, 33, 43})
         EXPECT_EQ(unitInfo[row].shadowObject, nullptr) << row;
-    EXPECT_STREQ(NameOf(unitInfo[18].altObject), "submars");
-    EXPECT_STREQ(NameOf(unitInfo[36].object), "harbor");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_SUBMAR].altObject), "submars");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_HARBOR].object), "harbor");
 
-    const UnitInfoType& infantry = unitInfo[25];
+    const UnitInfoType& infantry = unitInfo[UTYPE_INFANT];
     ASSERT_NE(infantry.flatObject, nullptr);
     EXPECT_EQ(infantry.flatObject->width, 169);
     EXPECT_EQ(infantry.flatObject->height, 140);
@@ -133,7 +133,7 @@ TEST_F(HumanTest, EveryWeaponSystemSitsInItsOwnRowAndSlot)
 
 TEST_F(HumanTest, TheSlayerRowFieldByField)
 {
-    const UnitInfoType& slayer = unitInfo[3];
+    const UnitInfoType& slayer = unitInfo[UTYPE_HETANKB];
     EXPECT_EQ(slayer.movementClass, MOVEMENT_HEAVY_GROUND);
     EXPECT_EQ(slayer.partCount, 1);
     EXPECT_EQ(slayer.partOrder[0], 0);
@@ -162,7 +162,7 @@ TEST_F(HumanTest, TheSlayerRowFieldByField)
 
 TEST_F(HumanTest, TheDestroyerRowFieldByField)
 {
-    const UnitInfoType& destroyer = unitInfo[15];
+    const UnitInfoType& destroyer = unitInfo[UTYPE_DESTYRB];
     EXPECT_EQ(destroyer.movementClass, MOVEMENT_SHIP);
     EXPECT_EQ(std::vector<u8>(destroyer.partOrder, destroyer.partOrder + destroyer.partCount),
               (std::vector<u8>{0, 7, 6, 1}));
@@ -188,45 +188,46 @@ TEST_F(HumanTest, TheDestroyerRowFieldByField)
 
 TEST_F(HumanTest, OtherRowsSpotChecks)
 {
-    EXPECT_EQ(unitInfo[0].entryPoint.y, -367);
-    EXPECT_EQ(unitInfo[13].entryPoint.y, 1279);
-    EXPECT_EQ(unitInfo[21].entryPoint.x, -831);
-    EXPECT_EQ(unitInfo[45].entryPoint.x, 927);
-    EXPECT_EQ(unitInfo[45].entryPoint.y, 1119);
-    EXPECT_EQ(unitInfo[19].drawCallback, SelectCycledTextureFrame);
-    EXPECT_EQ(unitInfo[22].drawCallback, nullptr);
-    EXPECT_EQ(unitInfo[13].movementClass, MOVEMENT_LANDING_CRAFT);
-    EXPECT_EQ(unitInfo[14].movementClass, MOVEMENT_BOAT);
-    EXPECT_EQ(unitInfo[8].movementClass, MOVEMENT_HOVER);
+    EXPECT_EQ(unitInfo[UTYPE_APC].entryPoint.y, -367);
+    EXPECT_EQ(unitInfo[UTYPE_LANDCR].entryPoint.y, 1279);
+    EXPECT_EQ(unitInfo[UTYPE_TRNHEL].entryPoint.x, -831);
+    EXPECT_EQ(unitInfo[UTYPE_REPDEP].entryPoint.x, 927);
+    EXPECT_EQ(unitInfo[UTYPE_REPDEP].entryPoint.y, 1119);
+    EXPECT_EQ(unitInfo[UTYPE_ANSUBH].drawCallback, SelectCycledTextureFrame);
+    EXPECT_EQ(unitInfo[UTYPE_GRATAR].drawCallback, nullptr);
+    EXPECT_EQ(unitInfo[UTYPE_LANDCR].movementClass, MOVEMENT_LANDING_CRAFT);
+    EXPECT_EQ(unitInfo[UTYPE_PATRBT].movementClass, MOVEMENT_BOAT);
+    EXPECT_EQ(unitInfo[UTYPE_AMPTPT].movementClass, MOVEMENT_HOVER);
 
-    const WeaponSystemType& mole = *unitInfo[12].weaponSystems[0];
+    const WeaponSystemType& mole = *unitInfo[UTYPE_MOLE].weaponSystems[0];
     EXPECT_EQ(mole.range, 64);
     EXPECT_EQ(mole.minRange, 10);
     EXPECT_EQ(mole.damageCallback, nullptr);
     EXPECT_EQ(mole.fireCallback, nullptr);
     EXPECT_EQ(mole.missileDrawCallback, nullptr);
 
-    const WeaponSystemType& sam = *unitInfo[6].weaponSystems[1];
+    const WeaponSystemType& sam = *unitInfo[UTYPE_MOBSAMB].weaponSystems[1];
     EXPECT_EQ(sam.reloadTime, 180);
     EXPECT_EQ(sam.aimDelay, 30);
     EXPECT_STREQ(WeaponCallbackName(sam.launcherPanelDrawCallback), "LauncherPanelDraw_MOBSAM");
-    EXPECT_EQ(std::vector<u8>(unitInfo[6].partOrder, unitInfo[6].partOrder + unitInfo[6].partCount),
+    EXPECT_EQ(std::vector<u8>(unitInfo[UTYPE_MOBSAMB].partOrder,
+                              unitInfo[UTYPE_MOBSAMB].partOrder + unitInfo[UTYPE_MOBSAMB].partCount),
               (std::vector<u8>{0, 1, 2, 3}));
 
-    EXPECT_STREQ(WeaponCallbackName(unitInfo[25].weaponSystems[0]->fireCallback), "WeaponFire_INFANTRY");
-    EXPECT_STREQ(WeaponCallbackName(unitInfo[25].weaponSystems[0]->damageCallback), "WeaponDamage_JEEP");
-    EXPECT_EQ(unitInfo[28].weaponSystems[0]->salvoSize, 20);
+    EXPECT_STREQ(WeaponCallbackName(unitInfo[UTYPE_INFANT].weaponSystems[0]->fireCallback), "WeaponFire_INFANTRY");
+    EXPECT_STREQ(WeaponCallbackName(unitInfo[UTYPE_INFANT].weaponSystems[0]->damageCallback), "WeaponDamage_JEEP");
+    EXPECT_EQ(unitInfo[UTYPE_FLAMTP].weaponSystems[0]->salvoSize, 20);
 
-    const AnimatedComponentType* dish = unitInfo[34].components[0];
+    const AnimatedComponentType* dish = unitInfo[UTYPE_HELPAD].components[0];
     ASSERT_NE(dish, nullptr);
     EXPECT_EQ(dish->minSwing, 520);
     EXPECT_EQ(dish->maxSwing, 920);
     EXPECT_EQ(dish->mode, COMPONENT_SWING);
     EXPECT_EQ(dish->offsetZ, 1976);
-    EXPECT_STREQ(NameOf(unitInfo[44].components[1]->object), "flagblue");
-    EXPECT_EQ(unitInfo[44].components[1]->mode, COMPONENT_WIND);
-    EXPECT_EQ(unitInfo[39].weaponSystems[0]->reloadTime, 4);
-    EXPECT_STREQ(NameOf(unitInfo[40].weaponSystems[0]->turretObject), "antimist");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_RADSTAB].components[1]->object), "flagblue");
+    EXPECT_EQ(unitInfo[UTYPE_RADSTAB].components[1]->mode, COMPONENT_WIND);
+    EXPECT_EQ(unitInfo[UTYPE_LASOUTB].weaponSystems[0]->reloadTime, 4);
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_ANTIMISB].weaponSystems[0]->turretObject), "antimist");
 }
 
 } // namespace

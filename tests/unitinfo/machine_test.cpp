@@ -41,13 +41,13 @@ TEST_F(MachineTest, ExitPointsAreTheArgumentsTimesTheSinglePrecisionConstantTrun
 
 TEST_F(MachineTest, ModelsFollowEachClassesRule)
 {
-    EXPECT_STREQ(NameOf(unitInfo[49].shadowObject), "mk1wkr_");
-    EXPECT_STREQ(NameOf(unitInfo[65].shadowObject), "biofpr_");
-    EXPECT_STREQ(NameOf(unitInfo[UTYPE_QORNCARGO].object), "qorndel");
-    EXPECT_STREQ(NameOf(unitInfo[UTYPE_QORNCARGO].shadowObject), "qorndel_");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_MK1WKR].shadowObject), "mk1wkr_");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_BIOFPR].shadowObject), "biofpr_");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_QORNDEL].object), "qorndel");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_QORNDEL].shadowObject), "qorndel_");
     for (int row : {58, 61, 63, 78, 91})
         EXPECT_EQ(unitInfo[row].shadowObject, nullptr) << row;
-    EXPECT_STREQ(NameOf(unitInfo[63].altObject), "hunters");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_HUNTER].altObject), "hunters");
     for (int row = 47; row <= 91; row++)
         if (row != 63) {
             EXPECT_EQ(unitInfo[row].altObject, nullptr) << row;
@@ -63,12 +63,12 @@ TEST_F(MachineTest, ModelsFollowEachClassesRule)
             EXPECT_EQ(unitInfo[row].allowedActions[target], 0u);
     }
     for (int target = 0; target < UNIT_TYPE_COUNT; target++)
-        EXPECT_EQ(unitInfo[UTYPE_QORNCARGO].allowedActions[target], 0u);
-    EXPECT_EQ(unitInfo[52].polygonCallback, CheckWeaponMountPoly);
-    EXPECT_EQ(unitInfo[53].movementClass, MOVEMENT_LIGHT_GROUND);
-    EXPECT_EQ(unitInfo[55].movementClass, MOVEMENT_HOVER);
-    EXPECT_EQ(unitInfo[58].movementClass, MOVEMENT_LANDING_CRAFT);
-    EXPECT_EQ(unitInfo[59].movementClass, MOVEMENT_BOAT);
+        EXPECT_EQ(unitInfo[UTYPE_QORNDEL].allowedActions[target], 0u);
+    EXPECT_EQ(unitInfo[UTYPE_MK3WKR].polygonCallback, CheckWeaponMountPoly);
+    EXPECT_EQ(unitInfo[UTYPE_ASSLSRB].movementClass, MOVEMENT_LIGHT_GROUND);
+    EXPECT_EQ(unitInfo[UTYPE_SENTIN].movementClass, MOVEMENT_HOVER);
+    EXPECT_EQ(unitInfo[UTYPE_HYDTRN].movementClass, MOVEMENT_LANDING_CRAFT);
+    EXPECT_EQ(unitInfo[UTYPE_SKIFF].movementClass, MOVEMENT_BOAT);
 }
 
 TEST_F(MachineTest, WeaponSystemsCarryTheirRestartsLimitsAndFlags)
@@ -78,7 +78,7 @@ TEST_F(MachineTest, WeaponSystemsCarryTheirRestartsLimitsAndFlags)
     EXPECT_EQ(RestartsOf(85), (std::vector<int>{0, 5, 10, 15}));
     EXPECT_EQ(RestartsOf(70), (std::vector<int>{0, 2}));
 
-    const UnitInfoType& corvette = unitInfo[60];
+    const UnitInfoType& corvette = unitInfo[UTYPE_CORVTEB];
     EXPECT_EQ(corvette.weaponSystems[0]->turretLimit, 70);
     EXPECT_EQ(corvette.weaponSystems[1]->turretLimit, -70);
     EXPECT_EQ(corvette.weaponSystems[1]->panelTurretHeading, 180);
@@ -87,38 +87,41 @@ TEST_F(MachineTest, WeaponSystemsCarryTheirRestartsLimitsAndFlags)
     EXPECT_STREQ(WeaponCallbackName(corvette.weaponSystems[0]->missileDrawCallback), "MissileDraw_SPG");
     EXPECT_EQ(std::vector<u8>(corvette.partOrder, corvette.partOrder + corvette.partCount), (std::vector<u8>{0, 1}));
 
-    const UnitInfoType& dreadnought = unitInfo[61];
+    const UnitInfoType& dreadnought = unitInfo[UTYPE_DREADNB];
     EXPECT_EQ(dreadnought.weaponSystems[0]->turretLimit, 70);
     for (int slot = 1; slot <= 4; slot++) {
         EXPECT_STREQ(NameOf(dreadnought.weaponSystems[slot]->turretObject), "dreadnr");
         EXPECT_EQ(dreadnought.weaponSystems[slot]->turretLimit, 0);
     }
-    EXPECT_EQ(unitInfo[62].weaponSystems[0]->targetClass, 0);
+    EXPECT_EQ(unitInfo[UTYPE_SEEKER].weaponSystems[0]->targetClass, 0);
     for (int row = 47; row <= 91; row++)
         for (const WeaponSystemType* weapon : unitInfo[row].weaponSystems)
             if (weapon) {
-                EXPECT_EQ(weapon->interceptable, (row == 63 && weapon->slot == 2) || row == 91) << row;
+                EXPECT_EQ(weapon->interceptable, (row == UTYPE_HUNTER && weapon->slot == 2) || row == UTYPE_CRMISI)
+                    << row;
             }
-    EXPECT_STREQ(WeaponCallbackName(unitInfo[63].weaponSystems[2]->fireCallback), "WeaponFire_HUNTER");
+    EXPECT_STREQ(WeaponCallbackName(unitInfo[UTYPE_HUNTER].weaponSystems[2]->fireCallback), "WeaponFire_HUNTER");
 
-    const WeaponSystemType& devastator = *unitInfo[69].weaponSystems[0];
+    const WeaponSystemType& devastator = *unitInfo[UTYPE_DEVEST].weaponSystems[0];
     EXPECT_EQ(devastator.fireCallback, nullptr);
     EXPECT_STREQ(WeaponCallbackName(devastator.damageCallback), "WeaponDamage_DEVASTATOR");
     EXPECT_EQ(devastator.range, 1);
 
-    const WeaponSystemType& silo = *unitInfo[91].weaponSystems[0];
+    const WeaponSystemType& silo = *unitInfo[UTYPE_CRMISI].weaponSystems[0];
     EXPECT_EQ(silo.range, 128);
     EXPECT_EQ(silo.minRange, 20);
     EXPECT_EQ(silo.aimDelay, 10);
-    EXPECT_STREQ(WeaponCallbackName(unitInfo[71].weaponSystems[1]->fireCallback), "WeaponFire_BAZOOKATROOP");
-    EXPECT_STREQ(WeaponCallbackName(unitInfo[72].weaponSystems[0]->missileDrawCallback), "MissileDraw_ASSAULTLASER");
-    EXPECT_STREQ(WeaponCallbackName(unitInfo[50].weaponSystems[3]->missileDrawCallback), "MissileDraw_MK4WALKER");
-    EXPECT_EQ(unitInfo[73].weaponSystems[0]->salvoSize, 20);
+    EXPECT_STREQ(WeaponCallbackName(unitInfo[UTYPE_BATDRD].weaponSystems[1]->fireCallback), "WeaponFire_BAZOOKATROOP");
+    EXPECT_STREQ(WeaponCallbackName(unitInfo[UTYPE_HEBADR].weaponSystems[0]->missileDrawCallback),
+                 "MissileDraw_ASSAULTLASER");
+    EXPECT_STREQ(WeaponCallbackName(unitInfo[UTYPE_MK4WKR].weaponSystems[3]->missileDrawCallback),
+                 "MissileDraw_MK4WALKER");
+    EXPECT_EQ(unitInfo[UTYPE_FLADRD].weaponSystems[0]->salvoSize, 20);
 }
 
 TEST_F(MachineTest, TheAssaultLaserDrawsItsTurretsAroundItsComponent)
 {
-    const UnitInfoType& laser = unitInfo[53];
+    const UnitInfoType& laser = unitInfo[UTYPE_ASSLSRB];
     EXPECT_EQ(std::vector<u8>(laser.partOrder, laser.partOrder + laser.partCount), (std::vector<u8>{0, 6, 1, 6, 0}));
     const AnimatedComponentType* mount = laser.components[0];
     ASSERT_NE(mount, nullptr);
@@ -137,13 +140,13 @@ TEST_F(MachineTest, ActionListsOfTheGroundUnitsShipsAndAircraft)
 {
     // Walkers protect against aircraft; the assault laser attacks all but
     // the reconnaissance planes.
-    EXPECT_EQ(Places(49, 19), "PROTECT STOP RETURN NONE");
-    EXPECT_EQ(Places(53, 19), "ATTACK PROTECT STOP RETURN");
-    EXPECT_EQ(Places(53, 68), "PROTECT STOP RETURN NONE");
-    EXPECT_EQ(Places(48, 13), "ATTACK PROTECT OCCUPY STOP");
-    EXPECT_EQ(Places(49, 13), "OCCUPY ATTACK PROTECT STOP");
-    EXPECT_EQ(Places(47, UTYPE_GROUND), "MOVE MOVESLOW STOP PATROL");
-    EXPECT_EQ(Allowed(47, UTYPE_GROUND), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
+    EXPECT_EQ(Places(UTYPE_MK1WKR, UTYPE_ANSUBH), "PROTECT STOP RETURN NONE");
+    EXPECT_EQ(Places(UTYPE_ASSLSRB, UTYPE_ANSUBH), "ATTACK PROTECT STOP RETURN");
+    EXPECT_EQ(Places(UTYPE_ASSLSRB, UTYPE_RECFLY), "PROTECT STOP RETURN NONE");
+    EXPECT_EQ(Places(UTYPE_SCODRN, UTYPE_LANDCR), "ATTACK PROTECT OCCUPY STOP");
+    EXPECT_EQ(Places(UTYPE_MK1WKR, UTYPE_LANDCR), "OCCUPY ATTACK PROTECT STOP");
+    EXPECT_EQ(Places(UTYPE_HEASTR, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP PATROL");
+    EXPECT_EQ(Allowed(UTYPE_HEASTR, UTYPE_LANDSCAPE), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
     // Unarmed rows get only the bridge moves among the neutral rows.
     for (int row : {47, 54, 55, 57, 58, 66, 68}) {
         EXPECT_EQ(Places(row, 150), "NONE NONE NONE NONE") << row;
@@ -157,14 +160,14 @@ TEST_F(MachineTest, ActionListsOfTheGroundUnitsShipsAndAircraft)
     }
     for (int row : {69, 83, 84, 91})
         EXPECT_EQ(unitInfo[row].actionCodes[UTYPE_SECRET][0], ActionCode::ACTION_ATTACK) << row;
-    EXPECT_EQ(Places(62, 18), "ATTACK LAYMINE STOP RETURN");
-    EXPECT_EQ(Places(64, 63), "ATTACK RETURN STOP NONE");
-    EXPECT_EQ(Places(67, UTYPE_GROUND), "RETURN NONE NONE NONE");
-    EXPECT_EQ(Places(69, 20), "NONE NONE NONE NONE");
-    EXPECT_EQ(Places(69, 64), "RETURN NONE NONE NONE");
-    EXPECT_EQ(Places(69, 80), "OCCUPY ATTACK RETURN NONE");
-    EXPECT_EQ(Places(60, 22), "ATTACK PROTECT STOP RETURN");
-    EXPECT_EQ(Places(61, 22), "PROTECT STOP RETURN NONE");
+    EXPECT_EQ(Places(UTYPE_SEEKER, UTYPE_SUBMAR), "ATTACK LAYMINE STOP RETURN");
+    EXPECT_EQ(Places(UTYPE_HUNKIL, UTYPE_HUNTER), "ATTACK RETURN STOP NONE");
+    EXPECT_EQ(Places(UTYPE_PHOENX, UTYPE_LANDSCAPE), "RETURN NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_DEVEST, UTYPE_GUNSHP), "NONE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_DEVEST, UTYPE_HUNKIL), "RETURN NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_DEVEST, UTYPE_AIRHGR), "OCCUPY ATTACK RETURN NONE");
+    EXPECT_EQ(Places(UTYPE_CORVTEB, UTYPE_GRATAR), "ATTACK PROTECT STOP RETURN");
+    EXPECT_EQ(Places(UTYPE_DREADNB, UTYPE_GRATAR), "PROTECT STOP RETURN NONE");
 }
 
 TEST_F(MachineTest, ActionListsOfTheAndroidsAndBuildings)
@@ -173,37 +176,39 @@ TEST_F(MachineTest, ActionListsOfTheAndroidsAndBuildings)
     for (int row = 70; row <= 77; row++)
         for (int target = 0; target < UNIT_TYPE_COUNT; target++)
             if (unitInfo[row].allowedActions[target] & ActionBit(ActionCode::ACTION_CAPTURE)) {
-                EXPECT_TRUE(row == 76 && ((target >= 33 && target <= 45) || target >= 78)) << row << " " << target;
+                EXPECT_TRUE(row == UTYPE_ELIMIN &&
+                            ((target >= UTYPE_CLONING && target <= UTYPE_REPDEP) || target >= UTYPE_ROMAFA))
+                    << row << " " << target;
             }
-    EXPECT_EQ(Places(76, 45), "CAPTURE PROTECT STOP RETURN");
-    EXPECT_EQ(Places(76, 41), "OCCUPY ATTACK PROTECT STOP");
-    EXPECT_EQ(Places(76, 99), "CAPTURE PROTECT STOP NONE");
-    EXPECT_EQ(Places(76, 198), "NONE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_ELIMIN, UTYPE_REPDEP), "CAPTURE PROTECT STOP RETURN");
+    EXPECT_EQ(Places(UTYPE_ELIMIN, UTYPE_SANBAG), "OCCUPY ATTACK PROTECT STOP");
+    EXPECT_EQ(Places(UTYPE_ELIMIN, UTYPE_PRISCMP), "CAPTURE PROTECT STOP NONE");
+    EXPECT_EQ(Places(UTYPE_ELIMIN, UTYPE_UPLINK1), "NONE NONE NONE NONE");
     // The agent hacks the three command centres.
     for (int target = 0; target < UNIT_TYPE_COUNT; target++)
-        EXPECT_EQ((unitInfo[77].allowedActions[target] & ActionBit(ActionCode::ACTION_HACK)) != 0,
-                  target == 43 || target == 88 || target == 92)
+        EXPECT_EQ((unitInfo[UTYPE_AGENT].allowedActions[target] & ActionBit(ActionCode::ACTION_HACK)) != 0,
+                  target == UTYPE_COMCTR || target == UTYPE_QCOCEN || target == UTYPE_COMCENT)
             << target;
     // The construction robot builds on the ground only.
     for (int target = 0; target < UNIT_TYPE_COUNT; target++)
-        EXPECT_EQ((unitInfo[75].allowedActions[target] & ActionBit(ActionCode::ACTION_BUILDADV)) != 0,
-                  target == UTYPE_GROUND);
-    EXPECT_EQ(Places(75, 137), "REPAIR STOP NONE NONE");
-    EXPECT_EQ(Places(74, UTYPE_LANDMINE), "CLEARMINE STOP RETURN NONE");
-    EXPECT_EQ(Places(70, UTYPE_LANDMINE), "ATTACK NONE NONE NONE");
-    EXPECT_EQ(Places(70, 150), "ATTACK PROTECT STOP NONE");
+        EXPECT_EQ((unitInfo[UTYPE_CSTBOT].allowedActions[target] & ActionBit(ActionCode::ACTION_BUILDADV)) != 0,
+                  target == UTYPE_LANDSCAPE);
+    EXPECT_EQ(Places(UTYPE_CSTBOT, UTYPE_EMBASSY), "REPAIR STOP NONE NONE");
+    EXPECT_EQ(Places(UTYPE_DEMDRN, UTYPE_LANDMINE), "CLEARMINE STOP RETURN NONE");
+    EXPECT_EQ(Places(UTYPE_LIBADR, UTYPE_LANDMINE), "ATTACK NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_LIBADR, UTYPE_NATO), "ATTACK PROTECT STOP NONE");
 
-    EXPECT_EQ(Places(84, UTYPE_GROUND), "ATTACK NONE NONE NONE");
-    EXPECT_EQ(unitInfo[84].allowedActions[19], 0u);
-    EXPECT_EQ(Places(85, 19), "ATTACK NONE NONE NONE");
-    for (int target : {23, 68, 0, (int)UTYPE_GROUND})
-        EXPECT_EQ(unitInfo[85].allowedActions[target], 0u) << target;
-    EXPECT_EQ(Places(81, 60), "REPAIR NONE NONE NONE");
-    EXPECT_EQ(Places(83, 19), "EVACUATE STOP NONE NONE");
-    EXPECT_EQ(Places(83, 120), "ATTACK STOP NONE NONE");
-    EXPECT_EQ(Places(88, 5), "EVACUATE NONE NONE NONE");
-    EXPECT_EQ(Places(91, UTYPE_GROUND), "STOP NONE NONE NONE");
-    EXPECT_EQ(unitInfo[91].allowedActions[25], 0u);
+    EXPECT_EQ(Places(UTYPE_LASTRTB, UTYPE_LANDSCAPE), "ATTACK NONE NONE NONE");
+    EXPECT_EQ(unitInfo[UTYPE_LASTRTB].allowedActions[19], 0u);
+    EXPECT_EQ(Places(UTYPE_SAMTRT, UTYPE_ANSUBH), "ATTACK NONE NONE NONE");
+    for (int target : {23, 68, 0, (int)UTYPE_LANDSCAPE})
+        EXPECT_EQ(unitInfo[UTYPE_SAMTRT].allowedActions[target], 0u) << target;
+    EXPECT_EQ(Places(UTYPE_DOCKS, UTYPE_CORVTEB), "REPAIR NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_DEFPST, UTYPE_ANSUBH), "EVACUATE STOP NONE NONE");
+    EXPECT_EQ(Places(UTYPE_DEFPST, UTYPE_TRAIN), "ATTACK STOP NONE NONE");
+    EXPECT_EQ(Places(UTYPE_QCOCEN, UTYPE_MITANKB), "EVACUATE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_CRMISI, UTYPE_LANDSCAPE), "STOP NONE NONE NONE");
+    EXPECT_EQ(unitInfo[UTYPE_CRMISI].allowedActions[25], 0u);
 }
 
 } // namespace

@@ -24,29 +24,29 @@ TEST_F(NeutralTest, BridgesAndThePlainObjectRowsCarryTheirFlags)
         EXPECT_FALSE(unitInfo[row].flags & UNITFLAG_BRIDGE) << row;
     for (int row : {196, 197, 203, 204})
         EXPECT_TRUE(unitInfo[row].flags & UNITFLAG_PLAINOBJECT) << row;
-    EXPECT_EQ(unitInfo[97].flags, UNITFLAG_ANTIGRAV);
+    EXPECT_EQ(unitInfo[UTYPE_CHEMTR].flags, UNITFLAG_ANTIGRAV);
 }
 
 TEST_F(NeutralTest, BridgeEndPiecesAreSharedWhereTheRowsShareThem)
 {
-    EXPECT_STREQ(NameOf(unitInfo[162].altObject), "ropebl");
-    EXPECT_STREQ(NameOf(unitInfo[162].shadowObject), "ropebr");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_ROPEBRID].altObject), "ropebl");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_ROPEBRID].shadowObject), "ropebr");
     for (int row : {173, 174, 175}) {
-        EXPECT_EQ(unitInfo[row].altObject, unitInfo[175].altObject);
+        EXPECT_EQ(unitInfo[row].altObject, unitInfo[UTYPE_8DESBRI].altObject);
         EXPECT_STREQ(NameOf(unitInfo[row].shadowObject), "8desbrir");
     }
     for (int row : {179, 180, 181}) {
         ASSERT_NE(unitInfo[row].altObject, nullptr);
         EXPECT_EQ(unitInfo[row].shadowObject, unitInfo[row].altObject) << row;
     }
-    EXPECT_STREQ(NameOf(unitInfo[183].middleSpan), "urbrima");
-    EXPECT_STREQ(NameOf(unitInfo[183].object), "URBRIMB");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_URBRIMB].middleSpan), "urbrima");
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_URBRIMB].object), "URBRIMB");
     for (int row : bridgeRows) {
         if (row != 183) {
             EXPECT_EQ(unitInfo[row].middleSpan, nullptr) << row;
         }
     }
-    EXPECT_EQ(unitInfo[171].altObject, nullptr);
+    EXPECT_EQ(unitInfo[UTYPE_SPYBASE].altObject, nullptr);
 }
 
 TEST_F(NeutralTest, HitPointsAreMultiplesOfTheDefaultOrSetOutright)
@@ -67,7 +67,7 @@ TEST_F(NeutralTest, HitPointsAreMultiplesOfTheDefaultOrSetOutright)
 TEST_F(NeutralTest, CapacitiesAreWrittenForTheRowsThatHoldUnits)
 {
     const int holding[] = {92,  99,  102, 108, 116, 119, 134, 135, 144, 148, 149,
-                           154, 155, 157, 159, 161, 171, 184, 185, 186, 208, UTYPE_DUMMY};
+                           154, 155, 157, 159, 161, 171, 184, 185, 186, 208, UTYPE_UNUSED};
     for (int row = 92; row < UNIT_TYPE_COUNT; row++) {
         u8 expected = 0;
         for (int h : holding)
@@ -89,41 +89,41 @@ TEST_F(NeutralTest, RowsBuiltBeforeTheBridgesDoNotDriveOntoThem)
         EXPECT_EQ(Places(row, 183), "MOVE NONE NONE NONE") << row;
     }
     // A bridge sees the bridges built before it, not itself or later ones.
-    EXPECT_EQ(Places(173, 170), "MOVE NONE NONE NONE");
-    EXPECT_EQ(Places(173, 173), "EVACUATE NONE NONE NONE");
-    EXPECT_EQ(Places(173, 174), "EVACUATE NONE NONE NONE");
-    EXPECT_EQ(Places(162, 162), "EVACUATE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_4DESBRI, UTYPE_8WOODB), "MOVE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_4DESBRI, UTYPE_4DESBRI), "EVACUATE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_4DESBRI, UTYPE_6DESBRI), "EVACUATE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_ROPEBRID, UTYPE_ROPEBRID), "EVACUATE NONE NONE NONE");
 }
 
 TEST_F(NeutralTest, DefaultsGiveEvacuateAgainstUnitsAndStopOnTheGround)
 {
-    EXPECT_EQ(Places(150, 0), "EVACUATE NONE NONE NONE");
-    EXPECT_EQ(Places(150, 209), "EVACUATE NONE NONE NONE");
-    EXPECT_EQ(Places(150, UTYPE_GROUND), "STOP NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_NATO, UTYPE_APC), "EVACUATE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_NATO, UTYPE_UNUSED), "EVACUATE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_NATO, UTYPE_LANDSCAPE), "STOP NONE NONE NONE");
     for (int target : {46, 198, 199, 200, 202, 203, 204, 205, 206, 207, 211, 212, 213}) {
-        EXPECT_EQ(Places(150, target), "NONE NONE NONE NONE") << target;
-        EXPECT_EQ(unitInfo[150].allowedActions[target], 0u) << target;
+        EXPECT_EQ(Places(UTYPE_NATO, target), "NONE NONE NONE NONE") << target;
+        EXPECT_EQ(unitInfo[UTYPE_NATO].allowedActions[target], 0u) << target;
     }
-    EXPECT_EQ(unitInfo[150].turnrate, 90);
-    EXPECT_EQ(unitInfo[150].visibility, 4);
-    EXPECT_EQ(unitInfo[150].category, CATEGORY_BUILDING);
-    EXPECT_STREQ(NameOf(unitInfo[150].object), "NATO");
-    EXPECT_EQ(unitInfo[150].shadowObject, nullptr);
+    EXPECT_EQ(unitInfo[UTYPE_NATO].turnrate, 90);
+    EXPECT_EQ(unitInfo[UTYPE_NATO].visibility, 4);
+    EXPECT_EQ(unitInfo[UTYPE_NATO].category, CATEGORY_BUILDING);
+    EXPECT_STREQ(NameOf(unitInfo[UTYPE_NATO].object), "NATO");
+    EXPECT_EQ(unitInfo[UTYPE_NATO].shadowObject, nullptr);
 }
 
 TEST_F(NeutralTest, SpecialRowsSpotChecks)
 {
-    EXPECT_EQ(unitInfo[129].side, SIDE_MACHINE);
-    EXPECT_EQ(unitInfo[97].category, CATEGORY_GROUND);
-    EXPECT_EQ(unitInfo[97].maxspeed, 60u);
-    EXPECT_EQ(unitInfo[97].turnrate, 20);
-    EXPECT_EQ(unitInfo[118].category, CATEGORY_GROUND);
-    EXPECT_EQ(unitInfo[147].movementClass, MOVEMENT_SHIP);
-    EXPECT_EQ(unitInfo[147].category, CATEGORY_SEA);
-    EXPECT_EQ(unitInfo[147].turnrate, 15);
-    EXPECT_EQ(unitInfo[204].turnrate, 30);
+    EXPECT_EQ(unitInfo[UTYPE_SEATANK].side, SIDE_MACHINE);
+    EXPECT_EQ(unitInfo[UTYPE_CHEMTR].category, CATEGORY_GROUND);
+    EXPECT_EQ(unitInfo[UTYPE_CHEMTR].maxspeed, 60u);
+    EXPECT_EQ(unitInfo[UTYPE_CHEMTR].turnrate, 20);
+    EXPECT_EQ(unitInfo[UTYPE_BOXCAR].category, CATEGORY_GROUND);
+    EXPECT_EQ(unitInfo[UTYPE_AM_SHP2].movementClass, MOVEMENT_SHIP);
+    EXPECT_EQ(unitInfo[UTYPE_AM_SHP2].category, CATEGORY_SEA);
+    EXPECT_EQ(unitInfo[UTYPE_AM_SHP2].turnrate, 15);
+    EXPECT_EQ(unitInfo[UTYPE_GUNTUR].turnrate, 30);
 
-    const AnimatedComponentType* rotor = unitInfo[202].components[0];
+    const AnimatedComponentType* rotor = unitInfo[UTYPE_WINMILLB].components[0];
     ASSERT_NE(rotor, nullptr);
     EXPECT_STREQ(NameOf(rotor->object), "winmillt");
     EXPECT_EQ(rotor->offsetZ, 1192);
@@ -131,8 +131,8 @@ TEST_F(NeutralTest, SpecialRowsSpotChecks)
     EXPECT_EQ(rotor->maxSwing, 240);
     EXPECT_EQ(rotor->mode, COMPONENT_FIXED);
     EXPECT_EQ(rotor->lastFrame, -1);
-    EXPECT_EQ(unitInfo[202].partCount, 1);
-    EXPECT_EQ(unitInfo[202].partOrder[0], 6);
+    EXPECT_EQ(unitInfo[UTYPE_WINMILLB].partCount, 1);
+    EXPECT_EQ(unitInfo[UTYPE_WINMILLB].partOrder[0], 6);
 }
 
 TEST_F(NeutralTest, TheSeaBaseAndTheGunTurretHaveFourWeaponsEach)
@@ -143,7 +143,7 @@ TEST_F(NeutralTest, TheSeaBaseAndTheGunTurretHaveFourWeaponsEach)
             EXPECT_EQ(unitInfo[row].weaponSystems[slot]->unitType, row);
             EXPECT_EQ(unitInfo[row].weaponSystems[slot]->slot, slot);
         }
-    const WeaponSystemType& cruise = *unitInfo[203].weaponSystems[0];
+    const WeaponSystemType& cruise = *unitInfo[UTYPE_SEABASEB].weaponSystems[0];
     EXPECT_EQ(cruise.targetClass, TARGETCLASS_GROUND | TARGETCLASS_SEA);
     EXPECT_EQ(cruise.range, 128);
     EXPECT_EQ(cruise.reloadTime, 200);
@@ -151,16 +151,17 @@ TEST_F(NeutralTest, TheSeaBaseAndTheGunTurretHaveFourWeaponsEach)
     EXPECT_EQ(cruise.muzzleZ, 2822);
     EXPECT_STREQ(WeaponCallbackName(cruise.missileUpdateCallback), "MissileUpdate_MISSILESILO");
     EXPECT_STREQ(WeaponCallbackName(cruise.missileDrawCallback), "MissileDraw_SEABASE");
-    EXPECT_STREQ(WeaponCallbackName(unitInfo[203].weaponSystems[1]->missileDrawCallback), "MissileDraw_MOBSAM");
+    EXPECT_STREQ(WeaponCallbackName(unitInfo[UTYPE_SEABASEB].weaponSystems[1]->missileDrawCallback),
+                 "MissileDraw_MOBSAM");
 
-    const WeaponSystemType& gun = *unitInfo[204].weaponSystems[1];
+    const WeaponSystemType& gun = *unitInfo[UTYPE_GUNTUR].weaponSystems[1];
     EXPECT_EQ(gun.aimMode, 2);
     EXPECT_EQ(gun.muzzleX, -43);
     EXPECT_EQ(gun.turretObject, nullptr);
     EXPECT_STREQ(WeaponCallbackName(gun.damageCallback), "WeaponDamage_GUNTUR");
     EXPECT_STREQ(WeaponCallbackName(gun.missileUpdateCallback), "MissileUpdate_SPG");
-    EXPECT_STREQ(WeaponCallbackName(unitInfo[204].weaponSystems[0]->fireCallback), "WeaponFire_SUBMARINE");
-    EXPECT_EQ(unitInfo[204].weaponSystems[0]->targetClass, TARGETCLASS_SEA | TARGETCLASS_SUBMARINE);
+    EXPECT_STREQ(WeaponCallbackName(unitInfo[UTYPE_GUNTUR].weaponSystems[0]->fireCallback), "WeaponFire_SUBMARINE");
+    EXPECT_EQ(unitInfo[UTYPE_GUNTUR].weaponSystems[0]->targetClass, TARGETCLASS_SEA | TARGETCLASS_SUBMARINE);
 }
 
 } // namespace

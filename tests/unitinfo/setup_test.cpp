@@ -39,26 +39,26 @@ TEST_F(SetupTest, UnitTypeListsExpandInOrderAndRejectWhatIsNotANumberOfTheTable)
 // Rows 162 and 163 stand for bridges; 150 for an ordinary structure.
 void MarkBridges()
 {
-    unitInfo[162].flags = UNITFLAG_BRIDGE;
-    unitInfo[163].flags = UNITFLAG_BRIDGE | UNITFLAG_PLAINOBJECT;
+    unitInfo[UTYPE_ROPEBRID].flags = UNITFLAG_BRIDGE;
+    unitInfo[UTYPE_8RBRIB].flags = UNITFLAG_BRIDGE | UNITFLAG_PLAINOBJECT;
 }
 
 TEST_F(SetupTest, AnEmptyListLeavesEveryPlaceNoneAndGivesOnlyTheBridgeMoves)
 {
     SetUnitInfoNames();
     MarkBridges();
-    unitInfo[5].allowedActions[20] = ActionBit(ActionCode::ACTION_STOP);
-    SetUnitActions(5, ActionListType{nullptr, 0});
+    unitInfo[UTYPE_MITANKB].allowedActions[20] = ActionBit(ActionCode::ACTION_STOP);
+    SetUnitActions(UTYPE_MITANKB, ActionListType{nullptr, 0});
     for (int target = 0; target < UNIT_TYPE_COUNT; target++) {
-        if (target == 162 || target == 163) {
-            EXPECT_EQ(Places(5, target), "MOVE NONE NONE NONE");
-            EXPECT_EQ(Allowed(5, target), "MOVE");
+        if (target == UTYPE_ROPEBRID || target == UTYPE_8RBRIB) {
+            EXPECT_EQ(Places(UTYPE_MITANKB, target), "MOVE NONE NONE NONE");
+            EXPECT_EQ(Allowed(UTYPE_MITANKB, target), "MOVE");
         } else {
-            EXPECT_EQ(Places(5, target), "NONE NONE NONE NONE") << target;
+            EXPECT_EQ(Places(UTYPE_MITANKB, target), "NONE NONE NONE NONE") << target;
         }
     }
-    EXPECT_EQ(Allowed(5, 20), "STOP");
-    EXPECT_EQ(Allowed(5, 150), "");
+    EXPECT_EQ(Allowed(UTYPE_MITANKB, UTYPE_GUNSHP), "STOP");
+    EXPECT_EQ(Allowed(UTYPE_MITANKB, UTYPE_NATO), "");
 }
 
 TEST_F(SetupTest, GroupsFillFourPlacesAndEveryBitSkippingNoneAndAddToEarlierSets)
@@ -71,20 +71,20 @@ TEST_F(SetupTest, GroupsFillFourPlacesAndEveryBitSkippingNoneAndAddToEarlierSets
         {"13", ""},
         {"14", "CLEARMINE STOP RETURN RETURN"},
     };
-    SetUnitActions(0, ACTION_LIST(groups));
-    EXPECT_EQ(Places(0, 10), "MOVE MOVESLOW STOP PATROL");
-    EXPECT_EQ(Allowed(0, 10), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
-    EXPECT_EQ(Places(0, 11), "NONE NONE NONE NONE");
-    EXPECT_EQ(unitInfo[0].allowedActions[11], 0u);
-    EXPECT_EQ(Places(0, 12), "STOP RETURN NONE NONE");
-    EXPECT_EQ(Places(0, 13), "NONE NONE NONE NONE");
-    EXPECT_EQ(Places(0, 14), "CLEARMINE STOP RETURN RETURN");
+    SetUnitActions(UTYPE_APC, ACTION_LIST(groups));
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_LASCARB), "MOVE MOVESLOW STOP PATROL");
+    EXPECT_EQ(Allowed(UTYPE_APC, UTYPE_LASCARB), "MOVE MOVESLOW STOP PATROL EVACUATE RETURN");
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_MASH), "NONE NONE NONE NONE");
+    EXPECT_EQ(unitInfo[UTYPE_APC].allowedActions[11], 0u);
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_MOLE), "STOP RETURN NONE NONE");
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_LANDCR), "NONE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_PATRBT), "CLEARMINE STOP RETURN RETURN");
 
     static const ActionGroupType more[] = {{"10", "ATTACK"}};
-    SetUnitActions(0, ACTION_LIST(more));
-    EXPECT_EQ(Places(0, 10), "ATTACK NONE NONE NONE");
-    EXPECT_EQ(Allowed(0, 10), "MOVE MOVESLOW STOP ATTACK PATROL EVACUATE RETURN");
-    EXPECT_EQ(Places(0, 12), "NONE NONE NONE NONE");
+    SetUnitActions(UTYPE_APC, ACTION_LIST(more));
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_LASCARB), "ATTACK NONE NONE NONE");
+    EXPECT_EQ(Allowed(UTYPE_APC, UTYPE_LASCARB), "MOVE MOVESLOW STOP ATTACK PATROL EVACUATE RETURN");
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_MOLE), "NONE NONE NONE NONE");
 }
 
 TEST_F(SetupTest, AListWithAttackAttacksTheNeutralStructuresByDefaultButDrivesOntoBridges)
@@ -96,18 +96,18 @@ TEST_F(SetupTest, AListWithAttackAttacksTheNeutralStructuresByDefaultButDrivesOn
         {"162", "ATTACK PROTECT"},
         {"186", "PROTECT"},
     };
-    SetUnitActions(1, ACTION_LIST(groups));
-    EXPECT_EQ(Places(1, 162), "MOVE PROTECT NONE NONE");
-    EXPECT_EQ(Allowed(1, 162), "MOVE ATTACK PROTECT");
-    EXPECT_EQ(Places(1, 163), "MOVE NONE NONE NONE");
+    SetUnitActions(UTYPE_JEEP, ACTION_LIST(groups));
+    EXPECT_EQ(Places(UTYPE_JEEP, UTYPE_ROPEBRID), "MOVE PROTECT NONE NONE");
+    EXPECT_EQ(Allowed(UTYPE_JEEP, UTYPE_ROPEBRID), "MOVE ATTACK PROTECT");
+    EXPECT_EQ(Places(UTYPE_JEEP, UTYPE_8RBRIB), "MOVE NONE NONE NONE");
     for (int target : {93, 150, 185, 187, 205, 206, 207}) {
-        EXPECT_EQ(Places(1, target), "ATTACK NONE NONE NONE") << target;
-        EXPECT_EQ(Allowed(1, target), "ATTACK") << target;
+        EXPECT_EQ(Places(UTYPE_JEEP, target), "ATTACK NONE NONE NONE") << target;
+        EXPECT_EQ(Allowed(UTYPE_JEEP, target), "ATTACK") << target;
     }
-    EXPECT_EQ(Places(1, 186), "PROTECT NONE NONE NONE");
-    EXPECT_EQ(Places(1, 208), "NONE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_JEEP, UTYPE_SECRET), "PROTECT NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_JEEP, UTYPE_VEQ), "NONE NONE NONE NONE");
     for (int target : {1, 92, 209, 210, 211, 213})
-        EXPECT_EQ(Places(1, target), "NONE NONE NONE NONE") << target;
+        EXPECT_EQ(Places(UTYPE_JEEP, target), "NONE NONE NONE NONE") << target;
 }
 
 TEST_F(SetupTest, TheSpecialTroopsAndListsWithoutAttackGetOnlyTheBridgeMoves)
@@ -121,8 +121,8 @@ TEST_F(SetupTest, TheSpecialTroopsAndListsWithoutAttackGetOnlyTheBridgeMoves)
         ActionListType list;
     };
     const Case cases[] = {
-        {UTYPE_SPECIALFORCES, ACTION_LIST(armed)},
-        {UTYPE_ELIMINATOR, ACTION_LIST(armed)},
+        {UTYPE_SPEFCS, ACTION_LIST(armed)},
+        {UTYPE_ELIMIN, ACTION_LIST(armed)},
         {0, ACTION_LIST(unarmed)},
     };
     for (const Case& c : cases) {
@@ -131,16 +131,16 @@ TEST_F(SetupTest, TheSpecialTroopsAndListsWithoutAttackGetOnlyTheBridgeMoves)
         EXPECT_EQ(Places(c.row, 93), "NONE NONE NONE NONE") << c.row;
         EXPECT_EQ(unitInfo[c.row].allowedActions[93], 0u) << c.row;
     }
-    EXPECT_EQ(Places(0, 150), "OCCUPY NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_NATO), "OCCUPY NONE NONE NONE");
 }
 
 TEST_F(SetupTest, AnUnknownCodeWordDropsItsGroupWithALogLine)
 {
     SetUnitInfoNames();
     static const ActionGroupType groups[] = {{"4", "STOP FLY"}, {"5", "STOP"}, {"300", "STOP"}};
-    SetUnitActions(0, ACTION_LIST(groups));
-    EXPECT_EQ(Places(0, 4), "NONE NONE NONE NONE");
-    EXPECT_EQ(Places(0, 5), "STOP NONE NONE NONE");
+    SetUnitActions(UTYPE_APC, ACTION_LIST(groups));
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_HOTANK), "NONE NONE NONE NONE");
+    EXPECT_EQ(Places(UTYPE_APC, UTYPE_MITANKB), "STOP NONE NONE NONE");
     EXPECT_NE(Log().find("SetUnitActions: Bad action codes 'STOP FLY'\n"), std::string::npos);
     EXPECT_NE(Log().find("ForEachUnitType: Bad unit-type list '300'\n"), std::string::npos);
 }
@@ -157,9 +157,9 @@ TEST_F(SetupTest, EntryPointsAreScaledBySinglePrecisionPointSixteenAndTruncated)
         {25, -25, 3, -3},     {32767, -32768, 5242, -5242},
     };
     for (const Case& c : cases) {
-        SetUnitOffset(0, c.x, c.y);
-        EXPECT_EQ(unitInfo[0].entryPoint.x, c.storedX) << c.x;
-        EXPECT_EQ(unitInfo[0].entryPoint.y, c.storedY) << c.y;
+        SetUnitOffset(UTYPE_APC, c.x, c.y);
+        EXPECT_EQ(unitInfo[UTYPE_APC].entryPoint.x, c.storedX) << c.x;
+        EXPECT_EQ(unitInfo[UTYPE_APC].entryPoint.y, c.storedY) << c.y;
     }
 }
 
@@ -184,8 +184,8 @@ TEST_F(SetupTest, FindShadowObjectFindsTheShadowOrLogsItsName)
 {
     SetUnitInfoNames();
     QmtObjectType* shadow = AddObject("trukpar_");
-    EXPECT_EQ(FindShadowObject(98), shadow);
-    EXPECT_EQ(FindShadowObject(3), nullptr);
+    EXPECT_EQ(FindShadowObject(UTYPE_TRUKPARK), shadow);
+    EXPECT_EQ(FindShadowObject(UTYPE_HETANKB), nullptr);
     EXPECT_NE(Log().find("-- ERROR --: Could not find shadow object 'hetankb_'\n"), std::string::npos);
 }
 
@@ -193,32 +193,33 @@ TEST_F(SetupTest, PartOrdersStopAtTheEndMarkAndAtNineEntries)
 {
     SetUnitInfoNames();
     const u8 four[] = {0, 7, 6, 1, PART_ORDER_END};
-    SetUnitListBytes(15, four);
-    EXPECT_EQ(unitInfo[15].partCount, 4);
-    EXPECT_EQ(std::vector<u8>(unitInfo[15].partOrder, unitInfo[15].partOrder + 4), (std::vector<u8>{0, 7, 6, 1}));
+    SetUnitListBytes(UTYPE_DESTYRB, four);
+    EXPECT_EQ(unitInfo[UTYPE_DESTYRB].partCount, 4);
+    EXPECT_EQ(std::vector<u8>(unitInfo[UTYPE_DESTYRB].partOrder, unitInfo[UTYPE_DESTYRB].partOrder + 4),
+              (std::vector<u8>{0, 7, 6, 1}));
 
-    unitInfo[16].partOrder[0] = PART_ORDER_END;
+    unitInfo[UTYPE_BATSHPB].partOrder[0] = PART_ORDER_END;
     const u8 none[] = {PART_ORDER_END};
-    SetUnitListBytes(16, none);
-    EXPECT_EQ(unitInfo[16].partCount, 0);
-    EXPECT_EQ(unitInfo[16].partOrder[0], PART_ORDER_END);
+    SetUnitListBytes(UTYPE_BATSHPB, none);
+    EXPECT_EQ(unitInfo[UTYPE_BATSHPB].partCount, 0);
+    EXPECT_EQ(unitInfo[UTYPE_BATSHPB].partOrder[0], PART_ORDER_END);
 
     const u8 overlong[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, PART_ORDER_END};
-    SetUnitListBytes(17, overlong);
-    EXPECT_EQ(unitInfo[17].partCount, PART_ORDER_SIZE);
+    SetUnitListBytes(UTYPE_MINESW, overlong);
+    EXPECT_EQ(unitInfo[UTYPE_MINESW].partCount, PART_ORDER_SIZE);
 }
 
 TEST_F(SetupTest, SetUnitInfoNamesClearsEveryRowAndNamesItsModelAndSide)
 {
-    unitInfo[5].maxhealth = 99;
-    unitInfo[5].flags = UNITFLAG_BRIDGE;
-    unitInfo[5].actionCodes[3][0] = ActionCode::ACTION_STOP;
+    unitInfo[UTYPE_MITANKB].maxhealth = 99;
+    unitInfo[UTYPE_MITANKB].flags = UNITFLAG_BRIDGE;
+    unitInfo[UTYPE_MITANKB].actionCodes[3][0] = ActionCode::ACTION_STOP;
     SetUnitInfoNames();
-    EXPECT_EQ(unitInfo[5].maxhealth, 0);
-    EXPECT_EQ(unitInfo[5].flags, 0);
-    EXPECT_EQ(unitInfo[5].actionCodes[3][0], ActionCode::ACTION_MOVE);
-    EXPECT_EQ(unitInfo[46].modelName, nullptr);
-    EXPECT_EQ(unitInfo[210].modelName, nullptr);
+    EXPECT_EQ(unitInfo[UTYPE_MITANKB].maxhealth, 0);
+    EXPECT_EQ(unitInfo[UTYPE_MITANKB].flags, 0);
+    EXPECT_EQ(unitInfo[UTYPE_MITANKB].actionCodes[3][0], ActionCode::ACTION_MOVE);
+    EXPECT_EQ(unitInfo[UTYPE_NOTHING].modelName, nullptr);
+    EXPECT_EQ(unitInfo[UTYPE_LANDSCAPE].modelName, nullptr);
     struct Case {
         int row;
         const char* model;

@@ -15,7 +15,7 @@ TEST_F(StandInTest, WeaponSystemsScaleTheirOffsetsAndGoIntoTheirSlotOnlyBelowSix
     WeaponSystemType* system = CreateWeaponSystem(2, 0, 5, 8, 0, 30, 1, 0, -33, 180, 20, "METANKT", 0, 20, 110, 4, 2,
                                                   180, WEAPON_KIND(DRAGOON));
     ASSERT_NE(system, nullptr);
-    EXPECT_EQ(unitInfo[2].weaponSystems[0], system);
+    EXPECT_EQ(unitInfo[UTYPE_METANKB].weaponSystems[0], system);
     EXPECT_EQ(system->muzzleX, -52);
     EXPECT_EQ(system->muzzleY, 288);
     EXPECT_EQ(system->turretZ, 176);
@@ -31,7 +31,7 @@ TEST_F(StandInTest, WeaponSystemsScaleTheirOffsetsAndGoIntoTheirSlotOnlyBelowSix
                                                   WeaponCallbacksType{});
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->slot, 6);
-    for (WeaponSystemType* slot : unitInfo[2].weaponSystems)
+    for (WeaponSystemType* slot : unitInfo[UTYPE_METANKB].weaponSystems)
         EXPECT_NE(slot, effect);
 }
 
@@ -44,7 +44,7 @@ TEST_F(StandInTest, AWeaponSystemThatCannotBeAllocatedIsLoggedAndLeavesTheSlot)
     }
     EXPECT_EQ(CreateWeaponSystem(7, 1, 7, 8, 0, 60, 3, 8, 0, 0, 0, nullptr, 0, 0, 0, 0, 2, 0, WEAPON_KIND(SPG)),
               nullptr);
-    EXPECT_EQ(unitInfo[7].weaponSystems[1], nullptr);
+    EXPECT_EQ(unitInfo[UTYPE_SPGB].weaponSystems[1], nullptr);
     EXPECT_NE(Log().find("CreateWeaponSystem: WARNING - could not create weapon system for utype 7\n"),
               std::string::npos);
 }

@@ -37,7 +37,7 @@ TEST_F(UnitRefTest, EveryKeywordSetsItsField)
         "  weaponsystem 1 targetclass air ships\n"
         "  range 9 minrange 2 reloadspeed 44 salvosize 3 salvospacing 5\n";
     ASSERT_EQ(Parse(text), 0) << Log();
-    const UnitInfoType& row = unitInfo[2];
+    const UnitInfoType& row = unitInfo[UTYPE_METANKB];
     EXPECT_EQ(row.maxhealth, 700);
     EXPECT_EQ(row.maxspeed, 90u);
     EXPECT_EQ(row.acceleration, 5);
@@ -88,17 +88,17 @@ TEST_F(UnitRefTest, WordsAndNumbersAreReadAsTheirFieldsTake)
         {"flags none", &UnitInfoType::flags, 0},
     };
     for (const Case& c : cases) {
-        unitInfo[2].maxhealth = 0;
+        unitInfo[UTYPE_METANKB].maxhealth = 0;
         ASSERT_EQ(Parse(std::string("unit metankb\n") + c.text), 0) << c.text;
-        EXPECT_EQ(unitInfo[2].*c.field, c.value) << c.text;
+        EXPECT_EQ(unitInfo[UTYPE_METANKB].*c.field, c.value) << c.text;
     }
 }
 
 TEST_F(UnitRefTest, ANameTakesTheNextRowNotYetRead)
 {
     ASSERT_EQ(Parse("unit HIGH1\nmaxhealth 10\nunit high1   // the second one\nmaxhealth 20\n"), 0) << Log();
-    EXPECT_EQ(unitInfo[144].maxhealth, 10);
-    EXPECT_EQ(unitInfo[208].maxhealth, 20);
+    EXPECT_EQ(unitInfo[UTYPE_HIGH1].maxhealth, 10);
+    EXPECT_EQ(unitInfo[UTYPE_VEQ].maxhealth, 20);
     EXPECT_EQ(Parse("unit HIGH1"), 1);
     EXPECT_NE(Log().find("LoadUnitRefFile: Unknown unit identifier 'HIGH1' at line 1\n"), std::string::npos);
 
@@ -110,8 +110,8 @@ TEST_F(UnitRefTest, ANameTakesTheNextRowNotYetRead)
 TEST_F(UnitRefTest, AListEndsAtTheFirstForeignWordWhichIsReadAsTheNextKeyword)
 {
     ASSERT_EQ(Parse("unit metankb\nweaponsystem 1\ntargetclass submarines\n\n range 3"), 0) << Log();
-    EXPECT_EQ(unitInfo[2].weaponSystems[0]->targetClass, TARGETCLASS_GROUND | TARGETCLASS_SUBMARINE);
-    EXPECT_EQ(unitInfo[2].weaponSystems[0]->range, 3);
+    EXPECT_EQ(unitInfo[UTYPE_METANKB].weaponSystems[0]->targetClass, TARGETCLASS_GROUND | TARGETCLASS_SUBMARINE);
+    EXPECT_EQ(unitInfo[UTYPE_METANKB].weaponSystems[0]->range, 3);
     // The word after a list is reported on its own line.
     EXPECT_EQ(Parse("unit apc\nflags stealthy\n\n\nbogus"), 1);
     EXPECT_NE(Log().find("LoadUnitRefFile: Unrecognised token 'bogus' at line 5"), std::string::npos);
@@ -151,7 +151,7 @@ TEST_F(UnitRefTest, TheFirstErrorEndsTheFileWithItsLineAndKeepsWhatCameBefore)
         EXPECT_EQ(Parse(c.text), 1) << c.text;
         EXPECT_NE(Log().find(std::string("LoadUnitRefFile: ") + c.line), std::string::npos) << c.text;
     }
-    EXPECT_EQ(unitInfo[2].maxhealth, 5);
+    EXPECT_EQ(unitInfo[UTYPE_METANKB].maxhealth, 5);
 }
 
 TEST_F(UnitRefTest, FilesAreReadThroughTheirEncipheredForm)
@@ -159,15 +159,15 @@ TEST_F(UnitRefTest, FilesAreReadThroughTheirEncipheredForm)
     ASSERT_EQ(WriteDemoEncFile(root.path, "human.ref", "/* human */ unit metankb\nmaxhealth 640\n"), 1);
     ASSERT_EQ(WriteDemoEncFile(root.path, "neutral.ref", "unit comcent\nmaxhealth 7\n"), 1);
     EXPECT_EQ(LoadUnitRefFile("human.ref"), 0);
-    EXPECT_EQ(unitInfo[2].maxhealth, 640);
+    EXPECT_EQ(unitInfo[UTYPE_METANKB].maxhealth, 640);
     EXPECT_EQ(LoadUnitRefFile("missing.ref"), 1);
 
     // Each file is read whatever the others gave; the dummy gets its hit points.
-    unitInfo[2].maxhealth = 0;
+    unitInfo[UTYPE_METANKB].maxhealth = 0;
     EXPECT_NE(LoadUnitRefFiles(), 0);
-    EXPECT_EQ(unitInfo[2].maxhealth, 640);
-    EXPECT_EQ(unitInfo[92].maxhealth, 7);
-    EXPECT_EQ(unitInfo[UTYPE_DUMMY].maxhealth, 100);
+    EXPECT_EQ(unitInfo[UTYPE_METANKB].maxhealth, 640);
+    EXPECT_EQ(unitInfo[UTYPE_COMCENT].maxhealth, 7);
+    EXPECT_EQ(unitInfo[UTYPE_UNUSED].maxhealth, 100);
     EXPECT_NE(Log().find("LoadEncryptedFile: Could not open 'qorn.ref.enc'"), std::string::npos);
 }
 
@@ -183,12 +183,12 @@ TEST_F(UnitRefTest, TheDemoFilesReadWithoutAnErrorAndFillEverySideRow)
         EXPECT_NE(unitInfo[row].category, 0) << row;
         EXPECT_NE(unitInfo[row].ordercategory, 0) << row;
     }
-    for (int row : {(int)UTYPE_HUMANCARGO, (int)UTYPE_QORNCARGO})
+    for (int row : {(int)UTYPE_HUMDEL, (int)UTYPE_QORNDEL})
         EXPECT_EQ(unitInfo[row].category, CATEGORY_AIR);
     // The files leave the weapon systems as the initialisers made them.
-    EXPECT_EQ(unitInfo[52].weaponSystems[4]->minRange, 4);
-    EXPECT_EQ(unitInfo[62].weaponSystems[0]->targetClass, 0);
-    EXPECT_EQ(unitInfo[91].weaponSystems[0]->reloadTime, 400);
+    EXPECT_EQ(unitInfo[UTYPE_MK3WKR].weaponSystems[4]->minRange, 4);
+    EXPECT_EQ(unitInfo[UTYPE_SEEKER].weaponSystems[0]->targetClass, 0);
+    EXPECT_EQ(unitInfo[UTYPE_CRMISI].weaponSystems[0]->reloadTime, 400);
 }
 
 } // namespace

@@ -247,8 +247,8 @@ TEST_F(DamageTest, AHarboursEndTakesOnlyTheDummyAtItsBerth)
     UnitType* harbour = Add(0x101, HARBOUR, 1, 8000, 8000);
     i32 x, y;
     GetPointAheadOfUnit(harbour, &x, &y);
-    UnitType* berth = Add(0x102, UTYPE_DUMMY, 1, x, y);
-    UnitType* aside = Add(0x103, UTYPE_DUMMY, 1, x + 1, y);
+    UnitType* berth = Add(0x102, UTYPE_UNUSED, 1, x, y);
+    UnitType* aside = Add(0x103, UTYPE_UNUSED, 1, x + 1, y);
     berth->targetGuid = aside->targetGuid = HUMAN_SHIP;
     Hit(harbour, nullptr, 500, 256, nullptr, nullptr);
     EXPECT_NE(berth->flags & UNIT_DESTROYED, 0u);

@@ -24,7 +24,7 @@
 
 namespace {
 
-enum : u8 { SHOOTER_TYPE = 2, TARGET_TYPE = 47, TEST_SLOT = 5 };
+enum : u8 { SHOOTER_TYPE = UTYPE_METANKB, TARGET_TYPE = UTYPE_HEASTR, TEST_SLOT = 5 };
 enum : i32 { SHOT_SPEED = 150 };
 
 // The test's weapon kind: a flash at the muzzle and a straight bolt that
@@ -164,7 +164,7 @@ TEST(DemoFireEdgeTest, ShellsAndEffectsJustOffTheMapAreNeitherDrawnNorIndexed)
     cameraZ = GetTerrainHeight(&level, cameraX, cameraY);
     cameraMovedFrame = framecount;
     // A unit of the local player's there, so that the corner is seen.
-    AddNewUnit(2, 1, 1500, 2500, GetGroundHeight(&level, 1500, 2500), 0, 0, 0);
+    AddNewUnit(UTYPE_METANKB, 1, 1500, 2500, GetGroundHeight(&level, 1500, 2500), 0, 0, 0);
     SnapshotDisplayState();
     PublishDisplayState();
     missileDisplayCount = animFXDisplayCount = 0;

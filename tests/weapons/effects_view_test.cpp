@@ -19,8 +19,6 @@
 
 namespace {
 
-enum : u8 { DESTROYER = 15, TANK = 2 };
-
 const UnitType* FirstOfType(u8 type)
 {
     for (i32 i = 0; i < displayUnitCount; i++)
@@ -41,7 +39,7 @@ void StartEffectsAround(const UnitType* ship)
                     i % 128);
     }
     for (i32 burst = 0; burst < 2; burst++)
-        SpawnObjectFragments(unitInfo[TANK].object, 10, 256, ship->x + 1200 - 2400 * burst, ship->y + 600,
+        SpawnObjectFragments(unitInfo[UTYPE_METANKB].object, 10, 256, ship->x + 1200 - 2400 * burst, ship->y + 600,
                              ship->z + 500, 0, 0, 0, burst, 0);
     for (i32 frame = 0; frame < 3; frame++)
         PollFragments();
@@ -66,7 +64,7 @@ TEST_P(EffectsViewTest, SnowParticlesAndFragmentsAreDrawnIntoTheView)
     fogOfWar = 0;
     SnapshotDisplayState();
     PublishDisplayState();
-    const UnitType* ship = FirstOfType(DESTROYER);
+    const UnitType* ship = FirstOfType(UTYPE_DESTYRB);
     ASSERT_NE(ship, nullptr) << "the demo mission has a ship on its river";
     cameraX = ship->x, cameraY = ship->y, cameraZ = ship->z;
     cameraZoom = 400, cameraPitch = 30.0f, cameraYaw = 200;

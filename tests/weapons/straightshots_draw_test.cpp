@@ -50,7 +50,7 @@ TEST(StraightShotsDrawTest, EachKindDrawsItsShotAndTheTracersSkipOddShots)
     DemoViewType demo;
     ASSERT_EQ(demo.Start(0), 1);
     i32 x = cameraX, y = cameraY;
-    ASSERT_NE(AddNewUnit(2, 1, x - 1500, y, GetGroundHeight(&level, x - 1500, y), 0, 0, 0), nullptr);
+    ASSERT_NE(AddNewUnit(UTYPE_METANKB, 1, x - 1500, y, GetGroundHeight(&level, x - 1500, y), 0, 0, 0), nullptr);
     SnapshotDisplayState();
     PublishDisplayState();
     missileDisplayCount = 0;

@@ -29,7 +29,12 @@ typedef std::vector<std::pair<float, float>> CornerList;
 
 // Rows borrowed for the tests: row TEST_CLASS_ROW + c moves in class c;
 // the building row has a model box.
-enum : u8 { TEST_CLASS_ROW = 0, TEST_BUILDING_ROW = 100, TEST_SHIP_BUILDING_ROW = 101, TEST_SEA_ROW = 102 };
+enum : u8 {
+    TEST_CLASS_ROW = UTYPE_APC,
+    TEST_BUILDING_ROW = UTYPE_TANKER1,
+    TEST_SHIP_BUILDING_ROW = UTYPE_CHEMFCT,
+    TEST_SEA_ROW = UTYPE_DWNED_1
+};
 
 struct BoundaryTest : ::testing::Test {
     ScratchFolder root;
@@ -45,7 +50,7 @@ struct BoundaryTest : ::testing::Test {
             unitInfo[TEST_CLASS_ROW + c].movementClass = (u8)c;
         buildingModel.minX = -400, buildingModel.maxX = 400;
         buildingModel.minY = -600, buildingModel.maxY = 600;
-        for (int row : {(int)TEST_BUILDING_ROW, (int)TEST_SHIP_BUILDING_ROW, (int)UTYPE_DUMMY, 205, 206, 207, 117}) {
+        for (int row : {(int)TEST_BUILDING_ROW, (int)TEST_SHIP_BUILDING_ROW, (int)UTYPE_UNUSED, 205, 206, 207, 117}) {
             unitInfo[row].category = CATEGORY_BUILDING;
             unitInfo[row].object = &buildingModel;
         }

@@ -53,9 +53,9 @@ TEST_F(BuildingBoundaryTest, TheFootprintGrowsByItsMarginAndTurnsWithTheBuilding
 TEST_F(BuildingBoundaryTest, FencesMinesAndModellessTypesGetNone)
 {
     unitInfo[TEST_CLASS_ROW].category = CATEGORY_BUILDING;
-    UnitType* dummy = AddBuilding(5000, 5000, 0, UTYPE_DUMMY);
-    dummy->targetGuid = UTYPE_DUMMY;
-    for (u8 type : {(u8)117, (u8)205, (u8)206, (u8)207, (u8)TEST_CLASS_ROW}) {
+    UnitType* dummy = AddBuilding(5000, 5000, 0, UTYPE_UNUSED);
+    dummy->targetGuid = UTYPE_UNUSED;
+    for (u8 type : {(u8)UTYPE_DORRS, (u8)UTYPE_FENCE, (u8)UTYPE_SEAMINE, (u8)UTYPE_LANDMINE, (u8)TEST_CLASS_ROW}) {
         UnitType* unit = AddBuilding(5000, 5000, 0, type);
         EXPECT_EQ(AddBuildingBoundary(unit), nullptr) << (int)type;
         EXPECT_EQ(FindBuildingBoundary(unit), nullptr) << (int)type;
@@ -105,9 +105,9 @@ TEST_F(BuildingBoundaryTest, ClearanceReachesThreeHundredAndSixtyBeyondTheModel)
     (void)fence;
     UnitType* ship = AddBuilding(60000, 20000, 0, TEST_SEA_ROW);
     (void)ship;
-    UnitType* dummyShip = AddBuilding(70000, 20000, 0, UTYPE_DUMMY);
+    UnitType* dummyShip = AddBuilding(70000, 20000, 0, UTYPE_UNUSED);
     dummyShip->targetGuid = TEST_SEA_ROW;
-    UnitType* dummyBuilding = AddBuilding(80000, 20000, 0, UTYPE_DUMMY);
+    UnitType* dummyBuilding = AddBuilding(80000, 20000, 0, UTYPE_UNUSED);
     dummyBuilding->targetGuid = TEST_BUILDING_ROW;
     AddBuilding(90000, 20000, 0, TEST_SHIP_BUILDING_ROW);
     struct Case {
@@ -136,9 +136,9 @@ TEST_F(BuildingBoundaryTest, TheGameStartGivesBuildingsTheirBoundariesAndALoaded
     FreeFindVecRoute();
     UnitType* building = AddBuilding(5000, 5000);
     AddBuilding(7000, 5000, 0, TEST_SHIP_BUILDING_ROW);
-    UnitType* dummyShip = AddBuilding(9000, 5000, 0, UTYPE_DUMMY);
+    UnitType* dummyShip = AddBuilding(9000, 5000, 0, UTYPE_UNUSED);
     dummyShip->targetGuid = TEST_SEA_ROW;
-    UnitType* dummyBuilding = AddBuilding(11000, 5000, 0, UTYPE_DUMMY);
+    UnitType* dummyBuilding = AddBuilding(11000, 5000, 0, UTYPE_UNUSED);
     dummyBuilding->targetGuid = TEST_BUILDING_ROW;
     AddUnit(0x9999, TEST_CLASS_ROW, 1, 13000, 5000, 0, 0, 0, 0);
     Enclose(0);

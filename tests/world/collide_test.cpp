@@ -206,7 +206,7 @@ TEST_F(CollideTest, TheDisplayFormPassesMinesAndChangesNothing)
 
 TEST_F(CollideTest, ClearingARouteFreesItButAPadBoundUnitKeepsItOffItsPad)
 {
-    for (u8 type : {(u8)SPOT_TANK, (u8)22, (u8)67}) {
+    for (u8 type : {(u8)SPOT_TANK, (u8)UTYPE_GRATAR, (u8)UTYPE_PHOENX}) {
         UnitType* unit = Place(type, 1000, 1000);
         unit->waypoints = (WaypointType*)AllocMem(sizeof(WaypointType) * 2, "route", __FILE__, __LINE__);
         unit->waypointCount = 2;

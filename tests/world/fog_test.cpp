@@ -10,26 +10,6 @@
 
 namespace {
 
-enum : u8 {
-    SCOUT = 2, // sight 4
-    MOBRAD = 9,
-    MINESW = 17,
-    SUBMAR = 18,
-    ANSUBH = 19,
-    SPYPNL = 23,
-    SAPPER = 29,
-    SPEFCS = 31,
-    SENTIN = 55,
-    SEEKER = 62,
-    HUNTER = 63,
-    HUNKIL = 64,
-    RECFLY = 68,
-    STEALTHY = 70,
-    DEMDRN = 74,
-    ELIMIN = 76,
-    FAR_SIGHT = 80, // sight 8
-};
-
 const i32 SIDE = 32;
 
 struct FogTest : WorldTest {
@@ -38,11 +18,12 @@ struct FogTest : WorldTest {
         WorldTest::SetUp();
         ASSERT_EQ(WriteDemoSightMasks(root.path), 1);
         StartLevel();
-        for (u8 type : {SCOUT, MOBRAD, MINESW, SUBMAR, ANSUBH, SPYPNL, SAPPER, SPEFCS, SENTIN, SEEKER, HUNTER, HUNKIL,
-                        RECFLY, STEALTHY, DEMDRN, ELIMIN})
+        for (u8 type : {UTYPE_METANKB, UTYPE_MOBRAD, UTYPE_MINESW, UTYPE_SUBMAR, UTYPE_ANSUBH, UTYPE_SPYPNL,
+                        UTYPE_SAPPER, UTYPE_SPEFCS, UTYPE_SENTIN, UTYPE_SEEKER, UTYPE_HUNTER, UTYPE_HUNKIL,
+                        UTYPE_RECFLY, UTYPE_LIBADR, UTYPE_DEMDRN, UTYPE_ELIMIN})
             unitInfo[type].visibility = 4;
-        unitInfo[FAR_SIGHT].visibility = 8;
-        unitInfo[STEALTHY].flags |= UNITFLAG_STEALTHY;
+        unitInfo[UTYPE_AIRHGR].visibility = 8;
+        unitInfo[UTYPE_LIBADR].flags |= UNITFLAG_STEALTHY;
         fogOfWar = 1;
         sharedSightEnabled = 0;
         gframecount = 1;
@@ -53,7 +34,7 @@ struct FogTest : WorldTest {
     void TearDown() override
     {
         FreeLevel(&level);
-        unitInfo[STEALTHY].flags &= ~UNITFLAG_STEALTHY;
+        unitInfo[UTYPE_LIBADR].flags &= ~UNITFLAG_STEALTHY;
         fogOfWar = 0;
         WorldTest::TearDown();
     }
@@ -89,7 +70,7 @@ struct FogTest : WorldTest {
 
 TEST_F(FogTest, AnOwnUnitSeesItsDiscAndExploresTheRim)
 {
-    Copy(FIRST_UNIT_GUID, SCOUT, 1, 16, 16).x += 511; // the nearest vertex stays (16, 16)
+    Copy(FIRST_UNIT_GUID, UTYPE_METANKB, 1, 16, 16).x += 511; // the nearest vertex stays (16, 16)
     UpdateVisibility();
     struct {
         i32 vx, vy;
@@ -138,9 +119,9 @@ TEST_F(FogTest, WhoseUnitsGiveSight)
         sharedSightEnabled = c.shared;
         players[1].allies[2] = c.alliedThere;
         players[2].allies[1] = c.alliedBack;
-        UnitType& local = Copy(FIRST_UNIT_GUID, SCOUT, 1, 4, 4);
-        UnitType& enemy = Copy(FIRST_UNIT_GUID + 1, SCOUT, 2, 4, 28);
-        UnitType& unit = Copy(FIRST_UNIT_GUID + 2, SCOUT, c.owner, 24, 16);
+        UnitType& local = Copy(FIRST_UNIT_GUID, UTYPE_METANKB, 1, 4, 4);
+        UnitType& enemy = Copy(FIRST_UNIT_GUID + 1, UTYPE_METANKB, 2, 4, 28);
+        UnitType& unit = Copy(FIRST_UNIT_GUID + 2, UTYPE_METANKB, c.owner, 24, 16);
         unit.flags = c.flags;
         unit.params[UNIT_PARAM_BYTES - 1] = c.lastParam;
         if (c.steer == BY_LOCAL_GUID)
@@ -158,8 +139,8 @@ TEST_F(FogTest, ASightRadiusWithoutAMaskGivesNoSightAndNoMarks)
     for (u16 radius : {0, 3, 5, 7, 9}) {
         StartLevel();
         displayUnitCount = 0;
-        unitInfo[SAPPER].visibility = radius;
-        Copy(FIRST_UNIT_GUID, SAPPER, 1, 16, 16);
+        unitInfo[UTYPE_SAPPER].visibility = radius;
+        Copy(FIRST_UNIT_GUID, UTYPE_SAPPER, 1, 16, 16);
         UpdateVisibility();
         EXPECT_EQ(State(16, 16), FOG_UNEXPLORED) << radius;
         EXPECT_EQ(Special(16, 16), 0) << radius;
@@ -176,23 +157,23 @@ TEST_F(FogTest, LocalDetectorsMarkTheirWindowWithTheirBits)
         u8 action;
         u8 bits;
     } cases[] = {
-        {SAPPER, 1, 0, 26, SIGHT_MINE_DETECTION},
-        {DEMDRN, 1, 0, 26, SIGHT_MINE_DETECTION},
-        {SPYPNL, 1, 0, 26, SIGHT_SENSOR},
-        {RECFLY, 1, 0, 26, SIGHT_SENSOR},
-        {SPYPNL, 1, UNIT_ONPAD, 26, 0},
-        {MOBRAD, 1, 0, 26, SIGHT_SENSOR},
-        {SENTIN, 1, 0, 26, SIGHT_SENSOR},
-        {MINESW, 1, 0, 26, SIGHT_SEA_MINE_DETECTION | SIGHT_SONAR},
-        {SEEKER, 1, 0, 26, SIGHT_SEA_MINE_DETECTION | SIGHT_SONAR},
-        {ANSUBH, 1, 0, 26, SIGHT_SONAR},
-        {HUNKIL, 1, 0, 26, SIGHT_SONAR},
-        {SUBMAR, 1, 0, 26, SIGHT_SONAR},
-        {HUNTER, 1, 0, 26, SIGHT_SONAR},
-        {SCOUT, 1, 0, 7, SIGHT_PATROL},
-        {MINESW, 1, 0, 7, SIGHT_SEA_MINE_DETECTION | SIGHT_SONAR | SIGHT_PATROL},
-        {SCOUT, 1, 0, 26, 0},
-        {SAPPER, 2, 0, 7, 0},
+        {UTYPE_SAPPER, 1, 0, 26, SIGHT_MINE_DETECTION},
+        {UTYPE_DEMDRN, 1, 0, 26, SIGHT_MINE_DETECTION},
+        {UTYPE_SPYPNL, 1, 0, 26, SIGHT_SENSOR},
+        {UTYPE_RECFLY, 1, 0, 26, SIGHT_SENSOR},
+        {UTYPE_SPYPNL, 1, UNIT_ONPAD, 26, 0},
+        {UTYPE_MOBRAD, 1, 0, 26, SIGHT_SENSOR},
+        {UTYPE_SENTIN, 1, 0, 26, SIGHT_SENSOR},
+        {UTYPE_MINESW, 1, 0, 26, SIGHT_SEA_MINE_DETECTION | SIGHT_SONAR},
+        {UTYPE_SEEKER, 1, 0, 26, SIGHT_SEA_MINE_DETECTION | SIGHT_SONAR},
+        {UTYPE_ANSUBH, 1, 0, 26, SIGHT_SONAR},
+        {UTYPE_HUNKIL, 1, 0, 26, SIGHT_SONAR},
+        {UTYPE_SUBMAR, 1, 0, 26, SIGHT_SONAR},
+        {UTYPE_HUNTER, 1, 0, 26, SIGHT_SONAR},
+        {UTYPE_METANKB, 1, 0, 7, SIGHT_PATROL},
+        {UTYPE_MINESW, 1, 0, 7, SIGHT_SEA_MINE_DETECTION | SIGHT_SONAR | SIGHT_PATROL},
+        {UTYPE_METANKB, 1, 0, 26, 0},
+        {UTYPE_SAPPER, 2, 0, 7, 0},
     };
     for (const auto& c : cases) {
         StartLevel();
@@ -211,7 +192,7 @@ TEST_F(FogTest, LocalDetectorsMarkTheirWindowWithTheirBits)
 
 TEST_F(FogTest, SightLastsSevenDecayStepsThenTheGroundStaysExplored)
 {
-    Copy(FIRST_UNIT_GUID, SAPPER, 1, 16, 16);
+    Copy(FIRST_UNIT_GUID, UTYPE_SAPPER, 1, 16, 16);
     UpdateVisibility();
     EXPECT_EQ(Special(16, 16), SIGHT_TIMER_FULL | SIGHT_MINE_DETECTION);
     displayUnitCount = 0;
@@ -233,8 +214,8 @@ TEST_F(FogTest, SightLastsSevenDecayStepsThenTheGroundStaysExplored)
 TEST_F(FogTest, WithTheFogOffEveryInteriorVertexIsVisibleAndTheBorderUnexplored)
 {
     fogOfWar = 0;
-    Copy(FIRST_UNIT_GUID, SAPPER, 1, 8, 8);
-    Copy(FIRST_UNIT_GUID + 1, SCOUT, 2, 20, 20).flags = UNIT_DESTROYED;
+    Copy(FIRST_UNIT_GUID, UTYPE_SAPPER, 1, 8, 8);
+    Copy(FIRST_UNIT_GUID + 1, UTYPE_METANKB, 2, 20, 20).flags = UNIT_DESTROYED;
     UpdateVisibility();
     for (i32 vy = 0; vy <= SIDE; vy++)
         for (i32 vx = 0; vx <= SIDE; vx++) {
@@ -308,10 +289,10 @@ TEST_F(FogTest, MissingOrWronglySizedMasksAreLeftOutAndWhatNeedsThemSkipped)
     EXPECT_EQ(level.sightMasks[1], nullptr);
     EXPECT_EQ(level.sightMasks[3], nullptr);
     EXPECT_NE(level.sightMasks[0], nullptr);
-    unitInfo[SAPPER].visibility = 6;
-    Copy(FIRST_UNIT_GUID, SAPPER, 1, 26, 26); // sees, but marks nothing without the radius-8 mask
-    Copy(FIRST_UNIT_GUID + 1, SCOUT, 1, 14, 26);
-    Copy(FIRST_UNIT_GUID + 2, FAR_SIGHT, 1, 24, 8);
+    unitInfo[UTYPE_SAPPER].visibility = 6;
+    Copy(FIRST_UNIT_GUID, UTYPE_SAPPER, 1, 26, 26); // sees, but marks nothing without the radius-8 mask
+    Copy(FIRST_UNIT_GUID + 1, UTYPE_METANKB, 1, 14, 26);
+    Copy(FIRST_UNIT_GUID + 2, UTYPE_AIRHGR, 1, 24, 8);
     GlobalEffectType& effect = displayGlobalEffects[0];
     effect = GlobalEffectType{};
     effect.kind = 1;
@@ -359,24 +340,24 @@ TEST_F(FogTest, HiddenUnitsStayHiddenUntilTheirDetectorsCoverTheirTile)
         int hidden;
         bool revealed;
     } cases[] = {
-        {"stealthy enemy, covered", STEALTHY, 2, 0, 26, 100, 18, 0, 0, true},
-        {"stealthy enemy, uncovered, cloaked", STEALTHY, 2, UNIT_VISIBLESTEALTH, 26, 100, 26, 0, 1, false},
-        {"stealthy enemy, uncovered, cloaking", STEALTHY, 2, 0, 26, 99, 26, 0, 0, false},
-        {"own stealthy unit", STEALTHY, 1, 0, 26, 100, 26, 0, 0, false},
-        {"enemy submarine, sonar", SUBMAR, 2, UNIT_SUBMERGED, 26, 0, 18, 0, 0, false},
-        {"enemy submarine, no sonar", HUNTER, 2, UNIT_SUBMERGED, 26, 0, 26, 0, 1, false},
-        {"own submarine, no sonar", SUBMAR, 1, UNIT_SUBMERGED, 26, 0, 26, 0, 1, false},
-        {"surfaced submarine, drawn", SUBMAR, 2, 0, 26, 0, 26, 1, 0, false},
-        {"surfaced submarine, elsewhere", SUBMAR, 2, 0, 26, 0, 26, 0, 1, false},
-        {"infiltrator, unwatched", SPEFCS, 2, 0, 13, 0, 26, 0, 1, false},
-        {"infiltrator, watched", ELIMIN, 2, 0, 13, 0, 18, 0, 0, false},
-        {"special forces moving", SPEFCS, 2, 0, 26, 0, 26, 0, 0, false},
-        {"ordinary unit", SCOUT, 2, 0, 13, 100, 26, 0, 0, false},
-        {"off the grid", SUBMAR, 2, UNIT_SUBMERGED, 26, 0, -3, 0, 1, false},
+        {"stealthy enemy, covered", UTYPE_LIBADR, 2, 0, 26, 100, 18, 0, 0, true},
+        {"stealthy enemy, uncovered, cloaked", UTYPE_LIBADR, 2, UNIT_VISIBLESTEALTH, 26, 100, 26, 0, 1, false},
+        {"stealthy enemy, uncovered, cloaking", UTYPE_LIBADR, 2, 0, 26, 99, 26, 0, 0, false},
+        {"own stealthy unit", UTYPE_LIBADR, 1, 0, 26, 100, 26, 0, 0, false},
+        {"enemy submarine, sonar", UTYPE_SUBMAR, 2, UNIT_SUBMERGED, 26, 0, 18, 0, 0, false},
+        {"enemy submarine, no sonar", UTYPE_HUNTER, 2, UNIT_SUBMERGED, 26, 0, 26, 0, 1, false},
+        {"own submarine, no sonar", UTYPE_SUBMAR, 1, UNIT_SUBMERGED, 26, 0, 26, 0, 1, false},
+        {"surfaced submarine, drawn", UTYPE_SUBMAR, 2, 0, 26, 0, 26, 1, 0, false},
+        {"surfaced submarine, elsewhere", UTYPE_SUBMAR, 2, 0, 26, 0, 26, 0, 1, false},
+        {"infiltrator, unwatched", UTYPE_SPEFCS, 2, 0, 13, 0, 26, 0, 1, false},
+        {"infiltrator, watched", UTYPE_ELIMIN, 2, 0, 13, 0, 18, 0, 0, false},
+        {"special forces moving", UTYPE_SPEFCS, 2, 0, 26, 0, 26, 0, 0, false},
+        {"ordinary unit", UTYPE_METANKB, 2, 0, 13, 100, 26, 0, 0, false},
+        {"off the grid", UTYPE_SUBMAR, 2, UNIT_SUBMERGED, 26, 0, -3, 0, 1, false},
     };
-    UnitType& radar = Copy(FIRST_UNIT_GUID, MOBRAD, 1, 19, 16);
+    UnitType& radar = Copy(FIRST_UNIT_GUID, UTYPE_MOBRAD, 1, 19, 16);
     radar.action = 7; // patrolling too
-    Copy(FIRST_UNIT_GUID + 1, MINESW, 1, 19, 16);
+    Copy(FIRST_UNIT_GUID + 1, UTYPE_MINESW, 1, 19, 16);
     UpdateVisibility();
     for (const auto& c : cases) {
         UnitType unit = {};

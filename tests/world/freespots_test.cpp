@@ -112,8 +112,8 @@ TEST_F(FreeSpotTest, AUnitWithoutAModelHasNoSpotBesideIt)
 
 TEST_F(FreeSpotTest, AHarboursSpotIsAheadOfIt)
 {
-    unitInfo[36].category = CATEGORY_BUILDING;
-    unitInfo[36].object = &tankModel;
+    unitInfo[UTYPE_HARBOR].category = CATEGORY_BUILDING;
+    unitInfo[UTYPE_HARBOR].object = &tankModel;
     UnitType* harbour = Place(36, 8000, 8000, 360);
     i32 x, y, z;
     ASSERT_EQ(FindSpotNearUnit(harbour, SPOT_SHIP, &x, &y, &z, 0.0f), 1);

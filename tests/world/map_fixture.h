@@ -68,14 +68,14 @@ struct MapTest : GameFlowTest {
                           {"air", CATEGORY_AIR},
                           {"building", CATEGORY_BUILDING}};
         for (int i = 0; i < unitBalanceCount; i++) {
-            int type = i == 46 ? UTYPE_HUMANCARGO : i == 92 ? UTYPE_QORNCARGO : i;
+            int type = i == 46 ? UTYPE_HUMDEL : i == 92 ? UTYPE_QORNDEL : i;
             for (const auto& c : categories)
                 if (std::strcmp(unitBalance[i].category, c.word) == 0)
                     unitInfo[type].category = c.category;
             unitInfo[type].maxhealth = unitBalance[i].maxHealth;
         }
-        unitInfo[92].category = CATEGORY_BUILDING;
-        unitInfo[92].maxhealth = 5000;
+        unitInfo[UTYPE_COMCENT].category = CATEGORY_BUILDING;
+        unitInfo[UTYPE_COMCENT].maxhealth = 5000;
     }
     void WriteMap(const std::string& relative, const std::vector<u8>& map) const
     {

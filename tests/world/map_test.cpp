@@ -317,7 +317,7 @@ TEST_F(MapTest, EveryDemoMapHasADeckOverItsWaterAHarbourOnItsPointAndAMineRow)
         for (UnitType* unit : Units()) {
             if (unit->type == DEMO_BRIDGE_TYPE)
                 decks.push_back(unit);
-            if (unit->type == UNITTYPE_HARBOUR || unit->type == UNITTYPE_DOCKS)
+            if (unit->type == UTYPE_HARBOR || unit->type == UTYPE_DOCKS)
                 harbours.push_back(unit);
             if (unit->type == UTYPE_LANDMINE)
                 mines.push_back(unit);
@@ -417,7 +417,7 @@ TEST_F(MapTest, TheMachineSidesFifteenthMissionIsRaisedAndGetsTheHumanBase)
     EXPECT_EQ(FindUnitByGuid(5)->z, 5100);
     UnitType* base = FindUnitByGuid(FindNamedUnitGuid("HumanBase"));
     ASSERT_NE(base, nullptr);
-    EXPECT_EQ(base->type, 203);
+    EXPECT_EQ(base->type, UTYPE_SEABASEB);
     EXPECT_EQ(base->owner, 0);
     EXPECT_EQ(base->x, 113000);
     EXPECT_EQ(base->z, 6000 - 2757);

@@ -5,15 +5,13 @@
 
 namespace {
 
-enum : u8 { TANK = 2, SHIP = 15, TROOPER = 25, TOWER = 38, AIRFIELD = 35 };
-
 struct PlacementTest : MapTest {
     QmtObjectType box = {};
     void SetUp() override
     {
         MapTest::SetUp();
         box.minX = -100, box.maxX = 100, box.minY = -200, box.maxY = 200;
-        for (u8 type : {TANK, SHIP, TROOPER, TOWER})
+        for (u8 type : {UTYPE_METANKB, UTYPE_DESTYRB, UTYPE_INFANT, UTYPE_GUATWR})
             unitInfo[type].object = &box;
         level.width = level.height = 8;
         level.widthShift = 3;
@@ -56,7 +54,7 @@ TEST_F(PlacementTest, TurningTakesTheShortWayAndItsShiftRules)
 
 TEST_F(PlacementTest, TiltsAreLevelOnFlatGroundAndOnADeck)
 {
-    UnitType* tank = Add(1, TANK, 3000, 3000, 200);
+    UnitType* tank = Add(1, UTYPE_METANKB, 3000, 3000, 200);
     tank->pitch = tank->roll = 77;
     SetUnitGroundTilt(tank);
     EXPECT_EQ(tank->pitch, 0);
@@ -77,7 +75,7 @@ TEST_F(PlacementTest, TiltsAreLevelOnFlatGroundAndOnADeck)
 TEST_F(PlacementTest, FloatingTakesHalfTheWaveAtAnyPosition)
 {
     gframecount = 3;
-    UnitType* ship = Add(1, SHIP, -3000, 2048);
+    UnitType* ship = Add(1, UTYPE_DESTYRB, -3000, 2048);
     FloatUnit(ship);
     u32 phase = ((u32)(-3000 >> 10) << 5) + (2u << 6) + 24;
     EXPECT_EQ(ship->z, 2000 + (waveTable[phase & 255] >> 1));
@@ -90,10 +88,10 @@ TEST_F(PlacementTest, FloatingTakesHalfTheWaveAtAnyPosition)
 
 TEST_F(PlacementTest, JoltsRockOnlyGroundVehiclesAndSaturate)
 {
-    UnitType* ship = Add(1, SHIP, 1000, 1000);
+    UnitType* ship = Add(1, UTYPE_DESTYRB, 1000, 1000);
     JoltUnit(ship, 10, 0, 100);
     EXPECT_EQ(ship->rockX | ship->rockY, 0);
-    UnitType* tank = Add(2, TANK, 1000, 1000);
+    UnitType* tank = Add(2, UTYPE_METANKB, 1000, 1000);
     JoltUnit(tank, 0, 10, 50);
     EXPECT_NE(tank->rockX | tank->rockY, 0);
     for (int i = 0; i < 20; i++)
@@ -105,8 +103,8 @@ TEST_F(PlacementTest, JoltsRockOnlyGroundVehiclesAndSaturate)
 
 TEST_F(PlacementTest, OverlapsKeepTheirWindowAndSkipCarriedUnits)
 {
-    UnitType* a = Add(1, TANK, 10000, 10000);
-    UnitType* b = Add(2, TANK, 10400, 10000);
+    UnitType* a = Add(1, UTYPE_METANKB, 10000, 10000);
+    UnitType* b = Add(2, UTYPE_METANKB, 10400, 10000);
     EXPECT_EQ(UnitsOverlap(a, b), 1);
     b->x = 10000 + 6001;
     EXPECT_EQ(UnitsOverlap(a, b), 0);
@@ -114,9 +112,9 @@ TEST_F(PlacementTest, OverlapsKeepTheirWindowAndSkipCarriedUnits)
     b->inCarrier = 1;
     EXPECT_EQ(UnitsOverlap(a, b), 0);
     // Troops keep farther from a guard tower: s^2 = 640000 against t.
-    UnitType* troop = Add(3, TROOPER, 20000, 20000);
-    UnitType* tower = Add(4, TOWER, 20000 + 960, 20000);
-    UnitType* tank = Add(5, TANK, 20000 + 960, 20000);
+    UnitType* troop = Add(3, UTYPE_INFANT, 20000, 20000);
+    UnitType* tower = Add(4, UTYPE_GUATWR, 20000 + 960, 20000);
+    UnitType* tank = Add(5, UTYPE_METANKB, 20000 + 960, 20000);
     EXPECT_EQ(UnitsOverlap(troop, tank), 0);
     EXPECT_EQ(UnitsOverlap(troop, tower), 1);
 }
@@ -128,7 +126,7 @@ struct Visit {
 
 TEST_F(PlacementTest, TheFootprintVisitsFirstAndLastRowsAndEnds)
 {
-    UnitType* tank = Add(1, TANK, 5000, 5000);
+    UnitType* tank = Add(1, UTYPE_METANKB, 5000, 5000);
     Visit big;
     CalcUnitFootprint(tank, 1000, Visit::Add, &big);
     EXPECT_EQ(big.points, (std::vector<std::pair<i32, i32>>{{4900, 4800}, {5100, 4800}, {4900, 5200}, {5100, 5200}}));
@@ -139,25 +137,25 @@ TEST_F(PlacementTest, TheFootprintVisitsFirstAndLastRowsAndEnds)
     CalcUnitFootprint(tank, 0, Visit::Add, &none);
     CalcUnitFootprint(tank, -5, Visit::Add, &none);
     EXPECT_TRUE(none.points.empty());
-    UnitType* turned = Add(2, TANK, 5000, 5000, 360);
+    UnitType* turned = Add(2, UTYPE_METANKB, 5000, 5000, 360);
     Visit quarter;
     CalcUnitFootprint(turned, 1000, Visit::Add, &quarter);
     ASSERT_FALSE(quarter.points.empty());
     EXPECT_EQ(quarter.points.front().second, 4900);
     EXPECT_EQ(quarter.points.back().second, 5100); // the sine of the quarter turn is exactly 1
-    UnitType* bare = Add(3, AIRFIELD, 0, 0);
-    unitInfo[AIRFIELD].object = nullptr;
+    UnitType* bare = Add(3, UTYPE_AIRFLD, 0, 0);
+    unitInfo[UTYPE_AIRFLD].object = nullptr;
     CalcUnitFootprint(bare, 100, Visit::Add, &none);
     EXPECT_TRUE(Logged("CalcUnitFootprint: WARNING - invalid unit pointer #35"));
 }
 
 TEST_F(PlacementTest, TheHotSpotTurnsWithTheHeading)
 {
-    UnitType* tank = Add(1, TANK, 4000, 4000, 0);
+    UnitType* tank = Add(1, UTYPE_METANKB, 4000, 4000, 0);
     i32 x, y;
     GetUnitHotSpot(tank, &x, &y);
     EXPECT_EQ(x, 4000);
-    unitInfo[TANK].hotSpotX = 100;
+    unitInfo[UTYPE_METANKB].hotSpotX = 100;
     GetUnitHotSpot(tank, &x, &y);
     EXPECT_EQ(x, 4100);
     EXPECT_EQ(y, 4000);
@@ -165,7 +163,7 @@ TEST_F(PlacementTest, TheHotSpotTurnsWithTheHeading)
     GetUnitHotSpot(tank, &x, &y);
     EXPECT_EQ(x, 4000);
     EXPECT_EQ(y, 3901); // truncated towards zero
-    unitInfo[TANK].hotSpotX = 0;
+    unitInfo[UTYPE_METANKB].hotSpotX = 0;
 }
 
 } // namespace

@@ -8,8 +8,6 @@
 
 namespace {
 
-enum : u8 { FENCE_UNIT = 205, WINDMILL_UNIT = 202 };
-
 TextureType* NoTexture(const char*, i32*, i32*)
 {
     return nullptr;
@@ -95,12 +93,12 @@ TEST_F(SceneryTest, ItemsAreReadInOrderAndTheUnitRowsBecomeUnits)
     EXPECT_EQ(items[1]->scaleZ, 200);
     std::vector<UnitType*> units = Units();
     ASSERT_EQ(units.size(), 2u);
-    EXPECT_EQ(units[0]->type, FENCE_UNIT);
+    EXPECT_EQ(units[0]->type, UTYPE_FENCE);
     EXPECT_EQ(units[0]->owner, 0);
     EXPECT_EQ(units[0]->z, GetGroundHeight(&level, 5000, 6000)); // whatever the record's z
     EXPECT_EQ(units[0]->heading, 90);
     EXPECT_EQ(units[0]->formerOwner, -1);
-    EXPECT_EQ(units[1]->type, WINDMILL_UNIT);
+    EXPECT_EQ(units[1]->type, UTYPE_WINMILLB);
     EXPECT_EQ(units[1]->x, 12000);
     for (int b = 0; b < 8; b++)
         EXPECT_EQ(units[1]->params[b], 0);
@@ -179,8 +177,8 @@ TEST_F(SceneryTest, EveryDemoMapHasWoodsAFarmCratesAFenceLineAndAWindmill)
             crates += item->type == 52;
         }
         for (UnitType* unit : Units()) {
-            fences += unit->type == FENCE_UNIT;
-            windmills += unit->type == WINDMILL_UNIT;
+            fences += unit->type == UTYPE_FENCE;
+            windmills += unit->type == UTYPE_WINMILLB;
         }
         EXPECT_GT(trees, 10) << map.title;
         EXPECT_EQ(houses, 3) << map.title;

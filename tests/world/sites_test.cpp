@@ -148,18 +148,18 @@ TEST_F(SiteTest, LevellingStaysInsideTheGrid)
 
 TEST_F(SiteTest, AHarbourStandsOnlyOnAHarbourPointThatIsFree)
 {
-    unitInfo[UNITTYPE_HARBOUR].category = CATEGORY_BUILDING;
-    unitInfo[UNITTYPE_HARBOUR].object = &tankModel;
+    unitInfo[UTYPE_HARBOR].category = CATEGORY_BUILDING;
+    unitInfo[UTYPE_HARBOR].object = &tankModel;
     AddHarbourPoint(6000, 6000, 360);
-    EXPECT_NE(CanPlace(6000, 6000, UNITTYPE_HARBOUR), 0);
-    EXPECT_EQ(CanPlace(6001, 6000, UNITTYPE_HARBOUR), 0) << "one unit off the point";
+    EXPECT_NE(CanPlace(6000, 6000, UTYPE_HARBOR), 0);
+    EXPECT_EQ(CanPlace(6001, 6000, UTYPE_HARBOR), 0) << "one unit off the point";
     // The trial harbour faces the point's heading: a quarter turn lays its
     // 600-deep box along x, and with the margin of 350 it reaches x 6650;
     // the tank turned alike reaches 300 back from its centre.
     UnitType* tank = Place(SPOT_TANK, 6000 + 650 + 300, 6000, 360);
-    EXPECT_EQ(CanPlace(6000, 6000, UNITTYPE_HARBOUR), 0);
+    EXPECT_EQ(CanPlace(6000, 6000, UTYPE_HARBOR), 0);
     tank->x += 1;
-    EXPECT_NE(CanPlace(6000, 6000, UNITTYPE_HARBOUR), 0);
+    EXPECT_NE(CanPlace(6000, 6000, UTYPE_HARBOR), 0);
 }
 
 TEST_F(SiteTest, TheNearestHarbourPointAndHarboursSnappedOntoIt)
@@ -173,8 +173,8 @@ TEST_F(SiteTest, TheNearestHarbourPointAndHarboursSnappedOntoIt)
     EXPECT_EQ(FindNearestHarbourPoint(7999, 8000, &distance), west);
     EXPECT_EQ(distance, 4999.0f);
     EXPECT_EQ(FindNearestHarbourPoint(12000, 9000, &distance), east);
-    UnitType* harbour = Place(UNITTYPE_HARBOUR, 12500, 9500);
-    UnitType* docks = Place(UNITTYPE_DOCKS, 3500, 7000);
+    UnitType* harbour = Place(UTYPE_HARBOR, 12500, 9500);
+    UnitType* docks = Place(UTYPE_DOCKS, 3500, 7000);
     UnitType* tank = Place(SPOT_TANK, 4000, 4000);
     SnapHarbours();
     EXPECT_EQ(std::vector<i32>({harbour->x, harbour->y, harbour->heading}), std::vector<i32>({13000, 8000, -200}));
@@ -185,7 +185,7 @@ TEST_F(SiteTest, TheNearestHarbourPointAndHarboursSnappedOntoIt)
 
 TEST_F(SiteTest, AHarbourWithoutHarbourPointsStaysPut)
 {
-    UnitType* harbour = Place(UNITTYPE_HARBOUR, 12500, 9500);
+    UnitType* harbour = Place(UTYPE_HARBOR, 12500, 9500);
     SnapHarbours();
     EXPECT_EQ(harbour->x, 12500);
     EXPECT_TRUE(Logged("SnapHarbours: ** Could not find harbour point for placed harbour! **\n"));
@@ -352,11 +352,11 @@ TEST_F(BuildPlacementTest, TwoBuildersWithABuildingArmedPostOneBuildAndTheSecond
 
 TEST_F(BuildPlacementTest, AHarbourSnapsToAHarbourPointWithin2000AndElseIsJudgedWhereClicked)
 {
-    unitInfo[UNITTYPE_HARBOUR].category = CATEGORY_BUILDING;
-    unitInfo[UNITTYPE_HARBOUR].object = &tankModel;
+    unitInfo[UTYPE_HARBOR].category = CATEGORY_BUILDING;
+    unitInfo[UTYPE_HARBOR].object = &tankModel;
     AddHarbourPoint(6000, 6000, 360);
     UnitType* builder = Place(SPOT_TROOP, 3000, 3000);
-    SelectAndArm({builder}, UNITTYPE_HARBOUR);
+    SelectAndArm({builder}, UTYPE_HARBOR);
     ClickMap(6000 + 2001, 6000);
     EXPECT_EQ(gameMessageOutboxCount, 0) << "no harbour stands off its point";
     EXPECT_EQ(actionArmed, 1);

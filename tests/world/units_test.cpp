@@ -115,7 +115,7 @@ TEST_F(UnitListTest, FactoriesGetAnEmptyOrderListAndCentresTheirStartingWord)
 
 TEST_F(UnitListTest, WeaponSlotsStartLoadedWithTurretsAtRest)
 {
-    QmtObjectType* turret = (QmtObjectType*)&unitInfo[0]; // any object will do
+    QmtObjectType* turret = (QmtObjectType*)&unitInfo[UTYPE_APC]; // any object will do
     WeaponSystemType withTurret = {}, fixed = {};
     withTurret.reloadTime = 20, withTurret.panelTurretHeading = 90, withTurret.turretObject = turret;
     fixed.reloadTime = 5, fixed.panelTurretHeading = 45;
@@ -177,13 +177,17 @@ TEST_F(UnitListTest, ADummyBorrowsTheModelOfTheTypeItStandsFor)
 {
     UnitType* tank = Add(1, TANK);
     EXPECT_EQ(GetModelInfo(tank), &unitInfo[TANK]);
-    UnitType* dummy = Add(2, UTYPE_DUMMY);
+    UnitType* dummy = Add(2, UTYPE_UNUSED);
     struct Case {
         u32 borrowed;
         UnitInfoType* model;
     } cases[] = {
-        {0, &unitInfo[0]}, {HARBOUR, &unitInfo[HARBOUR]}, {213, &unitInfo[213]}, {UTYPE_DUMMY, nullptr},
-        {214, nullptr},    {0xFFFFFFFF, nullptr},
+        {0, &unitInfo[UTYPE_APC]},
+        {HARBOUR, &unitInfo[HARBOUR]},
+        {213, &unitInfo[UTYPE_COMCENT2]},
+        {UTYPE_UNUSED, nullptr},
+        {214, nullptr},
+        {0xFFFFFFFF, nullptr},
     };
     for (const Case& c : cases) {
         dummy->targetGuid = c.borrowed;

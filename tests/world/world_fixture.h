@@ -69,7 +69,7 @@ struct WorldTest : GameFlowTest {
         Row(MACHINE_PLANE, CATEGORY_AIR);
         Row(CRUISE_MISSILE, CATEGORY_AIR);
         for (u8 type : std::initializer_list<u8>{CLONING, AIRFIELD, HARBOUR, CENTRE, REPDEP, ROMAFA, HANGAR, DOCKS,
-                                                 QVERDE, (u8)UTYPE_DUMMY})
+                                                 QVERDE, (u8)UTYPE_UNUSED})
             Row(type, CATEGORY_BUILDING);
         displayUnitCount = 0;
         viewEvents = sidebarEvents = 0;

@@ -1,6 +1,7 @@
 #include "demomaps.h"
 
 #include "ai/teams.h"
+#include "unitinfo/unittypes.h"
 #include "world/conditions.h"
 #include "world/mission.h"
 
@@ -420,7 +421,7 @@ static void AddDemoFixtures(const DemoMapType& map, const std::vector<u16>& heig
         unit = {};
         unit.health = 100;
         unit.guid = DEMO_FIXTURE_GUID + 2 + (u32)k;
-        unit.type = 207;
+        unit.type = UTYPE_LANDMINE;
         unit.player = 0;
         unit.x = UnitCoordinate(home.x, 6);
         unit.y = UnitCoordinate(home.y, k - 6);
@@ -590,7 +591,7 @@ struct ParkedType {
     u8 type, base;
 };
 static const ParkedType demoParked[] = {{22, 0}, {64, 1}};
-enum : u8 { AIRFIELD_TEMPLATE = 1, FREE_PAD = 0, HACKER_TYPE = 32 };
+enum : u8 { AIRFIELD_TEMPLATE = 1, FREE_PAD = 0 };
 
 static void AddDemoProduction(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units,
                               std::vector<KrmUnitType>& contained)
@@ -600,7 +601,7 @@ static void AddDemoProduction(const DemoMapType& map, const std::vector<u16>& he
     u32 guid = DEMO_PRODUCTION_GUID;
     for (const ProducerType& p : demoProducers) {
         const DemoBaseType& base = map.bases[p.base];
-        u8 player = p.type == HACKER_TYPE ? map.bases[0].player : base.player;
+        u8 player = p.type == UTYPE_HACKER ? map.bases[0].player : base.player;
         units.push_back(DemoUnit(guid++, p.type, player, UnitCoordinate(base.x, p.dx), UnitCoordinate(base.y, p.dy),
                                  heights[(std::size_t)((base.y + p.dy) * vertexRow + base.x + p.dx)], 0));
     }
@@ -706,7 +707,8 @@ std::vector<KrmMissionPlayerType> DemoMissionPlayers(const DemoMapType& map)
         player.startX = UnitCoordinate(base.x, 0);
         player.startY = UnitCoordinate(base.y, 0);
         for (int type = 0; type < 93; type++)
-            player.buildable[type] = base.side == 0 ? type <= 45 : type >= 47 && type <= 91;
+            player.buildable[type] = base.side == 0 ? type <= UTYPE_REPDEP
+                                                    : type >= UTYPE_HEASTR && type <= UTYPE_CRMISI;
         player.resources = 30000;
         player.side = base.side;
         for (u8& hack : player.hacks)

@@ -74,7 +74,7 @@ DemoShapeIcon ShapeOf(const UnitBalanceType* b)
 
 int SideOf(int type)
 {
-    return type <= 46 || type == UTYPE_HUMANCARGO ? 0 : type <= 91 || type == UTYPE_QORNCARGO ? 1 : 2;
+    return type <= UTYPE_NOTHING || type == UTYPE_HUMDEL ? 0 : type <= UTYPE_CRMISI || type == UTYPE_QORNDEL ? 1 : 2;
 }
 
 } // namespace

@@ -27,7 +27,6 @@
 enum : u32 { SET_UP_LIMIT_MS = 20000, LINGER_LIMIT_MS = 8000, RESEND_EVERY_MS = 500, SETTLE_MS = 300 };
 
 enum : i32 { MAP_TILES = 32, UNITS_PER_PLAYER = 3 };
-enum : u8 { TANK = 2, TROOPER = 25 };
 
 // The simulation's hash after each frame.
 static std::vector<u64> frameChecksums;
@@ -38,18 +37,19 @@ static std::vector<i32> frameTimes;
 static int SetUpBattle()
 {
     SetUnitInfoNames();
-    unitInfo[TANK].category = CATEGORY_GROUND, unitInfo[TANK].maxhealth = 300;
-    unitInfo[TROOPER].category = CATEGORY_TROOP, unitInfo[TROOPER].maxhealth = 50;
-    unitInfo[TANK].maxspeed = 50, unitInfo[TANK].acceleration = 4, unitInfo[TANK].turnrate = 20;
-    unitInfo[TROOPER].maxspeed = 24, unitInfo[TROOPER].acceleration = 4, unitInfo[TROOPER].turnrate = 40;
+    unitInfo[UTYPE_METANKB].category = CATEGORY_GROUND, unitInfo[UTYPE_METANKB].maxhealth = 300;
+    unitInfo[UTYPE_INFANT].category = CATEGORY_TROOP, unitInfo[UTYPE_INFANT].maxhealth = 50;
+    unitInfo[UTYPE_METANKB].maxspeed = 50, unitInfo[UTYPE_METANKB].acceleration = 4,
+    unitInfo[UTYPE_METANKB].turnrate = 20;
+    unitInfo[UTYPE_INFANT].maxspeed = 24, unitInfo[UTYPE_INFANT].acceleration = 4, unitInfo[UTYPE_INFANT].turnrate = 40;
     level.width = level.height = MAP_TILES;
     level.widthShift = 5;
     if (!AllocLevelGrids(&level) || !SetupLevel(&level) || !InitFindVecRoute() || !InitUnitList())
         return 0;
     for (i32 player = 1; player < playerCount; player++)
         for (u32 k = 0; k < UNITS_PER_PLAYER; k++)
-            AddUnit(0x100u * (u32)player + k, k == 1 ? TROOPER : TANK, (u8)player, 4000 * player, 3000 + 2000 * (i32)k,
-                    1000, 0, 0, 0);
+            AddUnit(0x100u * (u32)player + k, k == 1 ? UTYPE_INFANT : UTYPE_METANKB, (u8)player, 4000 * player,
+                    3000 + 2000 * (i32)k, 1000, 0, 0, 0);
     return 1;
 }
 
