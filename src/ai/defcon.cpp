@@ -2,9 +2,9 @@
 
 #include "ai/ai.h"
 #include "ai/ailists.h"
-#include "game/gamesave.h"
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/campaign.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+i32 displayDefconFlags[DEFCON_LEVELS];
 
 i32 defconFlags[DEFCON_LEVELS];
 i32 lastDefconAlertFrame;

@@ -20,3 +20,6 @@ i32 DefconLevelOfRatio(i32 ratio);
 void FindAIHomeSquare();
 // Computer player 2 against player 1, in the campaign's later missions.
 void CheckAIUpgradesAndDegrades();
+
+// The DEFCON flags as the last game frame handed them over.
+extern i32 displayDefconFlags[DEFCON_LEVELS];

@@ -1,8 +1,7 @@
 #include "frontend/optionvalues.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
-#include "game/modes_game.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "game/window.h"
 #include "platform/cdaudio.h"
 #include "platform/dx_sound.h"

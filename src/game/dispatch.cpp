@@ -1,9 +1,9 @@
 #include "game/dispatch.h"
 
 #include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/lockstep.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "game/record.h"
 #include "world/units.h"
 #include "orders/handlers.h"

@@ -2,8 +2,8 @@
 // handler table.
 #pragma once
 
-#include "game/chatqueue.h"
-#include "game/gamemsg.h"
+#include "session/chatqueue.h"
+#include "session/gamemsg.h"
 
 enum : u32 { CHAT_ALL_CHUNKS = (1u << CHAT_CHUNKS) - 1 };
 

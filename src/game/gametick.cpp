@@ -2,7 +2,7 @@
 
 #include "ai/ai.h"
 #include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"

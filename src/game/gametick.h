@@ -1,7 +1,7 @@
 // One tick of the simulation and the judgement of the players' objectives.
 #pragma once
 
-#include "game/players.h"
+#include "session/players.h"
 #include "platform/textstr.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 #include "game/savesections.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
-#include "ui/camera.h"
+#include "session/camera.h"
 #include "ui/email.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"

@@ -32,3 +32,7 @@ struct SetupStepType {
     void (*afterUnwind)();
 };
 extern SetupStepType setupSteps[SETUP_STEP_COUNT];
+
+// Fills the record with its defaults and detects the language; returns 1.
+int InitGlobals();
+void ShutdownGlobals();

@@ -1,8 +1,8 @@
 #include "orders/orderrules.h"
 
-#include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"

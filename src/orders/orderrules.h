@@ -3,7 +3,7 @@
 // values, and the cargo slot a unit can take.
 #pragma once
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 #include "world/units.h"
 
 // The game frame the orders are executed in.

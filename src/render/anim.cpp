@@ -1,8 +1,8 @@
 #include "render/anim.h"
 
-#include "game/gamemsg.h"
-#include "game/gamethread.h"
-#include "game/mode.h"
+#include "session/gamemsg.h"
+#include "session/gameframe.h"
+#include "session/mode.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "render/objdraw.h"

@@ -1,6 +1,6 @@
 #include "render/objload.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/window.h"
 #include "platform/debug.h"
 #include "platform/mem.h"

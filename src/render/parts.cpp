@@ -1,7 +1,7 @@
 #include "render/parts.h"
 
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "platform/matrix.h"
 #include "render/anim.h"
 #include "render/lscape.h"
@@ -10,7 +10,7 @@
 #include "render/qmt3d.h"
 #include "render/raster/pelvane.h"
 #include "render/unitlook.h"
-#include "ui/camera.h"
+#include "session/camera.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "world/fog.h"

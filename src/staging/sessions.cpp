@@ -1,7 +1,7 @@
 #include "staging/sessions.h"
 
-#include "game/dx_play.h"
-#include "game/players.h"
+#include "session/dx_play.h"
+#include "session/players.h"
 #include "game/window.h"
 #include "host/clock.h"
 #include "host/messages.h"

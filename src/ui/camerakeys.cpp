@@ -1,7 +1,7 @@
 #include "host/messages.h"
 #include "ui/camerakeys.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/startup.h"
 #include "ui/camera.h"
 #include "ui/input.h"

@@ -1,6 +1,6 @@
 #include "ui/consolepage.h"
 
-#include "game/modes_game.h"
+#include "session/mode.h"
 #include "game/startup.h"
 #include "host/display.h"
 #include "host/messages.h"

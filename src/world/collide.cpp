@@ -1,11 +1,10 @@
 #include "world/collide.h"
 
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "platform/dx_sound.h"
 #include "platform/mem.h"
 #include "render/engine.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
 #include "weapons/damage.h"

@@ -1,9 +1,9 @@
 #include "world/events.h"
 
-#include "game/gamesave.h"
-#include "game/gamethread.h"
-#include "game/players.h"
-#include "game/speech.h"
+#include "session/campaign.h"
+#include "session/gameframe.h"
+#include "session/players.h"
+#include "session/speech.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"

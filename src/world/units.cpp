@@ -1,6 +1,6 @@
 #include "world/units.h"
 
-#include "game/players.h"
+#include "session/players.h"
 #include "platform/byteorder.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
@@ -12,6 +12,9 @@
 #include "world/destroyed.h"
 #include "world/orderlist.h"
 #include "world/guidindex.h"
+
+UnitType displayUnits[MAX_DISPLAY_UNITS];
+i32 displayUnitCount;
 
 UnitType* unitListRoot;
 i32 unitCount;
@@ -336,4 +339,12 @@ NamedUnitType* AddNamedUnit(const char* name, u32 guid)
     named->guid = guid;
     LinkAtTail(namedUnitRoot, named);
     return named;
+}
+
+UnitType* FindDisplayUnit(u32 guid)
+{
+    for (i32 i = 0; i < displayUnitCount; i++)
+        if (displayUnits[i].guid == guid)
+            return &displayUnits[i];
+    return nullptr;
 }

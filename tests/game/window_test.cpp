@@ -1,5 +1,5 @@
 #include "frontend/menu.h"
-#include "game/mode.h"
+#include "session/mode.h"
 #include "game/window.h"
 #include "logged_root.h"
 #include "render/raster/pelvane.h"

@@ -1,6 +1,6 @@
-#include "game/players.h"
+#include "session/players.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/debug.h"
 #include "platform/vbk/vbkdisplay.h"
 
