@@ -148,11 +148,6 @@ static int HasBuildingBoundary(const UnitType* unit)
     return borrowed && borrowed->category != CATEGORY_SEA;
 }
 
-static int IsComputerPlayer(i32 player)
-{
-    return player > 0 && player < MAX_PLAYERS && players[player].aiControlled;
-}
-
 // In a loaded game the teams come back from the save with their members,
 // which stay out of the Free list.
 static void SortUnit(UnitType* unit, i32 first)

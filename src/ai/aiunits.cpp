@@ -1,6 +1,5 @@
 #include "ai/aiunits.h"
 
-#include "game/dispatch.h"
 #include "session/gamemsg.h"
 #include "session/gameframe.h"
 #include "session/players.h"

@@ -8,7 +8,6 @@
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
-#include "ui/sidebar.h"
 #include "unitinfo/unitinfo.h"
 #include "world/level.h"
 #include "world/units.h"
@@ -20,6 +19,7 @@ i32 displayDefconFlags[DEFCON_LEVELS];
 
 i32 defconFlags[DEFCON_LEVELS];
 i32 lastDefconAlertFrame;
+i32 defconLevel;
 
 enum : i32 { HOME_SQUARES = 8, NO_OTHER_FIREPOWER_RATIO = 10000 };
 enum : u8 { UTYPE_HACKER = 32, UTYPE_AGENT = 77, UTYPE_COMMANDCENTRE = 43, UTYPE_COMMANDCOMPLEX = 88 };

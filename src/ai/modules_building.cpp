@@ -3,7 +3,6 @@
 #include "ai/modules.h"
 
 #include "session/players.h"
-#include "orders/orderrules.h"
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
 #include "world/units.h"

@@ -6,7 +6,6 @@
 
 #include "ai/ai.h"
 #include "ai/ailists.h"
-#include "game/dispatch.h"
 #include "session/gamemsg.h"
 #include "session/gameframe.h"
 #include "session/players.h"

@@ -6,7 +6,6 @@
 #include "ai/airules.h"
 #include "ai/aiunits.h"
 #include "ai/teams.h"
-#include "game/dispatch.h"
 #include "session/gamemsg.h"
 #include "session/campaign.h"
 #include "session/gameframe.h"

@@ -9,7 +9,7 @@
 #include "session/loadscreen.h"
 #include "session/mode.h"
 #include "platform/utils_surface.h"
-#include "game/window.h"
+#include "platform/appwindow.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/debug.h"

@@ -6,7 +6,6 @@
 #include "platform/utils_surface.h"
 #include "game/modes_game.h"
 #include "session/players.h"
-#include "game/startup.h"
 #include "frontend/allegiance.h"
 #include "frontend/mainpage.h"
 #include "frontend/loadpage.h"

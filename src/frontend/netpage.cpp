@@ -7,7 +7,7 @@
 #include "session/loadscreen.h"
 #include "session/maplist.h"
 #include "session/mode.h"
-#include "game/startup.h"
+#include "platform/appwindow.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "host/process.h"

@@ -4,7 +4,6 @@
 #include "frontend/options.h"
 #include "session/gamemsg.h"
 #include "session/gameframe.h"
-#include "game/gametick.h"
 #include "session/globals.h"
 #include "session/handover.h"
 #include "session/mode.h"

@@ -2,7 +2,7 @@
 
 #include "session/globals.h"
 #include "session/mode.h"
-#include "game/window.h"
+#include "host/messages.h"
 #include "platform/cdaudio.h"
 #include "platform/dx_sound.h"
 #include "render/engine.h"
@@ -71,7 +71,7 @@ void ApplyOption(i32 option)
         ApplyBrightness();
         break;
     case OPTION_MOUSE:
-        SetMouseSpeed(mouseSpeedTable[Scaled(percent, MOUSE_SPEED_ROWS - 1)]);
+        HostSetMouseSpeed(mouseSpeedTable[Scaled(percent, MOUSE_SPEED_ROWS - 1)]);
         break;
     case OPTION_SCROLL:
         scrollSpeed = Scaled(percent, SCROLL_SPEED_RANGE) + SCROLL_SPEED_LEAST;

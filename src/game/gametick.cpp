@@ -42,8 +42,6 @@ void DestroyPlayerUnits(i32 player)
             DestroyUnit(unit);
 }
 
-std::atomic<u32> opponentsDestroyRequested;
-
 void DestroyRequestedOpponents()
 {
     if (!opponentsDestroyRequested.exchange(0))

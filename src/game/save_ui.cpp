@@ -1,3 +1,4 @@
+#include "ai/defcon.h"
 #include "frontend/debrief.h"
 #include "game/savesections.h"
 #include "platform/debug.h"

@@ -31,7 +31,6 @@
 #include <cstdio>
 
 HostNamedMutexType* instanceMutex;
-i32 cpuSpeed;
 i32 programExitStatus;
 
 static const char* setupCommandLine;
@@ -239,27 +238,6 @@ void SetAppPaused(int flag)
     if (flag && directDraw)
         HostFlipToGDISurface(directDraw);
     appPaused = (u8)flag;
-}
-
-static int TranslateAccelerator(const HostMessageType* message)
-{
-    return mainWindow && HostTranslateAccelerator(mainWindow, accelerators, acceleratorCount, message);
-}
-
-int PumpMessage()
-{
-    if (!appActive)
-        HostWaitMessage();
-    HostMessageType message;
-    if (!HostPeekMessage(&message))
-        return 0;
-    if (TranslateAccelerator(&message))
-        return 0;
-    if (message.message == HMSG_QUIT)
-        return 1;
-    HostTranslateMessage(&message);
-    HostDispatchMessage(&message);
-    return 0;
 }
 
 // Dispatches every waiting message; returns 1 with the exit code once the

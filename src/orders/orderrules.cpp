@@ -52,11 +52,6 @@ int IsAircraft(const UnitType* unit)
     return unitInfo[unit->type].category == CATEGORY_AIR;
 }
 
-int IsComputerPlayer(i32 player)
-{
-    return player > 0 && player < MAX_PLAYERS && players[player].aiControlled;
-}
-
 void AcknowledgeOrder(UnitType* unit, u32 isLocal)
 {
     if (!isLocal)

@@ -16,7 +16,6 @@ UnitType* FindFreeOrderedUnit(u32 guid);
 int IsUnitBusy(const UnitType* unit);
 int IsLocalPlayersUnit(const UnitType* unit);
 int IsAircraft(const UnitType* unit);
-int IsComputerPlayer(i32 player);
 // Replies to a gathered order (not to a derived one).
 void AcknowledgeOrder(UnitType* unit, u32 isLocal);
 // Replies when the order was accepted.

@@ -5,7 +5,6 @@
 #include "ai/airules.h"
 #include "ai/aistate.h"
 #include "ai/modules.h"
-#include "game/dispatch.h"
 #include "session/gamemsg.h"
 #include "session/handover.h"
 #include "session/players.h"

@@ -1,7 +1,6 @@
 #include "orders/typepoll.h"
 
 #include "ai/ai.h"
-#include "game/dispatch.h"
 #include "session/gamemsg.h"
 #include "session/gameframe.h"
 #include "session/handover.h"

@@ -9,7 +9,7 @@
 #include "render/objlib.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
-#include "weapons/weapons.h"
+#include "unitinfo/weapon_type.h"
 #include "world/level.h"
 #include "world/units.h"
 

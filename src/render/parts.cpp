@@ -12,7 +12,7 @@
 #include "render/unitlook.h"
 #include "session/camera.h"
 #include "unitinfo/unitinfo.h"
-#include "weapons/weapons.h"
+#include "unitinfo/weapon_type.h"
 #include "world/fog.h"
 #include "world/heights.h"
 #include "world/level.h"

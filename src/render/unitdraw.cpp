@@ -20,7 +20,7 @@
 #include "session/camera.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
-#include "weapons/weapons.h"
+#include "unitinfo/weapon_type.h"
 #include "world/boxtests.h"
 #include "world/fog.h"
 #include "world/level.h"

@@ -15,3 +15,4 @@ i32 gameLatencySum, gameLatencySamples;
 std::atomic<int> steppedGame;
 std::atomic<i32> gameFramesGranted, gameFramesRun;
 std::atomic<void (*)()> gameTickHook;
+std::atomic<u32> opponentsDestroyRequested;

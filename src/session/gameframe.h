@@ -44,3 +44,7 @@ extern i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFr
 // Milliseconds spent waiting for the frame's messages, summed, and the
 // number of frames summed.
 extern i32 gameLatencySum, gameLatencySamples;
+
+// Set by any thread to have the game thread destroy every other player's
+// units before its next tick.
+extern std::atomic<u32> opponentsDestroyRequested;

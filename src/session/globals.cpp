@@ -5,6 +5,8 @@
 char languageName[LANGUAGE_NAME_SIZE];
 u8 languageIndex;
 
+i32 cpuSpeed;
+
 u8 appPaused;
 u8 gouraud;
 u8 wireframe;

@@ -2,10 +2,9 @@
 
 #include "session/dx_play.h"
 #include "session/players.h"
-#include "game/window.h"
+#include "platform/appwindow.h"
 #include "host/clock.h"
 #include "host/messages.h"
-#include "platform/appwindow.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "platform/mem.h"

@@ -2,7 +2,6 @@
 #include "ui/camerakeys.h"
 
 #include "session/globals.h"
-#include "game/startup.h"
 #include "ui/camera.h"
 #include "ui/input.h"
 #include "ui/cursor.h"

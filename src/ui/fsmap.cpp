@@ -9,7 +9,6 @@
 #include "session/mode.h"
 #include "session/players.h"
 #include "orders/globaleffects.h"
-#include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/gametext.h"

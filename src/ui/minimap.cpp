@@ -7,7 +7,6 @@
 #include "session/mode.h"
 #include "session/players.h"
 #include "orders/globaleffects.h"
-#include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/qmt/qmtfont.h"

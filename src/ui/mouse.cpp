@@ -14,7 +14,6 @@
 #include "render/lscape.h"
 #include "render/qmt3d.h"
 #include "staging/netgame.h"
-#include "staging/staging.h"
 #include "session/camera.h"
 #include "ui/chat.h"
 #include "ui/cursor.h"

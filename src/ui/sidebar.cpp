@@ -1,6 +1,5 @@
 #include "ui/sidebar.h"
 
-#include "frontend/menu.h"
 #include "session/gameframe.h"
 #include "session/globals.h"
 #include "world/units.h"
@@ -35,7 +34,6 @@
 #include <cstdio>
 #include <cstring>
 
-i32 defconLevel;
 i32 sidebarRedrawFrames;
 u8 hintActive;
 i32 sidebarState[SIDEBAR_STATE_WORDS];

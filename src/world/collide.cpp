@@ -8,7 +8,6 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
 #include "weapons/damage.h"
-#include "weapons/weapons.h"
 #include "world/boxgeom.h"
 #include "world/hosting.h"
 #include "world/sites.h"

@@ -5,7 +5,6 @@
 #include "session/players.h"
 #include "session/speech.h"
 #include "orders/globaleffects.h"
-#include "orders/units.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "platform/sfxindex.h"

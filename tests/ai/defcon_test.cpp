@@ -1,6 +1,7 @@
 // The DEFCON level, the home square and the long game's upgrades.
 #include "ai/ai_fixture.h"
 
+#include "ai/defcon.h"
 #include "session/campaign.h"
 #include "platform/random.h"
 

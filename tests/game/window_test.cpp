@@ -1,4 +1,5 @@
 #include "frontend/menu.h"
+#include "platform/utils.h"
 #include "session/mode.h"
 #include "game/window.h"
 #include "logged_root.h"
