@@ -1,8 +1,8 @@
 // The busy view through RenderToDevice on the host's 3D device: every
 // tile bilinear-filtered and blended, from the face queue into the back
 // buffer, batches and all.
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/devtex.h"

@@ -4,8 +4,8 @@
 // A still view finds its shaded tiles cached (and is timed once without
 // the drawing); a panning one shades the tiles it brings in; a flushed
 // cache shades every tile of every frame.
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "platform/mem.h"
 #include "render/engine.h"
 #include "render/lscape.h"

@@ -2,10 +2,11 @@
 // picture rebuilt with the fog and the dots, and the window drawn with
 // its turned map square, radar pulses and range rings; and the jammed
 // window of white noise. Aim: under 0.5 ms a frame.
-#include "game/globals.h"
-#include "game/handover.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "world/units.h"
+#include "session/handover.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "platform/mem.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"

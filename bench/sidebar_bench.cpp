@@ -4,9 +4,10 @@
 // carousel turning with a hacker at work in it. Aim: under 0.3 ms, so the
 // whole frame with the 4 ms view keeps its budget.
 #include "demoscene.h"
-#include "game/handover.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "world/units.h"
+#include "session/handover.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "support/demoview.h"

@@ -15,7 +15,8 @@
 // from the mission's units in sight. Aim: the whole view within 4 ms.
 #include "demoscene.h"
 #include "game/handover.h"
-#include "game/mode.h"
+#include "render/scenerydraw.h"
+#include "session/mode.h"
 #include "render/engine.h"
 #include "render/raster/pelvane.h"
 #include "support/demoview.h"

@@ -1,6 +1,7 @@
 // The command line: any bytes, as one line.
 #include "game/cmdline.h"
-#include "game/globals.h"
+#include "game/startup.h"
+#include "session/globals.h"
 #include "fuzz_setup.h"
 
 #include <cstdint>

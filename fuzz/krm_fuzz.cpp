@@ -3,7 +3,7 @@
 // a size its grids were made for.
 #include "fuzz_input_file.h"
 #include "fuzz_setup.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "mkdata/airulefiles.h"
 #include "mkdata/texlibfiles.h"
 #include "platform/datafile.h"

@@ -4,7 +4,7 @@
 #include "fuzz_display.h"
 #include "fuzz_input_file.h"
 #include "fuzz_setup.h"
-#include "game/maplist.h"
+#include "session/maplist.h"
 #include "world/level.h"
 #include "world/units.h"
 

@@ -1,6 +1,6 @@
 // Packets from the network: game packets into the transport's rings, and
 // session datagrams into a hosting and a joined session object.
-#include "game/dx_play.h"
+#include "session/dx_play.h"
 #include "fuzz_setup.h"
 #include "platform/mem.h"
 

@@ -1,7 +1,7 @@
 // The older network page's start message as a joiner receives it: any
 // bytes, read into a map name buffer and checked against the own maps.
 #include "frontend/netstart.h"
-#include "game/maplist.h"
+#include "session/maplist.h"
 #include "fuzz_setup.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The recording reader: whatever the file holds, playback reads only
 // inside it and ends.
 #include "game/dispatch.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/record.h"
 #include "platform/datafile.h"
 #include "platform/mem.h"

@@ -5,7 +5,7 @@
 #include "fuzz_input_file.h"
 #include "fuzz_setup.h"
 #include "game/gamesave.h"
-#include "game/players.h"
+#include "session/players.h"
 
 #include <cstring>
 

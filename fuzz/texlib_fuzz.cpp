@@ -1,7 +1,7 @@
 // The texture library reader on any file: the first byte says whether it
 // is read for the 3D device, and so converted; the rest is the file.
 #include "fuzz_input_file.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/mem.h"
 #include "render/qmt3d.h"
 #include "render/texlib.h"

@@ -16,7 +16,7 @@
 
 #include "ai/modules.h"
 #include "game/handover.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "orders/unitactions.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"

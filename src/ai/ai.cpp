@@ -5,8 +5,8 @@
 #include "ai/defcon.h"
 #include "ai/modules.h"
 #include "ai/teams.h"
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
 #include "world/buildbound.h"
@@ -146,11 +146,6 @@ static int HasBuildingBoundary(const UnitType* unit)
         return 1;
     const UnitInfoType* borrowed = GetModelInfo(unit);
     return borrowed && borrowed->category != CATEGORY_SEA;
-}
-
-static int IsComputerPlayer(i32 player)
-{
-    return player > 0 && player < MAX_PLAYERS && players[player].aiControlled;
 }
 
 // In a loaded game the teams come back from the save with their members,

@@ -1,9 +1,8 @@
 #include "ai/aiunits.h"
 
-#include "game/dispatch.h"
-#include "game/gamemsg.h"
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/gamemsg.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "unitinfo/unitinfo.h"
 #include "world/units.h"
 

@@ -2,13 +2,12 @@
 
 #include "ai/ai.h"
 #include "ai/ailists.h"
-#include "game/gamesave.h"
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/campaign.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
-#include "ui/sidebar.h"
 #include "unitinfo/unitinfo.h"
 #include "world/level.h"
 #include "world/units.h"
@@ -16,8 +15,11 @@
 #include <algorithm>
 #include <cstring>
 
+i32 displayDefconFlags[DEFCON_LEVELS];
+
 i32 defconFlags[DEFCON_LEVELS];
 i32 lastDefconAlertFrame;
+i32 defconLevel;
 
 enum : i32 { HOME_SQUARES = 8, NO_OTHER_FIREPOWER_RATIO = 10000 };
 

@@ -11,6 +11,8 @@ enum : i32 { UPGRADE_FIRST_FRAME = 18000, UPGRADE_STEP_FRAMES = 2700 };
 // By level - 1: 1 for the current level, 0 for the others.
 extern i32 defconFlags[DEFCON_LEVELS];
 extern i32 lastDefconAlertFrame;
+// The DEFCON level the sidebar shows.
+extern i32 defconLevel;
 
 // The DEFCON level of a ratio in percent of the computer's firepower to
 // everybody else's.
@@ -20,3 +22,6 @@ i32 DefconLevelOfRatio(i32 ratio);
 void FindAIHomeSquare();
 // Computer player 2 against player 1, in the campaign's later missions.
 void CheckAIUpgradesAndDegrades();
+
+// The DEFCON flags as the last game frame handed them over.
+extern i32 displayDefconFlags[DEFCON_LEVELS];

@@ -4,7 +4,7 @@
 #include "ai/aistack.h"
 #include "ai/aistate.h"
 #include "ai/aiunits.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "world/sites.h"

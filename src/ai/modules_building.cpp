@@ -2,8 +2,7 @@
 // and engineers, and the base building it lacks.
 #include "ai/modules.h"
 
-#include "game/players.h"
-#include "orders/orderrules.h"
+#include "session/players.h"
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
 #include "world/units.h"

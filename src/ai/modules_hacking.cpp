@@ -6,10 +6,9 @@
 
 #include "ai/ai.h"
 #include "ai/ailists.h"
-#include "game/dispatch.h"
-#include "game/gamemsg.h"
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/gamemsg.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "orders/hack.h"
 #include "unitinfo/unittypes.h"
 #include "world/units.h"

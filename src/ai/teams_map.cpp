@@ -3,7 +3,7 @@
 #include "ai/teams.h"
 
 #include "ai/modules.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "platform/bytestream.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"

@@ -1,7 +1,7 @@
 #include "frontend/briefdraw.h"
 
 #include "frontend/briefing.h"
-#include "game/modes_game.h"
+#include "platform/utils_surface.h"
 #include "platform/vbk/vbkdisplay.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "frontend/briefmap.h"
 #include "frontend/briefstatic.h"
 #include "frontend/brieftrans.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"

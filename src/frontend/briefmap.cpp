@@ -3,7 +3,6 @@
 #include "frontend/briefdraw.h"
 #include "frontend/briefing.h"
 #include "frontend/briefsat.h"
-#include "game/modes_game.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/pfont.h"

@@ -2,14 +2,15 @@
 
 #include "frontend/menu.h"
 #include "frontend/optionpanel.h"
-#include "game/gamemsg.h"
-#include "game/gamesave.h"
-#include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/handover.h"
+#include "session/gamemsg.h"
+#include "session/campaign.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
+#include "world/units.h"
+#include "session/handover.h"
 #include "game/lockstep.h"
-#include "game/loadscreen.h"
-#include "game/mode.h"
+#include "session/loadscreen.h"
+#include "session/mode.h"
 #include "game/modes_game.h"
 #include "host/clock.h"
 #include "host/messages.h"
@@ -30,6 +31,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+DebriefStatsType displayDebriefStats[MAX_PLAYERS];
 
 enum : i32 {
     FIRST_NEUTRAL_TYPE = UTYPE_COMCENT,

@@ -3,7 +3,7 @@
 // "Main Menu" button that leaves the game.
 #pragma once
 
-#include "game/players.h"
+#include "session/players.h"
 #include "host/display.h"
 
 struct PFontType;
@@ -75,3 +75,6 @@ const char* DebriefMovieName(u8 side, i32 mission, int won);
 i32 NetDebriefColumnX(i32 column, i32 playerCount);
 // The computer's money as shown: 4000 to 18950 in steps of 50.
 i32 ShownComputerMoney();
+
+// The players' statistics as the last game frame handed them over.
+extern DebriefStatsType displayDebriefStats[MAX_PLAYERS];

@@ -1,8 +1,8 @@
 #include "frontend/mainpage.h"
 
 #include "frontend/menu.h"
-#include "game/loadscreen.h"
-#include "game/modes_game.h"
+#include "session/loadscreen.h"
+#include "platform/utils_surface.h"
 #include "platform/gametext.h"
 #include "platform/pfont.h"
 #include "platform/textstr.h"

@@ -2,7 +2,7 @@
 // which starts as a game against the computer.
 #pragma once
 
-#include "game/maplist.h"
+#include "session/maplist.h"
 #include "platform/types.h"
 
 extern i32 missionCount;

@@ -1,8 +1,8 @@
 #include "frontend/netstart.h"
 
-#include "game/dx_play.h"
-#include "game/maplist.h"
-#include "game/players.h"
+#include "session/dx_play.h"
+#include "session/maplist.h"
+#include "session/players.h"
 #include "platform/debug.h"
 
 #include <cctype>

@@ -2,8 +2,9 @@
 
 #include "frontend/menu.h"
 #include "frontend/options.h"
-#include "game/globals.h"
-#include "game/modes_game.h"
+#include "game/gamesave.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/pfont.h"

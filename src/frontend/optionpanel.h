@@ -2,7 +2,7 @@
 // line of a slot's name, saving and loading.
 #pragma once
 
-#include "game/gamesave.h"
+#include "session/gamesave_type.h"
 #include "host/display.h"
 #include "platform/types.h"
 

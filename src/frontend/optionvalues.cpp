@@ -1,9 +1,8 @@
 #include "frontend/optionvalues.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
-#include "game/modes_game.h"
-#include "game/window.h"
+#include "session/globals.h"
+#include "session/mode.h"
+#include "host/messages.h"
 #include "platform/cdaudio.h"
 #include "platform/dx_sound.h"
 #include "render/engine.h"
@@ -72,7 +71,7 @@ void ApplyOption(i32 option)
         ApplyBrightness();
         break;
     case OPTION_MOUSE:
-        SetMouseSpeed(mouseSpeedTable[Scaled(percent, MOUSE_SPEED_ROWS - 1)]);
+        HostSetMouseSpeed(mouseSpeedTable[Scaled(percent, MOUSE_SPEED_ROWS - 1)]);
         break;
     case OPTION_SCROLL:
         scrollSpeed = Scaled(percent, SCROLL_SPEED_RANGE) + SCROLL_SPEED_LEAST;

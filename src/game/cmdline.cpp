@@ -1,6 +1,6 @@
 #include "game/cmdline.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/record.h"
 #include "host/files.h"
 #include "platform/datafile.h"

@@ -1,7 +1,7 @@
 #include "game/devrequests.h"
 
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "weapons/damage.h"
 #include "world/units.h"
 

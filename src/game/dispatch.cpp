@@ -1,9 +1,9 @@
 #include "game/dispatch.h"
 
 #include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/lockstep.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "game/record.h"
 #include "world/units.h"
 #include "orders/handlers.h"
@@ -154,30 +154,6 @@ static int CarriesUnit(i32 id)
 // the game. Each machine knows who is in the game at every frame, so all
 // agree on the speaker, and the next one takes over on the frame the
 // speaker leaves or is eliminated.
-i32 ComputerSpeaker()
-{
-    for (i32 p = 1; p < playerCount && p < MAX_PLAYERS; p++)
-        if (!players[p].aiControlled && players[p].inGame && !players[p].eliminated)
-            return p;
-    return 0;
-}
-
-// With one human every message is that machine's own.
-static int IsSharedGame()
-{
-    return networkAwarePlayers > 1;
-}
-
-static int AcceptsOrdersFrom(i32 owner, i32 sender)
-{
-    return owner == sender || (IsComputerPlayer(owner) && sender == ComputerSpeaker());
-}
-
-int PostsOrdersFor(i32 owner)
-{
-    return !IsSharedGame() || AcceptsOrdersFrom(owner, localPlayer);
-}
-
 // A system message may speak only for its sender, but for the leave frame,
 // which the claim of victory posts for every absent player.
 static int SpeaksForOthers(const GameMessageType* message, i32 sender)

@@ -2,8 +2,8 @@
 // handler table.
 #pragma once
 
-#include "game/chatqueue.h"
-#include "game/gamemsg.h"
+#include "session/chatqueue.h"
+#include "session/gamemsg.h"
 
 enum : u32 { CHAT_ALL_CHUNKS = (1u << CHAT_CHUNKS) - 1 };
 
@@ -21,13 +21,5 @@ extern ChatQueueType pendingChat;
 void InitMessageHandlers();
 void ResetChatAssembly();
 void DispatchGameMessage(GameMessageType* message, i32* result, u32 isLocal);
-// The human whose machine speaks for the computer players in a network
-// game: the lowest-numbered one still in the game and not eliminated; 0
-// when none is left.
-i32 ComputerSpeaker();
-// 1 when this machine posts the orders for the owner's units: its own
-// player's, and the computer players' while it speaks for them. With one
-// human, that machine posts them all.
-int PostsOrdersFor(i32 owner);
 // Dispatches count records of the inbox, markers left out, as remote messages.
 void DispatchFrameMessages(i32 count);

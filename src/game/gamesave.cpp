@@ -1,10 +1,10 @@
 #include "game/gamesave.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/savesections.h"
 #include "frontend/menu.h"
-#include "game/campaign.h"
-#include "game/modes_game.h"
+#include "session/campaign.h"
+#include "session/mode.h"
 #include "host/clock.h"
 #include "host/files.h"
 #include "platform/datafile.h"
@@ -18,7 +18,6 @@
 
 #include <cstdio>
 
-GameSaveType gameSave;
 GameSaveType preloadGameSave;
 PlayerType preloadPlayers[SAVED_PLAYERS];
 char saveSlotNames[SAVE_SLOT_COUNT][SAVE_SLOT_NAME_SIZE];

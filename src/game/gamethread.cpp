@@ -3,15 +3,16 @@
 #include "ai/ai.h"
 #include "game/devrequests.h"
 #include "game/dispatch.h"
-#include "game/dx_play.h"
+#include "orders/speech.h"
+#include "session/dx_play.h"
 #include "game/gametick.h"
-#include "game/globals.h"
 #include "game/handover.h"
+#include "session/globals.h"
 #include "game/lockstep.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "game/record.h"
-#include "game/speech.h"
+#include "session/speech.h"
 #include "host/clock.h"
 #include "platform/debug.h"
 #include "staging/staging.h"
@@ -22,22 +23,6 @@
 #include <thread>
 
 enum : u32 { THREAD_END_SLEEP_MS = 50, STEP_WAIT_US = 200 };
-
-std::atomic<u32> gameThreadRunning;
-std::atomic<u32> gameThreadAlive;
-u32 pauseRequest;
-u32 paused;
-std::atomic<i32> gframecount;
-i32 startFrame;
-MissionEventType* missionEventCursor;
-i32 victoryOffered;
-std::atomic<u32> leavingGame;
-std::atomic<i32> victoryClaimed;
-i32 frameWorkTime, frameSleepTime, totalWorkTime, totalSleepTime, timedFrames;
-i32 gameLatencySum, gameLatencySamples;
-std::atomic<int> steppedGame;
-std::atomic<i32> gameFramesGranted, gameFramesRun;
-std::atomic<void (*)()> gameTickHook;
 
 // The display frame at which play-back last played a recorded frame.
 static i32 playbackFramecount;

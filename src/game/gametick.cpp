@@ -2,7 +2,7 @@
 
 #include "ai/ai.h"
 #include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"
@@ -42,8 +42,6 @@ void DestroyPlayerUnits(i32 player)
         if (!(unit->flags & UNIT_DESTROYED) && (unit->owner == player || IsMineLaidBy(unit, player)))
             DestroyUnit(unit);
 }
-
-std::atomic<u32> opponentsDestroyRequested;
 
 void DestroyRequestedOpponents()
 {

@@ -1,7 +1,7 @@
 // One tick of the simulation and the judgement of the players' objectives.
 #pragma once
 
-#include "game/players.h"
+#include "session/players.h"
 #include "platform/textstr.h"
 
 #include <atomic>
@@ -9,9 +9,6 @@
 void GameTick();
 // Destroys the player's units and the mines it laid.
 void DestroyPlayerUnits(i32 player);
-// Set by any thread to have the game thread destroy every other player's
-// units before its next tick.
-extern std::atomic<u32> opponentsDestroyRequested;
 // Carries out that request; game thread only.
 void DestroyRequestedOpponents();
 // Shows "<full name> <game text>" on screen.

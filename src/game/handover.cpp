@@ -1,9 +1,18 @@
 #include "game/handover.h"
 
+#include "ai/defcon.h"
+#include "frontend/debrief.h"
+#include "orders/globaleffects.h"
+#include "orders/units.h"
+#include "session/speech.h"
+#include "weapons/animfx.h"
+#include "weapons/missiles.h"
+#include "world/units.h"
+
 #include "game/dispatch.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/gamethread.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "game/record.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
@@ -35,35 +44,6 @@ struct StagedDisplayType {
     i32 defconFlags[DEFCON_LEVELS];
     DebriefStatsType debriefStats[MAX_PLAYERS];
 };
-
-u32 viewEvents;
-u32 sidebarEvents;
-i32 speechHandOver[SPEECH_CHANNELS] = {-1, -1, -1};
-
-UnitType displayUnits[MAX_DISPLAY_UNITS];
-i32 displayUnitCount;
-GlobalEffectType displayGlobalEffects[MAX_GLOBAL_EFFECTS];
-i32 displayGlobalEffectCount;
-AnimFXType animFXDisplayCopy[MAX_ANIM_FX];
-i32 animFXDisplayCount;
-MissileType missileDisplayCopy[MAX_MISSILES];
-i32 missileDisplayCount;
-u32 displayViewEvents;
-u32 displaySidebarEvents;
-u32 displayPaused;
-u8 displayChat[CHAT_LINE_SIZE];
-ChatQueueType displayChatQueue;
-i32 chatShownFrame = -CHAT_LINE_HOLD_FRAMES;
-PlayerType displayPlayers[MAX_PLAYERS];
-i32 displayDefconFlags[DEFCON_LEVELS];
-DebriefStatsType displayDebriefStats[MAX_PLAYERS];
-
-UnitType* radarUnits[MAX_RADAR_UNITS];
-i32 radarUnitCount;
-UnitType* radarStations[MAX_RADAR_STATIONS];
-i32 radarStationCount;
-UnitType* markedUnits[MAX_MARKED_UNITS];
-i32 markedUnitCount;
 
 static std::mutex displayMutex;
 static StagedDisplayType staged;
@@ -342,19 +322,4 @@ void PublishDisplayState()
     if (recordMode != RECORD_PLAYBACK)
         RebuildDerivedData();
     ShowChatLine();
-}
-
-UnitType* FindDisplayUnit(u32 guid)
-{
-    for (i32 i = 0; i < displayUnitCount; i++)
-        if (displayUnits[i].guid == guid)
-            return &displayUnits[i];
-    return nullptr;
-}
-
-const PlayerType* DisplayLocalPlayer()
-{
-    if (!localPlayerRecord || localPlayer < 0 || localPlayer >= MAX_PLAYERS)
-        return nullptr;
-    return &displayPlayers[localPlayer];
 }

@@ -1,9 +1,9 @@
 #include "game/lockstep.h"
 
-#include "game/dx_play.h"
+#include "session/dx_play.h"
 #include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "game/record.h"
 #include "host/clock.h"
 #include "platform/debug.h"

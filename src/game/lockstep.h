@@ -3,7 +3,7 @@
 // in player order.
 #pragma once
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 
 enum : u32 { MESSAGE_WAIT_MS = 3000 };
 

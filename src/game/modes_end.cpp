@@ -1,15 +1,15 @@
 #include "game/modes_game.h"
 
 #include "ai/ai.h"
-#include "game/campaign.h"
-#include "game/dx_play.h"
-#include "game/gamemsg.h"
-#include "game/gamesave.h"
+#include "frontend/menu.h"
+#include "session/campaign.h"
+#include "session/dx_play.h"
+#include "session/gamemsg.h"
 #include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/handover.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/cdaudio.h"
@@ -37,7 +37,10 @@ static void MoveCampaignOn(int won)
 {
     if (won && networkGame == 0) {
         u8 secondaryMet = (u8)EvalCondition(missionPlayers[localPlayer].secondary);
-        AdvanceCampaign(localPlayerRecord->hardwareType, secondaryMet);
+        AdvanceCampaign(secondaryMet);
+        FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), localPlayerRecord->hardwareType,
+                              gameSave.currLevel);
+        missionIndex++;
         gameMode = GAMEMODE_BEGINGAME;
     }
     if (networkGame > 0 || gameSave.currLevel > CAMPAIGN_LAST_MISSION)

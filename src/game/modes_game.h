@@ -5,19 +5,6 @@
 #include "host/display.h"
 #include "platform/types.h"
 
-// The map of the game to begin, relative to the root, without ".fla".
-extern const char* mapName;
-// Set by the in-game options page (and the briefing) to restart or leave
-// the mission.
-extern i32 restartRequest;
-extern i32 quitRequest;
-// Running frames left in which the 3D view area is cleared.
-extern i32 viewClearFrames;
-// 1 until the first running frame, which draws no level view.
-extern i32 skipViewOnce;
-// While the in-game options page is open: frames that still draw the
-// level view under it.
-extern i32 optionsViewFrames;
 extern HostSurfaceType* helpScreenSurface;
 // 1 when the last game start failed (its map or save did not load) and
 // went back to the menu.
@@ -46,13 +33,6 @@ u32 Idle_EndGame(u32 entered);
 u32 Idle_Email(u32 entered);
 u32 Idle_Debrief(u32 entered);
 u32 Idle_HelpScreen(u32 entered);
-
-// The transparent colour of keyed copies in the display's layout.
-u16 MagentaKey();
-// A blit of the source rectangle onto the destination one, keyed on
-// magenta when asked; made in software when the display refuses it.
-void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom, i32 destLeft,
-               i32 destTop, i32 destRight, i32 destBottom, i32 keyed);
 
 // Waits for the game thread's end, counting display frames meanwhile as
 // a play-back game thread paces itself by them.

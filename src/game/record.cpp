@@ -1,14 +1,14 @@
 #include "game/record.h"
 
 #include "game/dispatch.h"
-#include "game/gamesave.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/campaign.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "render/lscape.h"
-#include "ui/camera.h"
+#include "session/camera.h"
 #include "ui/cursor.h"
 #include "ui/selection.h"
 

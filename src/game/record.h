@@ -7,7 +7,7 @@
 // u32 n; n u32 GUIDs of the selected units, n <= 100); at the end u8 tag 2.
 #pragma once
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 
 enum : u8 { RECORD_TAG_MESSAGE = 0, RECORD_TAG_FRAME = 1, RECORD_TAG_END = 2, RECORD_TAG_SHOWN_FRAME = 127 };
 

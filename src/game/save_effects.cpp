@@ -1,4 +1,4 @@
-#include "game/players.h"
+#include "session/players.h"
 #include "game/savesections.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"

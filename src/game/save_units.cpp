@@ -1,5 +1,5 @@
 #include "ai/ai.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "game/savesections.h"
 #include "platform/debug.h"

@@ -4,7 +4,7 @@
 // needs, and is given the section's version.
 #pragma once
 
-#include "game/savefile.h"
+#include "session/savefile.h"
 
 enum SaveSectionId : u32 {
     SECTION_PLAYERS = 1,

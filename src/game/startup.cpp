@@ -1,14 +1,17 @@
 #include "game/startup.h"
 
 #include "frontend/menu.h"
+#include "frontend/netpage.h"
 #include "frontend/options.h"
 #include "game/cmdline.h"
-#include "game/dx_play.h"
+#include "platform/datafile.h"
+#include "platform/vbk/vbkdebug.h"
+#include "session/dx_play.h"
 #include "game/gamesave.h"
 #include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/maplist.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/maplist.h"
+#include "game/modeloop.h"
 #include "game/record.h"
 #include "game/window.h"
 #include "host/dialogs.h"
@@ -28,7 +31,6 @@
 #include <cstdio>
 
 HostNamedMutexType* instanceMutex;
-i32 cpuSpeed;
 i32 programExitStatus;
 
 static const char* setupCommandLine;
@@ -107,6 +109,43 @@ static int ScanMaps()
 {
     ScanMapFiles();
     return 1;
+}
+
+static const i32 defaultOptionValues[OPTION_COUNT] = {75, 75, 100, 50, 0, 50, 40};
+
+// The folder of the program file: its path cut at the last separator.
+static void SetRootToProgramFolder()
+{
+    char path[ROOT_DIRECTORY_SIZE];
+    if (!HostGetProgramPath(path, sizeof(path)))
+        path[0] = 0;
+    char* separator = nullptr;
+    for (char* p = path; *p; p++)
+        if (*p == '\\' || *p == '/')
+            separator = p;
+    if (separator)
+        *separator = 0;
+    SetRootDirectory(path);
+}
+
+int InitGlobals()
+{
+    SetRootToProgramFolder();
+    SetGlobalDefaults();
+    CopyString(languageName, "English", sizeof(languageName));
+    languageIndex = LANGUAGE_ENGLISH;
+    ClearMenuState();
+    AutoDetectLanguage();
+    for (int i = 0; i < OPTION_COUNT; i++)
+        optionValues[i] = defaultOptionValues[i];
+    networkGame = 2;
+    InitNetworkNames();
+    dbfSetDirectory(rootDirectory);
+    return 1;
+}
+
+void ShutdownGlobals()
+{
 }
 
 SetupStepType setupSteps[SETUP_STEP_COUNT] = {
@@ -199,27 +238,6 @@ void SetAppPaused(int flag)
     if (flag && directDraw)
         HostFlipToGDISurface(directDraw);
     appPaused = (u8)flag;
-}
-
-static int TranslateAccelerator(const HostMessageType* message)
-{
-    return mainWindow && HostTranslateAccelerator(mainWindow, accelerators, acceleratorCount, message);
-}
-
-int PumpMessage()
-{
-    if (!appActive)
-        HostWaitMessage();
-    HostMessageType message;
-    if (!HostPeekMessage(&message))
-        return 0;
-    if (TranslateAccelerator(&message))
-        return 0;
-    if (message.message == HMSG_QUIT)
-        return 1;
-    HostTranslateMessage(&message);
-    HostDispatchMessage(&message);
-    return 0;
 }
 
 // Dispatches every waiting message; returns 1 with the exit code once the

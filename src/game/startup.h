@@ -5,7 +5,6 @@
 #include "platform/types.h"
 
 extern HostNamedMutexType* instanceMutex;
-extern i32 cpuSpeed;
 // The status the program ends with once the game has shut down; 0 unless set.
 extern i32 programExitStatus;
 
@@ -15,8 +14,6 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
 int SetupGame(void* instance, int showState, const char* commandLine);
 void ShutdownGame();
 void SetAppPaused(int flag);
-// One step of a modal loop's message pump; 1 for the quit message.
-int PumpMessage();
 void GetBuildString(char* buffer, std::size_t size);
 
 // One step of SetupGame. Its shutdowns are listed in the order the
@@ -32,3 +29,7 @@ struct SetupStepType {
     void (*afterUnwind)();
 };
 extern SetupStepType setupSteps[SETUP_STEP_COUNT];
+
+// Fills the record with its defaults and detects the language; returns 1.
+int InitGlobals();
+void ShutdownGlobals();

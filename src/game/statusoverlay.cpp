@@ -1,8 +1,8 @@
 #include "game/statusoverlay.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "platform/qmt/qmtfont.h"
 #include "render/engine.h"
 #include "ui/console.h"

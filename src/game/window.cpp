@@ -3,8 +3,8 @@
 #include "frontend/menu.h"
 #include "game/gamestart.h"
 #include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "game/modes_game.h"
 #include "game/record.h"
 #include "game/startup.h"
@@ -30,12 +30,9 @@
 #include <vector>
 
 void* appInstance;
-const HostAcceleratorType* accelerators;
-int acceleratorCount;
 HostFontType* windowFont;
 u8 savedSystemPalette[PALETTE_COLOURS * 4];
 i32 savedMouseSpeed[MOUSE_SPEED_VALUES];
-u8 appActive;
 
 enum : int { SIDEBAR_REDRAW_ON_ACTIVATE = 3, FIRST_MENU_PAGE = 1 };
 
@@ -217,32 +214,6 @@ i32 AppWndProc(HostWindowType* window, u32 message, u32 wParam, i32 lParam)
         break;
     }
     return HostDefWindowProc(window, message, wParam, lParam);
-}
-
-static u8 ScaleComponent(u8 value, i32 scale)
-{
-    i32 scaled = value * scale / 16;
-    return (u8)(scaled > 255 ? 255 : scaled < 0 ? 0 : scaled);
-}
-
-static void AdjustColourHSV(u8* rgb, i32 hueScale, i32 saturationScale, i32 valueScale)
-{
-    u8 hue, saturation, value;
-    RGBToHSV(rgb[0], rgb[1], rgb[2], &hue, &saturation, &value);
-    HSVToRGB(ScaleComponent(hue, hueScale), ScaleComponent(saturation, saturationScale),
-             ScaleComponent(value, valueScale), &rgb[0], &rgb[1], &rgb[2]);
-}
-
-void AdjustPaletteHSV(u8 palette[PALETTE_COLOURS * 3], i32 hueScale, i32 saturationScale, i32 valueScale,
-                      u16* shadeTable, u8 red, u8 green, u8 blue)
-{
-    u8 base[3] = {red, green, blue};
-    AdjustColourHSV(base, hueScale, saturationScale, valueScale);
-    u8 adjusted[PALETTE_COLOURS * 3];
-    std::memcpy(adjusted, palette, sizeof(adjusted));
-    for (int i = 0; i < PALETTE_COLOURS; i++)
-        AdjustColourHSV(&adjusted[i * 3], hueScale, saturationScale, valueScale);
-    buildShadeTable(adjusted, shadeTable, base[0], base[1], base[2]);
 }
 
 void CopySurfaceRect(HostSurfaceType* source, HostSurfaceType* dest, const HostRectType* sourceRect,

@@ -18,12 +18,9 @@ enum : u32 {
 };
 
 extern void* appInstance;
-extern const HostAcceleratorType* accelerators;
-extern int acceleratorCount;
 extern HostFontType* windowFont;
 extern u8 savedSystemPalette[PALETTE_COLOURS * 4];
 extern i32 savedMouseSpeed[MOUSE_SPEED_VALUES];
-extern u8 appActive;
 
 int InitWindows(void* instance);
 void ShutdownWindows();
@@ -31,10 +28,6 @@ void GetMouseSpeed(i32 speed[MOUSE_SPEED_VALUES]);
 void SetMouseSpeed(const i32 speed[MOUSE_SPEED_VALUES]);
 i32 AppWndProc(HostWindowType* window, u32 message, u32 wParam, i32 lParam);
 void HandleMenuCommand(u32 command);
-// Tints a palette and builds the shade table from it; the scales are in
-// sixteenths (16 leaves a component as it is).
-void AdjustPaletteHSV(u8 palette[PALETTE_COLOURS * 3], i32 hueScale, i32 saturationScale, i32 valueScale,
-                      u16* shadeTable, u8 red, u8 green, u8 blue);
 // The colour settings dialog of the G key: edits the fifteen colour
 // values and rebuilds the palettes from them; modal.
 void RunColourSettingsDialog();

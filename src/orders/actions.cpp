@@ -1,6 +1,6 @@
 #include "orders/actions.h"
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 #include "orders/units.h"
 #include "platform/gametext.h"
 #include "world/units.h"

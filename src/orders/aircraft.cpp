@@ -2,9 +2,9 @@
 // a flight on an order (take-off, cruise, landing, orbits, attack runs).
 #include "orders/aircraft.h"
 
-#include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "orders/aircraft_flight.h"
 #include "orders/movement.h"

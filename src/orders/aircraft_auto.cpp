@@ -2,10 +2,10 @@
 // no base, landing, falling, fuel, new aircraft flying in from the map's
 // edge, and the craft that deliver ordered vehicles to their factory.
 #include "ai/ai.h"
-#include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
+#include "session/handover.h"
+#include "session/players.h"
 #include "orders/aircraft.h"
 #include "orders/aircraft_flight.h"
 #include "orders/orderrules.h"

@@ -1,5 +1,5 @@
 // The aircraft forms of the occupy, return, pickup and protect orders.
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "orders/actions.h"
 #include "orders/aircraft.h"
 #include "orders/aircraft_flight.h"

@@ -1,9 +1,9 @@
 // The attacks of their own: the devastator's discharge over its target
 // and the mole's tunnel to its blast.
 #include "ai/ai.h"
-#include "game/gamesave.h"
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/campaign.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "orders/attack.h"
 #include "orders/orderrules.h"

@@ -1,10 +1,10 @@
 // The orders of factories and sites: ordering a unit, cancelling the order,
 // cancelling a construction site and selling a building.
 #include "frontend/debrief.h"
-#include "game/gamesave.h"
-#include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/campaign.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "orders/handlers.h"
 #include "orders/orderrules.h"

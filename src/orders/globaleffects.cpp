@@ -1,9 +1,9 @@
 #include "orders/globaleffects.h"
 
 #include "ai/ai.h"
-#include "game/gamemsg.h"
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/gamemsg.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "orders/aircraft.h"
 #include "orders/aircraft_flight.h"
@@ -29,6 +29,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+GlobalEffectType displayGlobalEffects[MAX_GLOBAL_EFFECTS];
+i32 displayGlobalEffectCount;
 
 GlobalEffectType* globalEffectList;
 i32 globalEffectCount;

@@ -56,3 +56,7 @@ void PollGlobalEffects();
 int FlyTransportTo(UnitType* transport, i32 x, i32 y);
 // One step of climbing, levelling out, to 2500 over the ground; 1 there.
 int ClimbTransport(UnitType* transport);
+
+// The display's copy of the live global effects (window thread only).
+extern GlobalEffectType displayGlobalEffects[MAX_GLOBAL_EFFECTS];
+extern i32 displayGlobalEffectCount;

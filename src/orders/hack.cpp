@@ -1,9 +1,9 @@
 #include "orders/hack.h"
 
 #include "frontend/debrief.h"
-#include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "orders/unitparams.h"
 #include "orders/globaleffects.h"

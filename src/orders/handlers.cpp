@@ -3,10 +3,10 @@
 #include "ui/console.h"
 
 #include "ai/ai.h"
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "game/gametick.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "orders/aircraft.h"
 #include "orders/attack.h"

@@ -1,7 +1,7 @@
 // The message handlers: one per game message id, called by the dispatcher.
 #pragma once
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 
 u32 MessageExHandler_Attack(GameMessageType* message, i32* result, u32 isLocal);
 u32 MessageExHandler_Build(GameMessageType* message, i32* result, u32 isLocal);

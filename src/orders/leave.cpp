@@ -1,9 +1,9 @@
 #include "orders/actions.h"
 
 #include "ai/ai.h"
-#include "game/gamemsg.h"
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/gamemsg.h"
+#include "session/handover.h"
+#include "session/players.h"
 #include "orders/doors.h"
 #include "orders/hack.h"
 #include "platform/debug.h"

@@ -1,9 +1,9 @@
 #include "orders/movement.h"
 
 #include "ai/aiunits.h"
-#include "game/gamemsg.h"
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/gamemsg.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "orders/aircraft.h"
 #include "orders/attack.h"

@@ -1,8 +1,8 @@
 #include "orders/orderrules.h"
 
-#include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
@@ -50,11 +50,6 @@ int IsLocalPlayersUnit(const UnitType* unit)
 int IsAircraft(const UnitType* unit)
 {
     return unitInfo[unit->type].category == CATEGORY_AIR;
-}
-
-int IsComputerPlayer(i32 player)
-{
-    return player > 0 && player < MAX_PLAYERS && players[player].aiControlled;
 }
 
 void AcknowledgeOrder(UnitType* unit, u32 isLocal)

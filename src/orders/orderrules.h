@@ -3,7 +3,7 @@
 // values, and the cargo slot a unit can take.
 #pragma once
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 #include "world/units.h"
 
 // The game frame the orders are executed in.
@@ -16,7 +16,6 @@ UnitType* FindFreeOrderedUnit(u32 guid);
 int IsUnitBusy(const UnitType* unit);
 int IsLocalPlayersUnit(const UnitType* unit);
 int IsAircraft(const UnitType* unit);
-int IsComputerPlayer(i32 player);
 // Replies to a gathered order (not to a derived one).
 void AcknowledgeOrder(UnitType* unit, u32 isLocal);
 // Replies when the order was accepted.

@@ -2,9 +2,9 @@
 // selected.
 #include "orders/actions.h"
 
-#include "game/gamethread.h"
-#include "game/players.h"
-#include "game/speech.h"
+#include "session/gameframe.h"
+#include "session/players.h"
+#include "session/speech.h"
 #include "host/clock.h"
 #include "unitinfo/unitinfo.h"
 #include "world/units.h"

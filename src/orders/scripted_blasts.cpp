@@ -5,7 +5,7 @@
 #include "orders/scripted_blasts.h"
 
 #include "ai/aiunits.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "orders/globaleffects.h"
 #include "orders/scripted_common.h"
 #include "platform/dx_sound.h"

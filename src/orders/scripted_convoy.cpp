@@ -1,7 +1,7 @@
 #include "orders/scripted_convoy.h"
 
 #include "ai/aiunits.h"
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "orders/actions.h"
 #include "orders/scripted_common.h"
 #include "orders/unitactions.h"

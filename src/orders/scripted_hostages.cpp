@@ -2,7 +2,7 @@
 
 #include "ai/aiunits.h"
 #include "ai/ai.h"
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "orders/aircraft_flight.h"
 #include "orders/scripted_common.h"
 #include "platform/debug.h"

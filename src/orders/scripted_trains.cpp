@@ -5,7 +5,7 @@
 
 #include "ai/aiunits.h"
 #include "ai/ai.h"
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "orders/globaleffects.h"
 #include "orders/heading.h"
 #include "orders/movement.h"

@@ -4,7 +4,7 @@
 
 #include "ai/aiunits.h"
 #include "ai/ai.h"
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "orders/actions.h"
 #include "orders/scripted_common.h"
 #include "orders/unitactions.h"

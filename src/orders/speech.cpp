@@ -1,5 +1,9 @@
 #include "orders/speech.h"
 
+#include "orders/actions.h"
+#include "platform/speech.h"
+#include "session/speech.h"
+
 #include <cstring>
 
 u8 speechGroups[SPEECH_GROUP_ENTRIES];
@@ -21,4 +25,23 @@ void InitSpeechPriorities()
     std::memset(speechGroups, SPEECH_GROUP_NONE, sizeof(speechGroups));
     for (const SpeechGroupPairType& pair : speechGroupPairs)
         speechGroups[pair.sample] = pair.group;
+}
+
+void ResetSpeechLines()
+{
+    for (int channel = 0; channel < SPEECH_CHANNELS; channel++)
+        speechPending[channel] = speechRequests[channel] = -1;
+    lastAlertX = lastAlertY = -1;
+    ResetSpeechChannels();
+    ResetOrderReplies();
+}
+
+void ServeSpeechChannels()
+{
+    for (int channel = SPEECH_CHANNELS - 1; channel >= 0; channel--) {
+        if (speechPending[channel] == -1)
+            continue;
+        StartSpeechLine(channel, speechPending[channel], speechGroups);
+        speechPending[channel] = -1;
+    }
 }

@@ -11,3 +11,8 @@ extern u8 speechGroups[SPEECH_GROUP_ENTRIES];
 
 // Fills the speech group of every sample number.
 void InitSpeechPriorities();
+
+// Forgets every pending and requested line and stops following the channels.
+void ResetSpeechLines();
+// Starts the pending lines of channels 2, 1 and 0.
+void ServeSpeechChannels();

@@ -2,7 +2,7 @@
 // id of the order message it carries out, or one of three of its own.
 #pragma once
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 
 enum : u8 {
     ACTION_NONE = 0,

@@ -1,6 +1,6 @@
 #include "platform/cdaudio.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/cdaudio.h"
 #include "platform/appwindow.h"
 #include "platform/debug.h"

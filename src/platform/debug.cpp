@@ -1,6 +1,6 @@
 #include "platform/debug.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/debugout.h"
 #include "host/files.h"
 #include "host/systext.h"

@@ -1,6 +1,6 @@
 #include "platform/dx_draw.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/appwindow.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"

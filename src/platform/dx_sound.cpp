@@ -1,6 +1,6 @@
 #include "platform/dx_sound.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/appwindow.h"
 #include "platform/debug.h"
 #include "platform/sfxcache.h"

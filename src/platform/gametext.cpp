@@ -1,6 +1,6 @@
 #include "platform/gametext.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/debug.h"
 #include "platform/encfile.h"
 

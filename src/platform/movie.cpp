@@ -1,6 +1,6 @@
 #include "platform/movie.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/datafile.h"

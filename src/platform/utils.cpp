@@ -3,9 +3,11 @@
 #include "host/files.h"
 #include "host/process.h"
 #include "platform/debug.h"
+#include "render/raster/pelvane.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 #include <vector>
 
@@ -158,6 +160,34 @@ void HSVToRGB(u8 h, u8 s, u8 v, u8* r, u8* g, u8* b)
     *r = (u8)(red * 255);
     *g = (u8)(green * 255);
     *b = (u8)(blue * 255);
+}
+
+enum : int { TINTED_COLOURS = 256 };
+
+static u8 ScaleComponent(u8 value, i32 scale)
+{
+    i32 scaled = value * scale / 16;
+    return (u8)(scaled > 255 ? 255 : scaled < 0 ? 0 : scaled);
+}
+
+static void AdjustColourHSV(u8* rgb, i32 hueScale, i32 saturationScale, i32 valueScale)
+{
+    u8 hue, saturation, value;
+    RGBToHSV(rgb[0], rgb[1], rgb[2], &hue, &saturation, &value);
+    HSVToRGB(ScaleComponent(hue, hueScale), ScaleComponent(saturation, saturationScale),
+             ScaleComponent(value, valueScale), &rgb[0], &rgb[1], &rgb[2]);
+}
+
+void AdjustPaletteHSV(const u8* palette, i32 hueScale, i32 saturationScale, i32 valueScale, u16* shadeTable, u8 red,
+                      u8 green, u8 blue)
+{
+    u8 base[3] = {red, green, blue};
+    AdjustColourHSV(base, hueScale, saturationScale, valueScale);
+    u8 adjusted[TINTED_COLOURS * 3];
+    std::memcpy(adjusted, palette, sizeof(adjusted));
+    for (int i = 0; i < TINTED_COLOURS; i++)
+        AdjustColourHSV(&adjusted[i * 3], hueScale, saturationScale, valueScale);
+    buildShadeTable(adjusted, shadeTable, base[0], base[1], base[2]);
 }
 
 i32 GetCPUSpeed()

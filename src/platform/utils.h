@@ -30,5 +30,10 @@ void FreeFileList(FileListType* first);
 void RGBToHSV(u8 r, u8 g, u8 b, u8* h, u8* s, u8* v);
 void HSVToRGB(u8 h, u8 s, u8 v, u8* r, u8* g, u8* b);
 
+// Tints a palette of 256 colours and builds the shade table from it; the
+// scales are in sixteenths (16 leaves a component as it is).
+void AdjustPaletteHSV(const u8* palette, i32 hueScale, i32 saturationScale, i32 valueScale, u16* shadeTable, u8 red,
+                      u8 green, u8 blue);
+
 // The speed is not measured: always 0.
 i32 GetCPUSpeed();

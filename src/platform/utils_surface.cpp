@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+enum : u16 { MAGENTA_565 = 0xF81F, MAGENTA_555 = 0x7C1F };
+
 namespace {
 
 // A copy of width x height pixels between two locked surfaces.
@@ -224,4 +226,27 @@ void ApplyColourLookupRect(u16* pixels, i32 pitch, const u16* table, i32 x1, i32
         for (i32 x = x1; x < x2; x++)
             row[x] = table[row[x]];
     }
+}
+
+u16 MagentaKey()
+{
+    return rgb555 ? (u16)MAGENTA_555 : (u16)MAGENTA_565;
+}
+
+void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom, i32 destLeft,
+               i32 destTop, i32 destRight, i32 destBottom, i32 keyed)
+{
+    HostRectType from = {left, top, right, bottom};
+    HostRectType to = {destLeft, destTop, destRight, destBottom};
+    HostBltFxType fx = {};
+    fx.size = sizeof(fx);
+    fx.srcKeyOverride.low = fx.srcKeyOverride.high = MagentaKey();
+    u32 flags = HDDBLT_WAIT | (keyed ? (u32)HDDBLT_KEYSRCOVERRIDE : 0u);
+    if (HostBlt(dest, &to, source, &from, flags, keyed ? &fx : nullptr) == HDD_OK)
+        return;
+    if (keyed)
+        SoftBlitRectKeyed(source, dest, left, top, right, bottom, destLeft, destTop, destRight, destBottom,
+                          MagentaKey());
+    else
+        SoftBlitRect(source, dest, left, top, right, bottom, destLeft, destTop, destRight, destBottom);
 }

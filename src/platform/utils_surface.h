@@ -14,6 +14,13 @@ void SoftBlitRect(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 
 void SoftBlitRectKeyed(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
                        i32 destLeft, i32 destTop, i32 destRight, i32 destBottom, u16 key);
 
+// The transparent colour of keyed copies in the display's layout.
+u16 MagentaKey();
+// A blit of the source rectangle onto the destination one, keyed on
+// magenta when asked; made in software when the display refuses it.
+void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom, i32 destLeft,
+               i32 destTop, i32 destRight, i32 destBottom, i32 keyed);
+
 // Draws the rasteriser's queued faces on the surface; 1, or 0 when it cannot be locked.
 int RasteriseSurface(HostSurfaceType* surface);
 // qmtShadeRect on the surface, the rectangle clipped to it.

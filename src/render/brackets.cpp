@@ -1,8 +1,7 @@
 #include "render/brackets.h"
 
-#include "game/handover.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "platform/debug.h"
 #include "platform/matrix.h"
 #include "platform/qmt/qmtdraw.h"

@@ -1,8 +1,8 @@
 // Device textures and the video-memory texture cache.
 #include "render/devtex.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/vbk/vbkerror.h"

@@ -1,6 +1,6 @@
 #include "render/drape.h"
 
-#include "game/mode.h"
+#include "session/mode.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/lscape.h"
 #include "render/qmt3d.h"

@@ -1,7 +1,7 @@
 #include "render/lscape.h"
 
 #include "platform/matrix.h"
-#include "ui/camera.h"
+#include "session/camera.h"
 #include "world/level.h"
 
 #include <algorithm>

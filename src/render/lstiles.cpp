@@ -1,7 +1,7 @@
 #include "render/lscape.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "render/engine.h"
 #include "render/raster/pelvane.h"
 #include "render/renddevs.h"

@@ -1,7 +1,7 @@
 #include "render/objdraw.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "platform/matrix.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
@@ -11,7 +11,7 @@
 #include "render/qmt3d.h"
 #include "render/raster/pelvane.h"
 #include "render/renddevs.h"
-#include "ui/camera.h"
+#include "session/camera.h"
 #include "world/level.h"
 
 #include <algorithm>

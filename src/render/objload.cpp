@@ -1,7 +1,7 @@
 #include "render/objload.h"
 
-#include "game/globals.h"
-#include "game/window.h"
+#include "platform/utils.h"
+#include "session/globals.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "render/objlib.h"

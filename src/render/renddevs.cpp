@@ -1,7 +1,7 @@
 // The render-device table, its selection, and the 3D device's set-up.
 #include "render/renddevs.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/debug.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkdump.h"

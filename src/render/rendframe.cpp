@@ -1,8 +1,8 @@
 // Frame submission: the face queue drawn by the software rasteriser into
 // the locked back buffer, or turned into execute buffers for the 3D
 // device, executed in batches inside one scene.
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "platform/debug.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkerror.h"

@@ -1,7 +1,7 @@
 #include "render/texcache.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/random.h"

@@ -1,6 +1,6 @@
 #include "render/texlib.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/display.h"
 #include "platform/bytestream.h"
 #include "platform/datafile.h"

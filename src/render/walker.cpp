@@ -1,7 +1,7 @@
 #include "render/walker.h"
 
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "render/anim.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"

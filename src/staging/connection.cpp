@@ -1,6 +1,6 @@
 #include "staging/connection.h"
 
-#include "game/dx_play.h"
+#include "session/dx_play.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/debug.h"

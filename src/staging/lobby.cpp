@@ -1,6 +1,6 @@
 #include "staging/lobby.h"
 
-#include "game/players.h"
+#include "session/players.h"
 #include "host/clock.h"
 #include "host/display.h"
 #include "host/messages.h"

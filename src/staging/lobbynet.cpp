@@ -1,6 +1,6 @@
 #include "staging/lobbynet.h"
 
-#include "game/dx_play.h"
+#include "session/dx_play.h"
 #include "host/net.h"
 #include "platform/debug.h"
 #include "staging/lobbyplayers.h"

@@ -1,9 +1,9 @@
 #include "staging/netgame.h"
 
-#include "game/dx_play.h"
-#include "game/globals.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/dx_play.h"
+#include "session/globals.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "host/dialogs.h"
 #include "platform/appwindow.h"
 #include "platform/debug.h"

@@ -1,7 +1,7 @@
 #include "staging/roster.h"
 
-#include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/debug.h"

@@ -1,6 +1,6 @@
 #include "staging/session.h"
 
-#include "game/dx_play.h"
+#include "session/dx_play.h"
 #include "host/clock.h"
 #include "platform/byteorder.h"
 #include "platform/debug.h"

@@ -1,7 +1,7 @@
 #include "staging/settings.h"
 
-#include "game/dx_play.h"
-#include "game/globals.h"
+#include "session/dx_play.h"
+#include "session/globals.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/debug.h"

@@ -1,9 +1,9 @@
 #include "staging/staging.h"
 
 #include "frontend/menu.h"
-#include "game/dx_play.h"
-#include "game/gamemsg.h"
-#include "game/mode.h"
+#include "session/dx_play.h"
+#include "session/gamemsg.h"
+#include "session/mode.h"
 #include "game/modes_game.h"
 #include "host/clock.h"
 #include "host/messages.h"

@@ -1,6 +1,6 @@
 #include "staging/stagingdata.h"
 
-#include "game/savefile.h"
+#include "session/savefile.h"
 #include "host/files.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"

@@ -5,19 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-i32 cameraX, cameraY;
-i32 cameraZ;
-u8 cameraMode;
-i32 cameraYaw;
-i32 cameraWords[CAMERA_FURTHER_WORDS];
-i32 cameraZoom;
-i32 cameraMovedFrame;
-float cameraPitch;
-float cameraPitchTarget;
-i32 zoomTarget;
-CameraBookmarkType cameraBookmarks[CAMERA_BOOKMARKS];
-u8 cameraBookmarkSet[CAMERA_BOOKMARKS];
-
 static const double DEGREES_TO_RADIANS = 3.141592653589793 / 180.0;
 
 void RotateView(i32 a)

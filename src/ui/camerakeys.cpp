@@ -1,8 +1,7 @@
 #include "host/messages.h"
 #include "ui/camerakeys.h"
 
-#include "game/globals.h"
-#include "game/startup.h"
+#include "session/globals.h"
 #include "ui/camera.h"
 #include "ui/input.h"
 #include "ui/cursor.h"

@@ -1,8 +1,8 @@
 #include "ui/chat.h"
 
-#include "game/gamethread.h"
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/handover.h"
+#include "session/players.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "platform/pfont.h"

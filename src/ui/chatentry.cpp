@@ -1,6 +1,6 @@
 // Typing the chat line: opening it, one character a frame, and sending.
-#include "game/gamemsg.h"
-#include "game/players.h"
+#include "session/gamemsg.h"
+#include "session/players.h"
 #include "platform/pfont.h"
 #include "host/messages.h"
 #include "ui/chat.h"

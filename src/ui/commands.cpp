@@ -1,8 +1,8 @@
 #include "ui/commands.h"
 
 #include "ai/ai.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "platform/gametext.h"
 #include "render/lscape.h"
 #include "render/qmt3d.h"

@@ -1,7 +1,7 @@
 #include "ui/consolepage.h"
 
-#include "game/modes_game.h"
-#include "game/startup.h"
+#include "session/mode.h"
+#include "platform/appwindow.h"
 #include "host/display.h"
 #include "host/messages.h"
 #include "platform/debug.h"

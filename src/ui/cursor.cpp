@@ -1,7 +1,7 @@
 #include "ui/cursor.h"
 
 #include "frontend/menu.h"
-#include "game/mode.h"
+#include "session/mode.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/debug.h"

@@ -1,10 +1,9 @@
 #include "ui/devkeys.h"
 
 #include "game/devrequests.h"
-#include "game/gamemsg.h"
-#include "game/globals.h"
-#include "game/handover.h"
-#include "game/mode.h"
+#include "session/gamemsg.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "game/window.h"
 #include "host/display.h"
 #include "host/messages.h"

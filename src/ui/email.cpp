@@ -1,6 +1,6 @@
 #include "ui/email.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 

@@ -2,8 +2,8 @@
 // selected message's body typed out word by word.
 #include "ui/email.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "platform/dx_sound.h"
 #include "platform/pfont.h"
 #include "platform/qmt/qmtfont.h"

@@ -3,9 +3,9 @@
 // description, and a carousel of icons to step through them.
 #include "ui/fsmap.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "host/messages.h"
 #include "platform/datafile.h"
 #include "platform/dx_draw.h"

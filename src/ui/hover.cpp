@@ -1,7 +1,7 @@
 // What a click at the pointer would do, and the cursor that shows it.
-#include "game/globals.h"
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "world/units.h"
+#include "session/players.h"
 #include "ui/cursor.h"
 #include "ui/menus.h"
 #include "ui/mouse.h"

@@ -1,6 +1,6 @@
 #include "ui/keys.h"
 
-#include "game/startup.h"
+#include "platform/appwindow.h"
 #include "host/messages.h"
 
 #include <cstring>

@@ -2,9 +2,9 @@
 // message or into one of the sidebar's menus.
 #include "ui/menus.h"
 
-#include "game/gamemsg.h"
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/gamemsg.h"
+#include "world/units.h"
+#include "session/players.h"
 #include "platform/gametext.h"
 #include "platform/textstr.h"
 #include "render/lscape.h"

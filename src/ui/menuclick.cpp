@@ -1,10 +1,10 @@
 // OrderMenuClick: a click on a button of the menu row.
 #include "ui/menus.h"
 
-#include "game/gamemsg.h"
-#include "game/globals.h"
-#include "game/handover.h"
-#include "game/mode.h"
+#include "session/gamemsg.h"
+#include "session/globals.h"
+#include "world/units.h"
+#include "session/mode.h"
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"

@@ -2,8 +2,8 @@
 // the caption of the hovered button above it.
 #include "ui/menus.h"
 
-#include "game/globals.h"
-#include "game/handover.h"
+#include "session/globals.h"
+#include "world/units.h"
 #include "platform/pfont.h"
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbkdisplay.h"

@@ -1,8 +1,8 @@
 #include "ui/menus.h"
 
-#include "game/globals.h"
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "session/handover.h"
+#include "session/players.h"
 #include "orders/hack.h"
 #include "platform/gametext.h"
 #include "platform/textstr.h"

@@ -1,6 +1,6 @@
 #include "ui/message.h"
 
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "platform/pfont.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "ui/console.h"

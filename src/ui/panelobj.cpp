@@ -1,7 +1,7 @@
 #include "ui/panelobj.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "platform/debug.h"
 #include "platform/matrix.h"
 #include "render/devtex.h"

@@ -1,8 +1,8 @@
 #include "ui/panelslide.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
-#include "game/modes_game.h"
+#include "session/globals.h"
+#include "session/mode.h"
+#include "platform/utils_surface.h"
 #include "platform/debug.h"
 #include "platform/pfont.h"
 #include "platform/qmt/qmtfont.h"

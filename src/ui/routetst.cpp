@@ -1,7 +1,7 @@
 #include "ui/routetst.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "host/clock.h"
 #include "host/display.h"
 #include "host/systext.h"

@@ -1,10 +1,10 @@
 #include "ui/scroll.h"
 
 #include "frontend/menu.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/trig.h"
 #include "render/lscape.h"
-#include "ui/camera.h"
+#include "session/camera.h"
 #include "ui/cursor.h"
 #include "ui/frameclock.h"
 #include "ui/input.h"

@@ -1,7 +1,8 @@
 #include "ui/selection.h"
 
-#include "game/handover.h"
-#include "game/players.h"
+#include "world/units.h"
+#include "session/handover.h"
+#include "session/players.h"
 #include "host/messages.h"
 #include "orders/actions.h"
 #include "platform/debug.h"

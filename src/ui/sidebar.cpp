@@ -1,12 +1,12 @@
 #include "ui/sidebar.h"
 
-#include "frontend/menu.h"
-#include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/handover.h"
-#include "game/mode.h"
-#include "game/modes_game.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
+#include "world/units.h"
+#include "ai/defcon.h"
+#include "session/handover.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "host/clock.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
@@ -19,7 +19,7 @@
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
-#include "ui/camera.h"
+#include "session/camera.h"
 #include "ui/console.h"
 #include "ui/cursor.h"
 #include "ui/email.h"
@@ -34,7 +34,6 @@
 #include <cstdio>
 #include <cstring>
 
-i32 defconLevel;
 i32 sidebarRedrawFrames;
 u8 hintActive;
 i32 sidebarState[SIDEBAR_STATE_WORDS];

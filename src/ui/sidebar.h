@@ -7,7 +7,6 @@
 
 enum : int { SIDEBAR_STATE_WORDS = 16, SIDEBAR_TABS = 8, SIDEBAR_WIDTH = 154, SIDEBAR_HEIGHT = 480 };
 
-extern i32 defconLevel;
 // Frames for which the whole sidebar is drawn again.
 extern i32 sidebarRedrawFrames;
 // The sidebar words that follow the DEFCON level.

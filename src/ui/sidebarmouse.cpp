@@ -2,11 +2,11 @@
 // buttons, the minimap, the panel buttons and the cargo slots.
 #include "ui/sidebar.h"
 
-#include "game/globals.h"
-#include "game/handover.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "world/units.h"
+#include "session/mode.h"
 #include "host/messages.h"
-#include "ui/camera.h"
+#include "session/camera.h"
 #include "ui/email.h"
 #include "ui/input.h"
 #include "ui/keys.h"

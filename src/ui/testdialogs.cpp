@@ -1,6 +1,6 @@
 #include "ui/testdialogs.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/dialogs.h"
 #include "platform/appwindow.h"
 #include "platform/cdaudio.h"

@@ -6,7 +6,7 @@
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "render/lscape.h"
-#include "ui/camera.h"
+#include "session/camera.h"
 #include "ui/mapdialog.h"
 
 #include <cstdio>

@@ -2,7 +2,6 @@
 // windmill, the sea base, the gun turret, the fence and the mines.
 #include "unitinfo/unitsetup.h"
 
-#include "render/anim.h"
 #include "render/qmt3d.h"
 
 // The rows in the order they are built; the order decides which rows see

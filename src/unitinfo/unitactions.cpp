@@ -1,6 +1,5 @@
 #include "unitinfo/unitactions.h"
 
-#include "game/handover.h"
 #include "world/hosting.h"
 #include "world/units.h"
 

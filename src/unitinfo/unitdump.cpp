@@ -2,7 +2,7 @@
 
 #include "render/anim.h"
 #include "render/fobject.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "unitinfo/unitsetup.h"
 
 #include <cstring>

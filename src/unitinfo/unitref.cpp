@@ -5,7 +5,7 @@
 #include "platform/mem.h"
 #include "platform/tokenise.h"
 #include "unitinfo/unitinfo.h"
-#include "weapons/weapons.h"
+#include "unitinfo/weapon_type.h"
 
 #include <cstring>
 #include <strings.h>

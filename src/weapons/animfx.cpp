@@ -1,7 +1,7 @@
 #include "weapons/animfx.h"
 
-#include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/random.h"
@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+AnimFXType animFXDisplayCopy[MAX_ANIM_FX];
+i32 animFXDisplayCount;
 
 AnimFXType* animFXListHead;
 i32 animFXCount;

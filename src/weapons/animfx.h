@@ -112,3 +112,7 @@ i32 DrawDevastatorArcs(UnitType* unit, i32 key);
 // The spanner over a unit being repaired, and a building's demolition pack.
 void DrawRepairSpanner(i32 x, i32 y, i32 z, i32 key, i32 frame);
 void DrawDemoPack(i32 x, i32 y, i32 z, i32 key);
+
+// The display's copy of the live animated effects (window thread only).
+extern AnimFXType animFXDisplayCopy[MAX_ANIM_FX];
+extern i32 animFXDisplayCount;

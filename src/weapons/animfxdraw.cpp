@@ -1,5 +1,4 @@
-#include "game/globals.h"
-#include "game/handover.h"
+#include "session/globals.h"
 #include "render/lscape.h"
 #include "render/objdraw.h"
 #include "render/raster/pelvane.h"

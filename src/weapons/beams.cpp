@@ -1,6 +1,6 @@
 #include "weapons/beams.h"
 
-#include "game/mode.h"
+#include "session/mode.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
 #include "platform/trig.h"

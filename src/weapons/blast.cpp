@@ -1,6 +1,6 @@
 // Area blasts round a missile or a point, and the unit a missile's last
 // step passed through.
-#include "game/players.h"
+#include "session/players.h"
 #include "platform/trig.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"

@@ -1,6 +1,6 @@
 #include "weapons/cruise.h"
 
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"

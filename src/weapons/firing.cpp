@@ -1,5 +1,5 @@
-#include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/gameframe.h"
+#include "session/globals.h"
 #include "orders/movement.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"

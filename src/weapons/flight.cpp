@@ -1,4 +1,4 @@
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "platform/trig.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"

@@ -1,6 +1,6 @@
 #include "weapons/fxview.h"
 
-#include "game/mode.h"
+#include "session/mode.h"
 #include "render/lscape.h"
 #include "world/fog.h"
 #include "world/level.h"

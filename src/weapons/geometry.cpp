@@ -1,6 +1,5 @@
 #include "weapons/geometry.h"
 
-#include "game/handover.h"
 #include "platform/trig.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"

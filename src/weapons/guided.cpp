@@ -1,6 +1,6 @@
 #include "weapons/guided.h"
 
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/matrix.h"

@@ -1,6 +1,6 @@
 #include "weapons/kinds.h"
 
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "platform/debug.h"
 #include "render/qmt3d.h"
 #include "platform/dx_sound.h"

@@ -1,6 +1,5 @@
 // The jagged lightning strokes and the DEVASTATOR's discharge drawing.
-#include "game/handover.h"
-#include "game/mode.h"
+#include "session/mode.h"
 #include "orders/unitparams.h"
 #include "platform/random.h"
 #include "render/raster/pelvane.h"

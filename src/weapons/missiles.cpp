@@ -1,6 +1,5 @@
 #include "weapons/missiles.h"
 
-#include "game/handover.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "render/lscape.h"
@@ -10,6 +9,9 @@
 #include "world/units.h"
 
 #include <cstring>
+
+MissileType missileDisplayCopy[MAX_MISSILES];
+i32 missileDisplayCount;
 
 enum : u16 { MISSILE_LIFE = 600 };
 enum : u8 { MISSILE_LIGHT_RADIUS = 15, MISSILE_LIGHT_RED = 28, MISSILE_LIGHT_GREEN = 12, MISSILE_LIGHT_BLUE = 0 };

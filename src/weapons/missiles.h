@@ -123,3 +123,7 @@ void MissileDraw_MUZZLEFLASH2(MissileType* missile);
 void MissileUpdate_DEBRIS(MissileType* missile);
 void MissileUpdate_SMOKINGDEBRIS(MissileType* missile);
 void MissileDraw_DEBRIS(MissileType* missile);
+
+// The display's copy of the live missiles (window thread only).
+extern MissileType missileDisplayCopy[MAX_MISSILES];
+extern i32 missileDisplayCount;

@@ -1,6 +1,6 @@
 #include "weapons/particles.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "render/engine.h"

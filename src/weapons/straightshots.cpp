@@ -1,7 +1,7 @@
 #include "weapons/straightshots.h"
 
-#include "game/gamethread.h"
-#include "game/mode.h"
+#include "session/gameframe.h"
+#include "session/mode.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
 #include "render/objdraw.h"

@@ -1,8 +1,8 @@
 // The wakes of ships and the exhaust trails of aircraft: purely visual
 // particles the game thread emits on tiles the local player sees, drawn
 // from the game thread's own visual generator.
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "platform/random.h"
 #include "platform/trig.h"
 #include "unitinfo/unittypes.h"

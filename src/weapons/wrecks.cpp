@@ -1,8 +1,8 @@
 // What damaged and dying units do each frame: smoke, a troop's fall,
 // explosions, sinking ships and collapsing buildings.
-#include "game/gamethread.h"
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/handover.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"

@@ -1,7 +1,7 @@
 #include "world/boxgeom.h"
 
 #include "platform/trig.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "unitinfo/unitinfo.h"
 #include "world/units.h"
 

@@ -1,10 +1,9 @@
 #include "world/boxtests.h"
 
-#include "game/handover.h"
 #include "platform/debug.h"
 #include "platform/random.h"
 #include "platform/trig.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boxgeom.h"
 #include "world/level.h"

@@ -1,6 +1,6 @@
 #include "world/bridges.h"
 
-#include "game/campaign.h"
+#include "session/campaign.h"
 #include "host/clock.h"
 #include "orders/actions.h"
 #include "platform/debug.h"

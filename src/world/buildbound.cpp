@@ -1,11 +1,10 @@
 #include "world/buildbound.h"
 
-#include "game/handover.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 #include "platform/trig.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "unitinfo/unitinfo.h"
 #include "world/units.h"
 

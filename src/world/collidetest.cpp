@@ -1,6 +1,6 @@
 #include "world/collidetest.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/clock.h"
 #include "host/display.h"
 #include "host/messages.h"

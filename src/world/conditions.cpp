@@ -1,8 +1,8 @@
 #include "world/conditions.h"
 
 #include "ai/teams.h"
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/mem.h"

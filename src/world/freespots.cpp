@@ -2,7 +2,7 @@
 
 #include "platform/debug.h"
 #include "platform/trig.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "ui/console.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundquery.h"

@@ -1,6 +1,6 @@
 #include "world/heights.h"
 
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "platform/debug.h"
 #include "platform/trig.h"
 #include "world/boundquery.h"

@@ -1,9 +1,10 @@
 #include "world/hosting.h"
 
 #include "ai/ai.h"
-#include "game/gamemsg.h"
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/gamemsg.h"
+#include "world/units.h"
+#include "session/handover.h"
+#include "session/players.h"
 #include "orders/actions.h"
 #include "orders/aircraft.h"
 #include "orders/hack.h"

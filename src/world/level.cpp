@@ -1,8 +1,8 @@
 #include "world/level.h"
 
 #include "ai/teams.h"
-#include "game/gamesave.h"
-#include "game/players.h"
+#include "session/campaign.h"
+#include "session/players.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"

@@ -1,8 +1,8 @@
 #include "world/mapunits.h"
 
-#include "game/gamesave.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/campaign.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "orders/aircraft.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"

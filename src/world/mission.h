@@ -2,7 +2,7 @@
 // objectives, and the scripted events with their actions.
 #pragma once
 
-#include "game/players.h"
+#include "session/players.h"
 #include "world/conditions.h"
 
 struct MemFileType;

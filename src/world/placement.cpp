@@ -1,9 +1,9 @@
 #include "world/placement.h"
 
-#include "game/gamethread.h"
+#include "session/gameframe.h"
 #include "platform/debug.h"
 #include "platform/trig.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "unitinfo/unitinfo.h"
 #include "world/heights.h"
 #include "world/level.h"

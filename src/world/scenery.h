@@ -52,11 +52,3 @@ ScenicType* FindScenicAt(i32 x, i32 y);
 // Game thread: the item is no longer drawn or found; its record stays in
 // the list, which the window thread may be walking, until the level goes.
 void RemoveScenic(ScenicType* item);
-
-// Window thread: queues the faces of every item in view, in list order.
-void DrawAllScenery();
-// Queues the item's faces when it has an object, lies near the view centre,
-// stands on explored ground and is on screen; dimmed where not seen now.
-void DrawScenic(ScenicType* item);
-// 1 unless the item's box lies wholly beyond one side of the view.
-int IsScenicOnScreen(const ScenicType* item);

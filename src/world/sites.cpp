@@ -1,10 +1,9 @@
 #include "world/sites.h"
 
-#include "game/campaign.h"
-#include "game/handover.h"
+#include "session/campaign.h"
 #include "platform/debug.h"
 #include "platform/trig.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundquery.h"
 #include "world/boxgeom.h"

@@ -1,7 +1,7 @@
 #include "world/sounds.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "host/sound.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
@@ -10,7 +10,7 @@
 #include "platform/sfxcache.h"
 #include "platform/sfxindex.h"
 #include "platform/trig.h"
-#include "ui/camera.h"
+#include "session/camera.h"
 #include "world/level.h"
 
 #include <cmath>

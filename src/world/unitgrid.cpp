@@ -1,6 +1,6 @@
 #include "world/unitgrid.h"
 
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boxgeom.h"
 #include "world/collide.h"

@@ -1,17 +1,19 @@
 #include "world/units.h"
 
-#include "game/players.h"
+#include "session/players.h"
 #include "platform/byteorder.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
-#include "render/anim.h"
 #include "render/walker.h"
 #include "unitinfo/unitinfo.h"
-#include "weapons/weapons.h"
+#include "unitinfo/weapon_type.h"
 #include "world/destroyed.h"
 #include "world/orderlist.h"
 #include "world/guidindex.h"
+
+UnitType displayUnits[MAX_DISPLAY_UNITS];
+i32 displayUnitCount;
 
 UnitType* unitListRoot;
 i32 unitCount;
@@ -335,4 +337,12 @@ NamedUnitType* AddNamedUnit(const char* name, u32 guid)
     named->guid = guid;
     LinkAtTail(namedUnitRoot, named);
     return named;
+}
+
+UnitType* FindDisplayUnit(u32 guid)
+{
+    for (i32 i = 0; i < displayUnitCount; i++)
+        if (displayUnits[i].guid == guid)
+            return &displayUnits[i];
+    return nullptr;
 }

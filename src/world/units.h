@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "session/handover.h"
 
 struct UnitInfoType;
 
@@ -200,3 +201,9 @@ NamedUnitType* AddNamedUnit(const char* name, u32 guid);
 u32 GetMoleHole(const UnitType* unit);
 i32 GetMoleHoleX(const UnitType* unit);
 i32 GetMoleHoleY(const UnitType* unit);
+
+// The display's copy of the live units, taken over once per drawn frame
+// (window thread only), and a unit of it by its guid; null when absent.
+extern UnitType displayUnits[MAX_DISPLAY_UNITS];
+extern i32 displayUnitCount;
+UnitType* FindDisplayUnit(u32 guid);

@@ -12,7 +12,7 @@
 #include "ai/aistate.h"
 #include "ai/defcon.h"
 #include "ai/teams.h"
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 #include "ui/sidebar.h"
 #include "world/level.h"
 #include "weapons/weapons.h"

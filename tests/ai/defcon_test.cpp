@@ -1,7 +1,8 @@
 // The DEFCON level, the home square and the long game's upgrades.
 #include "ai/ai_fixture.h"
 
-#include "game/gamesave.h"
+#include "ai/defcon.h"
+#include "session/campaign.h"
 #include "platform/random.h"
 
 namespace {

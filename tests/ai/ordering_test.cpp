@@ -4,7 +4,7 @@
 #include "ai_fixture.h"
 
 #include "ai/modules.h"
-#include "game/gamesave.h"
+#include "session/campaign.h"
 #include "mkdata/mapfiles.h"
 #include "platform/datafile.h"
 #include "world/bridges.h"

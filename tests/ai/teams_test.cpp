@@ -2,6 +2,7 @@
 // teams a game starts with, their tasks and the gathering at a point.
 #include "ai_fixture.h"
 
+#include "ai/defcon.h"
 #include "ai/modules.h"
 #include "mkdata/mapfiles.h"
 #include "platform/datafile.h"

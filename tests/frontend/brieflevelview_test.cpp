@@ -1,7 +1,7 @@
 #include "briefpage_fixture.h"
 #include "frontend/briefhandlers.h"
 #include "frontend/briefhandlers_levelview.h"
-#include "game/globals.h"
+#include "session/globals.h"
 
 #include <gtest/gtest.h>
 #include <vector>

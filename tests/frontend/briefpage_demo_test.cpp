@@ -2,7 +2,7 @@
 #include "frontend/briefpage.h"
 #include "frontend/briefstatic.h"
 #include "frontend/bricons.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "pagecounts.h"
 #include "host/sound.h"
 #include "platform/mem.h"

@@ -1,8 +1,8 @@
 #include "scriptpage_fixture.h"
 #include "frontend/briefglobe.h"
 #include "frontend/briefsat.h"
-#include "game/gamesave.h"
-#include "game/players.h"
+#include "session/campaign.h"
+#include "session/players.h"
 
 #include <gtest/gtest.h>
 #include <string>

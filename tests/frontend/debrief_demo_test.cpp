@@ -3,10 +3,10 @@
 #include "menu_fixture.h"
 
 #include "frontend/debrief.h"
-#include "game/gamesave.h"
+#include "session/campaign.h"
 #include "game/gamethread.h"
 #include "game/handover.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "host/messages.h"
 #include "ui/input.h"
 #include "ui/keys.h"

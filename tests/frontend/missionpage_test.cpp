@@ -1,8 +1,8 @@
 #include "options_fixture.h"
 
 #include "frontend/missionpage.h"
-#include "game/gamesave.h"
-#include "game/maplist.h"
+#include "session/campaign.h"
+#include "session/maplist.h"
 
 #include <cstdio>
 

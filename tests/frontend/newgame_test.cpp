@@ -2,7 +2,7 @@
 
 #include "frontend/allegiance.h"
 #include "frontend/newgame.h"
-#include "game/gamesave.h"
+#include "session/campaign.h"
 #include "host/messages.h"
 
 #include <string>

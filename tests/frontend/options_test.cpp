@@ -1,6 +1,7 @@
 #include "options_fixture.h"
 
 #include "host/messages.h"
+#include "session/gameframe.h"
 #include "unitinfo/sides.h"
 
 #include <utility>

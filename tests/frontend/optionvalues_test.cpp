@@ -1,6 +1,5 @@
 #include "frontend/options.h"
-#include "game/mode.h"
-#include "game/modes_game.h"
+#include "session/mode.h"
 #include "host/messages.h"
 #include "host/sound.h"
 #include "platform/appwindow.h"

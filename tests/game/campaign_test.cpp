@@ -1,10 +1,10 @@
 #include "frontend/menu.h"
-#include "game/campaign.h"
+#include "session/campaign.h"
 #include "game/gamesave.h"
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "game/modes_game.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "world/mission.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "game/cmdline.h"
-#include "game/globals.h"
+#include "game/startup.h"
+#include "session/globals.h"
 #include "game/record.h"
 #include "host/files.h"
 #include "host/process.h"

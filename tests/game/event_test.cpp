@@ -1,4 +1,4 @@
-#include "game/event.h"
+#include "session/event.h"
 
 #include "logged_root.h"
 #include "platform/mem.h"

@@ -1,6 +1,6 @@
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/handover.h"
-#include "game/mode.h"
+#include "session/mode.h"
 #include "host/display.h"
 #include "platform/mem.h"
 #include "platform/vbk/vbkdisplay.h"

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/modes_game.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "frontend/menu.h"
 #include "host/files.h"
 #include "platform/debug.h"
@@ -64,8 +64,8 @@ inline void SetupNetworkPlayers(int fighters, int local)
     SetLocalPlayer(local);
 }
 
-#include "game/dx_play.h"
-#include "game/gamemsg.h"
+#include "session/dx_play.h"
+#include "session/gamemsg.h"
 #include "host/clock.h"
 
 #include <deque>

@@ -1,7 +1,7 @@
 #include "savegame_fixture.h"
 
 #include "frontend/menu.h"
-#include "game/modes_game.h"
+#include "session/mode.h"
 #include "host/clock.h"
 #include "mkdata/mkdata.h"
 #include "platform/vbk/vbkdisplay.h"

@@ -4,7 +4,7 @@
 #include "game/gamethread.h"
 #include "game/handover.h"
 #include "game/lockstep.h"
-#include "game/speech.h"
+#include "session/speech.h"
 #include "orders/speech.h"
 #include "ui/message.h"
 

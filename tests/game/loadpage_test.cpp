@@ -2,7 +2,7 @@
 
 #include "frontend/loadpage.h"
 #include "frontend/missionpage.h"
-#include "game/mode.h"
+#include "session/mode.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/vbk/vbkdisplay.h"

@@ -1,4 +1,4 @@
-#include "game/loadscreen.h"
+#include "session/loadscreen.h"
 
 #include "platform/vbk/vbkdisplay.h"
 #include "support/testsurface.h"

@@ -1,7 +1,7 @@
 // A scratch data root with the debug log on, for tests that read the log.
 #pragma once
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "support/scratch.h"

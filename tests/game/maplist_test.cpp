@@ -1,4 +1,4 @@
-#include "game/maplist.h"
+#include "session/maplist.h"
 
 #include "logged_root.h"
 #include "mkdata/mapfiles.h"

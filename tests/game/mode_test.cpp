@@ -1,4 +1,4 @@
-#include "game/mode.h"
+#include "game/modeloop.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -2,8 +2,7 @@
 
 #include "frontend/optionpanel.h"
 #include "frontend/options.h"
-#include "game/mode.h"
-#include "game/modes_game.h"
+#include "session/mode.h"
 #include "host/clock.h"
 #include "mkdata/mkdata.h"
 #include "platform/pfont.h"

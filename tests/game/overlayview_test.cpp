@@ -1,6 +1,6 @@
 #include "ai/teams.h"
-#include "game/globals.h"
 #include "game/handover.h"
+#include "session/globals.h"
 #include "render/lscape.h"
 #include "support/demoview.h"
 #include "world/conditions.h"

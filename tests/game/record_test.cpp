@@ -2,9 +2,10 @@
 
 #include "game/dispatch.h"
 #include "game/handover.h"
+#include "world/units.h"
 #include "game/gamethread.h"
 #include "game/lockstep.h"
-#include "game/mode.h"
+#include "session/mode.h"
 #include "game/record.h"
 #include "host/clock.h"
 #include "platform/random.h"

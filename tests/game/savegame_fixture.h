@@ -2,6 +2,7 @@
 // tests of saving, loading and recording.
 #pragma once
 
+#include "ai/defcon.h"
 #include "gameflow_fixture.h"
 
 #include "ai/ai.h"

@@ -1,5 +1,6 @@
 #include "frontend/menu.h"
-#include "game/mode.h"
+#include "platform/utils.h"
+#include "session/mode.h"
 #include "game/window.h"
 #include "logged_root.h"
 #include "render/raster/pelvane.h"

@@ -1,5 +1,5 @@
-#include "game/dx_play.h"
-#include "game/globals.h"
+#include "session/dx_play.h"
+#include "session/globals.h"
 #include "host/files.h"
 #include "host/net_wire.h"
 #include "platform/debug.h"

@@ -3,8 +3,8 @@
 // map's own, one who chose an amount starts with it.
 #include "world/map_fixture.h"
 
-#include "game/dx_play.h"
-#include "game/players.h"
+#include "session/dx_play.h"
+#include "session/players.h"
 #include "staging/netgame.h"
 #include "world/mission.h"
 

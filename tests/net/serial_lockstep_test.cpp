@@ -1,5 +1,5 @@
-#include "game/dx_play.h"
-#include "game/globals.h"
+#include "session/dx_play.h"
+#include "session/globals.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "support/net_helpers.h"

@@ -1,7 +1,7 @@
 #include "movement_fixture.h"
 
-#include "game/handover.h"
-#include "game/speech.h"
+#include "session/handover.h"
+#include "session/speech.h"
 #include "host/clock.h"
 #include "orders/speech.h"
 #include "orders/units.h"

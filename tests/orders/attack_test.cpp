@@ -1,6 +1,6 @@
 #include "orders_fixture.h"
 
-#include "game/gamesave.h"
+#include "session/campaign.h"
 #include "orders/attack.h"
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"

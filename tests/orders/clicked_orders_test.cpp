@@ -2,7 +2,8 @@
 #include "orders_fixture.h"
 
 #include "game/handover.h"
-#include "game/mode.h"
+#include "world/units.h"
+#include "session/mode.h"
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"
 #include "render/lscape.h"

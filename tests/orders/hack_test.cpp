@@ -3,6 +3,7 @@
 #include "orders_fixture.h"
 
 #include "game/handover.h"
+#include "world/units.h"
 #include "orders/hack.h"
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"

@@ -4,7 +4,7 @@
 
 #include "game/gamesave.h"
 #include "game/loadgame.h"
-#include "game/savefile.h"
+#include "session/savefile.h"
 #include "orders/aircraft.h"
 #include "orders/hack.h"
 #include "orders/unitactions.h"

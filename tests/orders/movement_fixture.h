@@ -5,9 +5,9 @@
 
 #include "world/map_fixture.h"
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 #include "game/gamethread.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "mkdata/mapfiles.h"
 #include "orders/actions.h"
 #include "orders/movement.h"

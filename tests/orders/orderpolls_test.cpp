@@ -1,8 +1,8 @@
 #include "movement_fixture.h"
 
 #include "frontend/debrief.h"
-#include "game/globals.h"
-#include "game/handover.h"
+#include "session/globals.h"
+#include "session/handover.h"
 #include "platform/gametext.h"
 #include "platform/textstr.h"
 #include "ui/message.h"

@@ -3,7 +3,7 @@
 // orders are derived again, so the replay matches the original frame by frame.
 #include "orders_fixture.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/record.h"
 #include "platform/random.h"
 

@@ -3,7 +3,7 @@
 #include "orders_fixture.h"
 
 #include "ai/ai.h"
-#include "game/handover.h"
+#include "session/handover.h"
 #include "orders/units.h"
 #include "orders/unitparams.h"
 #include "render/anim.h"

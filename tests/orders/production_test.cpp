@@ -4,7 +4,7 @@
 #include "orders_fixture.h"
 
 #include "ai/airules.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "orders/aircraft.h"
 #include "orders/production.h"
 #include "orders/unitactions.h"

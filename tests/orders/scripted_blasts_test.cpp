@@ -4,7 +4,7 @@
 // ships near it. Also a save of these scripted effects mid-step.
 #include "effects_fixture.h"
 
-#include "game/savefile.h"
+#include "session/savefile.h"
 #include "game/savesections.h"
 #include "weapons/weather.h"
 #include "world/fog.h"

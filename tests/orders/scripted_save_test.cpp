@@ -4,8 +4,8 @@
 #include "scripted_fixture.h"
 #include "ai/ailists.h"
 
-#include "game/players.h"
-#include "game/savefile.h"
+#include "session/players.h"
+#include "session/savefile.h"
 #include "game/savesections.h"
 #include "platform/random.h"
 #include "support/simhash.h"

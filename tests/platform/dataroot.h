@@ -1,7 +1,7 @@
 // A scratch data root with the debug log on and a fresh memory pool.
 #pragma once
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/mem.h"

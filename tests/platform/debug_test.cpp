@@ -1,4 +1,4 @@
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/clock.h"
 #include "host/files.h"
 #include "platform/debug.h"

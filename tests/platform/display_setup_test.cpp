@@ -1,5 +1,5 @@
 #include "platform/dataroot.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/startup.h"
 #include "host/device3d.h"
 #include "mkdata/mkdata.h"

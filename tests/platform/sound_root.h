@@ -2,7 +2,7 @@
 // the sound tests.
 #pragma once
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/files.h"
 #include "host/sound.h"
 #include "mkdata/soundfiles.h"

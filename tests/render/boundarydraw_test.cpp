@@ -4,7 +4,7 @@
 #include "queued.h"
 
 #include "world/boundary.h"
-#include "world/boundarydraw.h"
+#include "render/boundarydraw.h"
 #include "world/buildbound.h"
 
 #include <gtest/gtest.h>

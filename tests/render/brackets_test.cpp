@@ -1,5 +1,5 @@
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "platform/qmt/qmtdraw.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/brackets.h"

@@ -2,7 +2,7 @@
 // face queue and the render devices, for the tests of the render devices.
 #pragma once
 
-#include "game/mode.h"
+#include "session/mode.h"
 #include "platform/dataroot.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"

@@ -1,5 +1,5 @@
-#include "game/globals.h"
-#include "game/modes_game.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "mkdata/demomodels.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/objectfiles.h"

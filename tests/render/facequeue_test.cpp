@@ -1,5 +1,5 @@
 #include "host/debugout.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/random.h"

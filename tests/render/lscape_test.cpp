@@ -1,6 +1,6 @@
 #include "render/lsfixture.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "world/heights.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 // the middle of the map.
 #pragma once
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "platform/dataroot.h"
 #include "render/engine.h"
 #include "render/lscape.h"

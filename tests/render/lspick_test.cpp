@@ -1,6 +1,6 @@
 #include "render/lsfixture.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>

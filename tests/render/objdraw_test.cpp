@@ -1,5 +1,5 @@
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "objfixture.h"
 #include "render/engine.h"
 #include "render/lscape.h"

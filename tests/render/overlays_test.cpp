@@ -3,8 +3,7 @@
 
 #include "ai/teams.h"
 #include "game/gamethread.h"
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "mkdata/mkdata.h"
 #include "orders/actions.h"
 #include "platform/qmt/qmtfont.h"

@@ -1,6 +1,7 @@
 #include "unitscene.h"
 
 #include "render/lscape.h"
+#include "render/scenerydraw.h"
 #include "world/level.h"
 #include "world/scenery.h"
 

@@ -1,8 +1,8 @@
 #include "platform/dataroot.h"
 
-#include "game/gamesave.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/campaign.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "render/objload.h"
 #include "render/texlib.h"
 #include "render/troops.h"

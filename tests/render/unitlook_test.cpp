@@ -1,8 +1,8 @@
 #include "render/lsfixture.h"
 
-#include "game/gamesave.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/campaign.h"
+#include "session/globals.h"
+#include "session/players.h"
 #include "platform/random.h"
 #include "render/qmt3d.h"
 #include "orders/aircraft.h"

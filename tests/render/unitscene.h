@@ -6,8 +6,7 @@
 #include "objfixture.h"
 #include "queued.h"
 
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "render/objdraw.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"

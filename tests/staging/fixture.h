@@ -4,7 +4,7 @@
 #pragma once
 
 #include "frontend/menu.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "mkdata/mkdata.h"

@@ -5,7 +5,7 @@
 
 #include "fixture.h"
 
-#include "game/dx_play.h"
+#include "session/dx_play.h"
 #include "host/net.h"
 #include "platform/utils.h"
 #include "staging/connection.h"

@@ -1,8 +1,8 @@
 #include "fixture.h"
 
-#include "game/dx_play.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/dx_play.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "staging/netgame.h"
 #include "world/fog.h"
 

@@ -9,10 +9,10 @@
 #include "support/tmpfolders.h"
 
 #include "frontend/menu.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/gamethread.h"
 #include "game/gamestart.h"
-#include "game/mode.h"
+#include "game/modeloop.h"
 #include "game/modes_game.h"
 #include "game/startup.h"
 #include "host/clock.h"

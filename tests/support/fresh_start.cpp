@@ -3,7 +3,7 @@
 // replaces, and the AI rules its levels read, are put back when it ends, so
 // that a test program also passes when all its cases run in one process.
 #include "ai/airules.h"
-#include "game/mode.h"
+#include "game/modeloop.h"
 #include "game/startup.h"
 #include "host/clock.h"
 #include "host/device3d.h"

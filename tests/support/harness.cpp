@@ -4,7 +4,7 @@
 #include "game/gamethread.h"
 #include "game/gametick.h"
 #include "game/lockstep.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "mkdata/mkdata.h"
 #include "platform/random.h"
 #include "world/level.h"

@@ -4,7 +4,7 @@
 // simulation's state after every frame.
 #pragma once
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 #include "mkdata/mapfiles.h"
 #include "platform/types.h"
 #include "support/simhash.h"

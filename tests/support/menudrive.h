@@ -3,7 +3,7 @@
 #pragma once
 
 #include "frontend/menu.h"
-#include "game/mode.h"
+#include "session/mode.h"
 #include "game/modes_game.h"
 #include "host/messages.h"
 #include "ui/keys.h"

@@ -1,7 +1,7 @@
 #include "support/scratch.h"
 
 #include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/debugout.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"

@@ -5,8 +5,8 @@
 #include "ui/consolepage.h"
 #include "ui/keys.h"
 
-#include "game/globals.h"
-#include "game/modes_game.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "game/startup.h"
 #include "game/window.h"
 #include "host/messages.h"

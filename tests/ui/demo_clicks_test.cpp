@@ -1,10 +1,10 @@
 // Scripted clicks on the demo mission: a builder is selected, its menu
 // opened, a slow move armed and given, a building placed; the orders
 // reach the game thread.
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/gamethread.h"
 #include "game/handover.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "host/messages.h"
 #include "orders/unitactions.h"
 #include "orders/unitparams.h"

@@ -1,7 +1,7 @@
 // The e-mail panel over the ring of messages, and the typed-out text it
 // shares with the other panels.
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "mkdata/mkdata.h"

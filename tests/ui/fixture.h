@@ -3,11 +3,11 @@
 #pragma once
 
 #include "frontend/menu.h"
-#include "game/gamemsg.h"
-#include "game/globals.h"
-#include "game/handover.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "session/gamemsg.h"
+#include "session/globals.h"
+#include "session/handover.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "mkdata/mkdata.h"

@@ -1,9 +1,10 @@
 // The full-screen map panel on the largest map: cells, the marching grid,
 // the labels, the fog, the units and the jammed picture.
-#include "game/globals.h"
-#include "game/mode.h"
-#include "game/players.h"
-#include "game/handover.h"
+#include "session/globals.h"
+#include "session/mode.h"
+#include "session/players.h"
+#include "world/units.h"
+#include "session/handover.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "mkdata/mkdata.h"

@@ -2,7 +2,7 @@
 // text is wrapped and typed into the box.
 #include "fixture.h"
 
-#include "game/gamesave.h"
+#include "session/campaign.h"
 #include "game/gamethread.h"
 #include "platform/gametext.h"
 #include "platform/pfont.h"

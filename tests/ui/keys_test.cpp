@@ -8,6 +8,7 @@
 #include "platform/datafile.h"
 #include "platform/pfont.h"
 #include "render/lscape.h"
+#include "session/globals.h"
 #include "support/demoroot.h"
 #include "support/testsurface.h"
 #include "ui/camerakeys.h"

@@ -1,7 +1,7 @@
 #include "ui/message.h"
 
 #include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "mkdata/mkdata.h"
 #include "platform/datafile.h"
 #include "platform/mem.h"

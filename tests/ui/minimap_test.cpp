@@ -1,8 +1,9 @@
 // The minimap: its window mapping both ways, the picture with the fog and
 // the unit dots, the turned map square in the window, and the noise.
-#include "game/handover.h"
-#include "game/mode.h"
-#include "game/players.h"
+#include "world/units.h"
+#include "session/handover.h"
+#include "session/mode.h"
+#include "session/players.h"
 #include "mkdata/mkdata.h"
 #include "platform/qmt_display.h"
 #include "render/raster/pelvane.h"

@@ -3,8 +3,8 @@
 // manual clock.
 #pragma once
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "mkdata/mkdata.h"

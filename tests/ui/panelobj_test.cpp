@@ -1,6 +1,6 @@
 #include "ui/panelobj.h"
 
-#include "game/mode.h"
+#include "session/mode.h"
 #include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/raster/pelvane.h"

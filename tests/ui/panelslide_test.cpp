@@ -1,6 +1,6 @@
 // The panels' slide-in and slide-out, watched flip by flip, and the keyed
 // rectangle blits.
-#include "game/mode.h"
+#include "session/mode.h"
 #include "host/clock.h"
 #include "platform/qmt_display.h"
 #include "platform/vbk/vbksurface.h"

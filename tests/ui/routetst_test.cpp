@@ -2,8 +2,8 @@
 // kept under its lock, the terrain colours and what the page draws.
 #include "orders/orders_fixture.h"
 
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "support/testsurface.h"
 #include "ui/routetst.h"

@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "game/savefile.h"
+#include "session/savefile.h"
 #include "game/savesections.h"
 #include "ui/selectkeys.h"
 

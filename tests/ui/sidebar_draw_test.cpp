@@ -3,6 +3,7 @@
 // carousel, and a set-up with a picture missing.
 #include "fixture.h"
 
+#include "ai/defcon.h"
 #include "orders/unitactions.h"
 #include "platform/gametext.h"
 #include "platform/utils_surface.h"

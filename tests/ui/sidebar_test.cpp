@@ -2,7 +2,8 @@
 // unit panel's action menu, and clicks right of the play area.
 #include "fixture.h"
 
-#include "game/handover.h"
+#include "world/units.h"
+#include "session/handover.h"
 #include "platform/gametext.h"
 #include "platform/pfont.h"
 #include "platform/textstr.h"

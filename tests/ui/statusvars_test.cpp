@@ -4,8 +4,8 @@
 #include "ui/statusvars.h"
 
 #include "game/gamethread.h"
-#include "game/globals.h"
-#include "game/mode.h"
+#include "session/globals.h"
+#include "session/mode.h"
 #include "host/display.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"

@@ -1,7 +1,6 @@
 #include "fixture.h"
 
-#include "game/handover.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "mkdata/mkdata.h"
 #include "render/anim.h"
 #include "unitinfo/unitactions.h"

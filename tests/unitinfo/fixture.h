@@ -1,7 +1,7 @@
 // A fresh pool, object store and debug log for each unit-table test.
 #pragma once
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "host/files.h"
 #include "platform/debug.h"
 #include "platform/mem.h"

@@ -1,7 +1,6 @@
 #include "weapons/weapons_fixture.h"
 
-#include "game/globals.h"
-#include "game/handover.h"
+#include "session/globals.h"
 #include "platform/random.h"
 #include "weapons/weaponfx.h"
 #include "world/fog.h"

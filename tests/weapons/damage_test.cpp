@@ -1,8 +1,8 @@
 #include "weapons/weapons_fixture.h"
 
 #include "frontend/debrief.h"
-#include "game/globals.h"
-#include "game/speech.h"
+#include "session/globals.h"
+#include "session/speech.h"
 #include "platform/dx_sound.h"
 #include "weapons/damage.h"
 #include "orders/unitactions.h"

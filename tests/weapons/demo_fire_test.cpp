@@ -1,5 +1,5 @@
 #include "game/handover.h"
-#include "game/savefile.h"
+#include "session/savefile.h"
 #include "game/savesections.h"
 #include "render/engine.h"
 #include "render/objdraw.h"

@@ -4,7 +4,7 @@
 
 #include "world/map_fixture.h"
 
-#include "game/players.h"
+#include "session/players.h"
 #include "render/lscape.h"
 #include "weapons/fragments.h"
 #include "weapons/particles.h"

@@ -1,5 +1,6 @@
-#include "game/globals.h"
 #include "game/handover.h"
+#include "session/globals.h"
+#include "world/units.h"
 #include "platform/random.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"

@@ -1,4 +1,5 @@
 #include "game/handover.h"
+#include "world/units.h"
 #include "orders/unitparams.h"
 #include "platform/random.h"
 #include "render/engine.h"

@@ -1,6 +1,6 @@
 #include "game/gametick.h"
 #include "game/handover.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "render/engine.h"
 #include "support/demoview.h"
 #include "support/simhash.h"

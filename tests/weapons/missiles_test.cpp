@@ -1,6 +1,8 @@
 #include "weapons/weapons_fixture.h"
 
 #include "game/handover.h"
+#include "world/units.h"
+#include "weapons/missiles.h"
 #include "weapons/geometry.h"
 #include "world/fog.h"
 

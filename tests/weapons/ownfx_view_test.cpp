@@ -4,9 +4,10 @@
 #include "support/demoview.h"
 
 #include "game/gamethread.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "game/handover.h"
-#include "game/players.h"
+#include "world/units.h"
+#include "session/players.h"
 #include "ui/camera.h"
 #include "weapons/weaponfx.h"
 #include "weapons/animfx.h"

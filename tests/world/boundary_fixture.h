@@ -3,7 +3,7 @@
 // class.
 #pragma once
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"

@@ -1,7 +1,7 @@
 #include "spots_fixture.h"
 
-#include "game/gamesave.h"
-#include "game/globals.h"
+#include "session/campaign.h"
+#include "session/globals.h"
 #include "world/bridges.h"
 #include "world/mapunits.h"
 

@@ -3,7 +3,7 @@
 #include "ai/ai.h"
 #include "ai/ailists.h"
 #include "ai/teams.h"
-#include "game/handover.h"
+#include "world/units.h"
 
 namespace {
 

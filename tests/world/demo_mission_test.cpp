@@ -3,10 +3,11 @@
 // runs out.
 #include "world/map_fixture.h"
 
-#include "game/globals.h"
+#include "orders/speech.h"
+#include "session/globals.h"
 #include "game/gamethread.h"
 #include "game/gametick.h"
-#include "game/speech.h"
+#include "session/speech.h"
 #include "mkdata/demomaps.h"
 #include "ui/email.h"
 #include "world/hosting.h"

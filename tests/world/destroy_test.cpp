@@ -2,7 +2,7 @@
 
 #include "ai/ai.h"
 #include "ai/teams.h"
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 #include "orders/units.h"
 #include "platform/mem.h"
 #include "weapons/missiles.h"

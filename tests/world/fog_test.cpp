@@ -1,6 +1,7 @@
 #include "world_fixture.h"
 
-#include "game/mode.h"
+#include "orders/globaleffects.h"
+#include "session/mode.h"
 #include "game/gamethread.h"
 #include "mkdata/mkdata.h"
 #include "world/level.h"

@@ -1,6 +1,6 @@
 #include "world_fixture.h"
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 #include "orders/aircraft.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "world/map_fixture.h"
 
-#include "game/mode.h"
+#include "session/mode.h"
 #include "render/engine.h"
 #include "render/lscape.h"
 #include "render/raster/pelvane.h"

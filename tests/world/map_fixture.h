@@ -6,7 +6,7 @@
 #include "game/gameflow_fixture.h"
 
 #include "frontend/menu.h"
-#include "game/gamesave.h"
+#include "session/campaign.h"
 #include "mkdata/airulefiles.h"
 #include "mkdata/demomaps.h"
 #include "mkdata/mapfiles.h"

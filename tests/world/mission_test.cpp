@@ -1,9 +1,10 @@
 #include "world_fixture.h"
 
-#include "game/gamesave.h"
+#include "orders/speech.h"
+#include "session/campaign.h"
 #include "game/gamethread.h"
 #include "game/gametick.h"
-#include "game/speech.h"
+#include "session/speech.h"
 #include "mkdata/mapfiles.h"
 #include "platform/datafile.h"
 #include "orders/globaleffects.h"

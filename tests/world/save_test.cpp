@@ -1,6 +1,6 @@
 #include "world_fixture.h"
 
-#include "game/savefile.h"
+#include "session/savefile.h"
 #include "game/savesections.h"
 #include "platform/mem.h"
 

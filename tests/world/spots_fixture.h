@@ -6,7 +6,8 @@
 #include "boundary_fixture.h"
 
 #include "game/handover.h"
-#include "game/players.h"
+#include "world/units.h"
+#include "session/players.h"
 #include "world/boxgeom.h"
 
 // Rows of the tests: the class rows 0 (heavy ground), 3 (large ship) and

@@ -1,8 +1,8 @@
 #include "frames.h"
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 #include "game/gamethread.h"
-#include "game/players.h"
+#include "session/players.h"
 #include "support/simhash.h"
 #include "unitinfo/unitinfo.h"
 #include "world/level.h"

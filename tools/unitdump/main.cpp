@@ -5,7 +5,7 @@
 // reference files; without one it is listed as the initialisers leave it,
 // with no models.
 #include "game/cmdline.h"
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/datafile.h"
 #include "platform/gametext.h"
 #include "platform/mem.h"

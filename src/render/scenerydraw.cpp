@@ -1,10 +1,11 @@
+#include "render/scenerydraw.h"
+
 #include "render/engine.h"
 #include "render/lscape.h"
 #include "render/objdraw.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "world/fog.h"
 #include "world/level.h"
-#include "world/scenery.h"
 
 #include <cmath>
 #include <cstdlib>

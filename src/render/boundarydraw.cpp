@@ -1,6 +1,6 @@
-#include "world/boundarydraw.h"
+#include "render/boundarydraw.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "render/lscape.h"
 #include "render/objdraw.h"
 #include "world/boundary.h"

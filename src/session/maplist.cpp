@@ -1,4 +1,4 @@
-#include "game/maplist.h"
+#include "session/maplist.h"
 
 #include "platform/datafile.h"
 #include "platform/debug.h"

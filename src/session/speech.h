@@ -15,8 +15,3 @@ extern std::atomic<i32> lastAlertX, lastAlertY;
 // Window thread: lines asked for on the display side, handed over with the
 // display state.
 extern i32 speechRequests[SPEECH_CHANNELS];
-
-// Forgets every pending and requested line and stops following the channels.
-void ResetSpeechLines();
-// Starts the pending lines of channels 2, 1 and 0.
-void ServeSpeechChannels();

@@ -1,11 +1,11 @@
-#include "game/campaign.h"
+#include "session/campaign.h"
 
-#include "frontend/menu.h"
-#include "game/gamesave.h"
-#include "game/globals.h"
-#include "game/players.h"
+#include "session/globals.h"
+#include "session/players.h"
 
 #include <cstdio>
+
+GameSaveType gameSave;
 
 enum : i32 { HUMAN_FIRST_TRACK = 3, MACHINE_FIRST_TRACK = 7, TRACKS_PER_SIDE = 4 };
 
@@ -40,10 +40,8 @@ static void RecordObjectives(i32 mission, u8 secondaryMet)
     gameSave.secondaryObj[mission] = secondaryMet;
 }
 
-void AdvanceCampaign(i32 side, u8 secondaryMet)
+void AdvanceCampaign(u8 secondaryMet)
 {
     RecordObjectives(gameSave.currLevel, secondaryMet);
     gameSave.currLevel++;
-    FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), side, gameSave.currLevel);
-    missionIndex++;
 }

@@ -1,4 +1,4 @@
-#include "game/chatqueue.h"
+#include "session/chatqueue.h"
 
 #include "platform/debug.h"
 

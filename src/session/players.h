@@ -81,3 +81,20 @@ void SetupComputerGamePlayers(const char* name, const char* fullName, u8 side);
 // 1 when player 2 is computer-controlled: a campaign mission or a game
 // against the computer.
 int IsComputerGame();
+
+// 1 for a player the computer plays.
+int IsComputerPlayer(i32 player);
+// The human whose machine speaks for the computer players in a network
+// game: the lowest-numbered one still in the game and not eliminated; 0
+// when none is left.
+i32 ComputerSpeaker();
+// 1 when more than one machine has a human: with one, every message is
+// that machine's own.
+int IsSharedGame();
+// 1 when this machine posts the orders for the owner's units: its own
+// player's, and the computer players' while it speaks for them. With one
+// human, that machine posts them all.
+int PostsOrdersFor(i32 owner);
+// 1 when the sender may give orders to the owner's units: its own, and the
+// computer players' while it speaks for them.
+int AcceptsOrdersFrom(i32 owner, i32 sender);

@@ -1,7 +1,7 @@
 // Completed chat lines waiting to be shown, first in first out.
 #pragma once
 
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 
 enum : int { CHAT_QUEUE_LINES = 8 };
 

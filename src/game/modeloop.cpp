@@ -1,26 +1,12 @@
-#include "game/mode.h"
+#include "game/modeloop.h"
 
 #include "game/gamestart.h"
-#include "game/globals.h"
 #include "game/modes_game.h"
 #include "platform/debug.h"
 #include "platform/vbk/vbkmalloc.h"
+#include "session/globals.h"
 
 #include <csignal>
-
-i8 gameMode = GAMEMODE_STARTUP;
-i32 lastGameMode = -1;
-std::atomic<i32> framecount;
-u8 oddFrame;
-
-u32 frameStartTime;
-u32 lastMeterTime;
-float frameRate;
-float frameRateSum;
-i32 frameRateSamples;
-u32 drawTime;
-
-enum : i32 { METER_FRAMES = 50, METER_SETTLE_FRAMES = 100, METER_SAMPLE_LIMIT = 100000 };
 
 void InitGameModes()
 {
@@ -67,30 +53,5 @@ void IdleLoop()
     if (testMallocs && !vbkTestMallocs()) {
         DebugPrintf("IdleLoop: Frame #%d fails malloc test\n", framecount.load());
         std::raise(SIGTRAP);
-    }
-}
-
-void ResetFrameRateMeter()
-{
-    frameStartTime = lastMeterTime = 0;
-    frameRate = frameRateSum = 0.0f;
-    frameRateSamples = 0;
-    drawTime = 0;
-}
-
-void UpdateFrameRate()
-{
-    if (framecount % METER_FRAMES != 0)
-        return;
-    u32 elapsed = frameStartTime - lastMeterTime;
-    frameRate = (float)(50000.0 / elapsed);
-    lastMeterTime = frameStartTime;
-    if (framecount < METER_SETTLE_FRAMES)
-        return;
-    frameRateSum += frameRate;
-    frameRateSamples++;
-    if (frameRateSamples >= METER_SAMPLE_LIMIT) {
-        frameRateSum = frameRate;
-        frameRateSamples = 1;
     }
 }

@@ -1,6 +1,6 @@
-#include "game/dx_play.h"
+#include "session/dx_play.h"
 
-#include "game/window.h"
+#include "platform/appwindow.h"
 #include "host/clock.h"
 #include "host/dialogs.h"
 #include "platform/debug.h"

@@ -1,5 +1,5 @@
-// The game-mode state machine run once per display pass, the display
-// frame counters and the frame-rate meter.
+// The game modes, the requests the pages make of them, the display frame
+// counters and the frame-rate meter.
 #pragma once
 
 #include "platform/types.h"
@@ -24,14 +24,22 @@ enum GameMode : i8 {
     GAMEMODE_COUNT
 };
 
-// A mode handler: entered is 1 when the mode differs from the one of the
-// previous call. A result of 1 runs the current mode's handler again at
-// once, in the same pass.
-typedef u32 (*GameModeHandlerType)(u32 entered);
-
 extern i8 gameMode;
 extern i32 lastGameMode;
-extern GameModeHandlerType gameModeHandlers[GAMEMODE_COUNT];
+
+// The map of the game to begin, relative to the root, without ".fla".
+extern const char* mapName;
+// Set by the in-game options page (and the briefing) to restart or leave
+// the mission.
+extern i32 restartRequest;
+extern i32 quitRequest;
+// Running frames left in which the 3D view area is cleared.
+extern i32 viewClearFrames;
+// 1 until the first running frame, which draws no level view.
+extern i32 skipViewOnce;
+// While the in-game options page is open: frames that still draw the
+// level view under it.
+extern i32 optionsViewFrames;
 
 // Display passes, and a bit toggled with each. framecount is atomic: the
 // window thread counts it, the game thread waits on it in play-back.
@@ -46,11 +54,6 @@ extern float frameRateSum;
 extern i32 frameRateSamples;
 extern u32 drawTime;
 
-// The machine starts again at the start-up mode, as yet unentered.
-void InitGameModes();
-void IdleLoop();
-u32 Idle_Dead(u32 entered);
-u32 Idle_Unused(u32 entered);
 // Clears the meter and drawTime.
 void ResetFrameRateMeter();
 // The meter's step, once per in-game frame.

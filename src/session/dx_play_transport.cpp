@@ -1,4 +1,4 @@
-#include "game/dx_play.h"
+#include "session/dx_play.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 

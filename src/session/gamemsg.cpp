@@ -1,9 +1,9 @@
-#include "game/gamemsg.h"
+#include "session/gamemsg.h"
 
 #include "game/dispatch.h"
-#include "game/dx_play.h"
-#include "game/gamethread.h"
-#include "game/players.h"
+#include "session/dx_play.h"
+#include "session/gameframe.h"
+#include "session/players.h"
 #include "platform/debug.h"
 
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "game/loadscreen.h"
+#include "session/loadscreen.h"
 
 #include "platform/dx_draw.h"
 #include "platform/vbk/vbkdisplay.h"

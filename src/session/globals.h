@@ -91,6 +91,8 @@ extern u8 showUnitBytes;
 extern u8 showObjectBounds;
 extern u8 allTeamTextures;
 
-// Fills the record with its defaults and detects the language; returns 1.
-int InitGlobals();
-void ShutdownGlobals();
+// The processor's speed in MHz as start-up measured it; 0 unknown.
+extern i32 cpuSpeed;
+
+// Puts the settings and switches back to their defaults.
+void SetGlobalDefaults();

@@ -1,14 +1,11 @@
-#include "game/globals.h"
+#include "session/globals.h"
 
-#include "frontend/menu.h"
-#include "frontend/netpage.h"
-#include "game/cmdline.h"
-#include "host/process.h"
 #include "platform/datafile.h"
-#include "platform/vbk/vbkdebug.h"
 
 char languageName[LANGUAGE_NAME_SIZE];
 u8 languageIndex;
+
+i32 cpuSpeed;
 
 u8 appPaused;
 u8 gouraud;
@@ -69,24 +66,7 @@ u8 showUnitBytes;
 u8 showObjectBounds;
 u8 allTeamTextures;
 
-static const i32 defaultOptionValues[OPTION_COUNT] = {75, 75, 100, 50, 0, 50, 40};
-
-// The folder of the program file: its path cut at the last separator.
-static void SetRootToProgramFolder()
-{
-    char path[ROOT_DIRECTORY_SIZE];
-    if (!HostGetProgramPath(path, sizeof(path)))
-        path[0] = 0;
-    char* separator = nullptr;
-    for (char* p = path; *p; p++)
-        if (*p == '\\' || *p == '/')
-            separator = p;
-    if (separator)
-        *separator = 0;
-    SetRootDirectory(path);
-}
-
-static void SetDefaults()
+void SetGlobalDefaults()
 {
     appPaused = 0;
     gouraud = 1;
@@ -124,24 +104,4 @@ static void SetDefaults()
     debugOverlays = noViewFill = showUnitActions = showUnitFlags = showAIStates = 0;
     showMissionFlags = showHitPoints = showUnitTypes = showObjectRadii = showAILists = 0;
     showGenPoints = showUnitBytes = showObjectBounds = allTeamTextures = 0;
-}
-
-int InitGlobals()
-{
-    SetRootToProgramFolder();
-    SetDefaults();
-    CopyString(languageName, "English", sizeof(languageName));
-    languageIndex = LANGUAGE_ENGLISH;
-    ClearMenuState();
-    AutoDetectLanguage();
-    for (int i = 0; i < OPTION_COUNT; i++)
-        optionValues[i] = defaultOptionValues[i];
-    networkGame = 2;
-    InitNetworkNames();
-    dbfSetDirectory(rootDirectory);
-    return 1;
-}
-
-void ShutdownGlobals()
-{
 }

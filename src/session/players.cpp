@@ -1,6 +1,6 @@
-#include "game/players.h"
+#include "session/players.h"
 
-#include "game/globals.h"
+#include "session/globals.h"
 #include "platform/debug.h"
 #include "platform/vbk/vbkdisplay.h"
 
@@ -141,4 +141,32 @@ void SetupComputerGamePlayers(const char* name, const char* fullName, u8 side)
 int IsComputerGame()
 {
     return players[2].aiControlled != 0;
+}
+
+int IsComputerPlayer(i32 player)
+{
+    return player > 0 && player < MAX_PLAYERS && players[player].aiControlled;
+}
+
+i32 ComputerSpeaker()
+{
+    for (i32 p = 1; p < playerCount && p < MAX_PLAYERS; p++)
+        if (!players[p].aiControlled && players[p].inGame && !players[p].eliminated)
+            return p;
+    return 0;
+}
+
+int IsSharedGame()
+{
+    return networkAwarePlayers > 1;
+}
+
+int AcceptsOrdersFrom(i32 owner, i32 sender)
+{
+    return owner == sender || (IsComputerPlayer(owner) && sender == ComputerSpeaker());
+}
+
+int PostsOrdersFor(i32 owner)
+{
+    return !IsSharedGame() || AcceptsOrdersFrom(owner, localPlayer);
 }

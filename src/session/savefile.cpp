@@ -1,4 +1,4 @@
-#include "game/savefile.h"
+#include "session/savefile.h"
 
 #include "platform/debug.h"
 
