@@ -107,9 +107,11 @@ static i32 JudgedPlayer()
     return ((gframecount >> 4) % (playerCount - 1)) + 1;
 }
 
+// A player's success and failure are each decided once: in a network game
+// the simulation runs on through the debriefing, and judges on.
 static void JudgeSuccess(i32 p)
 {
-    if (!EvalCondition(missionPlayers[p].primary))
+    if (players[p].complete || !EvalCondition(missionPlayers[p].primary))
         return;
     DebugPrintf("Success triggered : %d:%d\n", p, 1);
     players[p].complete = 1;
@@ -120,11 +122,13 @@ static void JudgeSuccess(i32 p)
 static void JudgeFailure(i32 p)
 {
     PlayerType* player = &players[p];
+    if (player->failed)
+        return;
     int failed = EvalCondition(missionPlayers[p].fail);
     if (!failed && player->noofunitsiown)
         return;
     DebugPrintf("Failure triggered : %d, %d:%d\n", failed, p, player->noofunitsiown);
-    if (!IsComputerGame() && !player->failed) {
+    if (!IsComputerGame()) {
         if (!leavingGame && !victoryClaimed && !player->eliminated)
             ShowPlayerNotice(player, TEXTSTR_PLAYERELIMINATED);
         if (!player->eliminated && player->inGame)

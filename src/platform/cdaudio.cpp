@@ -15,6 +15,9 @@ u32 lastCdVolume;
 char mciErrorText[MCI_ERROR_TEXT_SIZE];
 
 static u32 cdLineId;
+// The track started and not stopped since: the window procedure's replays
+// of it, each time it ends, are not new starts.
+static i32 startedCdTrack = -1;
 
 struct SourceLineKindType {
     u32 componentType;
@@ -133,6 +136,7 @@ u32 InitCDaudio()
 
 u32 CloseCDaudio()
 {
+    startedCdTrack = -1;
     if (cdTrackCount < 1)
         return 0;
     cdTrackCount = 0;
@@ -154,10 +158,13 @@ u32 PlayCDaudio(i32 track)
     u32 result = HostCdPlay(cdDeviceId, (u32)track, to, mainWindow);
     if (result) {
         DebugPrintf("PlayCDaudio: MCI_PLAY '%s'\n", MciErrorString(result));
+        startedCdTrack = -1;
         return result;
     }
     currentCdTrack = track;
-    DebugPrintf(">> Started CD track %d\n", track);
+    if (track != startedCdTrack)
+        DebugPrintf(">> Started CD track %d\n", track);
+    startedCdTrack = track;
     return 0;
 }
 
@@ -169,6 +176,7 @@ u32 StopCDaudio()
 
 u32 PauseCDaudio()
 {
+    startedCdTrack = -1;
     if (cdTrackCount < 1)
         return 0;
     return HostCdStop(cdDeviceId);

@@ -135,8 +135,12 @@ void AdvanceWalker(UnitType* unit, const WalkerTableType* table)
     if (AdvancesThisFrame(unit, table))
         unit->animCount++;
     const WalkerCycleType& cycle = table->cycles[unit->animSeq];
-    if (unit->animSeq != WALKERANIM_NONE && unit->animCount == cycle.first + cycle.count)
-        SwitchWalkerState(unit, table);
+    if (unit->animSeq == WALKERANIM_NONE || unit->animCount != cycle.first + cycle.count)
+        return;
+    // The cycle ends on its last frame: a stop blends from that pose, not
+    // from the frame after it, which may lie past the model's last.
+    unit->animCount--;
+    SwitchWalkerState(unit, table);
 }
 
 } // namespace

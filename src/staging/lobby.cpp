@@ -31,6 +31,8 @@
 u32 lastLobbyClick = LOBBY_NO_CLICK;
 // What the log last said of the local player's choices.
 static char loggedChoices[128];
+// The chosen map's title that the map list's choice last followed.
+static char followedMapTitle[LOBBY_TITLE_SIZE];
 
 enum : i32 {
     MAPS_LEFT = 185,
@@ -128,6 +130,23 @@ static const MultiMapEntryType* ChosenMap()
         return nullptr;
     i32 index = FindMultiMap(area->mapTitle, nullptr);
     return index >= 0 ? &multiMaps[index] : nullptr;
+}
+
+// Every machine's information panel shows the chosen map: when the title
+// changes, by the host's state or by a request the host applied, the list's
+// choice follows it and the panel reveals its text again. A row this
+// machine clicked is chosen already, and its text goes on.
+static void FollowChosenMap()
+{
+    StagingAreaType* area = stagingArea;
+    if (std::strncmp(followedMapTitle, area->mapTitle, LOBBY_TITLE_SIZE) == 0)
+        return;
+    std::memcpy(followedMapTitle, area->mapTitle, LOBBY_TITLE_SIZE);
+    i32 row = area->mapTitle[0] ? FindMultiMap(area->mapTitle, nullptr) : -1;
+    if (row == area->mapListChoice)
+        return;
+    area->mapListChoice = row;
+    area->panels[LOBBY_PANEL_MAPINFO].builtFrame = area->screenFrames;
 }
 
 static int StartPossible()
@@ -444,6 +463,7 @@ void StagingEnter_Lobby()
     area->sessionLocked = 0;
     lastLobbyClick = LOBBY_NO_CLICK;
     loggedChoices[0] = 0;
+    followedMapTitle[0] = 0;
     BuildMultiMapList();
     ClearKeyBuffer();
 }
@@ -458,6 +478,7 @@ i32 StagingFadeIn_Lobby()
 {
     EnumStagingPlayers();
     PollLobbyMessages();
+    FollowChosenMap();
     UpdateStagingPanels();
     stagingArea->phaseFrames++;
     return PanelsAtShade(0, stagingArea->panelCount - 1, PANEL_REST_SHADE);
@@ -601,6 +622,7 @@ void StagingRun_Lobby()
     StagingAreaType* area = stagingArea;
     EnumStagingPlayers();
     PollLobbyMessages();
+    FollowChosenMap();
     LogLocalChoices();
     if (StartTest())
         return;

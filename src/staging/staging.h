@@ -162,6 +162,8 @@ struct StagingAreaType {
     u32 alliesVisible;
     u32 changeAlliances;
     i32 mapListTop;
+    // The row of this machine's map list that the information panel shows:
+    // the row clicked, then the row of mapTitle whenever that changes (-1 none).
     i32 mapListChoice;
     LobbySlotType lobbySlots[LOBBY_SLOT_COUNT];
     i32 lobbyPlayerCount;

@@ -71,10 +71,11 @@ TEST_F(GameTickTest, AgainstTheComputerEachJudgementTakesTheNextPlayer)
     GiveUnits(1);
     GiveUnits(2);
     missionPlayers[2].primary = &holds;
-    // Frames 0, 16, 32, 48 judge players 1, 2, 1, 2; frames in between judge nobody.
+    // Frames 0, 16, 32, 48 judge players 1, 2, 1, 2; frames in between judge
+    // nobody. A success, once decided, is not judged again.
     for (i32 frame = 0; frame < 64; frame++)
         TickAt(frame);
-    EXPECT_EQ(CountLogged("Success triggered : 2:1\n"), 2);
+    EXPECT_EQ(CountLogged("Success triggered : 2:1\n"), 1);
     EXPECT_EQ(players[2].complete, 1);
     EXPECT_EQ(players[1].complete, 0);
     EXPECT_EQ(players[1].framesPlayed, 64);
@@ -92,11 +93,31 @@ TEST_F(GameTickTest, InATwoPlayerNetworkGamePlayerOneIsJudgedEveryFourthFrame)
     EXPECT_EQ(players[1].failed, 1);
     EXPECT_EQ(players[1].present, 0);
     EXPECT_EQ(std::string(messageText), "Ann ");
-    TickAt(5);
-    TickAt(8);
-    EXPECT_EQ(CountLogged("Failure triggered : 1, 1:1\n"), 2);
+    // The simulation runs on (through a network debriefing): the failure is not judged again.
+    messageText[0] = 0;
+    for (i32 frame = 5; frame < 64; frame++)
+        TickAt(frame);
+    EXPECT_EQ(CountLogged("Failure triggered : 1, 1:1\n"), 1);
+    EXPECT_STREQ(messageText, "");
+    EXPECT_EQ(players[1].failed, 1);
+    EXPECT_EQ(players[1].lost, 1);
     // Player 1 is out, so the local player 2 is the last one standing.
     EXPECT_EQ(players[2].complete, 1);
+}
+
+TEST_F(GameTickTest, InANetworkGameASuccessIsJudgedOnceThoughTheSimulationRunsOn)
+{
+    SetupNetworkPlayers(3, 3);
+    GiveUnits(1);
+    GiveUnits(2);
+    GiveUnits(3);
+    missionPlayers[2].primary = &holds;
+    for (i32 frame = 0; frame < 128; frame++)
+        TickAt(frame);
+    EXPECT_EQ(CountLogged("Success triggered : 2:1\n"), 1);
+    EXPECT_EQ(CountLogged("Success triggered : 1:1\n"), 0);
+    EXPECT_EQ(players[2].complete, 1);
+    EXPECT_EQ(players[2].failed, 0);
 }
 
 TEST_F(GameTickTest, APlayerWithoutUnitsFailsAndComputerFailureIsPlayerOnesWin)

@@ -36,6 +36,14 @@ struct CdMusicTest : SoundRoot {
         std::vector<i16> mixed = Mix(frames);
         return std::any_of(mixed.begin(), mixed.end(), [](i16 value) { return value != 0; });
     }
+    int CountLogged(const std::string& text) const
+    {
+        std::string log = capture.Joined();
+        int count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            count++;
+        return count;
+    }
     // What the window procedure does with the notifications that arrived.
     int DeliverNotifications()
     {
@@ -89,6 +97,15 @@ TEST_F(CdMusicTest, ATrackIsStartedAgainWhenItEnds)
     EXPECT_EQ(DeliverNotifications(), 1);
     EXPECT_TRUE(Sounds(1000));
     EXPECT_EQ(currentCdTrack, 2);
+    // The start is logged once, not on each repeat; a start after a pause is a start again.
+    Sounds(11025);
+    EXPECT_EQ(DeliverNotifications(), 1);
+    EXPECT_EQ(CountLogged(">> Started CD track 2\n"), 1);
+    PauseCDaudio();
+    ASSERT_EQ(PlayCDaudio(CD_TRACK_CURRENT), 0u);
+    EXPECT_EQ(CountLogged(">> Started CD track 2\n"), 2);
+    ASSERT_EQ(PlayCDaudio(3), 0u);
+    EXPECT_EQ(CountLogged(">> Started CD track 3\n"), 1);
     // Stopped, the track is forgotten: its notification restarts nothing.
     Sounds(11025);
     StopCDaudio();

@@ -116,8 +116,8 @@ TEST_F(AnimTest, TheWalkerCyclesStepSwitchAndEndAsTheirTablesSay)
         {"49 fires every second frame, even", Walker(49, WALKERANIM_FIRE, 51, WALKERANIM_FIRE, 2), 2, WALKERANIM_FIRE,
          52, WALKERANIM_FIRE, 0},
         {"49 ends its walk at frame 51 into idle", Walker(49, WALKERANIM_WALK, 50, 0), 1, WALKERANIM_NONE, 0, 0, 0},
-        {"a requested stop ends the cycle in the stop cycle", Walker(49, WALKERANIM_WALK, 50, WALKERANIM_STOP, 2), 1,
-         WALKERANIM_STOP, 0, 0, 51},
+        {"a requested stop ends the cycle in the stop cycle, from its last frame",
+         Walker(49, WALKERANIM_WALK, 50, WALKERANIM_STOP, 2), 1, WALKERANIM_STOP, 0, 0, 50},
         {"a player's walker turns to fire at once", Walker(49, WALKERANIM_WALK, 30, WALKERANIM_FIRE), 1,
          WALKERANIM_FIRE, 51, 0, 0},
         {"a computer's walker waits for the cycle's end", Walker(49, WALKERANIM_WALK, 30, WALKERANIM_FIRE, 2), 1,
@@ -146,6 +146,31 @@ TEST_F(AnimTest, TheWalkerCyclesStepSwitchAndEndAsTheirTablesSay)
         EXPECT_EQ(c.unit.animCount, c.count) << c.what;
         EXPECT_EQ(c.unit.animNext, c.next) << c.what;
         EXPECT_EQ(c.unit.animFrame, c.keyFrame) << c.what;
+    }
+}
+
+// Each cycle that ends into a stop leaves a key frame that the walker's
+// model has (frame counts of the demo models mk1wkr, mk4wkr, mk3wkr, mk5wkr).
+TEST_F(AnimTest, ACycleEndingInAStopKeepsAFrameOfTheModel)
+{
+    players[2].aiControlled = 1;
+    struct {
+        u8 type;
+        i32 modelFrames;
+        u8 seq, lastFrame, keyFrame;
+    } cases[] = {
+        {49, 59, WALKERANIM_FIRE, 58, 58}, {49, 59, WALKERANIM_WALK, 50, 50}, {49, 59, WALKERANIM_START, 19, 19},
+        {50, 71, WALKERANIM_FIRE, 49, 49}, {50, 71, WALKERANIM_WALK, 29, 29}, {50, 71, WALKERANIM_START, 70, 70},
+        {56, 61, WALKERANIM_FIRE, 60, 60}, {56, 61, WALKERANIM_WALK, 51, 51}, {52, 61, WALKERANIM_WALK, 51, 51},
+        {52, 61, WALKERANIM_FIRE, 53, 52}, // lowering its guns first
+    };
+    for (const auto& c : cases) {
+        UnitType unit = Walker(c.type, c.seq, c.lastFrame, WALKERANIM_STOP, 2);
+        for (gframecount = 0; gframecount < 12 && unit.animSeq == c.seq; gframecount++)
+            UpdateWalkerAnim(&unit);
+        EXPECT_EQ((int)unit.animSeq, (int)WALKERANIM_STOP) << (int)c.type << " " << (int)c.seq;
+        EXPECT_EQ((int)unit.animFrame, (int)c.keyFrame) << (int)c.type << " " << (int)c.seq;
+        EXPECT_LT(unit.animFrame, c.modelFrames) << (int)c.type << " " << (int)c.seq;
     }
 }
 

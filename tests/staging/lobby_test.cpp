@@ -108,6 +108,56 @@ struct LobbyScreenTest : NetStagingTest {
         }
         std::fclose(file);
     }
+    // This machine joins the other machine's session and runs the lobby with
+    // its player listed second; hostId is the other machine's player.
+    static void JoinTheirLobby(HostNetType* other, u32* hostId)
+    {
+        HostNetEnumPlayers(
+            other, [](u32 id, u32, const char*, const char*, u32, void* context) { return *(u32*)context = id, 0; },
+            hostId, 0);
+        EnterSessionScreen();
+        ASSERT_TRUE(WaitUntil(
+            [] {
+                Frames(1);
+                return sessionCount == 1;
+            },
+            8000));
+        stagingArea->selectedSession = 0;
+        ASSERT_EQ(CheckSessionVersion(), 1);
+        // The join waits for the other machine's answer by the clock: on real time, so that a loaded machine still answers in time.
+        HostSetManualClock(0);
+        int joined = JoinSession();
+        HostSetManualClock(1);
+        ASSERT_EQ(joined, 1);
+        ASSERT_EQ(AddPlayerToSession(roster[0].name), 1);
+        stagingArea->localPlayerId = dplayLocalId;
+        stagingArea->localSlot = -1;
+        FadeOutTowards(STAGING_LOBBY);
+        FramesToScreen(STAGING_LOBBY);
+        FramesToRun();
+        ASSERT_TRUE(FramesUntil([] { return stagingArea->lobbyPlayerCount == 2; }));
+    }
+
+    // The other machine's state as it would send it, with the given map chosen.
+    static void SendStateWithMap(HostNetType* other, u32 hostId, const char* title)
+    {
+        StagingAreaType* area = stagingArea;
+        char mine[sizeof area->mapTitle];
+        std::memcpy(mine, area->mapTitle, sizeof mine);
+        std::strcpy(area->mapTitle, title);
+        std::vector<u8> state(LOBBY_STATE_SIZE);
+        PackLobbyState(state.data());
+        std::memcpy(area->mapTitle, mine, sizeof mine);
+        ASSERT_EQ(HostNetSend(other, hostId, HNET_ALLPLAYERS, 0, state.data(), (u32)state.size()), HNET_OK);
+    }
+
+    static std::vector<u16> MapInfoPixels()
+    {
+        std::vector<u16> all = Pixels(frontBuffer), panel;
+        for (i32 y = 238; y < 362; y++)
+            panel.insert(panel.end(), all.begin() + y * 640 + 410, all.begin() + y * 640 + 640);
+        return panel;
+    }
 };
 
 TEST_F(LobbyScreenTest, TwoMachinesChooseChatGoReadyAndCountDownUnderALock)
@@ -265,35 +315,59 @@ TEST_F(LobbyScreenTest, RateLimitedClicksAndTheEntriesFollowTheirRules)
     EXPECT_EQ(area->sellPrice, 2);
 }
 
+TEST_F(LobbyScreenTest, AJoinersMapPanelShowsTheMapTheHostChoseAndFollowsItsChanges)
+{
+    HostNetType* other = HostPeer("Their game", 4, exeCrc);
+    u32 hostId = 0;
+    JoinTheirLobby(other, &hostId);
+    if (HasFatalFailure())
+        return;
+    StagingAreaType* area = stagingArea;
+    ASSERT_EQ(area->localSlot, 1);
+    EXPECT_EQ(area->mapListChoice, -1);
+    Frames(30);
+    std::vector<u16> empty = MapInfoPixels();
+
+    struct {
+        const char* title;
+        i32 row;
+    } choices[] = {{"Four Corners", FindMultiMap("Four Corners", nullptr)},
+                   {"Twin Rivers", FindMultiMap("Twin Rivers", nullptr)},
+                   {"", -1}};
+    ASSERT_GE(choices[0].row, 0);
+    ASSERT_GE(choices[1].row, 0);
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.title);
+        SendStateWithMap(other, hostId, c.title);
+        ASSERT_TRUE(FramesUntil([&] { return std::strcmp(area->mapTitle, c.title) == 0; }));
+        EXPECT_EQ(area->mapListChoice, c.row);
+        EXPECT_LE(area->screenFrames - area->panels[LOBBY_PANEL_MAPINFO].builtFrame, 1) << "the text is revealed anew";
+        Frames(30);
+        if (c.row >= 0)
+            DumpScreen("lobby-joiner");
+        if (c.row >= 0)
+            EXPECT_NE(MapInfoPixels(), empty) << "the description and the map's funds";
+        else
+            EXPECT_EQ(MapInfoPixels(), empty);
+    }
+    // The state repeated changes nothing: the text goes on being shown.
+    SendStateWithMap(other, hostId, "Twin Rivers");
+    ASSERT_TRUE(FramesUntil([&] { return std::strcmp(area->mapTitle, "Twin Rivers") == 0; }));
+    i32 built = area->panels[LOBBY_PANEL_MAPINFO].builtFrame;
+    SendStateWithMap(other, hostId, "Twin Rivers");
+    Frames(5);
+    EXPECT_EQ(area->panels[LOBBY_PANEL_MAPINFO].builtFrame, built);
+}
+
 TEST_F(LobbyScreenTest, WhenTheHostsPlayerLeavesTheNextMachineTakesOverWithTheLastState)
 {
     HostNetType* other = HostPeer("Their game", 4, exeCrc);
     u32 hostId = 0;
-    HostNetEnumPlayers(
-        other, [](u32 id, u32, const char*, const char*, u32, void* context) { return *(u32*)context = id, 0; },
-        &hostId, 0);
-    EnterSessionScreen();
-    ASSERT_TRUE(WaitUntil(
-        [] {
-            Frames(1);
-            return sessionCount == 1;
-        },
-        8000));
-    stagingArea->selectedSession = 0;
-    ASSERT_EQ(CheckSessionVersion(), 1);
-    // The join waits for the other machine's answer by the clock: on real time, so that a loaded machine still answers in time.
-    HostSetManualClock(0);
-    int joined = JoinSession();
-    HostSetManualClock(1);
-    ASSERT_EQ(joined, 1);
-    ASSERT_EQ(AddPlayerToSession(roster[0].name), 1);
-    stagingArea->localPlayerId = dplayLocalId;
-    stagingArea->localSlot = -1;
-    FadeOutTowards(STAGING_LOBBY);
-    FramesToScreen(STAGING_LOBBY);
-    FramesToRun();
+    JoinTheirLobby(other, &hostId);
+    if (HasFatalFailure())
+        return;
     StagingAreaType* area = stagingArea;
-    ASSERT_TRUE(FramesUntil([&] { return area->lobbyPlayerCount == 2; }));
+    ASSERT_EQ(area->lobbyPlayerCount, 2);
     EXPECT_EQ(area->localSlot, 1);
     EXPECT_EQ(area->lobbySlots[0].playerId, hostId);
     // A non-host's wish changes nothing here until the host's state says so.
