@@ -190,9 +190,6 @@ enum : int { DISPLAY_FRAME_LIMIT = 4000 };
 // script's clicks land on the same game frames however fast the machine
 // is; more while there is only watching left.
 enum : i32 { ACTING_FRAMES = 1, WATCHING_FRAMES = 10 };
-// While watching the fight, the player orders the attack again every so
-// many drawn frames.
-enum : int { REORDER_DISPLAY_FRAMES = 10 };
 
 // Lets the game thread run the drawn frame's share of game frames, with the
 // manual clock moving as much, and waits until it has.
@@ -565,11 +562,9 @@ void WinStep()
         win.step = WIN_FIGHT;
         return;
     case WIN_FIGHT:
+        // One order is enough: the group closes in and fires until the
+        // headquarters falls, without the player clicking it again.
         win.attackOrders = std::max(win.attackOrders, AttackingHeadquarters());
-        // Units jammed on the way get a fresh route from the order given
-        // again, as a watching player clicks on the target now and then.
-        if (run.displayFrames % REORDER_DISPLAY_FRAMES == 0)
-            PostClickOn(target);
         if (!localPlayerRecord->complete)
             return;
         PostKey(HMSG_KEYDOWN, VKEY_SPACE);
@@ -648,10 +643,9 @@ TEST_F(DemoMissionTest, LeftAloneThePlayerIsAttackedAndLosesTheMission)
 
 // The first view shows the strike group. The player selects a unit of it
 // by a click, moves it by the menu row, spans the group with a band,
-// scrolls to the enemy's headquarters and sends the group at it, clicking
-// it again now and then;
-// the computer's defenders and guards fight back. When the headquarters
-// falls the player holds Space.
+// scrolls to the enemy's headquarters and sends the group at it once; the
+// computer's defenders and guards fight back. When the headquarters falls
+// the player holds Space.
 TEST_F(DemoMissionTest, ThePlayersStrikeGroupDestroysTheHeadquartersAgainstTheDefence)
 {
     win = {};
