@@ -246,9 +246,12 @@ static void StepAlongRoute(UnitType* unit)
     while (s > 0 && unit->waypointIndex >= 0 && unit->waypointIndex < unit->waypointCount) {
         WaypointType waypoint = unit->waypoints[unit->waypointIndex];
         i64 d2 = SquaredDistance(unit->x, unit->y, waypoint.x, waypoint.y);
-        if (d2 != 0 && !SteerToWaypoint(unit, waypoint, &s))
+        // A waypoint within the whole step is reached however sharp the
+        // turn: one inside the turning circle would be circled for ever.
+        int withinStep = (i64)s * s > d2;
+        if (d2 != 0 && !SteerToWaypoint(unit, waypoint, &s) && !withinStep)
             return;
-        if ((i64)s * s <= d2) {
+        if (!withinStep) {
             if (first && !IsWalker(unit)) {
                 UpdateSpeed(unit, d2);
                 s = ClimbingSpeed(unit, unit->speed);

@@ -190,9 +190,6 @@ enum : int { DISPLAY_FRAME_LIMIT = 4000 };
 // script's clicks land on the same game frames however fast the machine
 // is; more while there is only watching left.
 enum : i32 { ACTING_FRAMES = 1, WATCHING_FRAMES = 10 };
-// While watching the fight, the player orders the attack again every so
-// many drawn frames.
-enum : int { REORDER_DISPLAY_FRAMES = 10 };
 
 // Lets the game thread run the drawn frame's share of game frames, with the
 // manual clock moving as much, and waits until it has.
@@ -366,8 +363,19 @@ struct WinScriptType {
     u32 clicked;
     u32 headquarters;
     i32 viewX, viewY; // where the camera's point is drawn
-    int clickSelected, menuOpened, armed, movedSlowly, bandSelected, attackOrders;
+    int inFirstView, clickSelected, menuOpened, armed, movedSlowly, bandSelected, attackOrders;
 } win;
+
+// The strike group's units drawn whole in the view.
+int StrikeUnitsOnScreen()
+{
+    int count = 0;
+    for (u32 guid = DEMO_STRIKE_GUID; guid < DEMO_STRIKE_GUID + 6; guid++) {
+        const UnitType* unit = Shown(guid);
+        count += unit && OnScreen(unit);
+    }
+    return count;
+}
 
 // The strike group's units that attack the headquarters.
 int AttackingHeadquarters()
@@ -481,6 +489,7 @@ void WinStep()
     case WIN_START:
         if (run.displayFrames < 3)
             return;
+        win.inFirstView = StrikeUnitsOnScreen();
         Post(HMSG_MOUSEMOVE, 0, 240, 240);
         win.step = WIN_CYCLE_PRESS;
         return;
@@ -553,11 +562,9 @@ void WinStep()
         win.step = WIN_FIGHT;
         return;
     case WIN_FIGHT:
+        // One order is enough: the group closes in and fires until the
+        // headquarters falls, without the player clicking it again.
         win.attackOrders = std::max(win.attackOrders, AttackingHeadquarters());
-        // Units jammed on the way get a fresh route from the order given
-        // again, as a watching player clicks on the target now and then.
-        if (run.displayFrames % REORDER_DISPLAY_FRAMES == 0)
-            PostClickOn(target);
         if (!localPlayerRecord->complete)
             return;
         PostKey(HMSG_KEYDOWN, VKEY_SPACE);
@@ -634,11 +641,11 @@ TEST_F(DemoMissionTest, LeftAloneThePlayerIsAttackedAndLosesTheMission)
         << "and drive at it";
 }
 
-// The player selects a unit of the strike group by a click, moves it by
-// the menu row, spans the group with a band, scrolls to the enemy's
-// headquarters and sends the group at it, clicking it again now and then;
-// the computer's defenders and guards fight back. When the headquarters
-// falls the player holds Space.
+// The first view shows the strike group. The player selects a unit of it
+// by a click, moves it by the menu row, spans the group with a band,
+// scrolls to the enemy's headquarters and sends the group at it once; the
+// computer's defenders and guards fight back. When the headquarters falls
+// the player holds Space.
 TEST_F(DemoMissionTest, ThePlayersStrikeGroupDestroysTheHeadquartersAgainstTheDefence)
 {
     win = {};
@@ -647,6 +654,7 @@ TEST_F(DemoMissionTest, ThePlayersStrikeGroupDestroysTheHeadquartersAgainstTheDe
     scriptStep = WinStep;
     run.framesPerDisplayFrame = ACTING_FRAMES;
     Play();
+    EXPECT_EQ(win.inFirstView, 6) << "the first view shows the strike group";
     EXPECT_EQ(win.clickSelected, 1) << "a click selects the unit under the pointer";
     EXPECT_EQ(win.menuOpened, 1) << "a right click opens its menu row";
     EXPECT_EQ(win.armed, 1) << "the row's slow move is armed";

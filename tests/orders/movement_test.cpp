@@ -113,6 +113,16 @@ TEST_F(MovementTest, MovementTraces)
              EXPECT_EQ(tank->y, 5000);
              EXPECT_EQ(tank->heading, 30) << "one turn rate toward the waypoint";
          }},
+        {"a vehicle beside its waypoint, inside its turning circle, reaches it rather than circling it",
+         [](MovementTest& t) {
+             UnitType* tank = Place(TANK_TYPE, 5000, 5000, 1, 0);
+             Send(tank, 5000, 9000);
+             tank->waypointIndex = 0;
+             tank->x = 5030, tank->speed = 40;
+             EXPECT_GT(t.FramesToArrive(tank, 300), 0);
+             EXPECT_EQ(tank->x, 5000);
+             EXPECT_EQ(tank->y, 9000);
+         }},
         {"a deployed field hospital folds up frame by frame before it drives",
          [](MovementTest& t) {
              UnitType* hospital = Place(FIELD_HOSPITAL, 5000, 5000);

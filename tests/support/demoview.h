@@ -1,6 +1,6 @@
 // The demo root in a scratch folder, the game started on it headless, and
 // the first human mission begun, its game thread stopped after one frame: the
-// level view of the mission's start, ready to be drawn on either device.
+// level view over player 1's base, ready to be drawn on either device.
 // Shared by the tests and the view benchmark.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "host/clock.h"
 #include "host/device3d.h"
 #include "host/dialogs.h"
+#include "mkdata/demomaps.h"
 #include "mkdata/mkdata.h"
 #include "platform/debug.h"
 #include "platform/dx_draw.h"
@@ -26,6 +27,7 @@
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
 #include "render/renddevs.h"
+#include "ui/camera.h"
 #include "unitinfo/unitinfo.h"
 
 #include <cstdio>
@@ -97,6 +99,10 @@ struct DemoViewType {
             return 0;
         }
         inGame = 1;
+        // Over player 1's base, the ground these views were made of: the
+        // mission itself opens over the strike group.
+        const DemoBaseType& base = demoMaps[0].bases[0];
+        cameraX = base.x * 1024 + 512, cameraY = base.y * 1024 + 512;
         gameFramesGranted = 1;
         while (gameThreadAlive && gameFramesRun < 1)
             HostSleep(1);

@@ -14,6 +14,10 @@
 #include "world/mission.h"
 #include "host/sound.h"
 #include "platform/vbk/vbksound.h"
+#include "ui/camera.h"
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -100,6 +104,25 @@ TEST_F(DemoMissionTest, DestroyingTheEnemyHeadquartersWinsTheMission)
         EXPECT_EQ(players[1].complete, 1) << mission.map;
         EXPECT_EQ(players[1].failed, 0);
         EXPECT_TRUE(Logged("Success triggered : 1:1\n"));
+    }
+}
+
+// The view opens over player 1's strike group, the force that can win,
+// within reach of the enemy's headquarters rather than by the base far
+// behind it.
+TEST_F(DemoMissionTest, TheFirstViewIsOverTheStrikeGroupBeforeTheEnemyBase)
+{
+    for (const DemoMissionType& mission : demoMissions) {
+        Begin(mission);
+        UnitType* leader = FindUnitByGuid(DEMO_STRIKE_GUID);
+        UnitType* headquarters = FindUnitByGuid(FindNamedUnitGuid("EnemyHQ"));
+        ASSERT_NE(leader, nullptr) << mission.map;
+        ASSERT_NE(headquarters, nullptr);
+        EXPECT_EQ(leader->owner, 1);
+        EXPECT_LE(std::abs(cameraX - leader->x), 1024) << mission.map;
+        EXPECT_LE(std::abs(cameraY - leader->y), 1024) << mission.map;
+        double tiles = std::hypot(cameraX - headquarters->x, cameraY - headquarters->y) / 1024.0;
+        EXPECT_LE(tiles, (double)(DEMO_STRIKE_DISTANCE + (i32)DEMO_BASE_HALF_SIZE)) << mission.map;
     }
 }
 

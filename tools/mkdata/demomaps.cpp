@@ -553,14 +553,20 @@ static int IsDryAround(const DemoMapType& map, i32 vx, i32 vy)
 
 // Where the two sides meet in a campaign mission: the point on land the
 // strike distance from the enemy's base toward player 1's, the defenders
-// two tiles nearer the base.
+// two tiles nearer the base; 0 when either stands by water.
+static int BattlePoints(const DemoMapType& map, i32* sx, i32* sy, i32* gx, i32* gy)
+{
+    const DemoBaseType &own = map.bases[0], &enemy = map.bases[1];
+    PointToward(enemy, own, DEMO_STRIKE_DISTANCE, sx, sy);
+    PointToward(enemy, own, DEMO_STRIKE_DISTANCE - 2, gx, gy);
+    return IsDryAround(map, *sx, *sy) && IsDryAround(map, *gx, *gy);
+}
+
 static void AddDemoBattle(const DemoMapType& map, const std::vector<u16>& heights, std::vector<KrmUnitType>& units)
 {
     const DemoBaseType &own = map.bases[0], &enemy = map.bases[1];
     i32 sx, sy, gx, gy;
-    PointToward(enemy, own, DEMO_STRIKE_DISTANCE, &sx, &sy);
-    PointToward(enemy, own, DEMO_STRIKE_DISTANCE - 2, &gx, &gy);
-    if (!IsDryAround(map, sx, sy) || !IsDryAround(map, gx, gy))
+    if (!BattlePoints(map, &sx, &sy, &gx, &gy))
         return;
     PlaceFighters(map, strikeGroups[own.side], own.player, sx, sy, DEMO_STRIKE_GUID, heights, units);
     PlaceFighters(map, defenders[enemy.side], enemy.player, gx, gy, DEMO_DEFENDER_GUID, heights, units);
@@ -686,8 +692,20 @@ static KrmConditionType PlayerOneAtMark(const DemoMapType& map)
                    UnitCoordinate(map.markY, 0), DEMO_MARK_HALF_SIZE * 1024);
 }
 
+// Player 1's first view is over the strike group, which is what can win
+// the mission, rather than over the base far behind it.
+static void StartOverStrikeGroup(const DemoMapType& map, KrmMissionPlayerType& player)
+{
+    i32 sx, sy, gx, gy;
+    if (!BattlePoints(map, &sx, &sy, &gx, &gy))
+        return;
+    player.startX = UnitCoordinate(sx, 0);
+    player.startY = UnitCoordinate(sy, 0);
+}
+
 static void SetCampaignObjectives(const DemoMapType& map, KrmMissionPlayerType& player)
 {
+    StartOverStrikeGroup(map, player);
     player.primary = KrmLeaf(CONDITION_DESTROYED, (i32)DemoMapNamedGuid(map, "EnemyHQ"), 2);
     player.secondary = PlayerOneAtMark(map);
     player.fail = KrmNode(CONDITION_OR, KrmLeaf(CONDITION_ELIMINATED, 1), KrmLeaf(CONDITION_EXPIREDTIMER, 0));

@@ -523,8 +523,9 @@ const DemoGameTextType demoGameTexts[] = {
     {TEXTSTR_EMSUB2, "To"},
     {TEXTSTR_EMSUB3, "Subject"},
     {TEXTSTR_EMAILH1_2, "TARVO Command:Field Commander:Landfall at Vesk\n"
-                        "The QORN hold their headquarters across the river. Destroy it within ten minutes, "
-                        "before their reinforcements arrive. Our scouts would welcome a look at the ground "
+                        "Your strike group stands before the QORN base across the river. Send it at their "
+                        "headquarters, the Command Complex, and destroy it within ten minutes, before their "
+                        "reinforcements arrive. Our scouts would welcome a look at the ground "
                         "north of the crossing."},
     {TEXTSTR_EMAILH2_2, "TARVO Command:Field Commander:The Iron Causeway\n"
                         "Take the causeway round the lake and destroy the QORN headquarters within ten minutes."},
@@ -560,7 +561,8 @@ const DemoGameTextType demoGameTexts[] = {
     // names; a backslash breaks a line), then the orders the full-screen
     // map lists under the mission's objectives.
     {TEXSTR_BRIEFING_H1_1, "[hbrief01.wav]Commander, the QORN have taken the north bank at Vesk."},
-    {TEXSTR_BRIEFING_H1_2, "Their headquarters stands beyond the river.\\Cross at the marked point and destroy it."},
+    {TEXSTR_BRIEFING_H1_2,
+     "Your strike group stands before their base.\\Send it at their headquarters, the Command Complex."},
     {TEXSTR_BRIEFING_H1_3, "You have ten minutes before their reinforcements arrive. Good luck."},
     {TEXSTR_BRIEFING_H1_4, "Primary objective: destroy the QORN headquarters."},
     {TEXSTR_BRIEFING_H1_5, "Secondary objective: scout the ground north of the crossing."},
