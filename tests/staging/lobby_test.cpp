@@ -343,12 +343,12 @@ TEST_F(LobbyScreenTest, AJoinersMapPanelShowsTheMapTheHostChoseAndFollowsItsChan
         EXPECT_EQ(area->mapListChoice, c.row);
         EXPECT_LE(area->screenFrames - area->panels[LOBBY_PANEL_MAPINFO].builtFrame, 1) << "the text is revealed anew";
         Frames(30);
-        if (c.row >= 0)
+        if (c.row >= 0) {
             DumpScreen("lobby-joiner");
-        if (c.row >= 0)
             EXPECT_NE(MapInfoPixels(), empty) << "the description and the map's funds";
-        else
+        } else {
             EXPECT_EQ(MapInfoPixels(), empty);
+        }
     }
     // The state repeated changes nothing: the text goes on being shown.
     SendStateWithMap(other, hostId, "Twin Rivers");
