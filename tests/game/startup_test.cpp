@@ -17,6 +17,7 @@
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,9 +75,18 @@ void ReplaceShutdowns(std::index_sequence<N...>)
     }
 }
 
+// The table of steps as the program has it, put back whatever a case
+// replaced, so that later cases start the real program.
+struct SavedStepsType {
+    SetupStepType saved[SETUP_STEP_COUNT];
+    SavedStepsType() { std::copy(setupSteps, setupSteps + SETUP_STEP_COUNT, saved); }
+    ~SavedStepsType() { std::copy(saved, saved + SETUP_STEP_COUNT, setupSteps); }
+};
+
 // Every step is replaced by one that returns its entry of stepResults, and
 // every shutdown by one that records its name.
 struct UnwindTest : ::testing::Test {
+    SavedStepsType steps;
     void SetUp() override
     {
         calls.clear();
@@ -133,9 +143,11 @@ TEST_F(UnwindTest, StepsThatAreNotTestedCannotFailAndAllUpGivesOne)
 
 // The real start-up on a scratch root, headless.
 struct StartupTest : LoggedRootTest {
+    SavedStepsType steps;
     std::string commandLine;
     void SetUp() override
     {
+        framecount = 0; // as in a fresh process
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
         ASSERT_EQ(WriteDemoSound(root.path), 1);
         ASSERT_EQ(WriteDemoObjectTextures(root.path), 1);
