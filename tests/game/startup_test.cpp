@@ -248,6 +248,11 @@ TEST_F(StartupTest, AFailedGameTextShowsItsOwnBoxBeforeTheGenericOne)
 
 TEST(PumpMessage, ReturnsOneForTheQuitMessageOnce)
 {
+    // A shutdown run by an earlier case posted its quit for a main loop
+    // that never came.
+    HostMessageType stale;
+    while (HostPeekMessage(&stale)) {
+    }
     appActive = 1;
     HostPostMessage(nullptr, HMSG_PAINT, 0, 0);
     HostPostQuitMessage(0);
