@@ -17,7 +17,6 @@
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,18 +74,9 @@ void ReplaceShutdowns(std::index_sequence<N...>)
     }
 }
 
-// The table of steps as the program has it, put back whatever a case
-// replaced, so that later cases start the real program.
-struct SavedStepsType {
-    SetupStepType saved[SETUP_STEP_COUNT];
-    SavedStepsType() { std::copy(setupSteps, setupSteps + SETUP_STEP_COUNT, saved); }
-    ~SavedStepsType() { std::copy(saved, saved + SETUP_STEP_COUNT, setupSteps); }
-};
-
 // Every step is replaced by one that returns its entry of stepResults, and
 // every shutdown by one that records its name.
 struct UnwindTest : ::testing::Test {
-    SavedStepsType steps;
     void SetUp() override
     {
         calls.clear();
@@ -143,7 +133,6 @@ TEST_F(UnwindTest, StepsThatAreNotTestedCannotFailAndAllUpGivesOne)
 
 // The real start-up on a scratch root, headless.
 struct StartupTest : LoggedRootTest {
-    SavedStepsType steps;
     std::string commandLine;
     void SetUp() override
     {
