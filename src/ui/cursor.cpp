@@ -61,6 +61,22 @@ static int MakeCursorSurfaces(MouseType* m)
     return 1;
 }
 
+static void FreeCursorSurface(HostSurfaceType** surface)
+{
+    releaseSurface(*surface);
+    *surface = nullptr;
+}
+
+void FreeCursorSurfaces(MouseType* m)
+{
+    FreeCursorSurface(&m->cursorSurface);
+    FreeCursorSurface(&m->tooltipSurface);
+    for (i32 page = 0; page < CURSOR_PAGES; page++) {
+        FreeCursorSurface(&m->cursorBackground[page]);
+        FreeCursorSurface(&m->tooltipBackground[page]);
+    }
+}
+
 static void ForgetSavedRects(MouseType* m)
 {
     for (i32 page = 0; page < CURSOR_PAGES; page++)

@@ -105,7 +105,9 @@ inline int IsScrollCursor(i32 type)
 int LoadCursorSlots(MouseType* mouseRecord, const char* folder);
 // The slots, then the cursor and tooltip surfaces; 0 stops the start-up.
 int LoadCursors(MouseType* mouseRecord, const char* folder);
+// The slots and the surfaces, none left pointed at.
 void FreeCursors();
+void FreeCursorSurfaces(MouseType* mouseRecord);
 void SetCursorType(MouseType* mouseRecord, i32 type);
 // Shown until the pointer moves; refused while another shows or when wider
 // than the limit.

@@ -29,6 +29,7 @@ void FreeCursors()
 {
     for (CursorInfoType& slot : mouse.slots)
         FreeSlot(&slot);
+    FreeCursorSurfaces(&mouse);
 }
 
 // Reads one line into the buffer; the rest of an over-long line is dropped.

@@ -24,14 +24,19 @@ struct HandOverTest : GameFlowTest {
         GameFlowTest::SetUp();
         SetupNetworkPlayers(2, 1);
         ASSERT_EQ(InitUnitList(), 1);
+        ClearDefconFlags(); // an earlier game's frames set them
         InitDisplayState();
     }
     void TearDown() override
     {
-        for (i32& flag : defconFlags)
-            flag = 0;
+        ClearDefconFlags();
         FreeUnitList();
         GameFlowTest::TearDown();
+    }
+    static void ClearDefconFlags()
+    {
+        for (i32& flag : defconFlags)
+            flag = 0;
     }
     UnitType* Add(u32 guid, u8 type, u8 owner = 1) { return AddUnit(guid, type, owner, 0, 0, 0, 0, 0, 0); }
     void HandOver()

@@ -175,6 +175,7 @@ struct SaveGameTest : GameFlowTest {
             fogShade[i] = (u8)i, fogState[i] = (u8)(i >> 3), specialVisibility[i] = (u8)(i & 1);
         }
         effectMask[vertices * 3 - 1] = 0x55;
+        ClearMissionFlagsAndTimers(); // an earlier mission's script set some
         missionFlags[2] = 8, missionFlags[7] = -1;
         missionTimers[0] = 1500, missionTimers[6] = 40;
         MissionEventType* event = AddMissionEvent();

@@ -136,6 +136,7 @@ struct StartupTest : LoggedRootTest {
     std::string commandLine;
     void SetUp() override
     {
+        framecount = 0; // as in a fresh process
         ASSERT_EQ(WriteDemoGameText(root.path), 1);
         ASSERT_EQ(WriteDemoSound(root.path), 1);
         ASSERT_EQ(WriteDemoObjectTextures(root.path), 1);
@@ -236,6 +237,11 @@ TEST_F(StartupTest, AFailedGameTextShowsItsOwnBoxBeforeTheGenericOne)
 
 TEST(PumpMessage, ReturnsOneForTheQuitMessageOnce)
 {
+    // A shutdown run by an earlier case posted its quit for a main loop
+    // that never came.
+    HostMessageType stale;
+    while (HostPeekMessage(&stale)) {
+    }
     appActive = 1;
     HostPostMessage(nullptr, HMSG_PAINT, 0, 0);
     HostPostQuitMessage(0);

@@ -3,6 +3,7 @@
 // game, units made at the cursor, and the queue the game thread empties.
 #include "orders/orders_fixture.h"
 
+#include "ai/modules.h"
 #include "game/gametick.h"
 #include "platform/random.h"
 #include "render/lscape.h"
@@ -26,6 +27,7 @@ struct CommandsTest : OrdersTest {
         gameSpeed = 4;
         wideZoom = cheatKeys = 0;
         fogOfWar = 1;
+        InitAIOrdering(); // the countdown an earlier game's computer player left
     }
     void TearDown() override
     {

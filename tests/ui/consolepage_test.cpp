@@ -175,6 +175,7 @@ struct ConsoleOnDemoRootTest : ::testing::Test {
     {
         UseLoggedRoot(root);
         ASSERT_EQ(InitMem(MEM_SOFTWARE_POOL), 1);
+        rgb555 = 0; // the pictures in the display's layout
         appActive = 1;
         InitConsole();
     }

@@ -104,6 +104,31 @@ TEST_F(CursorTest, AMissingIndexStopsTheLoad)
     EXPECT_TRUE(Logged("LoadCursors: could not open 'nocursors\\index.txt'\n"));
 }
 
+int SurfacesListed()
+{
+    int count = 0;
+    for (SurfaceListEntryType* entry = surfaceList->next; entry != surfaceList; entry = entry->next)
+        count++;
+    return count;
+}
+
+// The display outlives the cursors at shutdown: nothing may point at the
+// surfaces it frees.
+TEST_F(CursorTest, FreeingTheCursorsReleasesTheirSurfacesAndForgetsThem)
+{
+    int before = SurfacesListed();
+    LoadDemoCursors();
+    ASSERT_EQ(SurfacesListed(), before + 2 + 2 * CURSOR_PAGES);
+    FreeCursors();
+    EXPECT_EQ(SurfacesListed(), before);
+    EXPECT_EQ(mouse.cursorSurface, nullptr);
+    EXPECT_EQ(mouse.tooltipSurface, nullptr);
+    for (i32 page = 0; page < CURSOR_PAGES; page++) {
+        EXPECT_EQ(mouse.cursorBackground[page], nullptr) << page;
+        EXPECT_EQ(mouse.tooltipBackground[page], nullptr) << page;
+    }
+}
+
 TEST_F(CursorTest, TooltipsUpToTheWidthLimitShowAndAreTextNotFormats)
 {
     LoadDemoCursors();

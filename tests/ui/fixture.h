@@ -76,6 +76,7 @@ struct InterfaceTest : ::testing::Test {
         displayUnitCount = 0;
         displayPaused = 0;
         gameMessageOutboxCount = 0;
+        buildType = 0;
         for (CursorInfoType& slot : mouse.slots)
             slot.loaded = 1;
         mouse.cursorType = CURSOR_POINTER;
