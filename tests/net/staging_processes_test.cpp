@@ -19,8 +19,10 @@ const char* const guestLobbySteps = "do click 100 455 ; type hello ; key 13 unti
                                     "do click 463 157 until ready 1\n"
                                     "wait Lobby state:\n";
 // The host's: once the guest's chat is there, the first map, the next
-// free colour, ready, then Start until the countdown has run out.
-const char* const hostLobbySteps = "wait Chat buffer is now\n"
+// free colour, ready, then Start until the countdown has run out. A slow
+// host may take the chat while its lobby is still coming up, before it
+// logs the screen.
+const char* const hostLobbySteps = "seen Chat buffer is now\n"
                                    "do click 20 254 until map 'Twin Rivers'\n"
                                    "do click 33 140 until colour 3\n"
                                    "do click 463 140 until ready 1\n"

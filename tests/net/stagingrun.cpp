@@ -69,7 +69,8 @@ void StagingRun::Start(const std::string& name, const std::string& intoSession, 
 {
     folder.Write(name + ".script", StagingScript(intoSession, folder.path + "/stop", inLobby));
     players.push_back(StartChild({KESTRUNE_NETDRIVER, "player", "--root", Root(name), "--script",
-                                  folder.path + "/" + name + ".script", "--limit", playerLimitSeconds},
+                                  folder.path + "/" + name + ".script", "--limit", playerLimitSeconds, "--stop",
+                                  folder.path + "/stop"},
                                  folder.path + "/" + name + ".txt"));
     ASSERT_GT(players.back().pid, 0);
 }
@@ -79,7 +80,9 @@ void StagingRun::StopAll()
     folder.Write("stop", "");
     for (ChildProcess& player : players) {
         EXPECT_TRUE(WaitChild(&player, END_LIMIT_MS)) << player.output;
-        EXPECT_EQ(player.status, 0) << ReadWholeFile(player.output).substr(0, 3000);
+        std::string output = ReadWholeFile(player.output);
+        // Its last lines: where it stopped.
+        EXPECT_EQ(player.status, 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
     }
 }
 

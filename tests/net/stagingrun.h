@@ -13,7 +13,9 @@
 // Generous: four copies of the program under a thread sanitizer, on a
 // machine busy with other tests, take minutes to reach the lobby.
 const int LOBBY_LIMIT_MS = 240000;
-const int END_LIMIT_MS = 30000;
+// Only a guard against a copy that never ends: closing under a thread
+// sanitizer on a loaded machine can take a minute.
+const int END_LIMIT_MS = 120000;
 
 // Into the roster, on with its first profile, on through the book's
 // second entry, then the way into the session, the steps in the lobby and

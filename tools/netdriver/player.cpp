@@ -23,6 +23,7 @@ struct PlayerRunType {
     std::string root;
     std::vector<std::string> steps;
     int limitSeconds;
+    std::string stopFile; // once it exists, no step waits any longer
     HostWindowType* window;
     std::size_t logCursor; // where the last step found its text
     std::size_t screensShown;
@@ -63,6 +64,19 @@ static int LogShows(PlayerRunType* run, const std::string& text)
         return 0;
     run->logCursor = at + text.size();
     return 1;
+}
+
+// 1 when the text is anywhere in the log; the cursor stays.
+static int LogHasShown(PlayerRunType* run, const std::string& text)
+{
+    std::string log = ReadLog(run);
+    ShowScreens(run, log);
+    return log.find(text) != std::string::npos;
+}
+
+static int Stopped(const PlayerRunType* run)
+{
+    return !run->stopFile.empty() && std::filesystem::exists(run->stopFile);
 }
 
 static void Post(const PlayerRunType* run, u32 message, u32 wParam, i32 lParam)
@@ -118,7 +132,8 @@ static std::string Trimmed(const std::string& text)
     return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
-// Runs until done answers 1, calling the repeat every half second; 0 after the step's limit.
+// Runs until done answers 1, calling the repeat every half second; 0 after the
+// step's limit, or when the stop file has come and the step did not wait for it.
 template <typename Done, typename Repeat>
 static int Until(const PlayerRunType* run, Done done, Repeat repeat)
 {
@@ -128,6 +143,9 @@ static int Until(const PlayerRunType* run, Done done, Repeat repeat)
         auto now = std::chrono::steady_clock::now();
         if (now - start > std::chrono::seconds(run->limitSeconds) || run->ended)
             return 0;
+        // The stop file may be what the step waits for.
+        if (Stopped(run))
+            return done();
         if (now - lastRepeat >= std::chrono::milliseconds(REPEAT_MS)) {
             repeat();
             lastRepeat = now;
@@ -161,6 +179,11 @@ static int RunStep(PlayerRunType* run, const std::string& step)
         std::string text = Trimmed(step.substr(5));
         return Until(
             run, [run, &text] { return LogShows(run, text); }, [] {});
+    }
+    if (step.rfind("seen ", 0) == 0) {
+        std::string text = Trimmed(step.substr(5));
+        return Until(
+            run, [run, &text] { return LogHasShown(run, text); }, [] {});
     }
     if (step.rfind("waitfile ", 0) == 0) {
         std::string path = Trimmed(step.substr(9));
@@ -249,8 +272,15 @@ static int ReadScript(const char* path, std::vector<std::string>* steps)
 
 int RunPlayer(const DriverOptionsType* options)
 {
-    PlayerRunType run = {
-        OptionText(options, "root", "."), {}, (int)OptionNumber(options, "limit", 60), nullptr, 0, 0, 0, {0}};
+    PlayerRunType run = {OptionText(options, "root", "."),
+                         {},
+                         (int)OptionNumber(options, "limit", 60),
+                         OptionText(options, "stop", ""),
+                         nullptr,
+                         0,
+                         0,
+                         0,
+                         {0}};
     const char* script = OptionText(options, "script", "");
     if (!ReadScript(script, &run.steps)) {
         std::fprintf(stderr, "player: cannot read the script '%s'\n", script);

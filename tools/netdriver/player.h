@@ -7,6 +7,9 @@
 //   do ACTIONS until TEXT   the actions every half second until TEXT is logged
 //   send ACTIONS            the actions once
 //   wait TEXT               until TEXT is logged
+//   seen TEXT               until TEXT is logged, even before the place the
+//                           step before found its own (a line the program
+//                           may log while still coming up); the place stays
 //   waitfile PATH           until the file exists
 //   frames N FILE           grants the game's next N frames one at a time,
 //                           moving the local player's units, and writes the
@@ -25,6 +28,7 @@
 
 #include "options.h"
 
-// --root DIR --script FILE [--limit SECONDS a step]; 0 when every step was
-// done and the program ended well.
+// --root DIR --script FILE [--limit SECONDS a step] [--stop FILE: once it
+// exists, a step still waiting for a text or a file fails and the program
+// closes]; 0 when every step was done and the program ended well.
 int RunPlayer(const DriverOptionsType* options);
