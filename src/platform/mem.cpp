@@ -114,6 +114,8 @@ void ShutdownMem()
     std::free(memPoolBase);
     memPoolBase = nullptr;
     memPoolSize = 0;
+    // A block still held is forgotten with the pool: freeing it later does nothing.
+    memLastRecord = -1;
 }
 
 // The request and its guard word, rounded up to the block alignment; in

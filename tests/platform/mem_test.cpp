@@ -200,6 +200,9 @@ TEST_F(MemTest, ShutdownListsLeaksWithAPreviewThatStaysInsideTheBlock)
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_EQ(log.find("size 16"), std::string::npos);
     EXPECT_EQ(memPoolSize, 0u);
+    // A block leaked into the shutdown, freed after it, touches no pool.
+    FreeMem(named);
+    EXPECT_EQ(memLastRecord, -1);
     // A second shutdown, with no pool, does nothing.
     ShutdownMem();
 }
