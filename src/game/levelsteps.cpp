@@ -56,6 +56,6 @@ static void StartLevelWeather(u16 terrainType)
 }
 
 const LevelLoadStepsType levelLoadSteps = {
-    ClearTransports, ClearTeams,    LoadGenPoints,        LoadAITeams,      FindGenPointFactories,
+    ClearTransports, ClearTeams,    LoadGenPoints,        LoadAITeams,       FindGenPointFactories,
     LoadLevelRules,  PickFogColour, AdjustObjectPalettes, StartLevelWeather,
 };
