@@ -40,9 +40,6 @@ HostSurfaceType* mainMenuSurface;
 HostSurfaceType* mainButtonsSurface;
 HostSurfaceType* mainOverlaySurface;
 HostSurfaceType* menuBackdrop[MENU_BACKDROP_FRAMES];
-i32 menuFrame;
-i32 menuPage;
-i8 menuNextMode;
 i32 menuButtonFrame;
 
 // Where each main button's highlight cell goes.

@@ -4,28 +4,13 @@
 
 #include "host/display.h"
 #include "platform/types.h"
+#include "session/menupage.h"
 
 enum : int {
     CAMPAIGN_MAP_NAME_SIZE = 260,
     MENU_BACKDROP_FRAMES = 5,
     MENU_MAIN_BUTTONS = 5,
     MENU_PALETTE_LIMIT = 20,
-};
-
-// Menu pages, stored in menuPage.
-enum MenuPage : i32 {
-    MENU_NONE = 0,
-    MENU_MAIN = 1,
-    MENU_ALLEGIANCE = 2,
-    MENU_NEWGAME = 3,
-    MENU_LOAD = 4,
-    MENU_LOADALT = 5,
-    MENU_MISSION = 6,
-    MENU_OPTIONS = 7,
-    MENU_NETWORK = 8,
-    MENU_BACKGROUND = 9,
-    MENU_STAGING = 10,
-    MENU_PAGE_COUNT = 11
 };
 
 // The side a new campaign is played on: 1 the human side, 0 the machine.
@@ -71,12 +56,6 @@ extern HostSurfaceType* mainButtonsSurface;
 extern HostSurfaceType* mainOverlaySurface;
 extern HostSurfaceType* menuBackdrop[MENU_BACKDROP_FRAMES];
 
-// The menu's frame within its page (-1 after the application comes back,
-// 0 on a page's set-up frame), the page shown, and the mode the menu hands
-// on to when its frame ends.
-extern i32 menuFrame;
-extern i32 menuPage;
-extern i8 menuNextMode;
 // The frame (0 to 2) of the highlight on the current page's main button.
 extern i32 menuButtonFrame;
 

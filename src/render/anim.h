@@ -4,22 +4,10 @@
 
 #include "platform/types.h"
 #include "render/qmt3d.h"
+#include "unitinfo/look_type.h"
 
 struct QmtObjectType;
 struct UnitType;
-
-enum : u8 { COMPONENT_FIXED = 0, COMPONENT_SPIN = 1, COMPONENT_SWING = 2, COMPONENT_WIND = 3 };
-
-struct AnimatedComponentType {
-    QmtObjectType* object;
-    i32 offsetX, offsetY, offsetZ; // world units
-    i32 angle;                     // quarter degrees
-    i32 swing;
-    i16 minSwing, maxSwing; // quarter degrees
-    u8 mode;
-    i8 rate;
-    i32 lastFrame;
-};
 
 // Offsets in model units, start angle in quarter degrees, limits in degrees.
 AnimatedComponentType* CreateAnimatedComponent(const char* partName, i32 x, i32 y, i32 z, i32 startAngle,

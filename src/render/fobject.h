@@ -3,15 +3,9 @@
 #pragma once
 
 #include "platform/types.h"
+#include "unitinfo/look_type.h"
 
 struct QmtObjectType;
-struct TextureType;
-
-struct FlatObjectType {
-    TextureType* texture; // first frame of the animation, or null
-    i32 width;            // world units
-    i32 height;
-};
 
 // The animation "<name>.flc" of the object texture library; a missing one
 // is logged and leaves the texture null.

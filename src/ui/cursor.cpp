@@ -1,6 +1,6 @@
 #include "ui/cursor.h"
 
-#include "frontend/menu.h"
+#include "session/menupage.h"
 #include "session/mode.h"
 #include "host/clock.h"
 #include "host/messages.h"

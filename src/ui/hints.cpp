@@ -1,10 +1,10 @@
 #include "ui/hints.h"
 
-#include "frontend/menu.h"
 #include "session/campaign.h"
 #include "session/gameframe.h"
 #include "session/globals.h"
 #include "session/handover.h"
+#include "session/menupage.h"
 #include "session/mode.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"

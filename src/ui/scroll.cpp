@@ -1,7 +1,7 @@
 #include "ui/scroll.h"
 
-#include "frontend/menu.h"
 #include "session/globals.h"
+#include "session/menupage.h"
 #include "platform/trig.h"
 #include "render/lscape.h"
 #include "session/camera.h"

@@ -1,7 +1,6 @@
 // The human side's aircraft, rows 19 to 24, and its cargo aircraft, row 211.
 #include "unitinfo/actionlists.h"
-
-#include "render/anim.h"
+#include "unitinfo/rowlook.h"
 
 // Action lists of this side alone (the shared ones are in actionlists.cpp).
 // Row 20 ("gunshp")
@@ -33,10 +32,10 @@ static const ActionListType stealthBomberActions = ACTION_LIST(stealthBomberGrou
 
 static const UnitRowType rows[] = {
     // row, movement class, entry point x, y, part order, other object, draw callback, actions
-    {19, 0, 0, 0, {PART_ORDER_END}, nullptr, SelectCycledTextureFrame, &submarineHunterActions},
-    {20, 0, 0, 0, {PART_ORDER_END}, nullptr, SelectCycledTextureFrame, &gunshipActions},
-    {21, 0, -5200, 0, {PART_ORDER_END}, nullptr, SelectCycledTextureFrame, &transportAircraftActions},
-    {211, 0, 0, 0, {PART_ORDER_END}, nullptr, SelectCycledTextureFrame, nullptr},
+    {19, 0, 0, 0, {PART_ORDER_END}, nullptr, unitRowLook.cycledTextureFrame, &submarineHunterActions},
+    {20, 0, 0, 0, {PART_ORDER_END}, nullptr, unitRowLook.cycledTextureFrame, &gunshipActions},
+    {21, 0, -5200, 0, {PART_ORDER_END}, nullptr, unitRowLook.cycledTextureFrame, &transportAircraftActions},
+    {211, 0, 0, 0, {PART_ORDER_END}, nullptr, unitRowLook.cycledTextureFrame, nullptr},
     {22, 0, 0, 0, {PART_ORDER_END}, nullptr, nullptr, &avengerActions},
     {23, 0, 0, 0, {PART_ORDER_END}, nullptr, nullptr, &reconAircraftActions},
     {24, 0, 0, 0, {PART_ORDER_END}, nullptr, nullptr, &stealthBomberActions},

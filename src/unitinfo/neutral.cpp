@@ -1,8 +1,7 @@
 // The neutral rows: command centres, structures and props, bridges, the
 // windmill, the sea base, the gun turret, the fence and the mines.
 #include "unitinfo/unitsetup.h"
-
-#include "render/qmt3d.h"
+#include "unitinfo/rowlook.h"
 
 // The rows in the order they are built; the order decides which rows see
 // which bridges when their action lists are filled.
@@ -127,7 +126,7 @@ static const u8 windmillPartOrder[] = {6, PART_ORDER_END};
 void SetNeutralDefaults(int row)
 {
     UnitInfoType& info = unitInfo[row];
-    SetStandingStructure(info, qmtFindObject(info.modelName), 330, 0);
+    SetStandingStructure(info, unitRowLook.findObject(info.modelName), 330, 0);
     info.minRange = 0;
     SetUnitActions(row, neutralDefaultActions);
 }
@@ -154,12 +153,12 @@ static void MakeBridge(int row)
     info.flags |= UNITFLAG_PLAINOBJECT | UNITFLAG_BRIDGE;
     for (const BridgePiecesType& pieces : bridgePieces) {
         if (pieces.row == row) {
-            info.altObject = qmtFindObject(pieces.left);
-            info.shadowObject = qmtFindObject(pieces.right);
+            info.altObject = unitRowLook.findObject(pieces.left);
+            info.shadowObject = unitRowLook.findObject(pieces.right);
         }
     }
     if (row == UTYPE_URBRIMB)
-        info.middleSpan = qmtFindObject(urbanBridgeMiddle);
+        info.middleSpan = unitRowLook.findObject(urbanBridgeMiddle);
 }
 
 static int IsBridgeRow(int row)

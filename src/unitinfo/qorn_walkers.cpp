@@ -1,8 +1,7 @@
 // The machine side's ground units, rows 47 to 57: walkers, drones, the
 // assault laser, the transports, the sentinel and the repair vehicle.
 #include "unitinfo/unitsetup.h"
-
-#include "render/anim.h"
+#include "unitinfo/rowlook.h"
 
 // Target groups of the ground units' lists.
 static const char vehicles[] = "0-12, 14-18, 33-44, 47-57, 59-63, 78-89, 91, 92, 209";
@@ -146,5 +145,5 @@ void InitQornWalkers()
 {
     InitUnitClass({MODELS_HULL_AND_SHADOW, rows, (int)ARRAY_COUNT(rows), weapons, (int)ARRAY_COUNT(weapons), components,
                    (int)ARRAY_COUNT(components)});
-    unitInfo[UTYPE_MK3WKR].polygonCallback = CheckWeaponMountPoly;
+    unitInfo[UTYPE_MK3WKR].polygonCallback = unitRowLook.weaponMountPoly;
 }

@@ -6,8 +6,8 @@
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "platform/random.h"
-#include "render/fobject.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
+#include "unitinfo/rowlook.h"
 #include "unitinfo/unitref.h"
 #include "unitinfo/unitsetup.h"
 #include "weapons/weapons.h"
@@ -44,7 +44,7 @@ static void NameRows()
 void InitDummyUnitType()
 {
     unitInfo[UTYPE_LANDSCAPE].name = GameTextOf(TEXTSTR_LANDSCAPE);
-    SetStandingStructure(unitInfo[UTYPE_UNUSED], qmtFindObject(unitInfo[UTYPE_APC].modelName), 100, 6);
+    SetStandingStructure(unitInfo[UTYPE_UNUSED], unitRowLook.findObject(unitInfo[UTYPE_APC].modelName), 100, 6);
 }
 
 static void ScaleFootprint(QmtObjectType* object, i32 percent)
@@ -171,7 +171,7 @@ void FreeUnitInfo()
     for (UnitInfoType& info : unitInfo) {
         info.name = nullptr;
         if (info.flatObject) {
-            FreeFlatObject(info.flatObject, info.object);
+            unitRowLook.freeFlatObject(info.flatObject, info.object);
             info.flatObject = nullptr;
             info.object = nullptr;
         }

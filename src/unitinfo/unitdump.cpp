@@ -1,8 +1,7 @@
 #include "unitinfo/unitdump.h"
 
-#include "render/anim.h"
-#include "render/fobject.h"
 #include "unitinfo/model_type.h"
+#include "unitinfo/rowlook.h"
 #include "unitinfo/unitsetup.h"
 
 #include <cstring>
@@ -43,10 +42,11 @@ static void DumpRowLine(std::FILE* out, int row)
     std::fprintf(out, " entry (%d,%d) parts [", info.entryPoint.x, info.entryPoint.y);
     for (int i = 0; i < info.partCount; i++)
         std::fprintf(out, i ? " %d" : "%d", info.partOrder[i]);
-    std::fprintf(
-        out, "] draw %s polygon %s\n",
-        RowCallbackName<UnitDrawCallback>(info.drawCallback, SelectCycledTextureFrame, "SelectCycledTextureFrame"),
-        RowCallbackName<UnitPolygonCallback>(info.polygonCallback, CheckWeaponMountPoly, "CheckWeaponMountPoly"));
+    std::fprintf(out, "] draw %s polygon %s\n",
+                 RowCallbackName<UnitDrawCallback>(info.drawCallback, unitRowLook.cycledTextureFrame,
+                                                   "SelectCycledTextureFrame"),
+                 RowCallbackName<UnitPolygonCallback>(info.polygonCallback, unitRowLook.weaponMountPoly,
+                                                      "CheckWeaponMountPoly"));
 }
 
 template <typename Callback>

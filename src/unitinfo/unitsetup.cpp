@@ -1,9 +1,7 @@
 #include "unitinfo/unitsetup.h"
 
 #include "platform/debug.h"
-#include "render/anim.h"
-#include "render/fobject.h"
-#include "render/qmt3d.h"
+#include "unitinfo/rowlook.h"
 
 #include <cctype>
 #include <cstring>
@@ -194,7 +192,7 @@ QmtObjectType* FindShadowObject(int row)
 {
     char name[SHADOW_NAME_SIZE];
     MakeShadowName(unitInfo[row].modelName ? unitInfo[row].modelName : "", name, sizeof(name));
-    QmtObjectType* shadow = qmtFindObject(name);
+    QmtObjectType* shadow = unitRowLook.findObject(name);
     if (!shadow)
         DebugPrintf("-- ERROR --: Could not find shadow object '%s'\n", name);
     return shadow;
@@ -248,8 +246,8 @@ void CreateRowComponents(int row, const ComponentRowType* components, int count)
     for (int i = 0; i < count; i++) {
         const ComponentRowType& c = components[i];
         if (c.row == row)
-            unitInfo[row].components[c.slot] = CreateAnimatedComponent(c.part, c.x, c.y, c.z, c.start, c.minDegrees,
-                                                                       c.maxDegrees, c.mode, c.rate);
+            unitInfo[row].components[c.slot] = unitRowLook.createComponent(c.part, c.x, c.y, c.z, c.start, c.minDegrees,
+                                                                           c.maxDegrees, c.mode, c.rate);
     }
 }
 
@@ -257,16 +255,16 @@ static void SetRowModels(u8 models, const UnitRowType& r)
 {
     UnitInfoType& info = unitInfo[r.row];
     if (models == MODELS_FLAT) {
-        info.flatObject = loadDivazAnim(info.modelName, TROOP_FLAT_WIDTH, TROOP_FLAT_HEIGHT);
+        info.flatObject = unitRowLook.loadFlatObject(info.modelName, TROOP_FLAT_WIDTH, TROOP_FLAT_HEIGHT);
         if (info.flatObject)
-            info.object = MakeFakeObject(info.flatObject);
+            info.object = unitRowLook.makeFakeObject(info.flatObject);
         return;
     }
-    info.object = qmtFindObject(info.modelName);
+    info.object = unitRowLook.findObject(info.modelName);
     if (models == MODELS_HULL_AND_SHADOW)
         info.shadowObject = FindShadowObject(r.row);
     if (r.altObject)
-        info.altObject = qmtFindObject(r.altObject);
+        info.altObject = unitRowLook.findObject(r.altObject);
 }
 
 void InitUnitClass(const UnitClassType& unitClass)

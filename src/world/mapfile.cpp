@@ -1,34 +1,28 @@
 // The map reader: a ".krm" file, section by section, into the level.
 #include "world/level.h"
 
-#include "ai/airules.h"
-#include "ai/teams.h"
-#include "frontend/menu.h"
 #include "platform/utils.h"
 #include "session/globals.h"
 #include "session/loadscreen.h"
 #include "session/players.h"
-#include "orders/globaleffects.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/encfile.h"
 #include "platform/mem.h"
 #include "platform/sfxindex.h"
-#include "render/objload.h"
 #include "render/lscape.h"
 #include "render/textures.h"
 #include "render/texlib.h"
 #include "render/qmt3d.h"
 #include "render/texcache.h"
-#include "staging/staging.h"
 #include "session/camera.h"
 #include "unitinfo/unitinfo.h"
-#include "weapons/weather.h"
 #include "world/boundfile.h"
 #include "world/bridges.h"
 #include "world/boxtests.h"
 #include "world/freespots.h"
 #include "world/heights.h"
+#include "world/levelsteps.h"
 #include "world/mapunits.h"
 #include "world/mission.h"
 #include "world/scenery.h"
@@ -397,9 +391,9 @@ static int ReadSection(u16 id, u16 version, MemFileType* section, MapLoadType* l
     case SECTION_LIGHTING:
         return ReadLighting(section);
     case SECTION_GEN_POINTS:
-        return LoadGenPoints(section, version);
+        return levelLoadSteps.readGenPoints(section, version);
     case SECTION_AI_TEAMS:
-        return LoadAITeams(section, version);
+        return levelLoadSteps.readTeams(section, version);
     default:
         return 1;
     }
@@ -539,18 +533,7 @@ static void SetLevelName(const char* path)
 static void SetFogColour()
 {
     i32 colour[3];
-    if (networkGame) {
-        for (int i = 0; i < 3; i++)
-            colour[i] = networkMapFog[i];
-    } else {
-        i32 row = missionIndex;
-        if (row < 0 || row >= FOG_COLOUR_ROWS) {
-            DebugPrintf("LoadKRM: Mission colour index %d is outside the fog colour table\n", row);
-            row = 0;
-        }
-        for (int i = 0; i < 3; i++)
-            colour[i] = fogColourTable[row][i];
-    }
+    levelLoadSteps.pickFogColour(colour);
     std::memcpy(fogColourRGB, colour, sizeof(fogColourRGB));
     ShadeLevelPalettes();
 }
@@ -563,7 +546,7 @@ void ShadeLevelPalettes()
     u8 red = (u8)(fogColourRGB[0] * 8 - 8), green = (u8)(fogColourRGB[1] * 8 - 8), blue = (u8)(fogColourRGB[2] * 8 - 8);
     AdjustPaletteHSV(levelPalette, 16, 16, valueScale, tileShadeTable, red, green, blue);
     fogColour = tileShadeTable[FULL_FOG_LEVEL * 256 + 255];
-    AdjustObjectPalettes(valueScale, red, green, blue);
+    levelLoadSteps.shadeObjects(valueScale, red, green, blue);
 }
 
 // Everything the level needs once the sections are read.
@@ -574,12 +557,10 @@ static int FinishLevel(MapLoadType* load)
     if (IsMachineBaseMission())
         RaiseHeights(MACHINE_BASE_RAISE);
     TakeHeightRange(load);
-    if (!LoadAIRulesFile("rules.ai"))
-        return 0;
     char aiFile[FOUND_PATH_SIZE];
     ReplaceExtension(aiFile, sizeof(aiFile), load->path, ".ai");
-    LoadAIRulesFile(aiFile);
-    CheckDefconFrequency();
+    if (!levelLoadSteps.loadRules(aiFile))
+        return 0;
     SetMapPath(load->path);
     if (IsMachineBaseMission())
         AddHumanBase();
@@ -597,9 +578,7 @@ static int FinishLevel(MapLoadType* load)
         return 0;
     }
     RecountPlayerUnits();
-    StopWeather();
-    if (level.terrainType == TERRAIN_ALPINE)
-        StartWeather(2, 200, 100, 0);
+    levelLoadSteps.startWeather(level.terrainType);
     SetFogColour();
     return 1;
 }
@@ -609,13 +588,13 @@ static int ReadMap(MapLoadType* load)
     if (!ReadMapHeader(load->file) || !AllocLevelGrids(&level))
         return 0;
     qmtSetTextureDirs("textr8", "textures");
-    mapTeamCount = 0;
+    levelLoadSteps.clearTeams();
     if (!ReadSections(load))
         return 0;
     FileCloseX(load->file);
     load->file = nullptr;
     cameraPitch = cameraPitchTarget = 25.0f;
-    FindGenPointFactories();
+    levelLoadSteps.findFactories();
     if (!load->sawMission) {
         DebugPrintf("LoadKRM: Missing mission section in map file\n");
         return 0;
@@ -629,7 +608,7 @@ static int ReadMap(MapLoadType* load)
 
 int LoadKRM(const char* mapName)
 {
-    lastTransportFrame = 0;
+    levelLoadSteps.clearTransports();
     MapLoadType load = {};
     load.file = OpenMapFile(mapName, &load);
     if (!load.file)

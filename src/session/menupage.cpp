@@ -1,0 +1,5 @@
+#include "session/menupage.h"
+
+i32 menuFrame;
+i32 menuPage;
+i8 menuNextMode;
