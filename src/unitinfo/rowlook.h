@@ -10,8 +10,8 @@
 struct UnitRowLookType {
     QmtObjectType* (*findObject)(const char* name);
     // Offsets in model units, start angle in quarter degrees, limits in degrees.
-    AnimatedComponentType* (*createComponent)(const char* partName, i32 x, i32 y, i32 z, i32 startAngle,
-                                              i32 minDegrees, i32 maxDegrees, u8 mode, i8 rate);
+    AnimatedComponentType* (*createComponent)(const char* partName, i32 x, i32 y, i32 z, i32 startAngle, i32 minDegrees,
+                                              i32 maxDegrees, u8 mode, i8 rate);
     FlatObjectType* (*loadFlatObject)(const char* name, i32 width, i32 height);
     QmtObjectType* (*makeFakeObject)(const FlatObjectType* flat);
     void (*freeFlatObject)(FlatObjectType* flat, QmtObjectType* fake);
