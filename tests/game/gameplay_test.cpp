@@ -178,7 +178,9 @@ TEST_F(GameplayTest, AHeadlessRunPlaysAGameAtTwentyFramesASecondAndComesBackToTh
         "Loading level 'Maps\\Human\\hMiss01.krm'\n",
         "Initialising AI subsystem\n",
         "Initialising texture cache...\n",
-        "_ENDGAME from running 1\n",
+        // 1 when the thread had ended before the display frame began, 2 when
+        // it ended during the frame: the machine's load decides which.
+        "_ENDGAME from running ",
         "In ENDGAME...\n",
         "Killing game thread...\n",
         "ShutdownMem...\n",
