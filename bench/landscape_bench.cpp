@@ -70,7 +70,7 @@ struct LandscapeScene {
                 i32 at = r * (MAP_SIDE + 1) + c;
                 double hill = std::sin(c * 0.21) * std::cos(r * 0.17);
                 level.heights[at] = (u16)(3000 + 1500 * hill);
-                level.lighting[at] = (u8)(8 + (i32)(6 * (hill + 1)) | ((c + r) % 23 == 0 ? LIGHTING_OPEN_WATER : 0));
+                level.lighting[at] = (u8)((8 + (i32)(6 * (hill + 1))) | ((c + r) % 23 == 0 ? LIGHTING_OPEN_WATER : 0));
                 level.minHeight = std::min<u16>(level.minHeight, level.heights[at]);
                 level.maxHeight = std::max<u16>(level.maxHeight, level.heights[at]);
             }

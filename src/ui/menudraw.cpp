@@ -57,7 +57,7 @@ static void DrawOrderButton(i32 type, i32 x)
     DrawIconCell(timeIconSheet, count, FRAMES_PER_ROW, FRAME_SIZE, x - FRAME_OFFSET, BUTTON_TOP - FRAME_OFFSET);
     DrawIconCell(unitIconSheet, type, UNIT_ICONS_PER_ROW, MENU_BUTTON_SIZE, x, BUTTON_TOP);
     if (count > 0 && sidebarSmallFont && backBuffer) {
-        char text[8];
+        char text[12]; // any i32 with its sign
         std::snprintf(text, sizeof(text), "%d", count);
         PFontPrintfSurface(sidebarSmallFont, backBuffer, x + 2, COUNT_TEXT_Y, text, 0);
     }

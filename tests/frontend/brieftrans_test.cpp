@@ -76,8 +76,9 @@ TEST_P(TransitionTest, SlidesStepAsTheirFormulasSayAndDrawOnlyInTheTicksThatDoNo
             progress.push_back(p);
             // The picture's top-left pixel where it is drawn, when that lies in the viewport.
             i32 left = c.x + 6 + (vertical ? 0 : p), top = c.y + 8 + (vertical ? p : 0);
-            if (left >= 6 && left < 619 && top >= 8 && top < 438)
+            if (left >= 6 && left < 619 && top >= 8 && top < 438) {
                 EXPECT_EQ(Back(left, top), finished ? (u16)BACKGROUND : (u16)PICTURE) << c.kind << " " << p;
+            }
             if (finished)
                 break;
         }

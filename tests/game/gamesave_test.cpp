@@ -48,7 +48,7 @@ TEST_F(GameSaveFileTest, ADescriptionWithControlBytesIsKeptButLoggedOnOneLineWit
     root.Write("saves/slot04.sav", description + std::string(64 - description.size(), '\0'));
     ReadSaveSlotNames();
     EXPECT_EQ(std::string(saveSlotNames[4]), description);
-    EXPECT_TRUE(Logged("Found save game 'Evil?[31m?red??' in slot #4\n"));
+    EXPECT_TRUE(Logged("Found save game 'Evil?[31m?red?\?' in slot #4\n"));
 }
 
 TEST_F(GameSaveFileTest, TheLongestRootStillNamesTheWholeSlotFile)

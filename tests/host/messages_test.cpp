@@ -76,7 +76,7 @@ TEST_F(MessagesTest, PostedMessagesAreNumberedAndTheDispatchedOneIsKnown)
     EXPECT_EQ(HostDispatchedMessageNumber(), 0u);
     numbersSeen.clear();
     HostSendMessage(numbered, HMSG_KEYDOWN, 'B', 0);
-    HostMessageType byHand = {numbered, HMSG_KEYDOWN, 'C', 0, 0};
+    HostMessageType byHand = {numbered, HMSG_KEYDOWN, 'C', 0, 0, 0};
     HostDispatchMessage(&byHand);
     EXPECT_EQ(numbersSeen, (std::vector<u32>{0, 0}));
 }
@@ -130,7 +130,7 @@ TEST_F(MessagesTest, KeysThatTypeACharacterAlsoPostIt)
 TEST_F(MessagesTest, AcceleratorsSendTheirCommand)
 {
     const HostAcceleratorType table[] = {{0, VKEY_F1 + 1, 40001}, {0, 'W', 40006}};
-    HostMessageType key = {window, HMSG_KEYDOWN, 'W', 0, 0};
+    HostMessageType key = {window, HMSG_KEYDOWN, 'W', 0, 0, 0};
     EXPECT_EQ(HostTranslateAccelerator(window, table, 2, &key), 1);
     ASSERT_EQ(seen.back().message, (u32)HMSG_COMMAND);
     EXPECT_EQ(seen.back().wParam, 40006u);

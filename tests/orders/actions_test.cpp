@@ -186,8 +186,9 @@ TEST_F(ActionTest, AUnitLeavesByTheExitPointOrTheNearestFreeSpotWithinReach)
             EXPECT_EQ(soldier->x, 16000);
             EXPECT_EQ(soldier->y, 17000);
         }
-        if (c.leaves && c.clearRadius)
+        if (c.leaves && c.clearRadius) {
             EXPECT_GE(std::max(std::abs(soldier->x - 16000), std::abs(soldier->y - 16000)), c.clearRadius);
+        }
     }
 }
 

@@ -262,8 +262,9 @@ TEST_F(AircraftTest, ADeliveryCraftLosingItsFactoryDiesOrSearchesBeforeItFalls)
     for (i32 frame = 2; frame <= 200; frame++) {
         gframecount = frame;
         PollAutoAction(homeless);
-        if (frame < 200)
+        if (frame < 200) {
             ASSERT_EQ(FlightByte(homeless), 8) << frame;
+        }
     }
     EXPECT_EQ(FlightByte(homeless), 6) << "after 200 frames it falls";
 }

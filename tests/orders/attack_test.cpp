@@ -133,8 +133,9 @@ TEST_F(AttackTest, AnIdleSoldiersReachDependsOnWhoOwnsTheEnemy)
         U(G_TANK)->x = U(G_TROOPER2)->x = 30000;
         AutoTargetUnit(trooper);
         EXPECT_EQ(trooper->action == ACTION_ATTACK && trooper->targetGuid == G_ENEMY, c.attacks != 0);
-        if (c.attacks)
+        if (c.attacks) {
             EXPECT_EQ(GetUnitParamByte(trooper, 1, 3), 0) << "no pursuit";
+        }
     }
     players[2].aiControlled = 1;
 }

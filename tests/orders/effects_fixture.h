@@ -13,8 +13,9 @@ struct EffectsTestOn : OrdersTest {
     void SetUp() override
     {
         OrdersTest::SetUp();
-        if (TILES != 32)
+        if (TILES != 32) {
             ASSERT_EQ(LoadHarnessLevel(root.path, TILES, {}), 1);
+        }
         ASSERT_EQ(InitHacking(), 1);
         Cast();
     }

@@ -353,8 +353,9 @@ TEST_F(HandlersTest, EachMessageIsAcceptedOrRefusedAsItsRulesSay)
         debugger.reports.clear();
         c.setup();
         EXPECT_EQ(Dispatch(c.message, c.isLocal), c.cell);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(Logged(c.logged)) << debugger.Joined();
+        }
         c.check();
     }
 }

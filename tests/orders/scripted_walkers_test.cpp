@@ -175,8 +175,9 @@ TEST_F(EmergingWalkerTest, NineWalkersBreakOutOfTheirScenicsAndHunt)
 {
     ASSERT_EQ(InitAnimFX(), 1);
     for (int i = 0; i < 9; i++)
-        if (i != 4) // the fifth has no scenic
+        if (i != 4) { // the fifth has no scenic
             ASSERT_NE(AddScenic(1, Points()[i][0], Points()[i][1], 1000, 0, 256, 256, 256), nullptr);
+        }
     GlobalEffectType* effect = AddGlobalEffect(12);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->data[0], 9);

@@ -41,8 +41,9 @@ struct SimHashTest : OrdersTest {
         ASSERT_EQ(InitAnimFX(), 1);
         ASSERT_EQ(InitParticles(), 1);
         ASSERT_EQ(InitHacking(), 1);
-        if (!missionEventRoot)
+        if (!missionEventRoot) {
             ASSERT_EQ(InitMissionEvents(), 1);
+        }
         event = AddMissionEvent();
         ASSERT_NE(event, nullptr);
         event->method = EVENT_SET_FLAG;

@@ -207,8 +207,9 @@ TEST_F(GameTextTest, TheDemoRootsFormatsTakeTheirCallersArgumentsAndNoOtherTextH
         const char* text = GameTextOf(number);
         const char* key = textStrIds[number] ? textStrIds[number] : "reserved";
         EXPECT_EQ(ArgumentKinds(Conversions(text)), expected[(std::size_t)number]) << key << ": " << text;
-        if (!expected[(std::size_t)number].empty())
+        if (!expected[(std::size_t)number].empty()) {
             EXPECT_NE(std::string(text), PlaceholderText(key)) << key;
+        }
     }
 }
 

@@ -332,8 +332,9 @@ TEST_F(DemoObjectsTest, TheMenuObjectsAreTexturedFromTheMenuLibrary)
         ASSERT_NE(object, nullptr) << name;
         EXPECT_GT(object->polygonCount, 5) << name;
         for (i32 p = 0; p < object->polygonCount; p++)
-            if (std::string(name) != "floppy" || p < 6)
+            if (std::string(name) != "floppy" || p < 6) {
                 EXPECT_NE(object->polygons[p].texture, nullptr) << name << " " << p;
+            }
     }
     qmtDeleteAllObjects();
     FreeMem(block);

@@ -225,8 +225,9 @@ TEST_F(EngineTest, ATroopSourceOfFewFramesFillsOnlyThoseFrames)
     ASSERT_NE(palette, nullptr);
     for (int frame = 0; frame < TROOP_FRAMES; frame++) {
         EXPECT_EQ(teamtroops[0][0][frame].texels != nullptr, frame < 3) << frame;
-        if (frame < 3)
+        if (frame < 3) {
             EXPECT_EQ(teamtroops[0][0][frame].shadeTable, palette->shadeTable);
+        }
     }
     EXPECT_EQ(teamtroops[0][1][0].texels, nullptr) << "no second colour bitmap";
 }

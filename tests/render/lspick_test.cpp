@@ -154,8 +154,9 @@ TEST_F(LandscapeTest, TilesCutByTheEyePlaneAreNeverPickedAndMarkTheirVertex)
                     EXPECT_TRUE(landVertMask[(r - y0) * stride + (c - x0)] & LANDCLIP_LEFT) << c << "," << r;
                 }
             }
-        if (mouseMapPoint.x != -1)
+        if (mouseMapPoint.x != -1) {
             EXPECT_LT(mouseMapPoint.y, (4096 + 1500)) << "picked behind the eye at " << my;
+        }
     }
     EXPECT_GT(cut, 0);
 }

@@ -110,8 +110,9 @@ TEST_F(TilePassTest, TheWindowsBorderFadesIntoFlatFog)
         ASSERT_EQ(tile.size(), 2u) << c.what;
         for (const RasterFaceType* face : tile)
             EXPECT_EQ(!(face->flags & RASTER_TEXTURED), c.flat) << c.what;
-        if (c.flat)
+        if (c.flat) {
             EXPECT_EQ(flat, (i32)faces.size()) << c.what;
+        }
     }
 }
 

@@ -79,12 +79,15 @@ TEST_F(KeywordTest, TokensByTheirFirstCharacter)
         double real = 0;
         char text[QMT_TOKEN_TEXT_SIZE] = "unset";
         EXPECT_EQ(qmtGetObjectToken(file, &integer, &real, text), c.kind) << c.text;
-        if (c.kind == QMT_TOKEN_INTEGER)
+        if (c.kind == QMT_TOKEN_INTEGER) {
             EXPECT_EQ(integer, c.integer) << c.text;
-        if (c.kind == QMT_TOKEN_REAL)
+        }
+        if (c.kind == QMT_TOKEN_REAL) {
             EXPECT_DOUBLE_EQ(real, c.real) << c.text;
-        if (c.kind == QMT_TOKEN_STRING || (c.kind == QMT_TOKEN_WORD && *c.word))
+        }
+        if (c.kind == QMT_TOKEN_STRING || (c.kind == QMT_TOKEN_WORD && *c.word)) {
             EXPECT_STREQ(text, c.word) << c.text;
+        }
         std::fclose(file);
     }
 }
@@ -101,8 +104,9 @@ TEST_F(KeywordTest, WordsOfMoreThan79CharactersAreRefused)
         char text[QMT_TOKEN_TEXT_SIZE];
         int kinds[2] = {qmtGetObjectToken(file, &integer, &real, text), qmtGetObjectToken(file, &integer, &real, text)};
         EXPECT_EQ(kinds[0], length == 79 ? QMT_TOKEN_STRING : QMT_TOKEN_TOO_LONG) << length;
-        if (length == 79)
+        if (length == 79) {
             EXPECT_EQ(kinds[1], QMT_TOKEN_WORD);
+        }
         std::fclose(file);
     }
 }

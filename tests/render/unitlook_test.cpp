@@ -91,8 +91,9 @@ TEST_F(UnitLookTest, WhetherAUnitIsSeenAndDimmed)
         unit.fuel = std::strstr(c.what, "local player laid") ? 1 : 2;
         int dimmed = -1;
         EXPECT_EQ(IsUnitSeen(&unit, &dimmed), c.seen);
-        if (c.seen)
+        if (c.seen) {
             EXPECT_EQ(dimmed, c.dimmed);
+        }
     }
 }
 

@@ -320,8 +320,9 @@ TEST_F(WrappedTextTest, LongWordsAndUnknownCharactersStayWithinTheLine)
             EXPECT_GE(lowest, c.lowestRow);
         else
             EXPECT_EQ(lowest, -1);
-        if (c.words == 1)
+        if (c.words == 1) {
             EXPECT_EQ(DrawnPixels(100 + PFontStringWidth(stagingArea->font9Grn, "W"), 100, 639, 479), 0);
+        }
     }
 }
 

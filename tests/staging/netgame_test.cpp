@@ -104,8 +104,9 @@ TEST_F(HandOverTest, AlliancesAreSetOneWayOnly)
     EXPECT_EQ(players[3].allies[1], 0);
     for (i32 p = 1; p <= 3; p++)
         for (i32 q = 0; q < MAX_PLAYERS; q++)
-            if (!(p == 1 && q == 3))
+            if (!(p == 1 && q == 3)) {
                 EXPECT_EQ(players[p].allies[q], 0) << p << "," << q;
+            }
 }
 
 TEST_F(HandOverTest, EveryMachineBuildsTheSameTransportListWithItsOwnLocalFlag)

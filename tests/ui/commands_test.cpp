@@ -165,8 +165,9 @@ TEST_F(CommandsTest, UnitsAreMadeAtTheCursorOnlyOverTheTerrain)
         UnitType* made = unitListRoot->prev;
         EXPECT_EQ(made->x, 10000) << c.line;
         EXPECT_EQ(made->y, 12000) << c.line;
-        if (c.owner == 0)
+        if (c.owner == 0) {
             EXPECT_EQ(made->fuel, 1) << c.line << ": laid for player 1";
+        }
         mouseMapPoint = {-1, -1, 0};
         Type(c.line);
         EXPECT_EQ(CountUnits(c.type, c.owner), before + 1) << c.line << " off the terrain";

@@ -29,7 +29,7 @@ struct FSInfoTest : PanelPictureTest {
         ASSERT_EQ(WriteDemoPart(root.path, WriteDemoUnitRefs), 1);
         SetUnitInfoNames();
         InitUnitInfo();
-        ASSERT_EQ(setupFaceQueue(2000, RASTERLIB_16BIT | (rgb555 ? RASTERLIB_555 : 0), 0), 1);
+        ASSERT_EQ(setupFaceQueue(2000, RASTERLIB_16BIT | (rgb555 ? (u32)RASTERLIB_555 : 0u), 0), 1);
         std::memset(missionPlayers[1].buildable, 1, sizeof(missionPlayers[1].buildable));
     }
     void TearDown() override

@@ -187,8 +187,9 @@ TEST_P(FSMapTest, CirclesStayInsideTheMapArea)
     DrawMapCircle(pixels.data(), 640 * 2, 0xFFFF, 20, 20, 30);
     for (i32 y = 0; y < 480; y++)
         for (i32 x = 0; x < 640; x++)
-            if (pixels[y * 640 + x])
+            if (pixels[y * 640 + x]) {
                 ASSERT_TRUE(x >= 13 && x < 397 && y >= 16 && y < 400) << x << "," << y;
+            }
     EXPECT_EQ(pixels[50 * 640 + 20], 0xFFFF); // (20, 20 + 30)
 }
 

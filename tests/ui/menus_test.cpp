@@ -289,8 +289,9 @@ TEST_F(MenusTest, AMenuCodeOpensItsOrderMenuOfTheFactorysKindAndAFullPadKeepsItS
         sidebarMenuKind = 0;
         ExecuteAction(c.guid, (i32)c.code, 0, 0, 0, 0);
         EXPECT_EQ(sidebarMenuKind, c.kind);
-        if (c.kind)
+        if (c.kind) {
             EXPECT_EQ(menuFactory, c.guid);
+        }
     }
     EXPECT_STREQ(messageText, "No room on the pads");
     EXPECT_EQ(gameMessageOutboxCount, 0);

@@ -41,8 +41,9 @@ TEST(MessageViewTest, TheDemoMissionShowsTheMessageOverTheView)
         int x = (int)(i % 300), y = (int)(i / 300);
         int inText = x >= MESSAGE_X && y >= MESSAGE_Y && y < MESSAGE_Y + 12;
         changed += shown[i] != plain[i];
-        if (!inText)
+        if (!inText) {
             ASSERT_EQ(shown[i], plain[i]) << x << ", " << y;
+        }
     }
     EXPECT_GT(changed, 100);
 }

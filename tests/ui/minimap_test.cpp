@@ -28,7 +28,7 @@ struct MiniMapTest : DisplayPictureTest {
     void SetUp() override
     {
         DisplayPictureTest::SetUp();
-        ASSERT_EQ(setupFaceQueue(64, RASTERLIB_16BIT | (rgb555 ? RASTERLIB_555 : 0), 0), 1);
+        ASSERT_EQ(setupFaceQueue(64, RASTERLIB_16BIT | (rgb555 ? (u32)RASTERLIB_555 : 0u), 0), 1);
         UseMap(64);
         localPlayer = 1;
         players[1].colour = OWN_COLOUR;
@@ -220,8 +220,9 @@ TEST_P(MiniMapTest, MapSquareFillsTheWindowWithTheCameraAtTheCentre)
             i32 dx = x - (486 + 77), dy = y - 101;
             bool cross = (dx == 0 && (std::abs(dy) == 2 || std::abs(dy) == 4)) ||
                          (dy == 0 && (std::abs(dx) == 2 || std::abs(dx) == 4));
-            if (!cross)
+            if (!cross) {
                 ASSERT_EQ(Pixel16(backBuffer, x, y), GROUND) << x << "," << y;
+            }
         }
     EXPECT_EQ(Pixel16(backBuffer, left - 1, top + 50), 0);
     EXPECT_EQ(Pixel16(backBuffer, left + 129, top + 50), 0);

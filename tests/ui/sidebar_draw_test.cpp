@@ -208,8 +208,9 @@ TEST_P(SidebarDrawTest, TheCarouselNamesOnlyKnownHacksAndKeepsItsBarInside)
             EXPECT_NE(Bar(30, 425), Pixel16(graph, 4, 5)) << "no bar for an unknown hack";
             continue;
         }
-        if (c.barEnd > 0)
+        if (c.barEnd > 0) {
             EXPECT_EQ(Bar(26 + c.barEnd - 1, 425), Pixel16(graph, c.barEnd - 1, 5)) << c.percent;
+        }
         EXPECT_EQ(Bar(26 + c.barEnd, 425), GetParam() ? 0x18C6 : 0x3186) << c.percent << ": dark grey past it";
         EXPECT_NE(Bar(127, 425), Pixel16(graph, 99, 5)) << "never beyond the bar";
     }

@@ -154,8 +154,9 @@ TEST_F(BombsTest, ATorpedoBurstsHarmlesslyAtTheShoreAndAtTheEndOfItsRun)
         while (!MissilesOf(tubes).empty() && frames < 300) {
             Fly(1);
             frames++;
-            if (!MissilesOf(tubes).empty())
+            if (!MissilesOf(tubes).empty()) {
                 EXPECT_EQ(torpedo->z, SEA_BED) << c.name;
+            }
         }
         EXPECT_EQ(frames, c.frames) << c.name;
     }

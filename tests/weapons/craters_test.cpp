@@ -93,7 +93,7 @@ TEST_F(CratersTest, ALargeCraterRipplesBySineOfDistanceAndPhase)
     MakeLargeCrater(4 * 1024, 4 * 1024, 4096, 400, 90);
     EXPECT_EQ(Height(4, 4), FLAT_GROUND + 400) << "sin 90 at the centre";
     EXPECT_EQ(Height(5, 4), FLAT_GROUND + (i32)(400 * std::fabs(std::sin((90.0 + 90.0) * M_PI / 180.0))));
-    EXPECT_NEAR(Height(6, 4), FLAT_GROUND + 400 * std::fabs(std::sin(270.0 * M_PI / 180.0)), 1);
+    EXPECT_NEAR(Height(6, 4), (double)FLAT_GROUND + 400 * std::fabs(std::sin(270.0 * M_PI / 180.0)), 1);
     MakeLargeCrater(4 * 1024, 4 * 1024, 4096, 0, 90);
     EXPECT_EQ(Height(4, 4), FLAT_GROUND);
 }

@@ -89,9 +89,8 @@ TEST_P(DemoFireTest, SalvosOnTheDemoMissionAreDrawnAndSaved)
     ASSERT_NE(weaponFX[WEAPONFX_BOLT].object, nullptr) << "the demo root holds the weapon effect objects";
     ASSERT_NE(animFXAnims[ANIMFX_EXPLOSION].texture, nullptr) << "and the effect animations";
     WeaponSystemType* saved = unitInfo[SHOOTER_TYPE].weaponSystems[TEST_SLOT];
-    WeaponSystemType* gun = CreateWeaponSystem(
-        SHOOTER_TYPE, TEST_SLOT, TARGETCLASS_GROUND, 20, 0, 20, 3, 3, 0, 200, 120, nullptr, 0, 0, 0, 0, 0, 0,
-        WeaponCallbacksType{nullptr, FireBolt, FlyBolt, DrawBolt, nullptr, nullptr});
+    CreateWeaponSystem(SHOOTER_TYPE, TEST_SLOT, TARGETCLASS_GROUND, 20, 0, 20, 3, 3, 0, 200, 120, nullptr, 0, 0, 0, 0,
+                       0, 0, WeaponCallbacksType{nullptr, FireBolt, FlyBolt, DrawBolt, nullptr, nullptr});
     i32 x = cameraX, y = cameraY;
     UnitType* shooter = AddNewUnit(SHOOTER_TYPE, 1, x - 1800, y, GetGroundHeight(&level, x - 1800, y), 0, 0, 360);
     UnitType* target = AddNewUnit(TARGET_TYPE, 2, x + 1800, y, GetGroundHeight(&level, x + 1800, y), 0, 0, 1080);

@@ -184,8 +184,9 @@ TEST_F(ParticlesTest, WakesAndTrailsLeaveTheGamesGeneratorAlone)
     EXPECT_EQ(kinds[PARTICLE_SUBWAKE], 4);
     EXPECT_EQ(kinds[PARTICLE_TRAIL], 8);
     for (ParticleType* p = visualParticles.head->next; p != visualParticles.head; p = p->next)
-        if (p->kind == PARTICLE_TRAIL)
+        if (p->kind == PARTICLE_TRAIL) {
             EXPECT_LE(p->vz, 0) << "a taking-off jet blows its trail down";
+        }
 }
 
 TEST_F(ParticlesTest, NothingIsEmittedOffTheMapOrOutOfSight)

@@ -324,8 +324,9 @@ TEST_F(StraightShotsTest, EachKindLeavesItsEffectWhereItStrikesTheGround)
                 EXPECT_EQ(effects[0].frameRate, c.frameRate) << name;
                 EXPECT_EQ(effects[0].loops, 1) << name;
                 EXPECT_EQ(effects[0].flags & ANIMFX_FAR_BACK, deck ? ANIMFX_FAR_BACK : 0) << name;
-                if (c.effect != FX_SMALLX && c.effect != FX_TINYX)
+                if (c.effect != FX_SMALLX && c.effect != FX_TINYX) {
                     EXPECT_EQ(effects[0].z, GetGroundHeight(&level, effects[0].x, effects[0].y)) << name;
+                }
             }
             while (animFXListHead->next)
                 RemoveAnimFX(animFXListHead->next);

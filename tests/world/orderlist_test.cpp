@@ -43,8 +43,9 @@ TEST(OrderCounts, EachChangeKeepsToItsBoundsAndSaysWhetherItChanged)
         EXPECT_EQ(changed, c.changed) << (int)c.before << " change " << c.change;
         EXPECT_EQ(GetOrderCount(list.data(), TYPE), c.after) << (int)c.before << " change " << c.change;
         for (i32 type = 0; type < UNIT_ORDER_LIST_SIZE; type++)
-            if (type != TYPE)
+            if (type != TYPE) {
                 ASSERT_EQ(list[type], 0) << "type " << type;
+            }
     }
 }
 

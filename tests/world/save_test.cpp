@@ -125,8 +125,9 @@ TEST_F(UnitSaveTest, AnActionOutsideTheActionTableFailsTheLoad)
         EXPECT_EQ(LoadSection(&units, Load_UnitList), c.loads) << (int)c.action << "," << (int)c.savedAction;
         EXPECT_EQ(Logged("load_unit: Bad action "), !c.loads) << (int)c.action << "," << (int)c.savedAction;
         RelinkLoadedUnits();
-        if (UnitType* loaded = FindUnitByGuid(0x10))
+        if (UnitType* loaded = FindUnitByGuid(0x10)) {
             EXPECT_EQ(loaded->target, nullptr);
+        }
         FreeUnitList();
         ASSERT_EQ(InitUnitList(), 1);
     }
