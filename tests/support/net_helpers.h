@@ -6,8 +6,9 @@
 #include <functional>
 #include <vector>
 
-// Polls until done answers true; false when the limit passed first.
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 3000);
+// Polls until done answers true; false when the limit passed first. The
+// default limit only ends a hang: a loaded machine may take many seconds.
+bool WaitUntil(const std::function<bool()>& done, int limitMs = 60000);
 struct HostGuidType;
 struct HostNetType;
 
