@@ -7,7 +7,6 @@
 #include "session/players.h"
 #include "orders/actions.h"
 #include "orders/aircraft_flight.h"
-#include "orders/movement.h"
 #include "orders/orderrules.h"
 #include "orders/unitactions.h"
 #include "platform/debug.h"
@@ -22,6 +21,7 @@
 #include "world/heights.h"
 #include "world/level.h"
 #include "world/placement.h"
+#include "world/turning.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,6 @@
 #include "session/players.h"
 #include "orders/actions.h"
 #include "orders/aircraft.h"
-#include "orders/movement.h"
 #include "orders/orderrules.h"
 #include "orders/unitparams.h"
 #include "platform/debug.h"
@@ -21,6 +20,7 @@
 #include "world/collide.h"
 #include "world/freespots.h"
 #include "world/sites.h"
+#include "world/turning.h"
 #include "world/unitrow.h"
 #include "world/units.h"
 

@@ -7,7 +7,6 @@
 #include "orders/actions.h"
 #include "orders/aircraft.h"
 #include "orders/attack.h"
-#include "orders/heading.h"
 #include "orders/orderrules.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
@@ -19,6 +18,7 @@
 #include "weapons/weapons.h"
 #include "world/collide.h"
 #include "world/freespots.h"
+#include "world/heading.h"
 #include "world/heights.h"
 #include "world/level.h"
 #include "world/placement.h"
@@ -478,52 +478,6 @@ i32 MoveUnitStep(UnitType* unit)
         return 1;
     }
     return 0;
-}
-
-static int IsAt(const UnitType* unit, i32 x, i32 y)
-{
-    return unit->x == x && unit->y == y;
-}
-
-// Aircraft bank into a turn; the others settle on the ground.
-static void TiltAfterTurn(UnitType* unit, i32 change, int turning)
-{
-    if (Category(unit) == CATEGORY_AIR) {
-        i32 bank = !turning ? 1 : unit->type == UTYPE_GRATAR || unit->type == UTYPE_PHOENX ? 4 : 2;
-        unit->roll = WrapAngle(bank * change);
-    } else if (change) {
-        SetUnitGroundTilt(unit);
-    }
-}
-
-i32 TurnUnitToPoint(UnitType* unit, i32 x, i32 y, i32 rateScale)
-{
-    if (IsAt(unit, x, y))
-        return 1;
-    i32 step = (i32)UnitRow(unit).turnrate * rateScale >> 8;
-    i32 desired = HeadingTowards(unit->x, unit->y, x, y);
-    i32 diff = HeadingDifference(desired, unit->heading);
-    if (std::abs(diff) > step) {
-        i32 signedStep = diff > 0 ? step : -step;
-        unit->heading = WrapAngle(unit->heading + signedStep);
-        TiltAfterTurn(unit, signedStep, 1);
-        return 0;
-    }
-    unit->heading = desired;
-    TiltAfterTurn(unit, diff, 0);
-    return 1;
-}
-
-i32 IsUnitFacingPoint(UnitType* unit, i32 x, i32 y, i32 snap)
-{
-    if (IsAt(unit, x, y))
-        return 1;
-    i32 desired = HeadingTowards(unit->x, unit->y, x, y);
-    if (std::abs(HeadingDifference(desired, unit->heading)) > (i32)UnitRow(unit).turnrate)
-        return 0;
-    if (snap)
-        unit->heading = desired;
-    return 1;
 }
 
 static int IsCrushingType(u8 type)

@@ -6,10 +6,10 @@
 #include "ai/ai.h"
 #include "session/gameframe.h"
 #include "orders/globaleffects.h"
-#include "orders/heading.h"
 #include "orders/scripted_common.h"
 #include "platform/random.h"
 #include "platform/trig.h"
+#include "world/heading.h"
 #include "world/level.h"
 #include "world/units.h"
 

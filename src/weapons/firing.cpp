@@ -1,6 +1,5 @@
 #include "session/gameframe.h"
 #include "session/globals.h"
-#include "orders/movement.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "unitinfo/unitinfo.h"
@@ -8,6 +7,7 @@
 #include "weapons/weapons.h"
 #include "world/heights.h"
 #include "world/level.h"
+#include "world/turning.h"
 #include "world/units.h"
 
 #include <algorithm>

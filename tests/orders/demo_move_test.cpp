@@ -7,9 +7,9 @@
 #include "mkdata/demomaps.h"
 #include "mkdata/mkdata.h"
 #include "game/dispatch.h"
-#include "orders/heading.h"
 #include "orders/orderrules.h"
 #include "orders/production.h"
+#include "world/heading.h"
 #include "world/sites.h"
 
 namespace {

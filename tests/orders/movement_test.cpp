@@ -1,9 +1,10 @@
 #include "movement_fixture.h"
 
-#include "orders/heading.h"
 #include "orders/orderrules.h"
 #include "render/walker.h"
 #include "weapons/weapons.h"
+#include "world/heading.h"
+#include "world/turning.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,4 +1,4 @@
-// Headings of the unit orders: quarter degrees 0..1439, 0 facing +y and
+// Headings of units: quarter degrees 0..1439, 0 facing +y and
 // growing toward +x, computed with the game thread's own trigonometry.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "orders/heading.h"
+#include "world/heading.h"
 
 #include "platform/trig.h"
 
