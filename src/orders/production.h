@@ -24,7 +24,6 @@ i32 CreateHarbourOrder(UnitType* harbour, u8 shipType);
 i32 UpdateHarbourOrderProgress(UnitType* harbour);
 // A finished ship leaves its harbour's order.
 void ClearHarbourOrderAt(UnitType* ship);
-void ReleaseHarbourOrder(UnitType* ship);
 // One of the types, drawn by their order scores; -1 when none can be.
 i32 PickWeightedUnitType(const u8* types, i32 count);
 // 1 when a new unit of the type beside the factory could reach a target.

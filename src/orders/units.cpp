@@ -24,6 +24,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
 #include "weapons/damage.h"
+#include "weapons/harbourdummies.h"
 #include "weapons/weapons.h"
 #include "world/collide.h"
 #include "world/conditions.h"

@@ -47,7 +47,3 @@ i32 LauncherPlayer(const UnitType* launcher);
 
 // The colour index of the unit's owner, for the fragments it breaks into.
 u8 FragmentColour(const UnitType* unit);
-
-// A harbour's end: the dummy of the ship it was building, standing at its
-// berth, goes with it.
-void DestroyDummyAtUnit(UnitType* harbour);

@@ -1,10 +1,7 @@
-// Harbours and the dummies of the ships they build, standing at their
-// berths: a harbour's end takes its dummy with it, and a dummy's end frees
-// its harbour's order.
+#include "weapons/harbourdummies.h"
+
 #include "orders/actions.h"
-#include "orders/production.h"
 #include "unitinfo/unitinfo.h"
-#include "weapons/damage.h"
 #include "world/hosting.h"
 #include "world/orderlist.h"
 #include "world/sites.h"

@@ -20,6 +20,7 @@
 #include "world/orderlist.h"
 #include "world/sites.h"
 #include "world/units.h"
+#include "weapons/harbourdummies.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
