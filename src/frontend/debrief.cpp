@@ -8,7 +8,6 @@
 #include "session/globals.h"
 #include "world/units.h"
 #include "session/handover.h"
-#include "game/lockstep.h"
 #include "session/loadscreen.h"
 #include "session/mode.h"
 #include "game/modes_game.h"

@@ -11,11 +11,6 @@
 u32 lastMessageTick;
 u8 lastMessageTickSet;
 
-void PostFrameMarker()
-{
-    PostGameMessage(KRMSG_ENDFRAME, (u32)gframecount);
-}
-
 static void AppendToInbox(const GameMessageType* message, i32 sender)
 {
     gameMessageInboxSenders[gameMessageInboxCount] = sender;

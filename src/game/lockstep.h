@@ -11,8 +11,6 @@ enum : u32 { MESSAGE_WAIT_MS = 3000 };
 extern u32 lastMessageTick;
 extern u8 lastMessageTickSet;
 
-// Closes the local player's frame.
-void PostFrameMarker();
 // Gathers the frame's messages of every player into the inbox, each with
 // its sender beside it; the number of records (markers included), or 0
 // when the run flag dropped. A recording keeps the gathered messages; a

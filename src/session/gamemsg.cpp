@@ -1,8 +1,8 @@
 #include "session/gamemsg.h"
 
-#include "game/dispatch.h"
 #include "session/dx_play.h"
 #include "session/gameframe.h"
+#include "session/msgdispatch.h"
 #include "session/players.h"
 #include "platform/debug.h"
 
@@ -110,6 +110,11 @@ void PostGameMessage(i32 id, ...)
     BuildGameMessage(&message, id, count, args);
     va_end(args);
     QueueGameMessage(&message);
+}
+
+void PostFrameMarker()
+{
+    PostGameMessage(KRMSG_ENDFRAME, (u32)gframecount);
 }
 
 static u32 ChatChunkHeader(int chunk, i32 destination)

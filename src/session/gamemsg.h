@@ -84,6 +84,8 @@ void ShutdownNetwork();
 
 // The id and as many u32 parameters as the id carries.
 void PostGameMessage(i32 id, ...);
+// Closes the local player's frame.
+void PostFrameMarker();
 // A line of at most 71 characters, for one player or 0 for all.
 void PostChatMessage(const char* text, i32 destination);
 // Executes an order at once on this machine only; returns the handler's
