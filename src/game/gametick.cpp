@@ -29,20 +29,6 @@ void ShowPlayerNotice(const PlayerType* player, i32 textNumber)
     ShowMessage("%s %s", player->fullName, text ? text : "");
 }
 
-static int IsMineLaidBy(const UnitType* unit, i32 player)
-{
-    return (unit->type == UTYPE_SEAMINE || unit->type == UTYPE_LANDMINE) && unit->fuel == player;
-}
-
-void DestroyPlayerUnits(i32 player)
-{
-    if (!unitListRoot)
-        return;
-    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
-        if (!(unit->flags & UNIT_DESTROYED) && (unit->owner == player || IsMineLaidBy(unit, player)))
-            DestroyUnit(unit);
-}
-
 void DestroyRequestedOpponents()
 {
     if (!opponentsDestroyRequested.exchange(0))

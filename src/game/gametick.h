@@ -7,8 +7,6 @@
 #include <atomic>
 
 void GameTick();
-// Destroys the player's units and the mines it laid.
-void DestroyPlayerUnits(i32 player);
 // Carries out that request; game thread only.
 void DestroyRequestedOpponents();
 // Shows "<full name> <game text>" on screen.

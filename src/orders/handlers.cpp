@@ -4,7 +4,6 @@
 
 #include "ai/ai.h"
 #include "session/gameframe.h"
-#include "game/gametick.h"
 #include "session/globals.h"
 #include "session/players.h"
 #include "orders/actions.h"

@@ -150,6 +150,20 @@ void DestroyUnit(UnitType* unit)
     sidebarEvents |= SIDEBAREVENT_UNITSCHANGED;
 }
 
+static int IsMineLaidBy(const UnitType* unit, i32 player)
+{
+    return (unit->type == UTYPE_SEAMINE || unit->type == UTYPE_LANDMINE) && unit->fuel == player;
+}
+
+void DestroyPlayerUnits(i32 player)
+{
+    if (!unitListRoot)
+        return;
+    for (UnitType* unit = unitListRoot->next; unit != unitListRoot; unit = unit->next)
+        if (!(unit->flags & UNIT_DESTROYED) && (unit->owner == player || IsMineLaidBy(unit, player)))
+            DestroyUnit(unit);
+}
+
 static i32 CountHostedIn(const UnitSourceType& source, const UnitType* host)
 {
     i32 count = 0;

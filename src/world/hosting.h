@@ -9,6 +9,8 @@
 // unit's reference to it. The record stays in the list, marked destroyed
 // and moved off the map, until the unit poll removes it. Null is ignored.
 void DestroyUnit(UnitType* unit);
+// Destroys the player's units and the mines it laid.
+void DestroyPlayerUnits(i32 player);
 
 // Game thread: the nearest base of the unit's own player that it can
 // return to, or null.

@@ -5,6 +5,7 @@
 #include "game/gametick.h"
 #include "ui/message.h"
 #include "unitinfo/unittypes.h"
+#include "world/hosting.h"
 #include "world/mission.h"
 #include "world/units.h"
 
