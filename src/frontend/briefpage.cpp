@@ -13,7 +13,7 @@
 #include "frontend/briefstatic.h"
 #include "frontend/bricons.h"
 #include "session/campaign.h"
-#include "game/handover.h"
+#include "session/handover.h"
 #include "session/players.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
@@ -168,8 +168,7 @@ static void RestoreView(const SavedViewType& saved)
 
 static void BuildDisplayCopies()
 {
-    SnapshotDisplayState();
-    PublishDisplayState();
+    HandOverDisplayStateNow();
     ProcessNewDisplayState();
     FollowSelectedUnit();
 }

@@ -2,7 +2,7 @@
 
 #include "frontend/briefing.h"
 #include "session/globals.h"
-#include "game/handover.h"
+#include "session/handover.h"
 #include "session/loadscreen.h"
 #include "session/mode.h"
 #include "session/players.h"
@@ -206,8 +206,7 @@ static void DrawFirstGameFrame()
 {
     framecount = 2;
     ProcessInput();
-    SnapshotDisplayState();
-    PublishDisplayState();
+    HandOverDisplayStateNow();
     ProcessNewDisplayState();
     FollowSelectedUnit();
     DrawMessage();

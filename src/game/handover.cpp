@@ -83,6 +83,7 @@ void InitDisplayState()
     chatShownFrame = -CHAT_LINE_HOLD_FRAMES;
     StagePlayers();
     TakeStagedPlayers();
+    displayHandOver = {SnapshotDisplayState, PublishDisplayState};
 }
 
 // The copies point into records the game ends with; none is left behind.
@@ -96,6 +97,7 @@ void ShutdownDisplayState()
     staged.animFXCount = animFXDisplayCount = 0;
     staged.missileCount = missileDisplayCount = 0;
     radarUnitCount = radarStationCount = markedUnitCount = 0;
+    displayHandOver = {};
 }
 
 static void StageGlobalEffects()

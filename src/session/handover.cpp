@@ -18,10 +18,19 @@ UnitType* radarStations[MAX_RADAR_STATIONS];
 i32 radarStationCount;
 UnitType* markedUnits[MAX_MARKED_UNITS];
 i32 markedUnitCount;
+DisplayHandOverType displayHandOver;
 
 const PlayerType* DisplayLocalPlayer()
 {
     if (!localPlayerRecord || localPlayer < 0 || localPlayer >= MAX_PLAYERS)
         return nullptr;
     return &displayPlayers[localPlayer];
+}
+
+void HandOverDisplayStateNow()
+{
+    if (displayHandOver.snapshot)
+        displayHandOver.snapshot();
+    if (displayHandOver.publish)
+        displayHandOver.publish();
 }

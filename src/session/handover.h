@@ -55,3 +55,15 @@ extern i32 markedUnitCount;
 
 // The local player's display copy; null while there is no local player.
 const PlayerType* DisplayLocalPlayer();
+
+// The hand-over's two steps, which gather from every folder: the game sets
+// them in InitDisplayState and clears them in ShutdownDisplayState.
+struct DisplayHandOverType {
+    void (*snapshot)();
+    void (*publish)();
+};
+extern DisplayHandOverType displayHandOver;
+
+// Both steps at once, for a frame drawn while the game thread waits;
+// nothing while they are not set.
+void HandOverDisplayStateNow();

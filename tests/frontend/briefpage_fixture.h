@@ -7,6 +7,7 @@
 #include "frontend/briefinfo.h"
 #include "frontend/briefpage.h"
 #include "frontend/briefstatic.h"
+#include "game/handover.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/qmt/qmtsurface.h"
@@ -56,6 +57,8 @@ struct BriefPageFixture : ::testing::Test {
         briefViewport = BRIEF_VIEWPORT_DEFAULT;
         whiteNoiseIndex = 0;
         visualRandomSeed = RANDOM_START_SEED;
+        // The game sets up the display hand-over before the briefing.
+        InitDisplayState();
         capture.reports.clear();
     }
     void SetUp() override { SetUpLayout(false); }
@@ -63,6 +66,7 @@ struct BriefPageFixture : ::testing::Test {
     {
         whiteNoise = nullptr;
         briefInfo = nullptr;
+        ShutdownDisplayState();
         shutdownRasterLib();
         freeSurfaceList();
         directDraw = nullptr;
