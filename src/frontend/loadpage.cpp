@@ -2,10 +2,11 @@
 
 #include "frontend/menu.h"
 #include "frontend/missionpage.h"
-#include "game/gamesave.h"
+#include "session/campaign.h"
 #include "session/globals.h"
 #include "session/mode.h"
 #include "session/players.h"
+#include "session/saveslots.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/debug.h"
@@ -144,7 +145,7 @@ static int SelectedSlotUsed()
 static int LoadSelectedSlot()
 {
     DebugPrintf("Loading slot %d...\n", selectedSlot);
-    if (!LoadMidGamePosition(selectedSlot, 1))
+    if (!PreloadSaveSlot(selectedSlot, 1))
         return 0;
     LeaveMenuPage();
     menuNextMode = GAMEMODE_BEGINGAME;

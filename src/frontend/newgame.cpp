@@ -3,7 +3,6 @@
 #include "frontend/allegiance.h"
 #include "frontend/menu.h"
 #include "session/campaign.h"
-#include "game/gamesave.h"
 #include "session/globals.h"
 #include "session/mode.h"
 #include "session/players.h"

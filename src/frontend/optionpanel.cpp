@@ -2,9 +2,9 @@
 
 #include "frontend/menu.h"
 #include "frontend/options.h"
-#include "game/gamesave.h"
 #include "session/globals.h"
 #include "session/mode.h"
+#include "session/saveslots.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/pfont.h"
@@ -158,14 +158,14 @@ static void SaveChosenSlot()
     CopyString(saveSlotNames[s], saveNameText, SAVE_SLOT_NAME_SIZE);
     DrawSaveSlotList();
     ShowPanel();
-    if (!SaveMidGamePosition(s, saveNameText))
+    if (!SaveGameToSlot(s, saveNameText))
         CopyString(saveSlotNames[s], oldName, SAVE_SLOT_NAME_SIZE);
     ClosePanel();
 }
 
 static void LoadChosenSlot()
 {
-    if (LoadMidGamePosition(saveSlotSelected, 0))
+    if (PreloadSaveSlot(saveSlotSelected, 0))
         ClosePanel();
 }
 

@@ -20,7 +20,6 @@
 
 GameSaveType preloadGameSave;
 PlayerType preloadPlayers[SAVED_PLAYERS];
-char saveSlotNames[SAVE_SLOT_COUNT][SAVE_SLOT_NAME_SIZE];
 
 enum : u32 {
     SAVE_NOTICE_MS = 3000,
@@ -29,7 +28,6 @@ enum : u32 {
     NOTICE_RED_565 = 0x4000,
     NOTICE_RED_555 = 0x2000,
     END_SECTION_VERSION = 1,
-    GAME_SAVE_RECORD_SIZE = 112,
 };
 
 // The fog table's rows of the machine side's missions follow the human side's.
@@ -44,67 +42,6 @@ enum : i32 {
     NOTICE_TEXT_WIDTH = 320,
     NOTICE_TEXT_TOP = 233,
 };
-
-int InitGameSave()
-{
-    std::memset(&gameSave, 0, sizeof(gameSave));
-    gameSave.version = GAME_SAVE_TAG;
-    CopyString(gameSave.name, "Player1", sizeof(gameSave.name));
-    CopyString(gameSave.fullName, "Player One", sizeof(gameSave.fullName));
-    gameSave.hardwareType = SIDE_HUMAN;
-    gameSave.currLevel = 1;
-    return 1;
-}
-
-void SaveSlotFileName(i32 slot, char* out, u32 size)
-{
-    DataPath(out, size, "saves", "slot%02d.sav", slot);
-}
-
-static void SaveSlotTempName(i32 slot, char* out, u32 size)
-{
-    DataPath(out, size, "saves", "slot%02d.tmp", slot);
-}
-
-// A save that was killed half way leaves its temporary file behind.
-static void RemoveLeftoverSaveFiles()
-{
-    for (i32 slot = 0; slot < SAVE_SLOT_COUNT; slot++) {
-        char temp[SAVE_PATH_SIZE];
-        SaveSlotTempName(slot, temp, sizeof(temp));
-        if (HostFileRemove(temp))
-            DebugPrintf("Removed '%s', left by a save that did not end\n", temp);
-    }
-}
-
-void ReadSaveSlotNames()
-{
-    RemoveLeftoverSaveFiles();
-    std::memset(saveSlotNames, 0, sizeof(saveSlotNames));
-    DebugPrintf("Reading save game slots...\n");
-    for (i32 slot = 0; slot < SAVE_SLOT_COUNT; slot++) {
-        char path[SAVE_PATH_SIZE];
-        SaveSlotFileName(slot, path, sizeof(path));
-        DebugPrintf("Looking for slot '%s'...\n", path);
-        std::FILE* file = HostFileOpen(path, "rb");
-        if (!file)
-            continue;
-        if (std::fread(saveSlotNames[slot], 1, SAVE_SLOT_NAME_SIZE, file) == 0)
-            saveSlotNames[slot][0] = 0;
-        saveSlotNames[slot][SAVE_SLOT_NAME_SIZE - 1] = 0;
-        std::fclose(file);
-        char shown[SAVE_SLOT_NAME_SIZE];
-        DebugPrintf("Found save game '%s' in slot #%d\n", PrintableText(saveSlotNames[slot], shown, sizeof(shown)),
-                    slot);
-    }
-}
-
-int DeleteSaveSlot(i32 slot)
-{
-    char path[SAVE_PATH_SIZE];
-    SaveSlotFileName(slot, path, sizeof(path));
-    return HostFileRemove(path) ? 0 : -1;
-}
 
 // Centred in the box with the menu's small font, which the options page
 // holds while it is open.
@@ -126,6 +63,16 @@ static void ShowGameSaveNotice(i32 textNumber)
         DrawNoticeText(gameText[textNumber]);
         FlipScreen();
     }
+}
+
+void InitSaveSlotHooks()
+{
+    saveSlotHooks = {SaveMidGamePosition, LoadMidGamePosition};
+}
+
+void ShutdownSaveSlotHooks()
+{
+    saveSlotHooks = {};
 }
 
 void BuildSaveImage(const char* description, SaveWriterType* file)
@@ -281,38 +228,4 @@ void CopyMidGameSave()
     FormatCampaignMapName(campaignMapName, sizeof(campaignMapName), gameSave.hardwareType, gameSave.currLevel);
     mapName = campaignMapName;
     missionIndex = gameSave.currLevel + (gameSave.hardwareType == SIDE_HUMAN ? -1 : MACHINE_MISSION_OFFSET);
-}
-
-int LoadGameSave(const char* name)
-{
-    std::FILE* file = HostFileOpen(name, "rb");
-    if (!file) {
-        DebugPrintf("Could not read game save '%s'\n", name);
-        return 0;
-    }
-    u8 bytes[GAME_SAVE_RECORD_SIZE];
-    int read = std::fread(bytes, 1, sizeof(bytes), file) == sizeof(bytes);
-    std::fclose(file);
-    if (!read) {
-        DebugPrintf("Problem reading game save '%s'\n", name);
-        return 0;
-    }
-    SaveReaderType record = SaveReaderOf(bytes, sizeof(bytes));
-    gameSave.version = ReadSaveU32(&record);
-    ReadSaveBytes(&record, gameSave.name, GAME_SAVE_NAME_SIZE);
-    gameSave.name[GAME_SAVE_NAME_SIZE - 1] = 0;
-    ReadSaveBytes(&record, gameSave.fullName, GAME_SAVE_FULL_NAME_SIZE);
-    gameSave.fullName[GAME_SAVE_FULL_NAME_SIZE - 1] = 0;
-    gameSave.hardwareType = (i16)ReadSaveU16(&record);
-    gameSave.currLevel = (i16)ReadSaveU16(&record);
-    ReadSaveBytes(&record, gameSave.primaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
-    ReadSaveBytes(&record, gameSave.secondaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
-    return 1;
-}
-
-// Campaign files are not written: the path is not used.
-int WriteGameSave(const char* path)
-{
-    (void)path;
-    return 1;
 }

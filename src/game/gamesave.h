@@ -1,14 +1,12 @@
-// Save games: the campaign record, the 16 slot files and their
-// descriptions, saving a game and pre-loading a slot.
-//
-// Slot file "%s\saves\slot%02d.sav": a 64-byte description, then the
-// sections (savesections.h) in a fixed order, ended by section 255.
+// Save games: saving a game into a slot file and pre-loading one; the
+// sections are those of savesections.h.
 #pragma once
 
 #include "session/campaign.h"
 #include "session/gamesave_type.h"
 #include "session/globals.h"
 #include "session/players.h"
+#include "session/saveslots.h"
 #include "platform/datafile.h"
 
 #include <vector>
@@ -16,14 +14,10 @@
 // What a pre-load read from a slot, until the next game start takes it.
 extern GameSaveType preloadGameSave;
 extern PlayerType preloadPlayers[SAVED_PLAYERS];
-extern char saveSlotNames[SAVE_SLOT_COUNT][SAVE_SLOT_NAME_SIZE];
 
-// The campaign record's defaults; returns 1.
-int InitGameSave();
-void SaveSlotFileName(i32 slot, char* out, u32 size);
-void ReadSaveSlotNames();
-// 0 deleted, -1 failure.
-int DeleteSaveSlot(i32 slot);
+// The slots' save and pre-load hooks are this module's.
+void InitSaveSlotHooks();
+void ShutdownSaveSlotHooks();
 // 1 when the slot file was replaced by the new save; on failure the old
 // file stays as it was and the player is told.
 int SaveMidGamePosition(i32 slot, const char* description);
@@ -33,8 +27,6 @@ int LoadMidGamePosition(i32 slot, i32 quiet);
 // Makes the pre-loaded state current and chooses the saved mission's map
 // (mapName, missionIndex).
 void CopyMidGameSave();
-int LoadGameSave(const char* name);
-int WriteGameSave(const char* path);
 
 // The whole slot file as written by SaveMidGamePosition, for the tests.
 void BuildSaveImage(const char* description, struct SaveWriterType* file);

@@ -188,6 +188,7 @@ int SetupGame(void* instance, int showState, const char* commandLine)
     setupInstance = instance;
     setupCommandLine = commandLine;
     InitGameModes();
+    InitSaveSlotHooks();
     for (int i = 0; i < SETUP_STEP_COUNT; i++) {
         int result = setupSteps[i].run();
         if (setupSteps[i].tested && result != 1) {
@@ -224,6 +225,7 @@ void ShutdownGame()
     FreeMapList(&qornMapFiles);
     FreeMapList(&networkMapFiles);
     ReleaseOptionIcons();
+    ShutdownSaveSlotHooks();
     for (const ShutdownStepType& step : shutdownSteps) {
         DebugPrintf("%s", step.line);
         step.shutdown();

@@ -2,12 +2,17 @@
 
 #include "session/globals.h"
 #include "session/players.h"
+#include "session/savefile.h"
+#include "host/files.h"
+#include "platform/debug.h"
 
 #include <cstdio>
+#include <cstring>
 
 GameSaveType gameSave;
 
 enum : i32 { HUMAN_FIRST_TRACK = 3, MACHINE_FIRST_TRACK = 7, TRACKS_PER_SIDE = 4 };
+enum : u32 { GAME_SAVE_RECORD_SIZE = 112 };
 
 void FormatCampaignMapName(char* name, std::size_t size, i32 side, i32 mission)
 {
@@ -44,4 +49,49 @@ void AdvanceCampaign(u8 secondaryMet)
 {
     RecordObjectives(gameSave.currLevel, secondaryMet);
     gameSave.currLevel++;
+}
+
+int InitGameSave()
+{
+    std::memset(&gameSave, 0, sizeof(gameSave));
+    gameSave.version = GAME_SAVE_TAG;
+    CopyString(gameSave.name, "Player1", sizeof(gameSave.name));
+    CopyString(gameSave.fullName, "Player One", sizeof(gameSave.fullName));
+    gameSave.hardwareType = SIDE_HUMAN;
+    gameSave.currLevel = 1;
+    return 1;
+}
+
+int LoadGameSave(const char* name)
+{
+    std::FILE* file = HostFileOpen(name, "rb");
+    if (!file) {
+        DebugPrintf("Could not read game save '%s'\n", name);
+        return 0;
+    }
+    u8 bytes[GAME_SAVE_RECORD_SIZE];
+    int read = std::fread(bytes, 1, sizeof(bytes), file) == sizeof(bytes);
+    std::fclose(file);
+    if (!read) {
+        DebugPrintf("Problem reading game save '%s'\n", name);
+        return 0;
+    }
+    SaveReaderType record = SaveReaderOf(bytes, sizeof(bytes));
+    gameSave.version = ReadSaveU32(&record);
+    ReadSaveBytes(&record, gameSave.name, GAME_SAVE_NAME_SIZE);
+    gameSave.name[GAME_SAVE_NAME_SIZE - 1] = 0;
+    ReadSaveBytes(&record, gameSave.fullName, GAME_SAVE_FULL_NAME_SIZE);
+    gameSave.fullName[GAME_SAVE_FULL_NAME_SIZE - 1] = 0;
+    gameSave.hardwareType = (i16)ReadSaveU16(&record);
+    gameSave.currLevel = (i16)ReadSaveU16(&record);
+    ReadSaveBytes(&record, gameSave.primaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
+    ReadSaveBytes(&record, gameSave.secondaryObj, CAMPAIGN_OBJECTIVE_SLOTS);
+    return 1;
+}
+
+// Campaign files are not written: the path is not used.
+int WriteGameSave(const char* path)
+{
+    (void)path;
+    return 1;
 }

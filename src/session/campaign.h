@@ -1,5 +1,5 @@
 // The campaign's progression: the map, the music and the objectives of
-// each mission of the two sides.
+// each mission of the two sides, and the campaign record's file.
 #pragma once
 
 #include "session/gamesave_type.h"
@@ -24,3 +24,10 @@ void AdvanceCampaign(u8 secondaryMet);
 // 1 with the side and mission (1..15) of a campaign game; 0 in a network
 // game or for any other mission number.
 int GetCampaignMission(i32* side, i32* mission);
+
+// The campaign record's defaults; returns 1.
+int InitGameSave();
+// Reads the campaign record from the named file; 0 with a log line when it
+// does not open or is short.
+int LoadGameSave(const char* name);
+int WriteGameSave(const char* path);

@@ -42,6 +42,8 @@ struct SaveGameTest : GameFlowTest {
     void SetUp() override
     {
         GameFlowTest::SetUp();
+        // The pages save and pre-load through the hooks the game sets as it starts.
+        InitSaveSlotHooks();
         // A clean table: no row keeps a model of an earlier test's pool.
         SetUnitInfoNames();
         root.Write("saves/.keep", "");
@@ -76,6 +78,7 @@ struct SaveGameTest : GameFlowTest {
         FreeLevel(&level);
         globalEffectList = nullptr;
         unitInfo[TANK_TYPE].weaponSystems[1] = nullptr;
+        ShutdownSaveSlotHooks();
         GameFlowTest::TearDown();
     }
 
