@@ -115,6 +115,8 @@ struct Battle {
         LoadDemoMission();
         InitFindVecRoute();
         InitMessageHandlers();
+        InitUnitActionHooks();
+        InitAIUnitHooks();
         gframecount = 0;
         BeginGameThread();
         if (computer)
@@ -147,6 +149,8 @@ struct Battle {
     {
         if (computer)
             ShutdownAI(0);
+        ShutdownAIUnitHooks();
+        ShutdownUnitActionHooks();
         FreeFindVecRoute();
         FreeUnitList();
         FreeLevel(&level);

@@ -6,6 +6,7 @@
 #include "game/gamesave.h"
 #include "game/loadgame.h"
 #include "game/savesections.h"
+#include "orders/actions.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/mem.h"
@@ -31,6 +32,8 @@ static void SetUpWorld()
     InitMissionEvents();
     InitEMail();
     InitAI(0);
+    InitUnitActionHooks();
+    InitAIUnitHooks();
     effectHead.next = effectHead.prev = &effectHead;
     globalEffectList = &effectHead;
 }

@@ -4,6 +4,7 @@
 #include "ai/ai.h"
 #include "fuzz_setup.h"
 #include "game/gamethread.h"
+#include "orders/actions.h"
 #include "orders/globaleffects.h"
 #include "platform/mem.h"
 #include "weapons/animfx.h"
@@ -35,6 +36,8 @@ static void SetUpWorld()
     AllocLevelGrids(&level);
     SetupLevel(&level);
     InitAnimFX();
+    InitUnitActionHooks();
+    InitAIUnitHooks();
     effectHead.next = effectHead.prev = &effectHead;
     globalEffectList = &effectHead;
 }

@@ -9,14 +9,13 @@
 #include "session/players.h"
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
+#include "world/aihooks.h"
 #include "world/buildbound.h"
 #include "world/units.h"
 #include "world/vecroute.h"
 
 enum : u8 { NEUTRAL_TYPE_FIRST = 92 };
 
-u32 aiSubmarineTarget;
-u32 aiGunshipTarget;
 i32 aiCurrentPlayer;
 PlayerType* aiCurrentPlayerRecord;
 u8 aiPollDefence, aiPollTeams, aiPollBuilding, aiPollHacking, aiPollOrdering, aiStateSwitch;
@@ -213,4 +212,20 @@ AIListEntryType* MoveUnitToNonAIList(UnitType* unit)
     RemoveFreeListEntry(FindFreeListEntry(unit));
     AIListEntryType* entry = FindNonAIListEntry(unit);
     return entry ? entry : AddUnitToNonAIList(unit);
+}
+
+static void LeaveComputerLists(UnitType* unit)
+{
+    MoveUnitToNonAIList(unit);
+}
+
+void InitAIUnitHooks()
+{
+    aiUnitHooks.unitDestroyed = RemoveUnitFromAI;
+    aiUnitHooks.unitCaptured = LeaveComputerLists;
+}
+
+void ShutdownAIUnitHooks()
+{
+    aiUnitHooks = {};
 }

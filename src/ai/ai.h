@@ -23,10 +23,6 @@ extern i32& groundAutoOrderFrequency;
 extern i32& shipAutoOrderFrequency;
 extern i32& airAutoOrderFrequency;
 
-// GUIDs that computer players' aircraft and submarines go after.
-extern u32 aiSubmarineTarget;
-extern u32 aiGunshipTarget;
-
 // The standing behaviours of a unit's AI state stack.
 enum : i32 {
     AISTATE_FREE = 0,
@@ -74,6 +70,10 @@ void SetupAITeams();
 void RemoveUnitFromAI(UnitType* unit);
 // A unit that changed owner leaves the computer's lists; its Non-AI entry.
 AIListEntryType* MoveUnitToNonAIList(UnitType* unit);
+// Gives the world the lists' steps for a destroyed or captured unit
+// (aiUnitHooks), and takes them back.
+void InitAIUnitHooks();
+void ShutdownAIUnitHooks();
 // Sorts every unit into the AI lists; first 1 also gives each computer
 // unit its first state.
 void AddAllUnitsToAIFreeList(i32 first);

@@ -1,6 +1,7 @@
 #include "ai/aistate.h"
 
 #include "ai/ai.h"
+#include "session/aitargets.h"
 #include "ai/ailists.h"
 #include "ai/airules.h"
 #include "ai/aistack.h"

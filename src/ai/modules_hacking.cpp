@@ -9,7 +9,7 @@
 #include "session/gamemsg.h"
 #include "session/gameframe.h"
 #include "session/players.h"
-#include "orders/hack.h"
+#include "session/hack_type.h"
 #include "unitinfo/unittypes.h"
 #include "world/units.h"
 

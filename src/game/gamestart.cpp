@@ -1,5 +1,6 @@
 #include "game/gamestart.h"
 
+#include "ai/ai.h"
 #include "frontend/menu.h"
 
 #include "frontend/options.h"
@@ -16,6 +17,7 @@
 #include "game/window.h"
 #include "host/clock.h"
 #include "host/dialogs.h"
+#include "orders/actions.h"
 #include "orders/hack.h"
 #include "orders/units.h"
 #include "platform/cdaudio.h"
@@ -142,6 +144,8 @@ static int InitSimulationModules()
     if (!InitHacking())
         return 0;
     InitActionNames();
+    InitUnitActionHooks();
+    InitAIUnitHooks();
     DebugPrintf("Initialising unit capabilities\n");
     InitUnitInfo();
     LoadSoundLibraries();
@@ -193,6 +197,8 @@ void ShutdownGameSystems()
     FreeUnitInfo();
     ShutdownEvent();
     ShutdownEngine();
+    ShutdownAIUnitHooks();
+    ShutdownUnitActionHooks();
     ShutdownHacking();
     FreeWeaponSystems();
     FreeAnimatedComponents();

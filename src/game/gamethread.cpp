@@ -1,6 +1,7 @@
 #include "game/gamethread.h"
 
 #include "ai/ai.h"
+#include "session/aitargets.h"
 #include "game/devrequests.h"
 #include "game/dispatch.h"
 #include "orders/speech.h"

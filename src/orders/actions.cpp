@@ -1,9 +1,13 @@
 #include "orders/actions.h"
 
 #include "session/gamemsg.h"
+#include "orders/hack.h"
 #include "orders/units.h"
 #include "platform/gametext.h"
+#include "world/unitaction.h"
 #include "world/units.h"
+
+#include <cstring>
 
 int IsUnitActionCode(u32 code)
 {
@@ -11,65 +15,31 @@ int IsUnitActionCode(u32 code)
            code == KRMSG_SELL || code == KRMSG_CANCEL;
 }
 
-static UnitType* FindLiveUnit(u32 guid)
-{
-    UnitType* unit = guid ? FindUnitByGuid(guid) : nullptr;
-    return unit && !(unit->flags & UNIT_DESTROYED) ? unit : nullptr;
-}
-
-UnitType* FindActionTarget(UnitType* unit)
-{
-    unit->target = FindLiveUnit(unit->targetGuid);
-    return unit->target;
-}
-
-void PushUnitAction(UnitType* unit)
-{
-    unit->savedAction = unit->action;
-    unit->savedTargetGuid = unit->targetGuid;
-    unit->savedTarget = unit->target;
-    std::memcpy(unit->savedParams, unit->params, UNIT_PARAM_BYTES);
-}
-
-UnitType* ClearSavedUnitAction(UnitType* unit)
-{
-    unit->savedAction = 0;
-    unit->savedTargetGuid = 0;
-    unit->savedTarget = nullptr;
-    return unit;
-}
-
-void FinishUnitAction(UnitType* unit)
-{
-    unit->action = ACTION_NONE;
-    ClearSavedUnitAction(unit);
-}
-
 static int IsMoveAction(u8 action)
 {
     return action == KRMSG_MOVE || action == ACTION_MOVEQ;
 }
 
-const char* actionNames[UNIT_ACTION_CODES];
-
-void PopUnitAction(UnitType* unit)
+// A resumed move is planned again unless the unit stands at its goal.
+static void ResumeUnitAction(UnitType* unit)
 {
-    if (!unit->savedAction) {
-        unit->action = ACTION_NONE;
-        unit->targetGuid = 0;
-        unit->target = nullptr;
-        return;
-    }
-    unit->action = unit->savedAction;
-    unit->targetGuid = unit->savedTargetGuid;
-    unit->target = FindLiveUnit(unit->savedTargetGuid);
-    std::memcpy(unit->params, unit->savedParams, UNIT_PARAM_BYTES);
-    ClearSavedUnitAction(unit);
     i32 x, y;
     std::memcpy(&x, unit->params, sizeof(x));
     std::memcpy(&y, unit->params + 4, sizeof(y));
     if (IsMoveAction(unit->action) && (unit->x != x || unit->y != y))
         StartUnitMove(unit->action, unit, x, y, (u32)-1, nullptr, nullptr);
+}
+
+void InitUnitActionHooks()
+{
+    unitActionHooks.startMove = StartUnitMove;
+    unitActionHooks.resumeAction = ResumeUnitAction;
+    unitActionHooks.stopHack = StopHackAction;
+}
+
+void ShutdownUnitActionHooks()
+{
+    unitActionHooks = {};
 }
 
 struct ActionNameType {

@@ -22,6 +22,7 @@
 #include "world/level.h"
 #include "world/placement.h"
 #include "world/turning.h"
+#include "world/unitaction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "orders/attack.h"
 
 #include "ai/ai.h"
+#include "session/aitargets.h"
 #include "session/gamemsg.h"
 #include "session/gameframe.h"
 #include "session/globals.h"
@@ -21,6 +22,7 @@
 #include "world/freespots.h"
 #include "world/sites.h"
 #include "world/turning.h"
+#include "world/unitaction.h"
 #include "world/unitrow.h"
 #include "world/units.h"
 

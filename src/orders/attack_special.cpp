@@ -23,6 +23,7 @@
 #include "world/heights.h"
 #include "world/hosting.h"
 #include "world/level.h"
+#include "world/unitaction.h"
 #include "world/units.h"
 
 #include <cmath>

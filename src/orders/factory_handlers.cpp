@@ -17,6 +17,7 @@
 #include "world/hosting.h"
 #include "world/orderlist.h"
 #include "world/sites.h"
+#include "world/unitaction.h"
 
 #include <cstdlib>
 #include <cstring>

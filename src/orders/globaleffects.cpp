@@ -24,6 +24,7 @@
 #include "world/hosting.h"
 #include "world/level.h"
 #include "world/placement.h"
+#include "world/unitaction.h"
 #include "world/units.h"
 
 #include <algorithm>

@@ -18,6 +18,7 @@
 #include "ui/message.h"
 #include "unitinfo/sides.h"
 #include "world/level.h"
+#include "world/unitaction.h"
 #include "world/units.h"
 
 #include <cstdarg>

@@ -1,6 +1,7 @@
 // Hacking actions.
 #pragma once
 
+#include "session/hack_type.h"
 #include "platform/types.h"
 
 struct UnitType;
@@ -9,22 +10,6 @@ struct UnitType;
 // of memory.
 int InitHacking();
 void ShutdownHacking();
-enum HackType : i32 {
-    HACK_MONEY = 0,
-    HACK_STEAL = 1,
-    HACK_EMJAM = 2,
-    HACK_INTELLIGENCE = 3,
-    HACK_TECHNOLOGY = 6,
-    HACK_BERSERKER = 8,
-    HACK_UPGRADEARMOUR = 9,
-    HACK_UPGRADESPEED = 10,
-    HACK_UPGRADEFIREPOWER = 11,
-    HACK_DEGRADEARMOUR = 12,
-    HACK_DEGRADESPEED = 13,
-    HACK_DEGRADEFIREPOWER = 14,
-};
-
-enum : i32 { HACK_TYPE_COUNT = 15 };
 // The names of the hack types, from the game text.
 extern const char* hackTypeNames[HACK_TYPE_COUNT];
 

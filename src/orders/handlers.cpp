@@ -21,6 +21,7 @@
 #include "ui/input.h"
 #include "ui/console.h"
 #include "ui/message.h"
+#include "ui/replies.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "world/collide.h"
@@ -28,6 +29,7 @@
 #include "world/placement.h"
 #include "world/freespots.h"
 #include "world/sites.h"
+#include "world/unitaction.h"
 
 enum : i32 {
     RELOCATION_START = 254,

@@ -16,6 +16,7 @@
 #include "world/freespots.h"
 #include "world/heights.h"
 #include "world/level.h"
+#include "world/unitaction.h"
 #include "world/units.h"
 
 #include <cstdlib>

@@ -22,6 +22,7 @@
 #include "world/heights.h"
 #include "world/level.h"
 #include "world/placement.h"
+#include "world/unitaction.h"
 #include "world/unitrow.h"
 #include "world/units.h"
 #include "world/vecroute.h"

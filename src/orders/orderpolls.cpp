@@ -35,6 +35,7 @@
 #include "world/placement.h"
 #include "world/sites.h"
 #include "world/turning.h"
+#include "world/unitaction.h"
 #include "world/unitrow.h"
 #include "world/units.h"
 

@@ -8,6 +8,7 @@
 #include "platform/gametext.h"
 #include "platform/textformat.h"
 #include "ui/message.h"
+#include "ui/replies.h"
 #include "unitinfo/unitinfo.h"
 #include "world/freespots.h"
 #include "world/level.h"

@@ -25,6 +25,7 @@
 #include "world/level.h"
 #include "world/orderlist.h"
 #include "world/sites.h"
+#include "world/unitaction.h"
 
 #include <cstdlib>
 #include <cstring>

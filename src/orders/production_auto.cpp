@@ -2,6 +2,7 @@
 // type, whether the new unit could hunt from its factory, and the troop
 // factories' care of the troops they hold.
 #include "ai/ai.h"
+#include "session/aitargets.h"
 #include "ai/airules.h"
 #include "ai/aistate.h"
 #include "ai/modules.h"

@@ -1,8 +1,8 @@
 #include "orders/speech.h"
 
-#include "orders/actions.h"
 #include "platform/speech.h"
 #include "session/speech.h"
+#include "ui/replies.h"
 
 #include <cstring>
 

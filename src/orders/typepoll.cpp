@@ -1,6 +1,7 @@
 #include "orders/typepoll.h"
 
 #include "ai/ai.h"
+#include "session/aitargets.h"
 #include "session/gamemsg.h"
 #include "session/gameframe.h"
 #include "session/handover.h"

@@ -1,6 +1,7 @@
 #include "orders/units.h"
 
 #include "ai/ai.h"
+#include "session/aitargets.h"
 #include "frontend/debrief.h"
 #include "session/gamemsg.h"
 #include "session/gameframe.h"

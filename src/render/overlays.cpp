@@ -5,7 +5,6 @@
 #include "session/globals.h"
 #include "session/mode.h"
 #include "session/players.h"
-#include "orders/actions.h"
 #include "platform/qmt/qmtfont.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
@@ -18,6 +17,7 @@
 #include "world/heights.h"
 #include "world/level.h"
 #include "world/scenery.h"
+#include "world/unitaction.h"
 #include "world/units.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "session/globals.h"
 #include "session/handover.h"
 #include "session/players.h"
-#include "orders/hack.h"
+#include "session/hack_type.h"
 #include "platform/gametext.h"
 #include "platform/textstr.h"
 #include "ui/menucodes.h"

@@ -4,12 +4,12 @@
 #include "session/handover.h"
 #include "session/players.h"
 #include "host/messages.h"
-#include "orders/actions.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "render/engine.h"
 #include "ui/keys.h"
 #include "ui/menus.h"
+#include "ui/replies.h"
 #include "unitinfo/unitinfo.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "weapons/damage.h"
 
-#include "ai/ai.h"
 #include "frontend/debrief.h"
 #include "session/gamemsg.h"
+#include "session/aitargets.h"
 #include "session/campaign.h"
 #include "session/gameframe.h"
 #include "session/globals.h"
@@ -25,6 +25,7 @@
 #include "world/freespots.h"
 #include "world/hosting.h"
 #include "world/level.h"
+#include "world/unitaction.h"
 #include "world/unitrow.h"
 #include "world/units.h"
 
@@ -207,8 +208,7 @@ static void StopDeadUnit(UnitType* target)
     target->hitPoints = -1;
     if (target->waypoints)
         ClearUnitRoute(target);
-    target->action = ACTION_NONE;
-    ClearSavedUnitAction(target);
+    FinishUnitAction(target);
 }
 
 static void Scream(const UnitType* troop)

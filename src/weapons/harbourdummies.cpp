@@ -1,10 +1,13 @@
+// Harbours and the dummies of the ships they build, standing at their
+// berths: a harbour's end takes its dummy with it, and a dummy's end frees
+// its harbour's order.
 #include "weapons/harbourdummies.h"
 
-#include "orders/actions.h"
 #include "unitinfo/unitinfo.h"
 #include "world/hosting.h"
 #include "world/orderlist.h"
 #include "world/sites.h"
+#include "world/unitaction.h"
 #include "world/units.h"
 
 #include <cstdlib>
@@ -46,8 +49,7 @@ static i32 OrderedType(const UnitType* ship)
 
 static void ReleaseOrder(UnitType* harbour, i32 type)
 {
-    harbour->action = ACTION_NONE;
-    ClearSavedUnitAction(harbour);
+    FinishUnitAction(harbour);
     if (type >= 0 && type < UNIT_ORDER_LIST_SIZE && harbour->orderList)
         LowerOrderCount(harbour->orderList, type);
 }

@@ -3,7 +3,6 @@
 #include "session/gameframe.h"
 #include "session/handover.h"
 #include "session/players.h"
-#include "orders/actions.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
@@ -21,6 +20,7 @@
 #include "world/heights.h"
 #include "world/hosting.h"
 #include "world/level.h"
+#include "world/unitaction.h"
 #include "world/unitrow.h"
 #include "world/units.h"
 
@@ -245,10 +245,8 @@ static int IsBridgeLike(const UnitType* unit)
 static void ReleaseOccupants(const UnitType* building)
 {
     for (u32 guid : building->cargo)
-        if (UnitType* occupant = guid ? FindUnitByGuid(guid) : nullptr) {
-            ClearSavedUnitAction(occupant);
-            occupant->action = ACTION_NONE;
-        }
+        if (UnitType* occupant = guid ? FindUnitByGuid(guid) : nullptr)
+            FinishUnitAction(occupant);
 }
 
 // A point on the collapsing building: on a bridge's box, else round its

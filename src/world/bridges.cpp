@@ -2,7 +2,6 @@
 
 #include "session/campaign.h"
 #include "host/clock.h"
-#include "orders/actions.h"
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundfile.h"
@@ -12,6 +11,7 @@
 #include "world/hosting.h"
 #include "world/level.h"
 #include "world/mapunits.h"
+#include "world/unitaction.h"
 #include "world/units.h"
 
 #include <cstdio>
@@ -148,7 +148,8 @@ static void ReplanRoutes(i32 x, i32 y)
         i32 goalX = unit->routeGoalX, goalY = unit->routeGoalY, plannedX, plannedY;
         u32 target = unit->routeTargetGuid;
         ClearUnitRoute(unit);
-        StartUnitMove(unit->action, unit, goalX, goalY, target, &plannedX, &plannedY);
+        if (unitActionHooks.startMove)
+            unitActionHooks.startMove(unit->action, unit, goalX, goalY, target, &plannedX, &plannedY);
     }
 }
 

@@ -1,18 +1,17 @@
 #include "world/hosting.h"
 
-#include "ai/ai.h"
 #include "session/gamemsg.h"
 #include "world/units.h"
 #include "session/handover.h"
 #include "session/players.h"
-#include "orders/actions.h"
 #include "orders/aircraft.h"
-#include "orders/hack.h"
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/craters.h"
 #include "weapons/missiles.h"
+#include "world/aihooks.h"
 #include "world/buildbound.h"
+#include "world/unitaction.h"
 #include "world/unitrow.h"
 
 #include <cstdlib>
@@ -129,8 +128,8 @@ void DestroyUnit(UnitType* unit)
 {
     if (!unit)
         return;
-    if (unit->action == KRMSG_HACK)
-        StopHackAction(unit);
+    if (unit->action == KRMSG_HACK && unitActionHooks.stopHack)
+        unitActionHooks.stopHack(unit);
     DestroyCallType call = {unit, destroyCalls};
     destroyCalls = &call;
     DestroyCargo(unit);
@@ -141,7 +140,8 @@ void DestroyUnit(UnitType* unit)
     if (v != unit)
         ForgetUnit(v, unit);
     ForgetUnitInMissiles(unit);
-    RemoveUnitFromAI(unit);
+    if (aiUnitHooks.unitDestroyed)
+        aiUnitHooks.unitDestroyed(unit);
     if (UnitRow(unit).category == CATEGORY_BUILDING)
         RemoveBuildingBoundary(FindBuildingBoundary(unit));
     unit->flags |= UNIT_DESTROYED | UNIT_AUTOCONTROL;
@@ -310,7 +310,8 @@ void TransferHostedAircraft(const UnitType* host, const UnitType* newOwner)
             continue;
         v->owner = newOwner->owner;
         v->selected = 0;
-        MoveUnitToNonAIList(v);
+        if (aiUnitHooks.unitCaptured)
+            aiUnitHooks.unitCaptured(v);
         v->flags |= UNIT_CAPTURED;
         ExecuteLocalMessage(KRMSG_RETURN, v->guid, 0u);
     }

@@ -2,12 +2,14 @@
 // the tests of the game flow.
 #pragma once
 
+#include "ai/ai.h"
 #include "game/gamethread.h"
 #include "session/globals.h"
 #include "game/modes_game.h"
 #include "session/players.h"
 #include "frontend/menu.h"
 #include "host/files.h"
+#include "orders/actions.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "platform/mem.h"
@@ -31,6 +33,8 @@ struct GameFlowTest : ::testing::Test {
         ResetGameThreadState();
         InitModeHandlers();
         InitMainGame();
+        InitUnitActionHooks();
+        InitAIUnitHooks();
     }
     // Frames a case ran on its own thread end as the game thread ends them.
     void TearDown() override
@@ -38,6 +42,8 @@ struct GameFlowTest : ::testing::Test {
         if (gameThreadAlive)
             EndGameThread();
         CloseSession();
+        ShutdownAIUnitHooks();
+        ShutdownUnitActionHooks();
         ShutdownMem();
     }
     int Logged(const std::string& text) const { return CountLogged(text) > 0; }

@@ -6,6 +6,7 @@
 #include "world/map_fixture.h"
 
 #include "ai/ai.h"
+#include "session/aitargets.h"
 #include "ai/ailists.h"
 #include "ai/defcon.h"
 #include "ai/teams.h"

@@ -6,7 +6,9 @@
 #include "orders/speech.h"
 #include "orders/units.h"
 #include "platform/gametext.h"
+#include "ui/replies.h"
 #include "world/hosting.h"
+#include "world/unitaction.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "ui/input.h"
 #include "ui/message.h"
 #include "world/sites.h"
+#include "session/aitargets.h"
 
 #include <functional>
 

@@ -3,6 +3,7 @@
 #include "orders_fixture.h"
 
 #include "ai/ai.h"
+#include "session/aitargets.h"
 #include "session/handover.h"
 #include "orders/units.h"
 #include "orders/unitparams.h"

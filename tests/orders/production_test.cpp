@@ -4,6 +4,7 @@
 #include "orders_fixture.h"
 
 #include "ai/airules.h"
+#include "session/aitargets.h"
 #include "session/globals.h"
 #include "orders/aircraft.h"
 #include "orders/production.h"

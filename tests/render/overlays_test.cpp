@@ -16,6 +16,7 @@
 #include "world/conditions.h"
 #include "world/heights.h"
 #include "world/scenery.h"
+#include "world/unitaction.h"
 #include "world/units.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "support/simhash.h"
 
 #include "ai/ai.h"
+#include "session/aitargets.h"
 #include "ai/ailists.h"
 #include "ai/defcon.h"
 #include "ai/modules.h"

@@ -2,6 +2,7 @@
 
 #include "session/campaign.h"
 #include "session/globals.h"
+#include "orders/actions.h"
 #include "world/bridges.h"
 #include "world/mapunits.h"
 
@@ -20,10 +21,12 @@ struct BridgeTest : SpotTest {
         players[1].hardwareType = SIDE_HUMAN;
         gameSave.currLevel = 6;
         bridgeBoundaryLetter = 0;
+        InitUnitActionHooks(); // a changed boundary plans routes again
     }
     void TearDown() override
     {
         gameSave.currLevel = 0;
+        ShutdownUnitActionHooks();
         SpotTest::TearDown();
     }
     static void AddRectangle(BoundaryListType* list, float x1, float y1, float x2, float y2)

@@ -1,6 +1,4 @@
-// The voice replies of the local player's units to an order and to being
-// selected.
-#include "orders/actions.h"
+#include "ui/replies.h"
 
 #include "session/gameframe.h"
 #include "session/players.h"

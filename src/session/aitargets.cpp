@@ -1,0 +1,4 @@
+#include "session/aitargets.h"
+
+u32 aiSubmarineTarget;
+u32 aiGunshipTarget;

@@ -1,0 +1,3 @@
+#include "world/aihooks.h"
+
+AIUnitHooksType aiUnitHooks;
