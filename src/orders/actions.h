@@ -2,7 +2,7 @@
 // container, the voice replies and the action names.
 #pragma once
 
-#include "orders/unitactions.h"
+#include "world/unitactions.h"
 #include "platform/types.h"
 
 struct UnitType;

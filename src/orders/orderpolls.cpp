@@ -18,7 +18,7 @@
 #include "orders/heading.h"
 #include "orders/orderrules.h"
 #include "orders/movement.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"
 #include "ui/message.h"
