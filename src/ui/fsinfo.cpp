@@ -22,7 +22,7 @@
 #include "render/raster/pelvane.h"
 #include "render/renddevs.h"
 #include "ui/cursor.h"
-#include "ui/panelobj.h"
+#include "render/panelobj.h"
 #include "ui/panelslide.h"
 #include "ui/panelwrap.h"
 #include "ui/sidebar.h"
