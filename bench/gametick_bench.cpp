@@ -39,7 +39,7 @@
 #include "orders/hack.h"
 #include "orders/movement.h"
 #include "orders/orderpolls.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/datafile.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"

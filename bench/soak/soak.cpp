@@ -17,7 +17,7 @@
 #include "ai/modules.h"
 #include "game/handover.h"
 #include "session/players.h"
-#include "orders/unitactions.h"
+#include "world/unitactions.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 #include "ui/menus.h"

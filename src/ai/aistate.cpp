@@ -40,7 +40,6 @@ enum : i32 {
     PATROL_FRAMES = 40,
     TRANSPORT_TOLERANCE = 1000,
     PATROL_TOLERANCE = 500,
-    QUARTER_DEGREES = 1440,
 };
 enum : u16 { UNITFLAG_NOPATROLSCAN = 0x3 };
 
@@ -240,8 +239,7 @@ static i32 BearingTowards(const UnitType* unit, i32 x, i32 y)
 {
     double dx = (double)x - unit->x, dy = (double)y - unit->y;
     i32 bearing = (i32)((TRIG_HALF_PI - TrigAtan2(dy, dx)) * 57.29577951 * 4);
-    bearing %= QUARTER_DEGREES;
-    return bearing < 0 ? bearing + QUARTER_DEGREES : bearing;
+    return WrapAngle(bearing);
 }
 
 static void RunAwayFrom(UnitType* unit, const UnitType* target)

@@ -15,7 +15,7 @@
 #include "render/raster/pelvane.h"
 #include "render/renddevs.h"
 #include "ui/keys.h"
-#include "ui/panelobj.h"
+#include "render/panelobj.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The briefing's drawing primitives: copies into the briefing viewport of
-// the back buffer, circles and mosaics on locked 16-bit pixel buffers.
+// the back buffer, and mosaics on locked 16-bit pixel buffers.
 #pragma once
 
 #include "host/display.h"
@@ -20,9 +20,6 @@ void BlitToBriefViewport(HostSurfaceType* source, i32 sourceX, i32 sourceY, i32 
 // software when the display refuses it.
 void BlitSurfaceRect(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom,
                      i32 destLeft, i32 destTop, i32 destRight, i32 destBottom, i32 keyed);
-// The outline of a circle by the integer midpoint method; only the points
-// inside width x height are written.
-void PlotCircle(u16* pixels, i32 pitch, i32 width, i32 height, u16 colour, i32 centreX, i32 centreY, i32 radius);
 // The picture in square blocks of blockSize (at least 1), each filled with
 // the source pixel at its centre, the last ones cut at the picture's edges.
 void MosaicCopy(u16* dest, i32 destPitch, const u16* source, i32 sourcePitch, i32 width, i32 height, i32 blockSize);

@@ -1,6 +1,5 @@
 #include "frontend/briefhandlers_levelview.h"
 
-#include "frontend/briefdraw.h"
 #include "frontend/briefhandlers.h"
 #include "frontend/briefing.h"
 #include "frontend/briefmap.h"
@@ -16,6 +15,7 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
+#include "render/canvas2d.h"
 #include "render/engine.h"
 #include "render/objload.h"
 #include "render/raster/pelvane.h"

@@ -2,13 +2,13 @@
 // labels shown and hidden, and the rings flashed around an icon.
 #include "frontend/briefhandlers.h"
 
-#include "frontend/briefdraw.h"
 #include "frontend/briefing.h"
 #include "frontend/briefmap.h"
 #include "frontend/bricons.h"
 #include "platform/debug.h"
 #include "platform/qmt/qmtsurface.h"
 #include "platform/vbk/vbkdisplay.h"
+#include "render/canvas2d.h"
 #include "world/level.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // the action codes and the world's hooks of a unit's action.
 #pragma once
 
-#include "orders/unitactions.h"
+#include "world/unitactions.h"
 #include "platform/types.h"
 
 struct UnitType;

@@ -8,7 +8,7 @@
 #include "orders/actions.h"
 #include "orders/aircraft_flight.h"
 #include "orders/orderrules.h"
-#include "orders/unitactions.h"
+#include "world/unitactions.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/trig.h"

@@ -2,7 +2,7 @@
 // the types' kinds, the pads' bits and the steps of flying.
 #pragma once
 
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "world/units.h"
 
 enum : u8 {

@@ -4,7 +4,7 @@
 #include "orders/aircraft.h"
 #include "orders/aircraft_flight.h"
 #include "orders/orderrules.h"
-#include "orders/unitactions.h"
+#include "world/unitactions.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"
 #include "ui/replies.h"

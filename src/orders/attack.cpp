@@ -9,7 +9,7 @@
 #include "orders/actions.h"
 #include "orders/aircraft.h"
 #include "orders/orderrules.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/debug.h"
 #include "platform/trig.h"
 #include "render/qmt3d.h"

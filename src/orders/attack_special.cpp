@@ -7,7 +7,7 @@
 #include "orders/actions.h"
 #include "orders/attack.h"
 #include "orders/orderrules.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/byteorder.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"

@@ -9,7 +9,7 @@
 #include "orders/aircraft_flight.h"
 #include "orders/movement.h"
 #include "orders/scripted.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/random.h"

@@ -5,7 +5,7 @@
 #include "session/globals.h"
 #include "session/players.h"
 #include "orders/actions.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"
 #include "platform/debug.h"

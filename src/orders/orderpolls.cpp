@@ -16,7 +16,6 @@
 #include "orders/doors.h"
 #include "orders/hack.h"
 #include "orders/orderrules.h"
-#include "orders/unitparams.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"
 #include "ui/message.h"
@@ -36,6 +35,7 @@
 #include "world/sites.h"
 #include "world/turning.h"
 #include "world/unitaction.h"
+#include "world/unitparams.h"
 #include "world/unitrow.h"
 #include "world/units.h"
 

@@ -6,7 +6,7 @@
 #include "ai/ai.h"
 #include "orders/globaleffects.h"
 #include "orders/scripted_common.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 
 enum : i32 {
     GATE_FIRST_KIND = 20,

@@ -9,7 +9,7 @@
 #include "orders/globaleffects.h"
 #include "orders/movement.h"
 #include "orders/scripted_common.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
 #include "unitinfo/unitinfo.h"

@@ -2,7 +2,7 @@
 
 #include "ai/aiunits.h"
 #include "orders/scripted_common.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/random.h"
 #include "platform/trig.h"
 #include "render/engine.h"

@@ -3,6 +3,7 @@
 #include "session/globals.h"
 #include "session/mode.h"
 #include "platform/matrix.h"
+#include "platform/trig.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/engine.h"
 #include "render/devtex.h"
@@ -30,7 +31,6 @@ enum : i32 {
     PLAN_RADIUS_LIMIT = 2000,
     PLAN_RADIUS_KEY_BASE = 1200,
     BOX_SIZE_LIMIT = 2000,
-    QUARTER_DEGREES = 1440,
     QUADRANT = 360,
     SCREEN_BOTTOM = 480,
     FOG_RANGE = 2000,
@@ -116,8 +116,7 @@ int BoxOnScreen(const i32* box)
 
 i32 SortListOf(i32 heading)
 {
-    i32 a = heading % QUARTER_DEGREES;
-    return (a < 0 ? a + QUARTER_DEGREES : a) / QUADRANT;
+    return WrapAngle(heading) / QUADRANT;
 }
 
 struct ObjectDrawType {
@@ -295,7 +294,7 @@ i32 DrawObject(QmtObjectType* object, i32 x, i32 y, i32 z, i32 pitch, i32 roll, 
     }
     if (!ProjectVertices(object, screenBox) || (screenBox && !BoxOnScreen(screenBox)))
         return depthKey;
-    i32 list = SortListOf(heading + sortHeadingOffset + 720 + cameraYaw);
+    i32 list = SortListOf(heading + sortHeadingOffset + HALF_TURN + cameraYaw);
     ObjectDrawType draw = {object, teamColour, dimmed, callback, unit};
     for (i32 i = 0; i < object->sortListCounts[list]; i++)
         QueuePolygon(draw, object->sortLists[list][i], &depthKey);

@@ -34,5 +34,3 @@ struct CameraBookmarkType {
 
 extern CameraBookmarkType cameraBookmarks[CAMERA_BOOKMARKS];
 extern u8 cameraBookmarkSet[CAMERA_BOOKMARKS];
-
-enum : i32 { CAMERA_FULL_TURN = 1440 };

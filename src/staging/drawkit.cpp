@@ -3,7 +3,7 @@
 #include "host/clock.h"
 #include "platform/pfont.h"
 #include "platform/vbk/vbkdisplay.h"
-#include "staging/canvas.h"
+#include "render/canvas2d.h"
 #include "staging/panels.h"
 
 #include <algorithm>
@@ -127,34 +127,6 @@ void DrawPanelBevel(i32 left, i32 top, i32 right, i32 bottom, i32 raise, i32 col
     PutBevelRow(&canvas, left - 2, bottom + 2, right - left + 5, base + (sunk ? 2 : 0));
     PutBevelColumn(&canvas, right + 2, top - 2, bottom - top + 4, base + (sunk ? 2 : 0));
     UnlockStagingCanvas();
-}
-
-void DrawBevelBox(const HostSurfaceDescType* desc, i32 left, i32 top, i32 right, i32 bottom, i32 fill, i32 cross)
-{
-    StagingCanvasType canvas = CanvasOfLocked(desc);
-    u16 darkGreen = StagingPixel(0, 64, 0), lightGreen = StagingPixel(0, 180, 0);
-    PutCanvasRow(&canvas, left - 1, top - 1, right - left + 3, 0);
-    PutCanvasColumn(&canvas, left - 1, top, bottom - top + 1, 0);
-    PutCanvasRow(&canvas, left - 2, top - 2, right - left + 5, darkGreen);
-    PutCanvasColumn(&canvas, left - 2, top - 1, bottom - top + 3, darkGreen);
-    PutCanvasRow(&canvas, left - 1, bottom + 1, right - left + 3, 0);
-    PutCanvasColumn(&canvas, right + 1, top - 1, bottom - top + 2, 0);
-    PutCanvasRow(&canvas, left - 2, bottom + 2, right - left + 5, lightGreen);
-    PutCanvasColumn(&canvas, right + 2, top - 2, bottom - top + 4, lightGreen);
-    if (fill != -1)
-        for (i32 y = top; y <= bottom; y++)
-            PutCanvasRow(&canvas, left, y, right - left + 1, (u16)fill);
-    if (cross == -1)
-        return;
-    i32 w = right - left + 1;
-    for (i32 i = 0; i < w; i++) {
-        PutCanvasPixel(&canvas, left + i, top + i, (u16)cross);
-        PutCanvasPixel(&canvas, right - i, top + i, (u16)cross);
-        if (i < w - 1) {
-            PutCanvasPixel(&canvas, left + i, top + 1 + i, (u16)cross);
-            PutCanvasPixel(&canvas, right - i, top + 1 + i, (u16)cross);
-        }
-    }
 }
 
 void DrawCheckBox(i32 left, i32 top, i32 right, i32 bottom, i32 fill, i32 cross)

@@ -1,9 +1,8 @@
 // The drawing kit of the staging screens: texts that type out, glowing
 // frames, bevels, check boxes and the text caret, all drawn into the back
-// buffer (the check box also into any locked surface).
+// buffer.
 #pragma once
 
-#include "host/display.h"
 #include "platform/types.h"
 
 struct PFontType;
@@ -34,9 +33,8 @@ void GlowColours(i32 level, i32 tint, u16* bright, u16* dim);
 void DrawGlowFrame(i32 left, i32 top, i32 right, i32 bottom, i32 level, i32 tint);
 // Two-pixel bevel around the rectangle in the panel colour: raise 1 raised, -1 sunken, 0 flat.
 void DrawPanelBevel(i32 left, i32 top, i32 right, i32 bottom, i32 raise, i32 colour);
-// A check box into a surface its caller has locked; fill and cross are
+// A check box into the back buffer (DrawBevelBox); fill and cross are
 // display pixels or -1 for none.
-void DrawBevelBox(const HostSurfaceDescType* desc, i32 left, i32 top, i32 right, i32 bottom, i32 fill, i32 cross);
 void DrawCheckBox(i32 left, i32 top, i32 right, i32 bottom, i32 fill, i32 cross);
 // A caret after the text printed at (x, y), shown for the second half of every second.
 void DrawTextCaret(PFontType* font, i32 x, i32 y, const char* text);

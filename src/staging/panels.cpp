@@ -1,5 +1,6 @@
 #include "staging/panels.h"
 
+#include "render/canvas2d.h"
 #include "staging/canvas.h"
 
 #include <algorithm>

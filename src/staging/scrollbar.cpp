@@ -3,7 +3,7 @@
 #include "host/clock.h"
 #include "host/display.h"
 #include "host/messages.h"
-#include "staging/canvas.h"
+#include "render/canvas2d.h"
 #include "staging/drawkit.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "ui/camera.h"
 
+#include "platform/trig.h"
 #include "render/lscape.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ void RotateView(i32 a)
     double theta = -a / 4.0 * DEGREES_TO_RADIANS;
     cameraX = pickedMapPoint.x + (i32)(dx * std::cos(theta) + dy * std::sin(theta));
     cameraY = pickedMapPoint.y + (i32)(dy * std::cos(theta) - dx * std::sin(theta));
-    cameraYaw = ((cameraYaw + a) % CAMERA_FULL_TURN + CAMERA_FULL_TURN) % CAMERA_FULL_TURN;
+    cameraYaw = WrapAngle(cameraYaw + a);
 }
 
 void TiltView(float d)

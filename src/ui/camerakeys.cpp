@@ -2,6 +2,7 @@
 #include "ui/camerakeys.h"
 
 #include "session/globals.h"
+#include "platform/trig.h"
 #include "ui/camera.h"
 #include "ui/input.h"
 #include "ui/cursor.h"
@@ -29,7 +30,6 @@ enum : i32 {
     SCROLL_SPEED_OPTION = 6,
     DRAG_DEGREES = 180,
     DRAG_SCREEN_WIDTH = 640,
-    HALF_TURN = 720,
 };
 
 static const float PITCH_LOW = 25.0f, PITCH_HIGH = 50.0f, PITCH_TOP = 90.0f, PITCH_SNAP = 0.5f;
@@ -107,12 +107,12 @@ void PollHeadingReset(int chatOpen)
     }
     if (!headingReset)
         return;
-    i32 remaining = cameraYaw <= HALF_TURN ? -cameraYaw : CAMERA_FULL_TURN - cameraYaw;
+    i32 remaining = cameraYaw <= HALF_TURN ? -cameraYaw : FULL_TURN - cameraYaw;
     // A quarter of the way each reference frame.
     i32 step = FrameScale() == 1.0 ? remaining >> 2 : (i32)(remaining * EasedPart(0.25));
     if (step == 0)
         step = remaining > 0 ? 1 : remaining < 0 ? -1 : 0;
-    cameraYaw = (cameraYaw + step) % CAMERA_FULL_TURN;
+    cameraYaw = (cameraYaw + step) % FULL_TURN;
     UpdateHoverAction(mouse.x, mouse.y);
     if (cameraYaw == 0)
         headingReset = 0;

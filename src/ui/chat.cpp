@@ -10,7 +10,7 @@
 #include "platform/textstr.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkerror.h"
-#include "staging/drawkit.h"
+#include "render/canvas2d.h"
 #include "ui/sidebar.h"
 
 #include <cstdio>

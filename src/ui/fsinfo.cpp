@@ -13,6 +13,7 @@
 #include "platform/matrix.h"
 #include "platform/pfont.h"
 #include "platform/qmt/qmtfont.h"
+#include "platform/trig.h"
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/anim.h"
@@ -22,7 +23,7 @@
 #include "render/raster/pelvane.h"
 #include "render/renddevs.h"
 #include "ui/cursor.h"
-#include "ui/panelobj.h"
+#include "render/panelobj.h"
 #include "ui/panelslide.h"
 #include "ui/panelwrap.h"
 #include "ui/sidebar.h"
@@ -45,7 +46,7 @@ constexpr i32 FAR_DISTANCE = 100000, DEFAULT_DISTANCE = 5000;
 constexpr double CAROUSEL_STEP = 0.2617993950843811;
 constexpr double CAROUSEL_FIRST = 3.6526251602172852;
 constexpr double CAROUSEL_END = 5.759586691856384;
-constexpr i32 HEADING_STEP = 8, FULL_TURN = 1440;
+constexpr i32 HEADING_STEP = 8;
 constexpr i32 TOOLTIP_REST = 187;
 constexpr i32 NAME_TEXTS = 2, DESCRIPTION_TEXTS = 215, CLASS_TAB_TEXTS = 863, SIDE_TAB_TEXTS = 867;
 

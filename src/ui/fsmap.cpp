@@ -2,7 +2,6 @@
 // grid, the units in sight, weapon coverage and the mission's objectives.
 #include "ui/fsmap.h"
 
-#include "frontend/briefdraw.h"
 #include "session/campaign.h"
 #include "session/globals.h"
 #include "session/handover.h"
@@ -21,7 +20,7 @@
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
-#include "staging/canvas.h"
+#include "render/canvas2d.h"
 #include "ui/cursor.h"
 #include "ui/minimap.h"
 #include "ui/panelslide.h"

@@ -1,6 +1,5 @@
 #include "ui/minimap.h"
 
-#include "frontend/briefdraw.h"
 #include "session/globals.h"
 #include "session/gameframe.h"
 #include "session/handover.h"
@@ -15,7 +14,7 @@
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
-#include "staging/canvas.h"
+#include "render/canvas2d.h"
 #include "render/raster/pelvane.h"
 #include "session/camera.h"
 #include "ui/sidebar.h"

@@ -9,7 +9,6 @@
 #include "session/handover.h"
 #include "session/players.h"
 #include "session/speech.h"
-#include "orders/actions.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
@@ -26,6 +25,7 @@
 #include "world/hosting.h"
 #include "world/level.h"
 #include "world/unitaction.h"
+#include "world/unitactions.h"
 #include "world/unitrow.h"
 #include "world/units.h"
 

@@ -5,7 +5,7 @@
 #include "platform/dx_sound.h"
 #include "platform/matrix.h"
 #include "render/objdraw.h"
-#include "ui/panelobj.h"
+#include "render/panelobj.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/geometry.h"
 #include "weapons/kinds.h"

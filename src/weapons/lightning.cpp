@@ -1,6 +1,6 @@
 // The jagged lightning strokes and the DEVASTATOR's discharge drawing.
 #include "session/mode.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/random.h"
 #include "render/raster/pelvane.h"
 #include "weapons/animfx.h"

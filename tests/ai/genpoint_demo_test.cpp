@@ -6,7 +6,7 @@
 #include "ai/modules.h"
 #include "ai/teams.h"
 #include "mkdata/demomaps.h"
-#include "orders/unitactions.h"
+#include "world/unitactions.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 
 #include "orders/aircraft.h"
 #include "orders/production.h"
-#include "orders/unitactions.h"
-#include "orders/unitparams.h"
+#include "world/unitactions.h"
+#include "world/unitparams.h"
 #include "orders/units.h"
 #include "world/heights.h"
 

@@ -2,8 +2,8 @@
 
 #include "session/campaign.h"
 #include "orders/attack.h"
-#include "orders/unitactions.h"
-#include "orders/unitparams.h"
+#include "world/unitactions.h"
+#include "world/unitparams.h"
 #include "platform/byteorder.h"
 #include "platform/trig.h"
 #include "render/qmt3d.h"

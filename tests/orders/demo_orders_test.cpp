@@ -5,7 +5,7 @@
 
 #include "mkdata/demomaps.h"
 #include "mkdata/mkdata.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/gametext.h"
 #include "weapons/damage.h"
 #include "world/mapunits.h"

@@ -2,7 +2,7 @@
 // line, the result cell and what the unit holds afterwards.
 #include "orders_fixture.h"
 
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/textstr.h"
 #include "ui/input.h"
 #include "ui/message.h"

@@ -7,8 +7,8 @@
 #include "session/savefile.h"
 #include "orders/aircraft.h"
 #include "orders/hack.h"
-#include "orders/unitactions.h"
-#include "orders/unitparams.h"
+#include "world/unitactions.h"
+#include "world/unitparams.h"
 #include "platform/random.h"
 
 #include <string>

@@ -12,7 +12,7 @@
 #include "orders/actions.h"
 #include "orders/movement.h"
 #include "orders/orderpolls.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "world/boundary.h"
 #include "world/collide.h"
 #include "world/vecroute.h"

@@ -6,7 +6,7 @@
 #include "session/aitargets.h"
 #include "session/handover.h"
 #include "orders/units.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "render/anim.h"
 #include "render/engine.h"
 #include "world/conditions.h"

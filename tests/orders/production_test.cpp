@@ -8,9 +8,9 @@
 #include "session/globals.h"
 #include "orders/aircraft.h"
 #include "orders/production.h"
-#include "orders/unitactions.h"
+#include "world/unitactions.h"
 #include "orders/units.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/random.h"
 #include "world/sites.h"
 

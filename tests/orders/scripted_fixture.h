@@ -7,7 +7,7 @@
 
 #include "orders/globaleffects.h"
 #include "orders/hack.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "weapons/animfx.h"
 #include "world/collide.h"
 #include "world/conditions.h"

@@ -2,7 +2,7 @@
 // fully open, close and wait before they open again.
 #include "effects_fixture.h"
 
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "staging/canvas.h"
+#include "render/canvas2d.h"
 #include "staging/drawkit.h"
 #include "staging/scrollbar.h"
 

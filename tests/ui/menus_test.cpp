@@ -2,8 +2,8 @@
 // the row and the orders ExecuteAction posts, read from the outbox.
 #include "fixture.h"
 
-#include "orders/unitactions.h"
-#include "orders/unitparams.h"
+#include "world/unitactions.h"
+#include "world/unitparams.h"
 #include "platform/gametext.h"
 #include "platform/textstr.h"
 #include "ui/message.h"

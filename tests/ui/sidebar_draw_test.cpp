@@ -4,7 +4,7 @@
 #include "fixture.h"
 
 #include "ai/defcon.h"
-#include "orders/unitactions.h"
+#include "world/unitactions.h"
 #include "platform/gametext.h"
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbksurface.h"

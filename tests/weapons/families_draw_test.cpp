@@ -1,6 +1,6 @@
 #include "game/handover.h"
 #include "world/units.h"
-#include "orders/unitparams.h"
+#include "world/unitparams.h"
 #include "platform/random.h"
 #include "render/engine.h"
 #include "render/raster/pelvane.h"

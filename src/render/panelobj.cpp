@@ -1,9 +1,10 @@
-#include "ui/panelobj.h"
+#include "render/panelobj.h"
 
 #include "session/globals.h"
 #include "session/mode.h"
 #include "platform/debug.h"
 #include "platform/matrix.h"
+#include "platform/trig.h"
 #include "render/devtex.h"
 #include "render/objdraw.h"
 #include "render/objload.h"
@@ -20,8 +21,6 @@ namespace {
 
 enum : i32 {
     QUARTER_TURN = 360,
-    FULL_TURN = 1440,
-    HALF_TURN = 720,
     PANEL_TILT = -20,
     ANIMATED_TWELVE = 12,
     TWELVE_FIRST_FRAME = 8,
@@ -152,10 +151,7 @@ void ProjectPanelPoint(float x, float y, float z, const float* m, i32* screenX, 
 
 i32 PanelSortList(i32 angle3)
 {
-    i32 h = (angle3 + HALF_TURN) % FULL_TURN;
-    if (h < 0)
-        h += FULL_TURN;
-    return 3 - h / QUARTER_TURN;
+    return 3 - WrapAngle(angle3 + HALF_TURN) / QUARTER_TURN;
 }
 
 i32 PlotObject(QmtObjectType* object, i32 x, i32 y, i32 z, i32 angle1, i32 angle2, i32 angle3, i32 firstFace,

@@ -1,4 +1,4 @@
-#include "ui/panelobj.h"
+#include "render/panelobj.h"
 
 #include "session/mode.h"
 #include "render/objload.h"
