@@ -55,6 +55,10 @@ extern HostSurfaceType* mainMenuSurface;
 extern HostSurfaceType* mainButtonsSurface;
 extern HostSurfaceType* mainOverlaySurface;
 extern HostSurfaceType* menuBackdrop[MENU_BACKDROP_FRAMES];
+// The screen, the button cells, the overlay strip and the backdrop frames,
+// loaded and released together.
+void LoadMenuPictures();
+void ReleaseMenuPictures();
 
 // The frame (0 to 2) of the highlight on the current page's main button.
 extern i32 menuButtonFrame;

@@ -1,6 +1,6 @@
 #include "ui/devkeys.h"
 
-#include "game/devrequests.h"
+#include "session/devrequests.h"
 #include "session/gamemsg.h"
 #include "session/globals.h"
 #include "session/mode.h"

@@ -3,7 +3,7 @@
 #include "frontend/debrief.h"
 #include "frontend/menu.h"
 #include "frontend/options.h"
-#include "game/devrequests.h"
+#include "session/devrequests.h"
 #include "session/gamemsg.h"
 #include "session/globals.h"
 #include "world/units.h"

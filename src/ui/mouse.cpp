@@ -13,7 +13,6 @@
 #include "orders/actions.h"
 #include "render/lscape.h"
 #include "render/qmt3d.h"
-#include "staging/netgame.h"
 #include "session/camera.h"
 #include "ui/chat.h"
 #include "ui/cursor.h"
