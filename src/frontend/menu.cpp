@@ -7,6 +7,7 @@
 #include "platform/utils_surface.h"
 #include "session/players.h"
 #include "frontend/allegiance.h"
+#include "frontend/debrief.h"
 #include "frontend/mainpage.h"
 #include "frontend/loadpage.h"
 #include "frontend/missionpage.h"
@@ -20,6 +21,7 @@
 #include "platform/dx_sound.h"
 #include "staging/staging.h"
 #include "ui/cursor.h"
+#include "ui/frontpages.h"
 #include "ui/keys.h"
 #include "platform/pfont.h"
 #include "platform/qmt/qmtfont.h"
@@ -240,6 +242,7 @@ void ClearMenuState()
 
 int InitMainGame()
 {
+    frontPages = {MenuClick, LeaveMenuPage, ReleaseOptionsBitmap, StartDebrief, debriefmousehandler};
     return 1;
 }
 
@@ -251,6 +254,7 @@ void CloseMenu()
 
 void ShutdownMainGame()
 {
+    frontPages = {};
     if (!mainMenuSurface)
         return;
     releaseSurface(mainMenuSurface);

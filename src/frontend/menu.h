@@ -25,6 +25,9 @@ enum : i32 { MENU_CLICK_SAMPLE = 134 };
 // Puts the menu's state back to the start of a run.
 void ClearMenuState();
 
+// The front end's start and end: InitMainGame hands the interface the
+// pages it opens over a game (ui/frontpages.h), ShutdownMainGame takes
+// them back and releases the main menu's screen.
 int InitMainGame();
 void ShutdownMainGame();
 
