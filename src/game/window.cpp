@@ -11,23 +11,14 @@
 #include "host/clock.h"
 #include "host/dialogs.h"
 #include "platform/vbk/vbkdisplay.h"
-#include "render/engine.h"
-#include "render/objload.h"
-#include "render/texcache.h"
-#include "world/level.h"
 #include "platform/cdaudio.h"
 #include "platform/debug.h"
-#include "platform/utils.h"
-#include "render/raster/pelvane.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
 #include "ui/sidebar.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <string>
-#include <vector>
 
 void* appInstance;
 HostFontType* windowFont;

@@ -1,4 +1,4 @@
-// The application window, its procedure and the palette tint routine.
+// The application window, its procedure and the developer's list of keys.
 #pragma once
 
 #include "host/display.h"
