@@ -10,7 +10,6 @@
 #include "session/handover.h"
 #include "session/loadscreen.h"
 #include "session/mode.h"
-#include "game/modes_game.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "platform/cdaudio.h"
@@ -30,8 +29,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-DebriefStatsType displayDebriefStats[MAX_PLAYERS];
 
 enum : i32 {
     FIRST_NEUTRAL_TYPE = UTYPE_COMCENT,
@@ -59,7 +56,6 @@ enum : i32 {
 
 static const char mainMenuLabel[] = "Main Menu";
 
-DebriefStatsType debriefStats[MAX_PLAYERS];
 DebriefStatsType debriefFinalStats[MAX_PLAYERS];
 i32 debriefFrame;
 HostSurfaceType* debriefBackground;
@@ -82,11 +78,6 @@ int InitDebrief()
 int ShutdownDebrief()
 {
     return 1;
-}
-
-void ClearDebriefStats()
-{
-    std::memset(debriefStats, 0, sizeof(debriefStats));
 }
 
 i32 DebriefStatField(const DebriefStatsType* stats, i32 k)

@@ -3,23 +3,10 @@
 // "Main Menu" button that leaves the game.
 #pragma once
 
-#include "session/players.h"
+#include "session/debriefstats.h"
 #include "host/display.h"
 
 struct PFontType;
-
-struct DebriefStatsType {
-    i32 unitsLost;
-    i32 unitsOrdered;
-    i32 unitsRemaining;
-    i32 buildingsLost;
-    i32 buildingsConstructed;
-    i32 buildingsRemaining;
-    i32 cashSpent;
-    i32 moneyRemaining;
-    i32 cashStolen;
-    i32 unitsDestroyed;
-};
 
 enum : i32 {
     DEBRIEF_ROWS = 8,
@@ -32,8 +19,6 @@ enum : i32 {
     DEBRIEF_MONEY_CHOICES = 300,
 };
 
-// Kept by the game thread during play.
-extern DebriefStatsType debriefStats[MAX_PLAYERS];
 // What the page shows: the statistics as the last game frame handed them
 // over when the page started, with the final counts.
 extern DebriefStatsType debriefFinalStats[MAX_PLAYERS];
@@ -45,7 +30,6 @@ extern PFontType* debriefSmallFont;
 
 int InitDebrief();
 int ShutdownDebrief();
-void ClearDebriefStats();
 
 // Prepares the page once the game mode is the debriefing: the side movie
 // after a won milestone mission, the pictures, the players' final counts,
@@ -75,6 +59,3 @@ const char* DebriefMovieName(u8 side, i32 mission, int won);
 i32 NetDebriefColumnX(i32 column, i32 playerCount);
 // The computer's money as shown: 4000 to 18950 in steps of 50.
 i32 ShownComputerMoney();
-
-// The players' statistics as the last game frame handed them over.
-extern DebriefStatsType displayDebriefStats[MAX_PLAYERS];

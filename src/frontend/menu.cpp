@@ -2,11 +2,12 @@
 
 #include "session/campaign.h"
 #include "session/globals.h"
+#include "session/loadscreen.h"
 #include "session/mode.h"
 #include "platform/utils_surface.h"
-#include "game/modes_game.h"
 #include "session/players.h"
 #include "frontend/allegiance.h"
+#include "frontend/debrief.h"
 #include "frontend/mainpage.h"
 #include "frontend/loadpage.h"
 #include "frontend/missionpage.h"
@@ -20,6 +21,7 @@
 #include "platform/dx_sound.h"
 #include "staging/staging.h"
 #include "ui/cursor.h"
+#include "ui/frontpages.h"
 #include "ui/keys.h"
 #include "platform/pfont.h"
 #include "platform/qmt/qmtfont.h"
@@ -41,6 +43,37 @@ HostSurfaceType* mainButtonsSurface;
 HostSurfaceType* mainOverlaySurface;
 HostSurfaceType* menuBackdrop[MENU_BACKDROP_FRAMES];
 i32 menuButtonFrame;
+
+enum : i32 { MENU_PICTURE_COUNT = 3 + MENU_BACKDROP_FRAMES };
+
+static HostSurfaceType** const menuPictures[MENU_PICTURE_COUNT] = {
+    &mainMenuSurface, &mainButtonsSurface, &mainOverlaySurface, &menuBackdrop[0],
+    &menuBackdrop[1], &menuBackdrop[2],    &menuBackdrop[3],    &menuBackdrop[4],
+};
+
+void LoadMenuPictures()
+{
+    static const char* const languagePictures[] = {"mainmenu", "mainbtns", "mainover"};
+    char name[64];
+    for (int i = 0; i < 3; i++) {
+        std::snprintf(name, sizeof(name), "qdata\\%s\\%s.bmp", languageName, languagePictures[i]);
+        *menuPictures[i] = LoadPicture(name);
+    }
+    for (int i = 0; i < MENU_BACKDROP_FRAMES; i++) {
+        std::snprintf(name, sizeof(name), "qdata\\tub%04d.bmp", i + 1);
+        menuBackdrop[i] = LoadPicture(name);
+    }
+}
+
+void ReleaseMenuPictures()
+{
+    for (HostSurfaceType** picture : menuPictures) {
+        if (!*picture)
+            continue;
+        releaseSurface(*picture);
+        *picture = nullptr;
+    }
+}
 
 // Where each main button's highlight cell goes.
 static const i32 menuButtonX[MENU_MAIN_BUTTONS] = {0, 0, 0, 0, 8};
@@ -209,6 +242,7 @@ void ClearMenuState()
 
 int InitMainGame()
 {
+    frontPages = {MenuClick, LeaveMenuPage, ReleaseOptionsBitmap, StartDebrief, debriefmousehandler};
     return 1;
 }
 
@@ -220,6 +254,7 @@ void CloseMenu()
 
 void ShutdownMainGame()
 {
+    frontPages = {};
     if (!mainMenuSurface)
         return;
     releaseSurface(mainMenuSurface);

@@ -25,6 +25,9 @@ enum : i32 { MENU_CLICK_SAMPLE = 134 };
 // Puts the menu's state back to the start of a run.
 void ClearMenuState();
 
+// The front end's start and end: InitMainGame hands the interface the
+// pages it opens over a game (ui/frontpages.h), ShutdownMainGame takes
+// them back and releases the main menu's screen.
 int InitMainGame();
 void ShutdownMainGame();
 
@@ -55,6 +58,10 @@ extern HostSurfaceType* mainMenuSurface;
 extern HostSurfaceType* mainButtonsSurface;
 extern HostSurfaceType* mainOverlaySurface;
 extern HostSurfaceType* menuBackdrop[MENU_BACKDROP_FRAMES];
+// The screen, the button cells, the overlay strip and the backdrop frames,
+// loaded and released together.
+void LoadMenuPictures();
+void ReleaseMenuPictures();
 
 // The frame (0 to 2) of the highlight on the current page's main button.
 extern i32 menuButtonFrame;

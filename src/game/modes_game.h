@@ -2,10 +2,8 @@
 // in-game panel modes.
 #pragma once
 
-#include "host/display.h"
 #include "platform/types.h"
 
-extern HostSurfaceType* helpScreenSurface;
 // 1 when the last game start failed (its map or save did not load) and
 // went back to the menu.
 extern u8 gameStartFailed;
@@ -17,11 +15,6 @@ void InitModeHandlers();
 // The main-menu mode's part of it: a recording given for play-back is
 // still to be shown.
 void ResetMenuMode();
-
-// The main menu's eight pictures (the screen, the button cells, the
-// overlay strip and the backdrop frames), loaded and released together.
-void LoadMenuPictures();
-void ReleaseMenuPictures();
 
 u32 Idle_Running(u32 entered);
 u32 Idle_FSInfo(u32 entered);
@@ -37,13 +30,3 @@ u32 Idle_HelpScreen(u32 entered);
 // Waits for the game thread's end, counting display frames meanwhile as
 // a play-back game thread paces itself by them.
 void WaitForGameThreadEnd();
-// The debriefing's button in a game against the computer asks the game
-// thread to quit; once the thread has stopped, the running mode leaves the
-// complete flag only to a mission won.
-void PostDebriefQuit();
-
-// The help screen: loaded when the input selects its mode, one frame of
-// it, and its release.
-void LoadHelpScreen();
-void RunHelpScreen();
-void FreeHelpScreen();

@@ -4,10 +4,8 @@
 #include "frontend/menu.h"
 #include "session/campaign.h"
 #include "game/gamesave.h"
-#include "platform/vbk/vbksurface.h"
 #include "session/globals.h"
 #include "session/handover.h"
-#include "session/loadscreen.h"
 #include "session/mode.h"
 #include "session/players.h"
 #include "game/record.h"
@@ -16,40 +14,9 @@
 #include "platform/dx_sound.h"
 #include "ui/cursor.h"
 
-#include <cstdio>
-
-enum : i32 { MENU_PICTURE_COUNT = 3 + MENU_BACKDROP_FRAMES, MENU_WELCOME_SAMPLE = 149 };
+enum : i32 { MENU_WELCOME_SAMPLE = 149 };
 // The fog table's rows: the human side's missions first, then the machine's.
 enum : i32 { MACHINE_MISSION_INDEX_OFFSET = 14 };
-
-static HostSurfaceType** const menuPictures[MENU_PICTURE_COUNT] = {
-    &mainMenuSurface, &mainButtonsSurface, &mainOverlaySurface, &menuBackdrop[0],
-    &menuBackdrop[1], &menuBackdrop[2],    &menuBackdrop[3],    &menuBackdrop[4],
-};
-
-void LoadMenuPictures()
-{
-    static const char* const languagePictures[] = {"mainmenu", "mainbtns", "mainover"};
-    char name[64];
-    for (int i = 0; i < 3; i++) {
-        std::snprintf(name, sizeof(name), "qdata\\%s\\%s.bmp", languageName, languagePictures[i]);
-        *menuPictures[i] = LoadPicture(name);
-    }
-    for (int i = 0; i < MENU_BACKDROP_FRAMES; i++) {
-        std::snprintf(name, sizeof(name), "qdata\\tub%04d.bmp", i + 1);
-        menuBackdrop[i] = LoadPicture(name);
-    }
-}
-
-void ReleaseMenuPictures()
-{
-    for (HostSurfaceType** picture : menuPictures) {
-        if (!*picture)
-            continue;
-        releaseSurface(*picture);
-        *picture = nullptr;
-    }
-}
 
 // A recorded game replays a campaign mission against the computer, with
 // the recorded side as player 1 and its opponent as player 2.

@@ -4,10 +4,8 @@
 #include "frontend/debrief.h"
 #include "session/event.h"
 #include "platform/dx_draw.h"
-#include "platform/vbk/vbksurface.h"
 #include "session/globals.h"
 #include "game/handover.h"
-#include "session/loadscreen.h"
 #include "session/mode.h"
 #include "host/clock.h"
 #include "host/messages.h"
@@ -17,17 +15,12 @@
 #include "ui/cursor.h"
 #include "ui/email.h"
 #include "ui/fsmap.h"
+#include "ui/helpscreen.h"
 #include "ui/input.h"
 #include "ui/selection.h"
 #include "ui/routetst.h"
 #include "ui/sidebar.h"
 #include "world/level.h"
-
-#include <cstdio>
-
-enum : i32 { HELP_WIDTH = 486, HELP_HEIGHT = 480 };
-
-HostSurfaceType* helpScreenSurface;
 
 static void RestoreCursorFromThirdFrame()
 {
@@ -103,38 +96,4 @@ u32 Idle_Debrief(u32 entered)
     HostWaitForVerticalBlank();
     FlipScreen();
     return 0;
-}
-
-void LoadHelpScreen()
-{
-    modalPanel = 1;
-    char name[64];
-    std::snprintf(name, sizeof(name), "qdata\\%s\\helpscreen.bmp", languageName);
-    helpScreenSurface = LoadPicture(name);
-}
-
-void FreeHelpScreen()
-{
-    if (helpScreenSurface) {
-        releaseSurface(helpScreenSurface);
-        helpScreenSurface = nullptr;
-    }
-    modalPanel = 0;
-}
-
-static int HelpScreenClosed()
-{
-    return keyState[VKEY_ESCAPE] == KEY_PRESSED ||
-           (keyState[(u32)'H'] == KEY_PRESSED && keyState[VKEY_CONTROL] != KEY_UP);
-}
-
-void RunHelpScreen()
-{
-    if (helpScreenSurface)
-        BltOrCopy(helpScreenSurface, backBuffer, 0, 0, HELP_WIDTH, HELP_HEIGHT, 0, 0, HELP_WIDTH, HELP_HEIGHT, 0);
-    if (!HelpScreenClosed())
-        return;
-    keyState[VKEY_ESCAPE] = keyState[(u32)'H'] = keyState[VKEY_CONTROL] = KEY_UP;
-    FreeHelpScreen();
-    gameMode = GAMEMODE_RUNNING;
 }

@@ -50,14 +50,6 @@ static int OptionsPageOpen()
     return menuPage == MENU_OPTIONS;
 }
 
-// Set when this machine asked its game thread to quit. Left in play, the
-// mission is then neither completed nor failed; left from the debriefing,
-// it keeps its complete flag only when it was won. The result is written
-// into the record once the thread that owns it has stopped, and the first
-// quit asked decides it, however long the thread takes to stop.
-enum QuitKind { QUIT_NONE, QUIT_IN_PLAY, QUIT_FROM_DEBRIEF };
-static QuitKind quitPosted;
-
 static void ClearQuitterResult()
 {
     PlayerType* local = localPlayerRecord;
@@ -66,18 +58,6 @@ static void ClearQuitterResult()
     if (local && quitPosted == QUIT_FROM_DEBRIEF && local->failed)
         local->complete = 0;
     quitPosted = QUIT_NONE;
-}
-
-static void PostQuitOfKind(QuitKind kind)
-{
-    if (quitPosted == QUIT_NONE)
-        quitPosted = kind;
-    PostGameMessage(KRMSG_QUIT, 0);
-}
-
-void PostDebriefQuit()
-{
-    PostQuitOfKind(QUIT_FROM_DEBRIEF);
 }
 
 static u32 EndFinishedGame()

@@ -1,4 +1,4 @@
-// The application window, its procedure and the palette tint routine.
+// The application window, its procedure and the developer's list of keys.
 #pragma once
 
 #include "host/display.h"
@@ -28,14 +28,7 @@ void GetMouseSpeed(i32 speed[MOUSE_SPEED_VALUES]);
 void SetMouseSpeed(const i32 speed[MOUSE_SPEED_VALUES]);
 i32 AppWndProc(HostWindowType* window, u32 message, u32 wParam, i32 lParam);
 void HandleMenuCommand(u32 command);
-// The colour settings dialog of the G key: edits the fifteen colour
-// values and rebuilds the palettes from them; modal.
-void RunColourSettingsDialog();
 struct HostDialogType;
-i32 ColourSettingsDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam);
 // The developer's list of keys; nothing in the game opens it.
 void ShowKeyHelp();
 i32 KeyHelpDlgProc(HostDialogType* dialog, u32 message, u32 wParam, i32 lParam);
-// A copy between surfaces, keyed on magenta when asked.
-void CopySurfaceRect(HostSurfaceType* source, HostSurfaceType* dest, const HostRectType* sourceRect,
-                     const HostRectType* destRect, int keyed);

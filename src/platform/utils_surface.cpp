@@ -250,3 +250,17 @@ void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top
     else
         SoftBlitRect(source, dest, left, top, right, bottom, destLeft, destTop, destRight, destBottom);
 }
+
+void CopySurfaceRect(HostSurfaceType* source, HostSurfaceType* dest, const HostRectType* sourceRect,
+                     const HostRectType* destRect, int keyed)
+{
+    if (!source || !dest)
+        return;
+    u32 flags = HDDBLT_WAIT;
+    if (keyed) {
+        HostColourKeyType key = {rgb555 ? 0x7C1Fu : 0xF81Fu, 0};
+        HostSetColourKey(source, HDDCKEY_SRCBLT, &key);
+        flags |= HDDBLT_KEYSRC;
+    }
+    HostBlt(dest, destRect, source, sourceRect, flags, nullptr);
+}

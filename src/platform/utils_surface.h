@@ -20,6 +20,9 @@ u16 MagentaKey();
 // magenta when asked; made in software when the display refuses it.
 void BltOrCopy(HostSurfaceType* source, HostSurfaceType* dest, i32 left, i32 top, i32 right, i32 bottom, i32 destLeft,
                i32 destTop, i32 destRight, i32 destBottom, i32 keyed);
+// A copy between surfaces, keyed on magenta when asked.
+void CopySurfaceRect(HostSurfaceType* source, HostSurfaceType* dest, const HostRectType* sourceRect,
+                     const HostRectType* destRect, int keyed);
 
 // Draws the rasteriser's queued faces on the surface; 1, or 0 when it cannot be locked.
 int RasteriseSurface(HostSurfaceType* surface);

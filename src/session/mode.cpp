@@ -1,10 +1,13 @@
 #include "session/mode.h"
 
+#include "session/gamemsg.h"
+
 i8 gameMode = GAMEMODE_STARTUP;
 i32 lastGameMode = -1;
 const char* mapName;
 i32 restartRequest;
 i32 quitRequest;
+QuitKind quitPosted;
 i32 viewClearFrames;
 i32 skipViewOnce = 1;
 i32 optionsViewFrames;
@@ -43,4 +46,16 @@ void UpdateFrameRate()
         frameRateSum = frameRate;
         frameRateSamples = 1;
     }
+}
+
+void PostQuitOfKind(QuitKind kind)
+{
+    if (quitPosted == QUIT_NONE)
+        quitPosted = kind;
+    PostGameMessage(KRMSG_QUIT, 0);
+}
+
+void PostDebriefQuit()
+{
+    PostQuitOfKind(QUIT_FROM_DEBRIEF);
 }

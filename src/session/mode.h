@@ -33,6 +33,18 @@ extern const char* mapName;
 // the mission.
 extern i32 restartRequest;
 extern i32 quitRequest;
+// Set when this machine asked its game thread to quit. Left in play, the
+// mission is then neither completed nor failed; left from the debriefing,
+// it keeps its complete flag only when it was won. The running mode writes
+// the result into the record once the thread that owns it has stopped, and
+// the first quit asked decides it, however long the thread takes to stop.
+enum QuitKind : i32 { QUIT_NONE, QUIT_IN_PLAY, QUIT_FROM_DEBRIEF };
+extern QuitKind quitPosted;
+// Asks the game thread to quit; the first kind asked is kept.
+void PostQuitOfKind(QuitKind kind);
+// The debriefing's button in a game against the computer asks the game
+// thread to quit.
+void PostDebriefQuit();
 // Running frames left in which the 3D view area is cleared.
 extern i32 viewClearFrames;
 // 1 until the first running frame, which draws no level view.

@@ -11,6 +11,7 @@ i32 localPlayer;
 PlayerType* localPlayerRecord;
 u16 humanColours[PLAYER_COLOUR_COUNT];
 u16 machineColours[PLAYER_COLOUR_COUNT];
+PlayerOptionsType playerOptions;
 
 static const u16 colours565[PLAYER_COLOUR_COUNT] = {0xFFFF, 0x07FF, 0xF800, 0xFFE0, 0x07E0};
 static const u16 colours555[PLAYER_COLOUR_COUNT] = {0x7FFF, 0x03FF, 0x7C00, 0x7FE0, 0x03E0};

@@ -65,6 +65,14 @@ extern PlayerType* localPlayerRecord;
 extern u16 humanColours[PLAYER_COLOUR_COUNT];
 extern u16 machineColours[PLAYER_COLOUR_COUNT];
 
+// The options of a network game, as the lobby chose them for every player.
+struct PlayerOptionsType {
+    u8 changeAlliances;
+    u8 alliesVisible;
+    u8 sellPrice;
+};
+extern PlayerOptionsType playerOptions;
+
 // Empties the table and fills the colour tables; returns 1.
 int ResetPlayers();
 // Fills record playerCount and counts it; the colour argument is not used.

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 
-PlayerOptionsType playerOptions;
 char levelFileName[HANDOVER_FILE_SIZE];
 static const char networkFolder[] = "maps\\network\\";
 

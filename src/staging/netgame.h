@@ -35,12 +35,6 @@ struct HandOverType {
     u8 alliesVisible;
 };
 
-struct PlayerOptionsType {
-    u8 changeAlliances;
-    u8 alliesVisible;
-    u8 sellPrice;
-};
-extern PlayerOptionsType playerOptions;
 // The network map the begin-game mode loads ("maps\network\<file>"); empty
 // outside a network game begun from the staging screens.
 extern char levelFileName[HANDOVER_FILE_SIZE];

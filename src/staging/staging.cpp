@@ -4,7 +4,6 @@
 #include "session/dx_play.h"
 #include "session/gamemsg.h"
 #include "session/mode.h"
-#include "game/modes_game.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "host/net.h"

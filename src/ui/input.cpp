@@ -1,13 +1,11 @@
 #include "ui/input.h"
 
-#include "frontend/debrief.h"
-#include "frontend/menu.h"
-#include "frontend/options.h"
-#include "game/devrequests.h"
+#include "session/devrequests.h"
 #include "session/gamemsg.h"
 #include "session/globals.h"
 #include "world/units.h"
 #include "session/handover.h"
+#include "session/menupage.h"
 #include "session/mode.h"
 #include "session/players.h"
 #include "host/clock.h"
@@ -20,6 +18,7 @@
 #include "ui/cursor.h"
 #include "ui/devkeys.h"
 #include "ui/frameclock.h"
+#include "ui/frontpages.h"
 #include "ui/hints.h"
 #include "ui/mouse.h"
 #include "ui/scroll.h"
@@ -73,7 +72,8 @@ int InitInput()
 static void CloseOptionsPage()
 {
     mouse.tooltipWidth = 0;
-    LeaveMenuPage();
+    if (frontPages.leaveMenuPage)
+        frontPages.leaveMenuPage();
     menuPage = MENU_MAIN;
     viewClearFrames = OPTIONS_CLOSE_CLEARS;
     modalPanel = 0;
@@ -97,7 +97,8 @@ static void PollEscapeKey()
         CloseChatEntry();
         return;
     }
-    ReleaseOptionsBitmap();
+    if (frontPages.releaseOptionsPicture)
+        frontPages.releaseOptionsPicture();
     int closing = menuPage == MENU_OPTIONS;
     if (closing)
         CloseOptionsPage();
@@ -112,7 +113,8 @@ static void EndInDebrief(int pause)
     gameMode = GAMEMODE_DEBRIEF;
     if (pause)
         PostGameMessage(KRMSG_PAUSE, 0u);
-    StartDebrief();
+    if (frontPages.startDebrief)
+        frontPages.startDebrief();
 }
 
 // A player still fighting: present, not gone, not surrendered, not beaten.

@@ -1,22 +1,21 @@
 #include "ui/mouse.h"
 
-#include "frontend/debrief.h"
-#include "frontend/menu.h"
 #include "session/gamemsg.h"
 #include "session/globals.h"
 #include "world/units.h"
 #include "session/handover.h"
+#include "session/menupage.h"
 #include "session/mode.h"
 #include "session/players.h"
 #include "host/clock.h"
 #include "host/messages.h"
 #include "render/lscape.h"
 #include "render/qmt3d.h"
-#include "staging/netgame.h"
 #include "session/camera.h"
 #include "ui/chat.h"
 #include "ui/cursor.h"
 #include "ui/email.h"
+#include "ui/frontpages.h"
 #include "ui/fsmap.h"
 #include "ui/hints.h"
 #include "ui/input.h"
@@ -489,7 +488,7 @@ static void ClickHintBox(u32 message)
 static int RunningMouseHandler(u32 message, u32 wParam, i32 lParam)
 {
     if (menuPage == MENU_OPTIONS)
-        return MenuClick(message, wParam, lParam);
+        return frontPages.menuClick ? frontPages.menuClick(message, wParam, lParam) : 1;
     clickX = (i16)(lParam & 0xFFFF);
     clickY = (i16)((u32)lParam >> 16);
     RefreshCursor();
@@ -539,7 +538,7 @@ static ModeMouseHandlerType ModeMouseHandler(i32 mode)
     case GAMEMODE_FSINFO:
         return FSInfoMouseHandler;
     case GAMEMODE_MAINMENU:
-        return MenuClick;
+        return frontPages.menuClick;
     case GAMEMODE_FSMAP:
         return FSMapMouseHandler;
     case GAMEMODE_VIEWONLY:
@@ -547,7 +546,7 @@ static ModeMouseHandlerType ModeMouseHandler(i32 mode)
     case GAMEMODE_EMAIL:
         return EMailMouseHandler;
     case GAMEMODE_DEBRIEF:
-        return debriefmousehandler;
+        return frontPages.debriefClick;
     default:
         return nullptr;
     }

@@ -1,9 +1,9 @@
 #include "weapons/damage.h"
 
-#include "frontend/debrief.h"
 #include "session/gamemsg.h"
 #include "session/aitargets.h"
 #include "session/campaign.h"
+#include "session/debriefstats.h"
 #include "session/gameframe.h"
 #include "session/globals.h"
 #include "session/handover.h"

@@ -7,6 +7,7 @@
 #include "host/dialogs.h"
 #include "render/raster/pelvane.h"
 #include "render/texcache.h"
+#include "ui/colourdialog.h"
 #include "ui/input.h"
 #include "world/level.h"
 

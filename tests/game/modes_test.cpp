@@ -14,6 +14,7 @@
 #include "platform/vbk/vbksurface.h"
 #include "support/testsurface.h"
 #include "ui/chat.h"
+#include "ui/helpscreen.h"
 #include "ui/input.h"
 #include "unitinfo/unittypes.h"
 #include "world/units.h"

@@ -80,6 +80,7 @@ struct InterfaceTest : ::testing::Test {
         for (CursorInfoType& slot : mouse.slots)
             slot.loaded = 1;
         mouse.cursorType = CURSOR_POINTER;
+        InitMainGame();
         InitInput();
     }
     void TearDown() override
@@ -106,6 +107,7 @@ struct InterfaceTest : ::testing::Test {
         SetUnitInfoNames();
         qmtDeleteAllObjects();
         qmtShutdownObjects();
+        ShutdownMainGame();
         ShutdownMem();
         gameMode = GAMEMODE_STARTUP;
     }

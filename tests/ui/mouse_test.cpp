@@ -1,7 +1,7 @@
 #include "fixture.h"
 
 #include "game/window.h"
-#include "staging/netgame.h"
+#include "session/players.h"
 #include "world/boundary.h"
 #include "world/boxtests.h"
 

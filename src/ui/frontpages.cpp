@@ -1,0 +1,3 @@
+#include "ui/frontpages.h"
+
+FrontPagesType frontPages;
