@@ -59,6 +59,7 @@
 #include "world/hosting.h"
 #include "world/level.h"
 #include "world/mission.h"
+#include "world/pads.h"
 #include "world/placement.h"
 #include "world/unitgrid.h"
 #include "weapons/particles.h"

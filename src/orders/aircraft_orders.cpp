@@ -10,6 +10,7 @@
 #include "unitinfo/unittypes.h"
 #include "world/freespots.h"
 #include "world/hosting.h"
+#include "world/pads.h"
 
 enum : i32 { PARKED_REACH = 100, PROTECT_REACH = 3000, PROTECT_OFFSET_X = 305, PROTECT_OFFSET_Y = 1571 };
 

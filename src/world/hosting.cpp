@@ -6,13 +6,13 @@
 #include "session/handover.h"
 #include "session/players.h"
 #include "orders/actions.h"
-#include "orders/aircraft.h"
 #include "orders/hack.h"
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/craters.h"
 #include "weapons/missiles.h"
 #include "world/buildbound.h"
+#include "world/pads.h"
 #include "world/unitrow.h"
 
 #include <cstdlib>

@@ -8,6 +8,7 @@
 #include "orders/unitparams.h"
 #include "orders/units.h"
 #include "world/heights.h"
+#include "world/pads.h"
 
 namespace {
 
