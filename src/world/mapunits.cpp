@@ -6,7 +6,6 @@
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/random.h"
-#include "staging/staging.h"
 #include "unitinfo/unitinfo.h"
 #include "world/level.h"
 #include "world/pads.h"
