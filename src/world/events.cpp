@@ -2,6 +2,7 @@
 
 #include "session/campaign.h"
 #include "session/gameframe.h"
+#include "session/mailbox.h"
 #include "session/players.h"
 #include "session/speech.h"
 #include "orders/globaleffects.h"
@@ -10,7 +11,6 @@
 #include "platform/sfxindex.h"
 #include "platform/streamsample.h"
 #include "platform/trig.h"
-#include "ui/email.h"
 #include "world/freespots.h"
 #include "world/heights.h"
 #include "world/level.h"
