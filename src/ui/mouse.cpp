@@ -25,7 +25,7 @@
 #include "ui/routetst.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"
-#include "unitinfo/unitactions.h"
+#include "world/unitactions.h"
 #include "world/boundquery.h"
 #include "world/boxtests.h"
 #include "world/bridges.h"

@@ -21,7 +21,7 @@
 #include "ui/menus.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"
-#include "unitinfo/unitactions.h"
+#include "world/unitactions.h"
 
 #include <cstdio>
 #include <cstring>
