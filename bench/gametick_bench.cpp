@@ -45,6 +45,7 @@
 #include "platform/ringlist.h"
 #include "render/qmt3d.h"
 #include "unitinfo/unitinfo.h"
+#include "unitinfo/weaponsystem.h"
 #include "weapons/animfx.h"
 #include "weapons/damage.h"
 #include "weapons/fragments.h"
