@@ -37,6 +37,7 @@ static void SetUpWorld()
     InitAnimFX();
     effectHead.next = effectHead.prev = &effectHead;
     globalEffectList = &effectHead;
+    globalEffectHooks.fill = FillGlobalEffect;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -5,7 +5,7 @@
 #include "session/mailbox.h"
 #include "session/players.h"
 #include "session/speech.h"
-#include "orders/globaleffects.h"
+#include "world/effectlist.h"
 #include "platform/debug.h"
 #include "platform/gametext.h"
 #include "platform/sfxindex.h"
