@@ -8,7 +8,7 @@
 #include "session/handover.h"
 #include "session/mode.h"
 #include "session/players.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "support/demoview.h"
 #include "ui/selection.h"

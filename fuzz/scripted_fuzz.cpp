@@ -40,6 +40,7 @@ static void SetUpWorld()
     InitAIUnitHooks();
     effectHead.next = effectHead.prev = &effectHead;
     globalEffectList = &effectHead;
+    globalEffectHooks.fill = FillGlobalEffect;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -17,7 +17,7 @@
 #include "ai/modules.h"
 #include "game/handover.h"
 #include "session/players.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
 #include "ui/menus.h"

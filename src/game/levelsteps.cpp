@@ -9,7 +9,6 @@
 #include "platform/debug.h"
 #include "render/objload.h"
 #include "session/globals.h"
-#include "staging/staging.h"
 #include "weapons/weather.h"
 #include "world/level.h"
 

@@ -2,7 +2,7 @@
 // the action codes and the world's hooks of a unit's action.
 #pragma once
 
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "platform/types.h"
 
 struct UnitType;

@@ -1,4 +1,4 @@
-// Aircraft: landing pads, flights on orders, automatic actions (return,
+// Aircraft: their speed, flights on orders, automatic actions (return,
 // landing, falling), fuel, arrivals from the map's edge and deliveries.
 #pragma once
 
@@ -6,9 +6,6 @@
 
 struct UnitType;
 
-// The world position of a landing-pad slot of the host; returns the pad's
-// height offset.
-i32 FindPadPosition(const UnitType* host, i32 slot, i32* x, i32* y, i32* z);
 // The type's top speed with the owner's speed upgrades.
 i32 GetAircraftSpeed(const UnitType* unit);
 

@@ -4,13 +4,13 @@
 #include "orders/aircraft.h"
 #include "orders/aircraft_flight.h"
 #include "orders/orderrules.h"
-#include "world/unitactions.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"
 #include "ui/replies.h"
 #include "unitinfo/unittypes.h"
 #include "world/freespots.h"
 #include "world/hosting.h"
+#include "world/pads.h"
 #include "world/unitaction.h"
 
 enum : i32 { PARKED_REACH = 100, PROTECT_REACH = 3000, PROTECT_OFFSET_X = 305, PROTECT_OFFSET_Y = 1571 };

@@ -9,7 +9,6 @@
 #include "orders/handlers.h"
 #include "orders/orderrules.h"
 #include "orders/production.h"
-#include "world/unitactions.h"
 #include "world/unitparams.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"

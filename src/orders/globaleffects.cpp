@@ -11,9 +11,7 @@
 #include "orders/scripted.h"
 #include "world/unitparams.h"
 #include "platform/debug.h"
-#include "platform/mem.h"
 #include "platform/random.h"
-#include "platform/ringlist.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/geometry.h"
 #include "weapons/weapons.h"
@@ -29,14 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
-GlobalEffectType displayGlobalEffects[MAX_GLOBAL_EFFECTS];
-i32 displayGlobalEffectCount;
-
-GlobalEffectType* globalEffectList;
-i32 globalEffectCount;
-u8 playerEffectCounts[5][5];
 i32 lastTransportFrame;
 i32 globalEffectFrame;
 
@@ -70,12 +61,7 @@ enum : int { RF_PLAYER, RF_TYPE, RF_COUNT, RF_TRANSPORT, RF_X, RF_Y, RF_DELAY };
 enum : u8 { PHASE_FLY_IN, PHASE_LAND, PHASE_CLIMB, PHASE_LEAVE };
 enum : int { TRANSPORT_STATE_WORD = 0, TRANSPORT_PHASE_BYTE = 0, TRANSPORT_LEAVE_BYTE = 1 };
 
-// Allocation and the list ---------------------------------------------------
-
-static int IsPlayer(i32 n)
-{
-    return n >= 0 && n < MAX_PLAYERS;
-}
+// Filling -----------------------------------------------------------------
 
 static void FillPair(GlobalEffectType* effect, const i32* a)
 {
@@ -106,58 +92,18 @@ static void FillFirstWord(GlobalEffectType* effect, const i32* a)
     effect->data[0] = a[0];
 }
 
-static int RefusesArguments(i32 kind, const i32* a)
-{
-    if (kind == GLOBAL_EFFECT_PAIR && (!IsPlayer(a[0]) || !IsPlayer(a[1]))) {
-        DebugPrintf("AddGlobalEffect: Players %d and %d are not both players\n", a[0], a[1]);
-        return 1;
-    }
-    if (kind == GLOBAL_EFFECT_REINFORCEMENTS && !IsPlayer(a[0])) {
-        DebugPrintf("AddGlobalEffect: Reinforcements for %d, not a player\n", a[0]);
-        return 1;
-    }
-    return kind < 0 || kind > (i32)GLOBAL_EFFECT_LAST_KIND;
-}
-
 static const FillEffectFn fillEffect[GLOBAL_EFFECT_FIRST_SCRIPTED] = {
     FillPair,       FillReveal,         nullptr,       nullptr, FillFirstWord, nullptr, FillFirstWord,
     FillTimedEvent, FillReinforcements, FillFirstWord, nullptr,
 };
 
-GlobalEffectType* AddGlobalEffect(i32 kind, i32 a1, i32 a2, i32 a3, i32 a4, i32 a5)
+void FillGlobalEffect(GlobalEffectType* effect, const i32* arguments)
 {
-    const i32 arguments[] = {a1, a2, a3, a4, a5};
-    if (!globalEffectList || globalEffectCount >= MAX_GLOBAL_EFFECTS || RefusesArguments(kind, arguments))
-        return nullptr;
-    GlobalEffectType* effect = (GlobalEffectType*)AllocMem(sizeof(GlobalEffectType), "Global effect", __FILE__,
-                                                           __LINE__);
-    if (!effect)
-        return nullptr;
-    std::memset(effect, 0, sizeof(GlobalEffectType));
-    effect->kind = (u32)kind;
-    FillEffectFn fill = kind < (i32)GLOBAL_EFFECT_FIRST_SCRIPTED
-                            ? fillEffect[kind]
-                            : scriptedKinds[kind - GLOBAL_EFFECT_FIRST_SCRIPTED].fill;
+    FillEffectFn fill = effect->kind < GLOBAL_EFFECT_FIRST_SCRIPTED
+                            ? fillEffect[effect->kind]
+                            : scriptedKinds[effect->kind - GLOBAL_EFFECT_FIRST_SCRIPTED].fill;
     if (fill)
         fill(effect, arguments);
-    LinkAtTail(globalEffectList, effect);
-    globalEffectCount++;
-    return effect;
-}
-
-void DeleteGlobalEffect(GlobalEffectType* effect)
-{
-    UnlinkFromRing(effect);
-    FreeMem(effect);
-    globalEffectCount--;
-}
-
-void DeleteAllGlobalEffects()
-{
-    if (!globalEffectList)
-        return;
-    FreeRingRecords(globalEffectList);
-    globalEffectCount = 0;
 }
 
 // Generic kinds -------------------------------------------------------------

@@ -54,6 +54,7 @@ int InitHacking()
     }
     globalEffectCount = 0;
     std::memset(playerEffectCounts, 0, sizeof(playerEffectCounts));
+    globalEffectHooks.fill = FillGlobalEffect;
     for (i32 i = 0; i < HACK_TYPE_COUNT; i++)
         hackTypeNames[i] = GameTextOf(hackTypeTexts[i]);
     lastTransportFrame = 0;
@@ -64,6 +65,7 @@ void ShutdownHacking()
 {
     DeleteAllGlobalEffects();
     FreeRing(globalEffectList);
+    globalEffectHooks.fill = nullptr;
 }
 
 enum : i32 {

@@ -10,7 +10,6 @@
 #include "orders/aircraft.h"
 #include "orders/attack.h"
 #include "orders/orderrules.h"
-#include "world/unitactions.h"
 #include "world/unitparams.h"
 #include "platform/debug.h"
 #include "platform/textstr.h"

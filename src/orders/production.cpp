@@ -11,7 +11,6 @@
 #include "orders/actions.h"
 #include "orders/aircraft.h"
 #include "orders/orderrules.h"
-#include "world/unitactions.h"
 #include "world/unitparams.h"
 #include "orders/units.h"
 #include "platform/debug.h"

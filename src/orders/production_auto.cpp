@@ -11,7 +11,7 @@
 #include "session/players.h"
 #include "orders/orderrules.h"
 #include "orders/production.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "platform/debug.h"
 #include "platform/random.h"
 #include "unitinfo/unitinfo.h"

@@ -4,8 +4,6 @@
 
 #include "orders/globaleffects.h"
 
-// Sets a new effect's data words from its arguments.
-typedef void (*FillEffectFn)(GlobalEffectType* effect, const i32* arguments);
 // One game frame of an effect; it may delete itself.
 typedef void (*StepEffectFn)(GlobalEffectType* effect);
 

@@ -4,7 +4,7 @@
 #include "session/gameframe.h"
 #include "orders/actions.h"
 #include "orders/scripted_common.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "platform/debug.h"
 #include "world/freespots.h"
 #include "world/hosting.h"

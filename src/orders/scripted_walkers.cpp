@@ -7,7 +7,7 @@
 #include "session/gameframe.h"
 #include "orders/actions.h"
 #include "orders/scripted_common.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "platform/debug.h"
 #include "platform/random.h"
 #include "render/engine.h"

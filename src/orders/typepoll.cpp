@@ -9,7 +9,7 @@
 #include "orders/attack.h"
 #include "orders/orderrules.h"
 #include "orders/production.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "platform/debug.h"
 #include "platform/random.h"

@@ -15,7 +15,7 @@
 #include "orders/orderrules.h"
 #include "orders/production.h"
 #include "orders/typepoll.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"

@@ -38,6 +38,9 @@ u8 dropTestMessages;
 i32 networkGame;
 i32 unitLimit;
 i32 sellPercent;
+u8 networkMapFog[3];
+u8 networkPlayerCount;
+u8 mapRecommendedPlayers;
 i32 optionValues[OPTION_COUNT];
 i32 lockLatency[2];
 

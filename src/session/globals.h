@@ -62,6 +62,12 @@ extern i32 networkGame;
 // sold building's cost refunded.
 extern i32 unitLimit;
 extern i32 sellPercent;
+// What the staging hands over to a network game: the chosen map's fog
+// colour bytes, the game's player count and the count the map's session
+// listed.
+extern u8 networkMapFog[3];
+extern u8 networkPlayerCount;
+extern u8 mapRecommendedPlayers;
 extern i32 optionValues[OPTION_COUNT];
 extern i32 lockLatency[2];
 

@@ -23,10 +23,6 @@
 
 #include <cstring>
 
-u8 networkMapFog[3];
-u8 networkPlayerCount;
-u8 mapRecommendedPlayers;
-
 StagingAreaType* stagingArea;
 
 const StagingScreenType stagingScreens[STAGING_SCREEN_COUNT] = {

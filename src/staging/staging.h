@@ -4,13 +4,6 @@
 
 #include "platform/types.h"
 
-// What the staging hands over to a network game: the chosen map's fog
-// colour bytes, the game's player count and the count the map's session
-// listed.
-extern u8 networkMapFog[3];
-extern u8 networkPlayerCount;
-extern u8 mapRecommendedPlayers;
-
 // Closes the network session, if one is open; safe at any time, from the
 // window thread or, as a network game ends, the game thread.
 void CloseSession();

@@ -7,7 +7,7 @@
 #include "session/handover.h"
 #include "session/mode.h"
 #include "session/players.h"
-#include "orders/globaleffects.h"
+#include "world/effectlist.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/gametext.h"

@@ -7,7 +7,7 @@
 #include "ui/mouse.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"
-#include "unitinfo/unitactions.h"
+#include "world/actionrules.h"
 
 // The cursor of each ActionCode; CURSOR_INVALID for none.
 static const u8 actionCursors[ACTION_CODE_COUNT - 1] = {

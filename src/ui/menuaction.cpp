@@ -14,7 +14,7 @@
 #include "ui/message.h"
 #include "ui/mouse.h"
 #include "ui/selection.h"
-#include "unitinfo/unitactions.h"
+#include "world/actionrules.h"
 #include "world/boundary.h"
 #include "world/hosting.h"
 #include "world/sites.h"

@@ -5,7 +5,7 @@
 #include "session/globals.h"
 #include "world/units.h"
 #include "session/mode.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "platform/debug.h"
 #include "platform/dx_sound.h"

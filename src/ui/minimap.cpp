@@ -5,7 +5,7 @@
 #include "session/handover.h"
 #include "session/mode.h"
 #include "session/players.h"
-#include "orders/globaleffects.h"
+#include "world/effectlist.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/qmt/qmtfont.h"

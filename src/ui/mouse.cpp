@@ -24,7 +24,7 @@
 #include "ui/routetst.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"
-#include "unitinfo/unitactions.h"
+#include "world/actionrules.h"
 #include "world/boundquery.h"
 #include "world/boxtests.h"
 #include "world/bridges.h"

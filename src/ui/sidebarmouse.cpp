@@ -13,7 +13,7 @@
 #include "ui/menus.h"
 #include "ui/mouse.h"
 #include "ui/selection.h"
-#include "unitinfo/unitactions.h"
+#include "world/actionrules.h"
 #include "world/level.h"
 
 enum : i32 {

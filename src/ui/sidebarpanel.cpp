@@ -8,7 +8,7 @@
 #include "session/mode.h"
 #include "platform/utils_surface.h"
 #include "session/players.h"
-#include "world/unitactions.h"
+#include "world/actionrules.h"
 #include "world/unitparams.h"
 #include "platform/gametext.h"
 #include "platform/qmt/qmtfont.h"
@@ -21,7 +21,7 @@
 #include "ui/menus.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"
-#include "unitinfo/unitactions.h"
+#include "world/unitaction.h"
 
 #include <cstdio>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "unitinfo/rowlook.h"
 #include "unitinfo/unitref.h"
 #include "unitinfo/unitsetup.h"
-#include "weapons/weapons.h"
+#include "unitinfo/weaponsystem.h"
 
 const char* actionCodeNames[ACTION_CODE_COUNT];
 

@@ -2,6 +2,7 @@
 
 #include "platform/debug.h"
 #include "unitinfo/rowlook.h"
+#include "unitinfo/weaponsystem.h"
 
 #include <cctype>
 #include <cstring>

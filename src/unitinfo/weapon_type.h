@@ -1,5 +1,6 @@
 // The weapon-system record of a unit type's slot and its callbacks, without
-// the functions that make, fire and judge them (weapons/weapons.h).
+// the functions that make them (unitinfo/weaponsystem.h) or fire and judge
+// them (weapons/weapons.h).
 #pragma once
 
 #include "platform/types.h"

@@ -25,7 +25,6 @@
 #include "world/hosting.h"
 #include "world/level.h"
 #include "world/unitaction.h"
-#include "world/unitactions.h"
 #include "world/unitrow.h"
 #include "world/units.h"
 

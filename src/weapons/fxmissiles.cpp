@@ -2,6 +2,7 @@
 #include "platform/random.h"
 #include "render/flash.h"
 #include "render/objdraw.h"
+#include "unitinfo/weaponsystem.h"
 #include "weapons/animfx.h"
 #include "weapons/fxview.h"
 #include "weapons/geometry.h"

@@ -4,7 +4,7 @@
 #include "session/gameframe.h"
 #include "session/mode.h"
 #include "session/players.h"
-#include "orders/globaleffects.h"
+#include "world/effectlist.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/qmt/qmtpicture.h"

@@ -3,13 +3,12 @@
 #include "session/campaign.h"
 #include "session/globals.h"
 #include "session/players.h"
-#include "orders/aircraft.h"
 #include "platform/datafile.h"
 #include "platform/debug.h"
 #include "platform/random.h"
-#include "staging/staging.h"
 #include "unitinfo/unitinfo.h"
 #include "world/level.h"
+#include "world/pads.h"
 #include "world/units.h"
 
 #include <cstdio>

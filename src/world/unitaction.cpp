@@ -29,7 +29,7 @@ void PushUnitAction(UnitType* unit)
 
 UnitType* ClearSavedUnitAction(UnitType* unit)
 {
-    unit->savedAction = 0;
+    unit->savedAction = ACTION_NONE;
     unit->savedTargetGuid = 0;
     unit->savedTarget = nullptr;
     return unit;
@@ -37,14 +37,14 @@ UnitType* ClearSavedUnitAction(UnitType* unit)
 
 void FinishUnitAction(UnitType* unit)
 {
-    unit->action = 0;
+    unit->action = ACTION_NONE;
     ClearSavedUnitAction(unit);
 }
 
 void PopUnitAction(UnitType* unit)
 {
     if (!unit->savedAction) {
-        unit->action = 0;
+        unit->action = ACTION_NONE;
         unit->targetGuid = 0;
         unit->target = nullptr;
         return;

@@ -1,10 +1,36 @@
-// A unit's action bookkeeping: the saved action, the action's target, the
-// action names, and the order logic the world calls for a unit's action.
+// A unit's action: its codes and their names, the saved action, the
+// action's target, and the order logic the world calls for it.
 #pragma once
 
-#include "platform/types.h"
+#include "session/gamemsg.h"
 
 struct UnitType;
+
+// The unit's current action (UnitType action and savedAction): idle, the
+// id of the order message it carries out, or one of three of its own.
+enum : u8 {
+    ACTION_NONE = 0,
+    ACTION_ATTACK = KRMSG_ATTACK,
+    ACTION_BUILD = KRMSG_BUILD,
+    ACTION_LAYMINE = KRMSG_LAYMINE,
+    ACTION_MOVE = KRMSG_MOVE,
+    ACTION_OCCUPY = KRMSG_OCCUPY,
+    ACTION_LEAVE = KRMSG_LEAVE,
+    ACTION_PATROL = KRMSG_PATROL,
+    ACTION_PICKUP = KRMSG_PICKUP,
+    ACTION_PLACEBOMB = KRMSG_PLACEBOMB,
+    ACTION_PROTECT = KRMSG_PROTECT,
+    ACTION_REPAIR = KRMSG_REPAIR,
+    ACTION_RETURN = KRMSG_RETURN,
+    ACTION_MOVEQ = 13, // a move at a third of the speed
+    ACTION_ORDER = 15, // a factory producing
+    ACTION_HACK = KRMSG_HACK,
+    ACTION_CLEARMINE = KRMSG_CLEARMINE,
+    ACTION_INTERCEPTMISSILE = 24, // shooting at a missile
+    ACTION_CAPTURE = KRMSG_CAPTURE,
+    ACTION_SELL = KRMSG_SELL,
+    ACTION_CANCEL = KRMSG_CANCEL,
+};
 
 enum : int { UNIT_ACTION_CODES = 30 };
 
@@ -17,7 +43,7 @@ extern const char* actionNames[UNIT_ACTION_CODES];
 UnitType* FindActionTarget(UnitType* unit);
 
 // Resumes the saved action with its target and parameters, or leaves the
-// unit idle (action 0) when none is saved; the resumed action goes on
+// unit idle (ACTION_NONE) when none is saved; the resumed action goes on
 // through the resumeAction hook.
 void PopUnitAction(UnitType* unit);
 

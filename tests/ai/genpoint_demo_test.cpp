@@ -6,7 +6,7 @@
 #include "ai/modules.h"
 #include "ai/teams.h"
 #include "mkdata/demomaps.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 
 #include <string>
 

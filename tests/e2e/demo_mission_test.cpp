@@ -19,7 +19,7 @@
 #include "host/clock.h"
 #include "host/messages.h"
 #include "mkdata/demomaps.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "platform/appwindow.h"
 #include "support/menudrive.h"
 #include "ui/camera.h"

@@ -4,10 +4,11 @@
 
 #include "orders/aircraft.h"
 #include "orders/production.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "orders/units.h"
 #include "world/heights.h"
+#include "world/pads.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "session/campaign.h"
 #include "orders/attack.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "platform/byteorder.h"
 #include "platform/trig.h"

@@ -4,7 +4,7 @@
 #include "game/handover.h"
 #include "world/units.h"
 #include "session/mode.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "render/lscape.h"
 #include "ui/input.h"

@@ -5,7 +5,7 @@
 #include "game/handover.h"
 #include "world/units.h"
 #include "orders/hack.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"

@@ -7,7 +7,7 @@
 #include "session/savefile.h"
 #include "orders/aircraft.h"
 #include "orders/hack.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "platform/random.h"
 

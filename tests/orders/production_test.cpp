@@ -8,7 +8,7 @@
 #include "session/globals.h"
 #include "orders/aircraft.h"
 #include "orders/production.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "orders/units.h"
 #include "world/unitparams.h"
 #include "platform/random.h"

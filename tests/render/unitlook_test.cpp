@@ -5,10 +5,10 @@
 #include "session/players.h"
 #include "platform/random.h"
 #include "render/qmt3d.h"
-#include "orders/aircraft.h"
 #include "render/unitlook.h"
 #include "unitinfo/unitinfo.h"
 #include "world/fog.h"
+#include "world/pads.h"
 #include "world/units.h"
 
 #include <gtest/gtest.h>

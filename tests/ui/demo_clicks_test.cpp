@@ -6,7 +6,7 @@
 #include "game/handover.h"
 #include "session/players.h"
 #include "host/messages.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "render/lscape.h"
 #include "support/demoview.h"

@@ -2,7 +2,7 @@
 // the row and the orders ExecuteAction posts, read from the outbox.
 #include "fixture.h"
 
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "platform/gametext.h"
 #include "platform/textstr.h"

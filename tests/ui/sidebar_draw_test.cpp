@@ -4,7 +4,7 @@
 #include "fixture.h"
 
 #include "ai/defcon.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "platform/gametext.h"
 #include "platform/utils_surface.h"
 #include "platform/vbk/vbksurface.h"

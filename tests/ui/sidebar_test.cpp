@@ -7,7 +7,7 @@
 #include "platform/gametext.h"
 #include "platform/pfont.h"
 #include "platform/textstr.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "world/unitparams.h"
 #include "platform/vbk/vbksurface.h"
 #include "support/demoroot.h"

@@ -3,7 +3,7 @@
 #include "session/players.h"
 #include "mkdata/mkdata.h"
 #include "render/anim.h"
-#include "unitinfo/unitactions.h"
+#include "world/actionrules.h"
 #include "world/units.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "support/scratch.h"
 #include "unitinfo/unitinfo.h"
 #include "unitinfo/unitsetup.h"
+#include "unitinfo/weaponsystem.h"
 
 #include <gtest/gtest.h>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include "mkdata/mkdata.h"
 #include "platform/tokenise.h"
 #include "unitinfo/unitref.h"
+#include "unitinfo/weaponsystem.h"
 #include "weapons/weapons.h"
 
 namespace {

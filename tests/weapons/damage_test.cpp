@@ -5,7 +5,7 @@
 #include "session/speech.h"
 #include "platform/dx_sound.h"
 #include "weapons/damage.h"
-#include "world/unitactions.h"
+#include "world/unitaction.h"
 #include "render/engine.h"
 #include "render/qmt3d.h"
 #include "weapons/geometry.h"

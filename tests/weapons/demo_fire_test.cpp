@@ -6,6 +6,7 @@
 #include "render/raster/pelvane.h"
 #include "support/demoview.h"
 #include "ui/camera.h"
+#include "unitinfo/weaponsystem.h"
 #include "weapons/animfx.h"
 #include "weapons/fxview.h"
 #include "weapons/geometry.h"

@@ -7,6 +7,7 @@
 
 #include "game/gamethread.h"
 #include "platform/random.h"
+#include "unitinfo/weaponsystem.h"
 #include "weapons/animfx.h"
 #include "weapons/missiles.h"
 #include "weapons/weapons.h"

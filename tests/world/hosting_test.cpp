@@ -1,7 +1,7 @@
 #include "world_fixture.h"
 
 #include "session/gamemsg.h"
-#include "orders/aircraft.h"
+#include "world/pads.h"
 
 #include <vector>
 

@@ -15,7 +15,7 @@
 #include "platform/datafile.h"
 #include "platform/random.h"
 #include "render/qmt3d.h"
-#include "staging/staging.h"
+#include "session/globals.h"
 #include "unitinfo/unitinfo.h"
 #include "world/heights.h"
 #include "world/level.h"

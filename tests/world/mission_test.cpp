@@ -440,6 +440,7 @@ TEST_F(MissionTest, ScriptedEffectsNeedTheirNamedUnits)
         {SIDE_MACHINE, 9, 0, nullptr, -1, 0},
     };
     globalEffectList = NewRingRoot<GlobalEffectType>("Global effect dummy head");
+    globalEffectHooks.fill = FillGlobalEffect;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mission << ":" << c.n);
         CampaignGame(c.side);
@@ -459,6 +460,7 @@ TEST_F(MissionTest, ScriptedEffectsNeedTheirNamedUnits)
         }
     }
     FreeRing(globalEffectList);
+    globalEffectHooks.fill = nullptr;
 }
 
 TEST_F(MissionTest, TheLastBridgeOfTheMachineCampaignBecomesDestructible)

@@ -1,4 +1,4 @@
-#include "unitinfo/unitactions.h"
+#include "world/actionrules.h"
 
 #include "world/hosting.h"
 #include "world/units.h"

@@ -1,4 +1,4 @@
-#include "ui/email.h"
+#include "session/mailbox.h"
 
 #include "session/globals.h"
 #include "platform/mem.h"
