@@ -10,7 +10,7 @@
 #include "render/objload.h"
 #include "session/globals.h"
 #include "staging/staging.h"
-#include "weapons/weather.h"
+#include "render/weather.h"
 #include "world/level.h"
 
 static void ClearTransports()

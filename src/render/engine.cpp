@@ -34,7 +34,7 @@
 #include "weapons/fragments.h"
 #include "weapons/particles.h"
 #include "weapons/missiles.h"
-#include "weapons/weather.h"
+#include "render/weather.h"
 #include "render/boundarydraw.h"
 #include "world/fog.h"
 #include "world/heights.h"
