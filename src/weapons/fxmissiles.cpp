@@ -8,6 +8,7 @@
 #include "weapons/kinds.h"
 #include "weapons/missiles.h"
 #include "weapons/weaponfx.h"
+#include "weapons/weaponlayers.h"
 #include "weapons/weapons.h"
 #include "world/heights.h"
 #include "world/level.h"
@@ -61,11 +62,13 @@ int InitWeaponSystems()
             return 0;
         }
     }
+    InitWeaponLayers();
     return 1;
 }
 
 void FreeWeaponSystems()
 {
+    ShutdownWeaponLayers();
     FreeMissilePool();
     FreeFXSystems();
 }
