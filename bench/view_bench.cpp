@@ -24,7 +24,7 @@
 #include "unitinfo/unitinfo.h"
 #include "weapons/fragments.h"
 #include "weapons/particles.h"
-#include "weapons/weather.h"
+#include "render/weather.h"
 #include "world/fog.h"
 #include "world/heights.h"
 #include "world/level.h"

@@ -36,8 +36,10 @@
 #include "ui/cursor.h"
 #include "ui/fsmap.h"
 #include "ui/routetst.h"
+#include "ui/viewparts.h"
 #include "unitinfo/unitinfo.h"
 #include "staging/stagingdata.h"
+#include "weapons/fragments.h"
 #include "weapons/weapons.h"
 #include "world/sounds.h"
 
@@ -135,8 +137,9 @@ static int InitPanels()
 static int InitSimulationModules()
 {
     DebugPrintf("Engine initialising\n");
-    if (!SetupEngine())
+    if (!SetupEngine() || !InitFragments())
         return 0;
+    InitViewParts();
     DebugPrintf("Initialising weapon systems\n");
     if (!InitWeaponSystems())
         return 0;
@@ -196,6 +199,8 @@ void ShutdownGameSystems()
     FreeCursors();
     FreeUnitInfo();
     ShutdownEvent();
+    ShutdownViewParts();
+    FreeFragments();
     ShutdownEngine();
     ShutdownAIUnitHooks();
     ShutdownUnitActionHooks();

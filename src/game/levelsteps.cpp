@@ -9,7 +9,7 @@
 #include "platform/debug.h"
 #include "render/objload.h"
 #include "session/globals.h"
-#include "weapons/weather.h"
+#include "render/weather.h"
 #include "world/level.h"
 
 static void ClearTransports()

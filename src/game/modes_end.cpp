@@ -25,7 +25,7 @@
 #include "weapons/animfx.h"
 #include "weapons/particles.h"
 #include "weapons/missiles.h"
-#include "weapons/weather.h"
+#include "render/weather.h"
 #include "world/level.h"
 #include "world/mission.h"
 #include "world/sounds.h"

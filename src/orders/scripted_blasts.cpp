@@ -14,7 +14,7 @@
 #include "render/flash.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/craters.h"
-#include "weapons/weather.h"
+#include "render/weather.h"
 #include "world/fog.h"
 #include "world/heights.h"
 #include "world/hosting.h"

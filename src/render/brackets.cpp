@@ -11,8 +11,6 @@
 #include "render/objload.h"
 #include "render/qmt3d.h"
 #include "render/unitlook.h"
-#include "ui/input.h"
-#include "ui/sidebar.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundary.h"
 #include "world/fog.h"
@@ -118,11 +116,11 @@ static void DrawSecondBar(const BracketCanvasType* canvas, const UnitType* unit,
         DrawBar(canvas, unit->screenBox[0] + 6, unit->screenBox[3], percent, LightBlueColour(), 0);
 }
 
-void DrawSelectionBrackets(u16* bits, i32 pitch, const QmtClipType* clip, UnitType* unit)
+void DrawSelectionBrackets(u16* bits, i32 pitch, const QmtClipType* clip, UnitType* unit, int hintShown)
 {
     if (!IsDrawnInClip(unit, clip))
         return;
-    if (!unit->selected && hintActive)
+    if (!unit->selected && hintShown)
         return;
     BracketCanvasType canvas = {bits, pitch, clip};
     DrawCorners(&canvas, unit->screenBox, unit->selected ? (u16)players[unit->owner].colour : GreyColour());
@@ -172,7 +170,7 @@ void DrawHarbourMarkers()
     }
 }
 
-void DrawBuildCursor(i32 x, i32 y, i32 buildingType)
+void DrawBuildCursor(i32 x, i32 y, i32 buildingType, u32 builderGuid)
 {
     if (buildingType < 0 || buildingType >= UNIT_TYPE_COUNT)
         return;

@@ -2,7 +2,6 @@
 
 #include "render/scenerydraw.h"
 #include "session/globals.h"
-#include "world/units.h"
 #include "session/handover.h"
 #include "session/mode.h"
 #include "host/display.h"
@@ -14,7 +13,6 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
-#include "render/brackets.h"
 #include "render/flash.h"
 #include "render/lscape.h"
 #include "render/objdraw.h"
@@ -26,15 +24,8 @@
 #include "render/textures.h"
 #include "render/unitdraw.h"
 #include "session/camera.h"
-#include "ui/cursor.h"
-#include "ui/input.h"
-#include "ui/selection.h"
-#include "ui/sidebar.h"
-#include "weapons/animfx.h"
-#include "weapons/fragments.h"
-#include "weapons/particles.h"
-#include "weapons/missiles.h"
-#include "weapons/weather.h"
+#include "render/viewlayers.h"
+#include "render/weather.h"
 #include "render/boundarydraw.h"
 #include "world/fog.h"
 #include "world/heights.h"
@@ -115,7 +106,7 @@ int SetupEngine()
     viewSurface = backBuffer;
     PlaceView(VIEW_MAX_WIDTH, VIEW_MAX_HEIGHT);
     qmtSetTextureDirs("textr8", "textures");
-    if (!InitFragments() || !InitWeather())
+    if (!InitWeather())
         return 0;
     std::fill(paletteUsed, paletteUsed + OBJECT_PALETTES, 0);
     if (!LoadObjects())
@@ -133,7 +124,6 @@ void ShutdownEngine()
     FreeCLUTBackups();
     FreeObjects();
     FreeLandscapeBuffers();
-    FreeFragments();
     FreeWeather();
     FreeFonts();
     shutdownRasterLib();
@@ -196,9 +186,14 @@ static void DrawObjectPasses()
 {
     DrawAllUnits();
     DrawAllScenery();
-    DrawFragments();
-    DrawMissiles();
-    DrawAnimFX();
+    if (viewLayers.queueWeapons)
+        viewLayers.queueWeapons();
+}
+
+static void DrawParticleLayer(u16* bits, i32 pitch)
+{
+    if (viewLayers.drawParticles)
+        viewLayers.drawParticles(bits, pitch);
 }
 
 void DrawFlashOverlay()
@@ -228,7 +223,7 @@ static void DrawBoundaryPass()
     RenderToDevice();
 }
 
-// Particles, weather, brackets and the rubber band straight into the surface.
+// Particles, weather and the interface's marks straight into the surface.
 static void DrawSurfaceOverlays(const QmtClipType& clip)
 {
     HostSurfaceDescType desc = {};
@@ -236,18 +231,12 @@ static void DrawSurfaceOverlays(const QmtClipType& clip)
     if (HostLockSurface(viewSurface, nullptr, &desc, HDDLOCK_WAIT) != HDD_OK)
         return;
     u16* bits = (u16*)desc.surface;
-    DrawParticles(bits, desc.pitch / 2);
+    DrawParticleLayer(bits, desc.pitch / 2);
     if (!displayPaused)
         PollWeather();
     DrawWeather(&desc);
-    for (i32 i = 0; i < displayUnitCount; i++) {
-        UnitType* unit = &displayUnits[i];
-        if (unit->selected || (sidebarHoverGuid && unit->guid == sidebarHoverGuid))
-            DrawSelectionBrackets(bits, desc.pitch, &clip, unit);
-    }
-    if (bandActive)
-        qmtDrawClippedRect(bits, desc.pitch, bandRect[0], bandRect[1], bandRect[2], bandRect[3],
-                           rgb555 ? 0x4A52 : 0x94B2, &clip);
+    if (viewLayers.drawMarks)
+        viewLayers.drawMarks(bits, desc.pitch, &clip);
     HostUnlockSurface(viewSurface);
 }
 
@@ -289,8 +278,8 @@ int PlotLevelView()
     ShakeScreen();
     ResetFaceQueueToView();
     UpdateLevelDisplay();
-    if (hardware3D)
-        LightMissiles();
+    if (hardware3D && viewLayers.lightLandscape)
+        viewLayers.lightLandscape();
     DrawLandscape();
     if (interfaceShown)
         ClearViewWindow(noViewFill == 0);
@@ -299,18 +288,18 @@ int PlotLevelView()
     DrawObjectPasses();
     totalFacesQueued = (i32)getFaceCount();
     totalFacesOffered = (i32)getFacesSubmitted();
-    if (mouse.cursorType == CURSOR_BUILD_PLACEMENT && mouseMapPoint.x != -1)
-        DrawBuildCursor(mouseMapPoint.x, mouseMapPoint.y, buildType);
+    if (viewLayers.queueInterface)
+        viewLayers.queueInterface();
     if (showGenPoints)
         DrawGenPointOverlay(GENPOINT_LINES);
     if (flashLevel)
         DrawFlashOverlay();
     RenderToDevice();
-    if (hardware3D)
-        UnlightMissiles();
+    if (hardware3D && viewLayers.unlightLandscape)
+        viewLayers.unlightLandscape();
     DrawBoundaryPass();
-    if (mouse.x < VIEW_MAX_WIDTH)
-        mouse.tooltipWidth = 0;
+    if (viewLayers.viewDrawn)
+        viewLayers.viewDrawn();
     if (interfaceShown && viewSurface)
         DrawSurfaceOverlays(clip);
     DrawDeveloperOverlays();
@@ -380,7 +369,7 @@ void PlotSpecialLevelView(HostSurfaceType* surface, float eyeX, float eyeY, floa
     DrawLandscapeTiles(x0, y0, x1, y1);
     DrawObjectPasses();
     drawFaceQueue(bits, desc.pitch);
-    DrawParticles(bits, desc.pitch / 2);
+    DrawParticleLayer(bits, desc.pitch / 2);
     PollWeather();
     DrawWeather(&desc);
     if (callback)

@@ -6,9 +6,9 @@
 #include "platform/matrix.h"
 #include "platform/mem.h"
 #include "render/engine.h"
+#include "render/viewlayers.h"
 #include "session/camera.h"
 #include "ui/cursor.h"
-#include "ui/minimap.h"
 #include "world/fog.h"
 #include "world/heights.h"
 #include "world/level.h"
@@ -60,7 +60,8 @@ void UpdateLevelDisplay()
 {
     UpdateVisibility();
     UpdateFogShade();
-    UpdateMiniMap();
+    if (viewLayers.levelShown)
+        viewLayers.levelShown();
 }
 
 void DrawLandscape()

@@ -6,7 +6,7 @@
 #include "platform/mem.h"
 #include "platform/random.h"
 #include "render/raster/pelvane.h"
-#include "ui/console.h"
+#include "session/consoletext.h"
 #include "world/level.h"
 
 enum : i32 { TILE_CACHE_KBYTES = TILE_CACHE_SLOTS * TILE_TEXELS * 2 / 1024, REQUESTS_PER_REPORT = 1024 };

@@ -16,10 +16,10 @@
 #include "render/raster/pelvane.h"
 #include "render/troops.h"
 #include "render/unitlook.h"
+#include "render/viewlayers.h"
 #include "render/walker.h"
 #include "session/camera.h"
 #include "unitinfo/unitinfo.h"
-#include "weapons/animfx.h"
 #include "unitinfo/weapon_type.h"
 #include "world/boxtests.h"
 #include "world/fog.h"
@@ -333,8 +333,8 @@ static i32 DrawBody(UnitType* unit, const UnitInfoType* info, i32 key, i32 teamC
     if (info->category == CATEGORY_SEA)
         return DrawUnitAtWaterline(unit, key, teamColour);
     QmtObjectType* object = info->object;
-    if (unit->type == UTYPE_DEVEST && unit->action == ACTION_ATTACK)
-        key = DrawDevastatorArcs(unit, key);
+    if (unit->type == UTYPE_DEVEST && unit->action == ACTION_ATTACK && viewLayers.queueDischarge)
+        key = viewLayers.queueDischarge(unit, key);
     if (unit->type == UTYPE_MISS)
         return DrawObjectPart(object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0, 0, 0, 0, 0,
                               key + MISS_KEY_LIFT, unit->screenBox, teamColour, ParamsWord(unit), dimmed);
@@ -397,11 +397,11 @@ static i32 DrawModelUnit(UnitType* unit, const UnitInfoType* info, i32 depthKey,
         key = DrawBody(unit, info, key, teamColour, dimmed);
         PlaceType at = {unit->x, unit->y, unit->z, unit->pitch + unit->rockX, unit->roll + unit->rockY, unit->heading};
         key = DrawTypeParts(info, unit, at, key, unit->screenBox, teamColour, dimmed, 0);
-        if ((unit->flags & UNIT_BEINGREPAIRED) && !dimmed)
-            DrawRepairSpanner(unit->x, unit->y, unit->z + info->object->maxZ / 2, key,
-                              (i32)((unit->guid + (u32)framecount) % SPANNER_FRAMES));
-        if (info->category == CATEGORY_BUILDING && unit->animDelay && framecount % 20 < 10)
-            DrawDemoPack(unit->x, unit->y, unit->z, key);
+        if ((unit->flags & UNIT_BEINGREPAIRED) && !dimmed && viewLayers.queueRepairSpanner)
+            viewLayers.queueRepairSpanner(unit->x, unit->y, unit->z + info->object->maxZ / 2, key,
+                                          (i32)((unit->guid + (u32)framecount) % SPANNER_FRAMES));
+        if (info->category == CATEGORY_BUILDING && unit->animDelay && framecount % 20 < 10 && viewLayers.queueDemoPack)
+            viewLayers.queueDemoPack(unit->x, unit->y, unit->z, key);
     }
     unitFaceOverride = 0;
     return key;

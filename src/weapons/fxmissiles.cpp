@@ -9,6 +9,7 @@
 #include "weapons/kinds.h"
 #include "weapons/missiles.h"
 #include "weapons/weaponfx.h"
+#include "weapons/weaponlayers.h"
 #include "weapons/weapons.h"
 #include "world/heights.h"
 #include "world/level.h"
@@ -62,11 +63,13 @@ int InitWeaponSystems()
             return 0;
         }
     }
+    InitWeaponLayers();
     return 1;
 }
 
 void FreeWeaponSystems()
 {
+    ShutdownWeaponLayers();
     FreeMissilePool();
     FreeFXSystems();
 }

@@ -3,7 +3,7 @@
 #include "platform/debug.h"
 #include "platform/trig.h"
 #include "unitinfo/model_type.h"
-#include "ui/console.h"
+#include "session/consoletext.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundquery.h"
 #include "world/boxgeom.h"

@@ -6,7 +6,7 @@
 
 #include "session/savefile.h"
 #include "game/savesections.h"
-#include "weapons/weather.h"
+#include "render/weather.h"
 #include "world/fog.h"
 #include "world/scenery.h"
 

@@ -51,7 +51,7 @@ struct BracketTest : ::testing::Test {
     void Draw()
     {
         std::fill(pixels.begin(), pixels.end(), 0);
-        DrawSelectionBrackets(pixels.data(), PITCH_PIXELS * 2, &clip, &unit);
+        DrawSelectionBrackets(pixels.data(), PITCH_PIXELS * 2, &clip, &unit, hintActive);
     }
     int Untouched() const
     {

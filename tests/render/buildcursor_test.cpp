@@ -62,7 +62,7 @@ struct BuildCursorTest : UnitSceneTest {
 
 TEST_F(BuildCursorTest, ABuildingShowsItsFootprintAllowedOnlyOnOpenGround)
 {
-    DrawBuildCursor(8192, 8192, UTYPE_REPDEP);
+    DrawBuildCursor(8192, 8192, UTYPE_REPDEP, 0);
     EXPECT_EQ(FacesWith(&cursors[BUILD_CURSOR_ALLOWED]), 0);
     EXPECT_GT(FacesWith(&cursors[BUILD_CURSOR_REFUSED]), 0) << "no ground of its class";
     // The whole map open ground for the depot's class.
@@ -73,7 +73,7 @@ TEST_F(BuildCursorTest, ABuildingShowsItsFootprintAllowedOnlyOnOpenGround)
         open->vertices[i].x = corners[i][0], open->vertices[i].y = corners[i][1];
     CalculateBoundaryEdges(open);
     ResetQueue();
-    DrawBuildCursor(8192, 8192, UTYPE_REPDEP);
+    DrawBuildCursor(8192, 8192, UTYPE_REPDEP, 0);
     EXPECT_GT(FacesWith(&cursors[BUILD_CURSOR_ALLOWED]), 0);
     EXPECT_EQ(FacesWith(&cursors[BUILD_CURSOR_REFUSED]), 0);
     for (const RasterFaceType& face : QueuedFaces())
@@ -97,7 +97,7 @@ TEST_F(BuildCursorTest, AHarbourSnapsOnlyToASiteWithin2000)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetQueue();
-        DrawBuildCursor(c.x, 8192, UTYPE_HARBOR);
+        DrawBuildCursor(c.x, 8192, UTYPE_HARBOR, 0);
         i32 footprintX = 0;
         const TextureType* shown = &cursors[c.snapped ? BUILD_CURSOR_ALLOWED : BUILD_CURSOR_REFUSED];
         ASSERT_GT(FacesWith(shown, &footprintX), 0);
@@ -108,7 +108,7 @@ TEST_F(BuildCursorTest, AHarbourSnapsOnlyToASiteWithin2000)
 
 TEST_F(BuildCursorTest, AHarbourWithoutSitesIsReportedAndNotShown)
 {
-    DrawBuildCursor(8192, 8192, UTYPE_HARBOR);
+    DrawBuildCursor(8192, 8192, UTYPE_HARBOR, 0);
     EXPECT_TRUE(QueuedFaces().empty());
     EXPECT_NE(capture.Joined().find("DrawBuildCursor: * ERROR : No Harbour positions *\n"), std::string::npos);
 }

@@ -4,7 +4,7 @@
 #include "platform/random.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/lscape.h"
-#include "weapons/weather.h"
+#include "render/weather.h"
 
 #include <atomic>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "weapons/weather.h"
+#include "render/weather.h"
 
 #include "host/display.h"
 #include "platform/debug.h"

@@ -1,0 +1,3 @@
+#include "render/viewlayers.h"
+
+ViewLayersType viewLayers;
