@@ -10,7 +10,7 @@
 #include "orders/scripted_common.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
-#include "render/engine.h"
+#include "session/camera.h"
 #include "render/flash.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/craters.h"

@@ -10,7 +10,7 @@
 #include "orders/unitactions.h"
 #include "platform/debug.h"
 #include "platform/random.h"
-#include "render/engine.h"
+#include "session/camera.h"
 #include "weapons/animfx.h"
 #include "world/heights.h"
 #include "world/hosting.h"

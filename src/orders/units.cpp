@@ -19,7 +19,7 @@
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "render/anim.h"
-#include "render/engine.h"
+#include "session/camera.h"
 #include "render/walker.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"

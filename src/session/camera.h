@@ -36,3 +36,9 @@ extern CameraBookmarkType cameraBookmarks[CAMERA_BOOKMARKS];
 extern u8 cameraBookmarkSet[CAMERA_BOOKMARKS];
 
 enum : i32 { CAMERA_FULL_TURN = 1440 };
+
+// Frames of screen shake left; also its amplitude in pixels. The view
+// shakes and counts it down.
+extern i32 screenShake;
+// Game thread: the shake becomes at least the amount.
+void RaiseScreenShake(i32 shake);

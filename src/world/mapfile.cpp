@@ -10,12 +10,11 @@
 #include "platform/encfile.h"
 #include "platform/mem.h"
 #include "platform/sfxindex.h"
-#include "render/lscape.h"
 #include "render/textures.h"
 #include "render/texlib.h"
-#include "render/qmt3d.h"
 #include "render/texcache.h"
 #include "session/camera.h"
+#include "unitinfo/model_type.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundfile.h"
 #include "world/bridges.h"
@@ -28,6 +27,7 @@
 #include "world/scenery.h"
 #include "world/sites.h"
 #include "world/units.h"
+#include "world/vertexlight.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,11 +4,11 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
-#include "render/lscape.h"
 #include "render/qmt3d.h"
 #include "world/heights.h"
 #include "world/level.h"
 #include "world/units.h"
+#include "world/vertexlight.h"
 
 #include <cstring>
 
