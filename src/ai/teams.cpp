@@ -12,9 +12,6 @@
 AITeamType* aiTeamList;
 i32 aiTeamCount;
 u32 nextTeamId;
-GenPointType* genPoints;
-i32 genPointCount;
-i32 mapTeamCount;
 
 enum : i32 { TEAM_IDLE_NEW = 0x7fffffff };
 
@@ -169,14 +166,4 @@ void RemoveUnitFromTeams(UnitType* unit)
         return;
     for (AITeamType* team = aiTeamList->next; team != aiTeamList; team = team->next)
         RemoveMembersOf(team, unit);
-}
-
-void FreeGenPoints()
-{
-    for (i32 i = 0; genPoints && i < genPointCount; i++)
-        FreeCondition(genPoints[i].condition);
-    if (genPoints)
-        FreeMem(genPoints);
-    genPoints = nullptr;
-    genPointCount = 0;
 }
