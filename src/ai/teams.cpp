@@ -25,6 +25,15 @@ static void FreeTeamList()
     aiTeamList = nullptr;
 }
 
+static int IsTeamDestroyed(i32 number)
+{
+    for (const AITeamType* team = aiTeamList ? aiTeamList->next : nullptr; team && team != aiTeamList;
+         team = team->next)
+        if (team->id == number && team->memberCount != 0)
+            return 0;
+    return 1;
+}
+
 // The map's team records, read before, stay for SetupAITeams.
 int InitAITeams()
 {
@@ -36,6 +45,7 @@ int InitAITeams()
     }
     aiTeamCount = 0;
     nextTeamId = 1;
+    conditionTeamHooks.isTeamDestroyed = IsTeamDestroyed;
     return 1;
 }
 
@@ -80,6 +90,7 @@ void FreeAITeams()
 {
     FreeMapTeams();
     FreeTeamList();
+    conditionTeamHooks.isTeamDestroyed = nullptr;
 }
 
 AITeamType* CreateAITeam()

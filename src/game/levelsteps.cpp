@@ -8,6 +8,7 @@
 #include "orders/globaleffects.h"
 #include "platform/debug.h"
 #include "render/objload.h"
+#include "render/qmt3d.h"
 #include "render/textures.h"
 #include "render/tileload.h"
 #include "session/globals.h"
@@ -58,6 +59,6 @@ static void StartLevelWeather(u16 terrainType)
 }
 
 const LevelLoadStepsType levelLoadSteps = {
-    ClearTransports, SetLevelTextureFolders, LoadTileTextures,     FreeTileTextures,  FindGenPointFactories,
-    LoadLevelRules,  PickFogColour,          AdjustObjectPalettes, StartLevelWeather,
+    qmtFindObject,         ClearTransports, SetLevelTextureFolders, LoadTileTextures,     FreeTileTextures,
+    FindGenPointFactories, LoadLevelRules,  PickFogColour,          AdjustObjectPalettes, StartLevelWeather,
 };

@@ -15,7 +15,7 @@
 #include "session/camera.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
-#include "weapons/craters.h"
+#include "world/craters.h"
 #include "weapons/damage.h"
 #include "weapons/fragments.h"
 #include "weapons/geometry.h"

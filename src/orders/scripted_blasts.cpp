@@ -13,7 +13,7 @@
 #include "session/camera.h"
 #include "render/flash.h"
 #include "unitinfo/unitinfo.h"
-#include "weapons/craters.h"
+#include "world/craters.h"
 #include "weapons/weather.h"
 #include "world/fog.h"
 #include "world/heights.h"

@@ -20,7 +20,7 @@
 #include "platform/dx_sound.h"
 #include "render/anim.h"
 #include "session/camera.h"
-#include "render/walker.h"
+#include "world/walker.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
 #include "weapons/damage.h"

@@ -10,7 +10,7 @@
 #include "orders/hack.h"
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
-#include "weapons/craters.h"
+#include "world/craters.h"
 #include "weapons/missiles.h"
 #include "world/buildbound.h"
 #include "world/unitrow.h"

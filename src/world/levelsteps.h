@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+struct QmtObjectType;
+
 enum : int { TILE_TEXTURE_NAME_SIZE = 13 };
 
 // A tile texture's name as the map lists it, cut to 12 characters.
@@ -12,6 +14,8 @@ struct TileTextureNameType {
 };
 
 struct LevelLoadStepsType {
+    // When the level is set up: a scenery type's model, found by name.
+    QmtObjectType* (*findModel)(const char* name);
     // Before the map file is opened: the transport flights of the last level.
     void (*clearTransports)();
     // Before the sections are read: the folders the level's textures come from.

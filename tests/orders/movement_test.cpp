@@ -2,7 +2,7 @@
 
 #include "orders/heading.h"
 #include "orders/orderrules.h"
-#include "render/walker.h"
+#include "world/walker.h"
 #include "weapons/weapons.h"
 
 #include <cstdlib>
