@@ -12,9 +12,6 @@
 AITeamType* aiTeamList;
 i32 aiTeamCount;
 u32 nextTeamId;
-GenPointType* genPoints;
-i32 genPointCount;
-i32 mapTeamCount;
 
 enum : i32 { TEAM_IDLE_NEW = 0x7fffffff };
 
@@ -28,6 +25,15 @@ static void FreeTeamList()
     aiTeamList = nullptr;
 }
 
+static int IsTeamDestroyed(i32 number)
+{
+    for (const AITeamType* team = aiTeamList ? aiTeamList->next : nullptr; team && team != aiTeamList;
+         team = team->next)
+        if (team->id == number && team->memberCount != 0)
+            return 0;
+    return 1;
+}
+
 // The map's team records, read before, stay for SetupAITeams.
 int InitAITeams()
 {
@@ -39,6 +45,7 @@ int InitAITeams()
     }
     aiTeamCount = 0;
     nextTeamId = 1;
+    conditionTeamHooks.isTeamDestroyed = IsTeamDestroyed;
     return 1;
 }
 
@@ -83,6 +90,7 @@ void FreeAITeams()
 {
     FreeMapTeams();
     FreeTeamList();
+    conditionTeamHooks.isTeamDestroyed = nullptr;
 }
 
 AITeamType* CreateAITeam()
@@ -169,14 +177,4 @@ void RemoveUnitFromTeams(UnitType* unit)
         return;
     for (AITeamType* team = aiTeamList->next; team != aiTeamList; team = team->next)
         RemoveMembersOf(team, unit);
-}
-
-void FreeGenPoints()
-{
-    for (i32 i = 0; genPoints && i < genPointCount; i++)
-        FreeCondition(genPoints[i].condition);
-    if (genPoints)
-        FreeMem(genPoints);
-    genPoints = nullptr;
-    genPointCount = 0;
 }

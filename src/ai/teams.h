@@ -1,14 +1,15 @@
-// The computer player's teams and generation points.
+// The computer player's teams, made from the map's team records and
+// generation points (world/mapteams.h).
 #pragma once
 
 #include "platform/types.h"
+#include "world/mapteams.h"
 
-struct MemFileType;
 struct MissionConditionType;
 struct UnitType;
 struct AITeamMemberType;
 
-enum : int { GENPOINT_ENTRIES = 20, GENPOINT_FACTORIES = 4, MAX_MAP_TEAMS = 32, TEAM_POLL_FRAMES = 40 };
+enum : int { TEAM_POLL_FRAMES = 40 };
 
 enum : u8 {
     TEAMTASK_IDLE = 0,
@@ -22,10 +23,6 @@ enum : u8 {
 
 // A team's flags.
 enum : u16 { TEAMFLAG_WAITING = 0x1, TEAMFLAG_RECRUIT_PAUSED = 0x2, TEAMFLAG_GENPOINT = 0x4 };
-
-// A generation point's state and flags.
-enum : i32 { GENPOINT_DISABLED = -1, GENPOINT_WAITING = 0, GENPOINT_ACTIVE = 1 };
-enum : u32 { GENPOINT_WAITS = 0x1 };
 
 struct AITeamType {
     u16 id;
@@ -53,59 +50,13 @@ struct AITeamMemberType {
     AITeamType* team;
 };
 
-struct GenPointEntryType {
-    i32 unitType;
-    i32 count;
-};
-
-struct GenPointType {
-    i32 x, y, z;
-    u32 task;
-    u32 flags;
-    u32 taskParam;
-    i32 teamsLeft;
-    i32 interval;
-    i32 nextOrderFrame;
-    i32 entryCount;
-    i32 loadedEntryCount;
-    i32 complete;
-    i32 state;
-    MissionConditionType* condition;
-    GenPointEntryType entries[GENPOINT_ENTRIES];
-    GenPointEntryType loadedEntries[GENPOINT_ENTRIES];
-    AITeamType* team;
-    u32 factories[GENPOINT_FACTORIES];
-    i32 side;
-};
-
-// A team record of the map: its task (negative: none; the low byte is the
-// task) and the task's parameter.
-struct MapTeamType {
-    i32 task;
-    u32 param;
-};
-
 // The circular team list behind its root; null while the AI is not set up.
 extern AITeamType* aiTeamList;
 extern i32 aiTeamCount;
 extern u32 nextTeamId;
-extern GenPointType* genPoints;
-extern i32 genPointCount;
-// The team records the map's team section holds (at most MAX_MAP_TEAMS),
-// their conditions until a team takes them, and the teams made from them.
-extern i32 mapTeamCount;
-extern MapTeamType mapTeams[MAX_MAP_TEAMS];
-extern MissionConditionType* mapTeamConditions[MAX_MAP_TEAMS];
-extern AITeamType* mapTeamTeams[MAX_MAP_TEAMS];
 
-// The map's generation-point and team sections; 1 when read, 0 with a
-// log line for a damaged section.
-int LoadGenPoints(MemFileType* file, u16 version);
-int LoadAITeams(MemFileType* file, u16 version);
 // Links each generation point to its side's nearest factories.
 void FindGenPointFactories();
-// Frees the map team records' conditions no team took, and clears the tables.
-void FreeMapTeams();
 
 // The team root; 0 when out of memory.
 int InitAITeams();
@@ -128,8 +79,6 @@ AITeamMemberType* FindTeamMember(const UnitType* unit);
 AITeamType* FindAITeam(u16 id);
 // Takes the unit out of every team; its AI list becomes none.
 void RemoveUnitFromTeams(UnitType* unit);
-// Frees the generation points with their conditions.
-void FreeGenPoints();
 
 // Every TEAM_POLL_FRAMES frames, one step of every team in list order.
 void PollAITeams();

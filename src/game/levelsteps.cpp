@@ -8,6 +8,9 @@
 #include "orders/globaleffects.h"
 #include "platform/debug.h"
 #include "render/objload.h"
+#include "render/qmt3d.h"
+#include "render/textures.h"
+#include "render/tileload.h"
 #include "session/globals.h"
 #include "render/weather.h"
 #include "world/level.h"
@@ -17,9 +20,9 @@ static void ClearTransports()
     lastTransportFrame = 0;
 }
 
-static void ClearTeams()
+static void SetLevelTextureFolders()
 {
-    mapTeamCount = 0;
+    qmtSetTextureDirs("textr8", "textures");
 }
 
 static int LoadLevelRules(const char* mapRulesFile)
@@ -55,6 +58,6 @@ static void StartLevelWeather(u16 terrainType)
 }
 
 const LevelLoadStepsType levelLoadSteps = {
-    ClearTransports, ClearTeams,    LoadGenPoints,        LoadAITeams,       FindGenPointFactories,
-    LoadLevelRules,  PickFogColour, AdjustObjectPalettes, StartLevelWeather,
+    qmtFindObject,         ClearTransports, SetLevelTextureFolders, LoadTileTextures,     FreeTileTextures,
+    FindGenPointFactories, LoadLevelRules,  PickFogColour,          AdjustObjectPalettes, StartLevelWeather,
 };

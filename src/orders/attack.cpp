@@ -13,7 +13,7 @@
 #include "platform/debug.h"
 #include "platform/trig.h"
 #include "render/qmt3d.h"
-#include "render/walker.h"
+#include "world/walker.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/geometry.h"
 #include "weapons/missiles.h"

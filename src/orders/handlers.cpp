@@ -16,7 +16,7 @@
 #include "platform/gametext.h"
 #include "platform/trig.h"
 #include "render/qmt3d.h"
-#include "render/walker.h"
+#include "world/walker.h"
 #include "ui/input.h"
 #include "ui/console.h"
 #include "ui/message.h"

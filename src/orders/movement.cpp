@@ -11,7 +11,7 @@
 #include "platform/debug.h"
 #include "platform/dx_sound.h"
 #include "platform/random.h"
-#include "render/walker.h"
+#include "world/walker.h"
 #include "ui/routetst.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/particles.h"

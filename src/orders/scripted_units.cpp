@@ -5,7 +5,7 @@
 #include "world/unitparams.h"
 #include "platform/random.h"
 #include "platform/trig.h"
-#include "render/engine.h"
+#include "session/camera.h"
 #include "weapons/animfx.h"
 #include "world/bridges.h"
 #include "world/fog.h"

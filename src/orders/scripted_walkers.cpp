@@ -10,7 +10,7 @@
 #include "world/unitaction.h"
 #include "platform/debug.h"
 #include "platform/random.h"
-#include "render/engine.h"
+#include "session/camera.h"
 #include "weapons/animfx.h"
 #include "world/heights.h"
 #include "world/hosting.h"

@@ -42,7 +42,6 @@ HostSurfaceType* viewSurface;
 ViewRectType viewRect = {0, 0, 485, 479}, screenWindow = {0, 0, 485, 479};
 i32 viewCentreX = 242, viewCentreY = 239;
 i32 viewWidth = VIEW_MAX_WIDTH, viewHeight = VIEW_MAX_HEIGHT;
-i32 screenShake;
 QmtFontType *defaultFont, *smallFont, *smallFontGreen, *smallFontRed;
 i32 landscapeFacesQueued, landscapeFacesOffered;
 i32 totalFacesQueued, totalFacesOffered;
@@ -155,12 +154,6 @@ void ClearViewWindow(i32 fill)
     vbkFillSurface(backBuffer, 0, w.right + 1, 0, playAreaWidth, VIEW_MAX_HEIGHT);
     vbkFillSurface(backBuffer, 0, w.left, 0, w.right + 1, w.top);
     vbkFillSurface(backBuffer, 0, w.left, w.bottom + 1, w.right + 1, VIEW_MAX_HEIGHT);
-}
-
-void RaiseScreenShake(i32 shake)
-{
-    if (screenShake < shake)
-        screenShake = shake;
 }
 
 static void ShakeScreen()

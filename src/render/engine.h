@@ -20,10 +20,6 @@ extern HostSurfaceType* viewSurface;
 extern ViewRectType viewRect, screenWindow;
 extern i32 viewCentreX, viewCentreY;
 extern i32 viewWidth, viewHeight;
-// Frames of screen shake left; also its amplitude in pixels.
-extern i32 screenShake;
-// Game thread: the shake becomes at least the amount.
-void RaiseScreenShake(i32 shake);
 // The fonts of the engine's text: 8 x 8 cells, and 6 x 8 in three colours.
 extern QmtFontType *defaultFont, *smallFont, *smallFontGreen, *smallFontRed;
 // Faces queued and offered after the landscape pass and after the object

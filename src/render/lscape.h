@@ -1,6 +1,5 @@
 // The landscape: the view matrix and projections, the window of terrain
-// vertices around the view centre, the tile pass, picking and the
-// per-vertex lighting of effects and scenery.
+// vertices around the view centre, the tile pass and picking.
 #pragma once
 
 #include "platform/types.h"
@@ -89,8 +88,3 @@ void GetEyePoint(float eye[3]);
 // The ground point on the line of sight through the view centre; 0 when
 // the line leaves the map first.
 int ProjectMapPoint(i32* x, i32* y, i32* height);
-
-// Effect colours and baked lighting of the vertices around a world point.
-void LightLandscapeArea(i32 x, i32 y, i32 radius, i32 r, i32 g, i32 b);
-void ClearLandscapeColour(i32 x, i32 y, i32 radius);
-void DarkenLandscapeArea(i32 x, i32 y, i32 radius, i32 amount);

@@ -1,6 +1,5 @@
 #include "render/overlays.h"
 
-#include "ai/teams.h"
 #include "session/gameframe.h"
 #include "session/globals.h"
 #include "session/mode.h"
@@ -16,6 +15,7 @@
 #include "world/conditions.h"
 #include "world/heights.h"
 #include "world/level.h"
+#include "world/mapteams.h"
 #include "world/scenery.h"
 #include "world/unitaction.h"
 #include "world/units.h"

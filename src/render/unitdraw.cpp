@@ -26,6 +26,7 @@
 #include "world/level.h"
 #include "world/mapunits.h"
 #include "world/units.h"
+#include "world/walker.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,4 @@
-// The walker animation of the machine side's walking units: the walk,
-// fire, start and stop cycles stepped once per game frame, the legs
-// blended into the stop pose when drawn, and the distance walked per frame.
+// The walker's legs blended into the stop pose when drawn.
 #pragma once
 
 #include "platform/types.h"
@@ -8,27 +6,8 @@
 struct QmtObjectType;
 struct UnitType;
 
-enum WalkerAnimType : u8 {
-    WALKERANIM_NONE = 0,
-    WALKERANIM_WALK = 1,
-    WALKERANIM_FIRE = 2,
-    WALKERANIM_START = 3,
-    WALKERANIM_STOP = 4,
-};
-
 // The most vertices the blend into the stop pose moves.
 enum : int { WALKER_BLEND_VERTICES = 400 };
 
 // Poses the walker's object between its key frame and the stop pose.
 void BlendWalkerFrames(QmtObjectType* object, UnitType* unit);
-// Distance per game frame at the walker's current frame; the type's speed
-// for frames past its table and for types without one.
-i32 GetWalkerSpeed(UnitType* unit);
-// 1 when the walker's running cycle will end in the stop cycle.
-i32 RequestWalkerStop(UnitType* unit);
-// 1 when the walker was switched into its stop cycle at once.
-i32 StopWalkerAnim(UnitType* unit);
-// One game frame of the walker's cycles; other types are left alone.
-void UpdateWalkerAnim(UnitType* unit);
-// A new walker stands at the first frame of its idle state.
-void InitWalkerAnim(UnitType* unit);

@@ -12,3 +12,10 @@ float cameraPitchTarget;
 i32 zoomTarget;
 CameraBookmarkType cameraBookmarks[CAMERA_BOOKMARKS];
 u8 cameraBookmarkSet[CAMERA_BOOKMARKS];
+i32 screenShake;
+
+void RaiseScreenShake(i32 shake)
+{
+    if (screenShake < shake)
+        screenShake = shake;
+}

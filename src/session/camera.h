@@ -34,3 +34,9 @@ struct CameraBookmarkType {
 
 extern CameraBookmarkType cameraBookmarks[CAMERA_BOOKMARKS];
 extern u8 cameraBookmarkSet[CAMERA_BOOKMARKS];
+
+// Frames of screen shake left; also its amplitude in pixels. The view
+// shakes and counts it down.
+extern i32 screenShake;
+// Game thread: the shake becomes at least the amount.
+void RaiseScreenShake(i32 shake);

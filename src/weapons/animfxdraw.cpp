@@ -1,11 +1,11 @@
 #include "session/globals.h"
-#include "render/lscape.h"
 #include "render/objdraw.h"
 #include "render/raster/pelvane.h"
 #include "render/renddevs.h"
 #include "weapons/animfx.h"
 #include "weapons/fxview.h"
 #include "weapons/weaponfx.h"
+#include "world/vertexlight.h"
 
 #include <algorithm>
 

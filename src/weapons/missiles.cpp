@@ -2,11 +2,11 @@
 
 #include "platform/debug.h"
 #include "platform/mem.h"
-#include "render/lscape.h"
 #include "weapons/fxview.h"
 #include "weapons/poollist.h"
 #include "weapons/weapons.h"
 #include "world/units.h"
+#include "world/vertexlight.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 #include "world/collide.h"
 
+#include "session/camera.h"
 #include "session/players.h"
 #include "platform/dx_sound.h"
 #include "platform/mem.h"
-#include "render/engine.h"
 #include "unitinfo/model_type.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
@@ -58,9 +58,7 @@ void DetonateMine(UnitType* mine)
     StartAnimFX(15, mine->x, mine->y, mine->z, 0, 0, 0, 1600, 1600, 0, 0, 1, 1, 0);
     PlaySoundEffect(140, 0, 100, mine->x, mine->y, 6000);
     DestroyUnit(mine);
-    i32 shake = land ? 8 : 10;
-    if (screenShake < shake)
-        screenShake = shake;
+    RaiseScreenShake(land ? 8 : 10);
 }
 
 void MarkMineChain(u8 type, i32 x, i32 y, i32 delay, i32 radius)

@@ -1,6 +1,5 @@
 #include "world/conditions.h"
 
-#include "ai/teams.h"
 #include "session/gameframe.h"
 #include "session/players.h"
 #include "platform/datafile.h"
@@ -12,6 +11,7 @@
 
 #include <cstring>
 
+ConditionTeamHooksType conditionTeamHooks;
 i32 missionFlags[MISSION_FLAG_COUNT];
 i32 missionTimers[MISSION_TIMER_COUNT];
 
@@ -347,15 +347,6 @@ static int TestAttacked(u32 guid, const void* context)
     return 1;
 }
 
-static int IsTeamDestroyed(i32 number)
-{
-    for (const AITeamType* team = aiTeamList ? aiTeamList->next : nullptr; team && team != aiTeamList;
-         team = team->next)
-        if (team->id == number && team->memberCount != 0)
-            return 0;
-    return 1;
-}
-
 static int IsTableIndex(i32 n, int size)
 {
     return n >= 0 && n < size;
@@ -384,7 +375,7 @@ int EvalConditionLeaf(u32 method, i32 a1, i32 a2, i32 a3, i32 a4)
     case CONDITION_EXPIREDTIMER:
         return IsTableIndex(a1, MISSION_TIMER_COUNT) && gframecount > missionTimers[a1];
     case CONDITION_TEAMDESTROYED:
-        return IsTeamDestroyed(a1);
+        return conditionTeamHooks.isTeamDestroyed ? conditionTeamHooks.isTeamDestroyed(a1) : 1;
     case CONDITION_ATTACKED:
         return TestSelection(unitListRoot, (u32)a1, TestAttacked, args);
     default: // EVENT, FALSE and unknown methods

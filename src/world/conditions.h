@@ -63,6 +63,14 @@ struct ConditionReaderType {
     u32 nodes;
 };
 
+// What a condition asks of the computer's teams: filled in while their list
+// is set up (ai/teams.cpp); without it every team counts as destroyed.
+struct ConditionTeamHooksType {
+    // 1 unless a team with the number has members.
+    int (*isTeamDestroyed)(i32 number);
+};
+
+extern ConditionTeamHooksType conditionTeamHooks;
 extern i32 missionFlags[MISSION_FLAG_COUNT];
 // Game frames after which the timers have run out.
 extern i32 missionTimers[MISSION_TIMER_COUNT];

@@ -6,7 +6,7 @@
 #include "session/players.h"
 #include "platform/debug.h"
 #include "unitinfo/unitinfo.h"
-#include "weapons/craters.h"
+#include "world/craters.h"
 #include "weapons/missiles.h"
 #include "world/aihooks.h"
 #include "world/buildbound.h"

@@ -1,18 +1,18 @@
 #include "world/level.h"
 
-#include "ai/teams.h"
 #include "session/campaign.h"
 #include "session/players.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
-#include "render/texlib.h"
 #include "unitinfo/sides.h"
 #include "world/boundfile.h"
 #include "world/mission.h"
 #include "world/scenery.h"
 #include "world/units.h"
 #include "world/fog.h"
+#include "world/levelsteps.h"
+#include "world/mapteams.h"
 
 #include <cstring>
 
@@ -188,12 +188,7 @@ void FreeLevel(LevelType* record)
     FreeBoundaryLists();
     FreeVoiceMail(record);
     FreeBoundaryHeaders(record);
-    if (tileTextureLib)
-        DeleteTextureLib(tileTextureLib);
-    tileTextureLib = nullptr;
-    freeShadeTable(tileShadeTable);
-    tileShadeTable = nullptr;
-    std::memset(tileTextures, 0, sizeof(tileTextures));
+    levelLoadSteps.freeTileTextures();
     FreeLevelGrids(record);
     ClearLevelRecord(record);
     EndLevel();

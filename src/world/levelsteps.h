@@ -1,19 +1,30 @@
-// The steps of loading a level that belong to the folders above the world;
-// the table is filled in by game/levelsteps.cpp.
+// The steps of loading and freeing a level that belong to the folders above
+// the world; the table is filled in by game/levelsteps.cpp.
 #pragma once
 
 #include "platform/types.h"
 
-struct MemFileType;
+struct QmtObjectType;
+
+enum : int { TILE_TEXTURE_NAME_SIZE = 13 };
+
+// A tile texture's name as the map lists it, cut to 12 characters.
+struct TileTextureNameType {
+    char name[TILE_TEXTURE_NAME_SIZE];
+};
 
 struct LevelLoadStepsType {
+    // When the level is set up: a scenery type's model, found by name.
+    QmtObjectType* (*findModel)(const char* name);
     // Before the map file is opened: the transport flights of the last level.
     void (*clearTransports)();
-    // Before the sections are read: the computer's teams of the last level.
-    void (*clearTeams)();
-    // The map's sections of generation points and of the computer's teams.
-    int (*readGenPoints)(MemFileType* section, u16 version);
-    int (*readTeams)(MemFileType* section, u16 version);
+    // Before the sections are read: the folders the level's textures come from.
+    void (*setTextureFolders)();
+    // The map's tile textures from the terrain's library (render/tileload.h):
+    // the number of textures in the library, 0 when they cannot be used.
+    i32 (*loadTileTextures)(i32 terrainType, const TileTextureNameType* names, u32 count);
+    // With the level: the tile library, its shade table and tileTextures.
+    void (*freeTileTextures)();
     // After the sections are read: the factories of the generation points.
     void (*findFactories)();
     // The computer's rules: "rules.ai" (needed) and the map's own (optional).

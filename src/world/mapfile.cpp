@@ -10,12 +10,9 @@
 #include "platform/encfile.h"
 #include "platform/mem.h"
 #include "platform/sfxindex.h"
-#include "render/lscape.h"
-#include "render/textures.h"
-#include "render/texlib.h"
-#include "render/qmt3d.h"
-#include "render/texcache.h"
+#include "render/raster/pelvane.h"
 #include "session/camera.h"
+#include "unitinfo/model_type.h"
 #include "unitinfo/unitinfo.h"
 #include "world/boundfile.h"
 #include "world/bridges.h"
@@ -23,11 +20,13 @@
 #include "world/freespots.h"
 #include "world/heights.h"
 #include "world/levelsteps.h"
+#include "world/mapteams.h"
 #include "world/mapunits.h"
 #include "world/mission.h"
 #include "world/scenery.h"
 #include "world/sites.h"
 #include "world/units.h"
+#include "world/vertexlight.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,9 +37,6 @@ const i8 fogColourTable[FOG_COLOUR_ROWS][3] = {
     {24, 25, 23}, {20, 23, 19}, {20, 23, 24}, {24, 25, 28}, {20, 23, 24}, {21, 20, 13}, {25, 27, 22}, {27, 24, 16},
     {28, 28, 29}, {25, 23, 22}, {26, 28, 25}, {26, 26, 22}, {25, 28, 25}, {26, 28, 24}, {28, 30, 30},
 };
-
-static const char* const terrainNames[TERRAIN_TYPE_COUNT] = {"alpine",   "far_east", "desert",
-                                                             "lowlands", "pacific",  "urban"};
 
 enum : u16 {
     SECTION_TILE_TEXTURES = 0,
@@ -63,7 +59,6 @@ enum : u32 {
     SECTION_HEADER_BYTES = 8,
     TEXTAB_FILE_RECORD = 16,
     TEXTAB_NAME_BYTES = 13,
-    TEXTAB_NAME_USED = 12,
     TILE_RECORD = 4,
 };
 
@@ -82,9 +77,8 @@ enum : i32 {
 
 enum : u16 { NO_MIN_HEIGHT = 60000 };
 
-// One entry of the map's tile texture list.
+// One entry of the map's tile texture list; its name is kept apart.
 struct TileTextureEntryType {
-    char name[TEXTAB_NAME_BYTES + 1];
     u16 id;
     u8 extra;
     u8 used;
@@ -95,7 +89,9 @@ struct MapLoadType {
     MemFileType* file;
     char path[FOUND_PATH_SIZE];
     TileTextureEntryType* textab;
+    TileTextureNameType* textabNames; // behind the entries, in the same block
     u32 textabCount;
+    i32 libraryCount;
     int sawTiles;
     int sawMission;
 };
@@ -191,63 +187,6 @@ static int ReadMapHeader(MemFileType* file)
     return 1;
 }
 
-// Entry 0 gives the shade table of every texture of the library.
-static int ShadeTileLibrary()
-{
-    if (tileTextureLib->paletteCount < 1 || !tileTextureLib->palettes) {
-        DebugPrintf("LoadKRM: Tile library '%s' has no palette\n", tileTextureLib->name);
-        return 0;
-    }
-    std::memcpy(levelPalette, tileTextureLib->palettes, sizeof(levelPalette));
-    tileShadeTable = createShadeTable(levelPalette);
-    if (!tileShadeTable) {
-        DebugPrintf("LoadKRM: Out of memory for the tile shade table\n");
-        return 0;
-    }
-    for (i32 i = 0; i < tileTextureLib->textureCount; i++)
-        tileTextureLib->entries[i].first->shadeTable = tileShadeTable;
-    return 1;
-}
-
-// The tile pass and its cache read every tile texture as 32 x 32 palette indices.
-static int IsTileShaped(const TextureType* texture)
-{
-    return tileTextureLib->bitDepth == 8 && texture->sizeCode == getTextureSizeCode(TILE_SIDE, 0) &&
-           texture->height == TILE_SIDE;
-}
-
-static int FindTileTextures(MapLoadType* load)
-{
-    for (u32 i = 0; i < load->textabCount; i++) {
-        char name[TEXTAB_NAME_USED + 1];
-        CopyString(name, load->textab[i].name, sizeof(name));
-        TextureType* texture = FindLibTexture(tileTextureLib, name);
-        if (!texture && i == 0) {
-            DebugPrintf("LoadKRM: First tile texture '%s' is not in the tile library\n", name);
-            return 0;
-        }
-        if (!texture) {
-            DebugPrintf("LoadKRM: Warning - could not find tile texture '%s'\n", name);
-            tileTextures[i] = tileTextures[0];
-            continue;
-        }
-        if (i == 0 && !ShadeTileLibrary())
-            return 0;
-        if (!IsTileShaped(texture) && i == 0) {
-            DebugPrintf("LoadKRM: First tile texture '%s' is not 32 x 32 with 8-bit texels\n", name);
-            return 0;
-        }
-        if (!IsTileShaped(texture)) {
-            DebugPrintf("LoadKRM: Warning - tile texture '%s' is not 32 x 32 with 8-bit texels\n", name);
-            tileTextures[i] = tileTextures[0];
-            continue;
-        }
-        texture->wrapMask = 0;
-        tileTextures[i] = texture;
-    }
-    return 1;
-}
-
 static int ReadTileTextures(MemFileType* section, MapLoadType* load)
 {
     if (load->textab) {
@@ -260,34 +199,30 @@ static int ReadTileTextures(MemFileType* section, MapLoadType* load)
         DebugPrintf("LoadKRM: Bad tile texture list (%u entries)\n", count);
         return 0;
     }
-    load->textab = (TileTextureEntryType*)AllocMem(count * sizeof(TileTextureEntryType),
+    load->textab = (TileTextureEntryType*)AllocMem(count * (sizeof(TileTextureEntryType) + sizeof(TileTextureNameType)),
                                                    "Texture textab loading buffer", __FILE__, __LINE__);
     if (!load->textab) {
         DebugPrintf("LoadKRM: Out of memory for textab (%d entries)\n", count);
         return 0;
     }
+    load->textabNames = (TileTextureNameType*)(load->textab + count);
     load->textabCount = count;
     for (u32 i = 0; i < count; i++) {
         u8 record[TEXTAB_FILE_RECORD];
         FileReadX(record, 1, sizeof(record), section);
+        char name[TEXTAB_NAME_BYTES + 1];
+        std::memcpy(name, record, TEXTAB_NAME_BYTES);
+        name[TEXTAB_NAME_BYTES] = 0;
+        CopyString(load->textabNames[i].name, name, sizeof(load->textabNames[i].name));
         TileTextureEntryType& entry = load->textab[i];
-        std::memcpy(entry.name, record, TEXTAB_NAME_BYTES);
-        entry.name[TEXTAB_NAME_BYTES] = 0;
         entry.id = Word(record + TEXTAB_NAME_BYTES);
         entry.extra = record[TEXTAB_NAME_BYTES + 2];
         entry.used = 0;
     }
     DebugPrintf("Loading tile library\n");
-    char libraryName[64];
-    std::snprintf(libraryName, sizeof(libraryName), "data\\%s.tex", terrainNames[level.terrainType]);
-    tileTextureLib = qmtLoadTextureLib(libraryName);
-    if (!tileTextureLib) {
-        DebugPrintf("LoadKRM: qmtLoadTextureLib failure\n");
+    load->libraryCount = levelLoadSteps.loadTileTextures(level.terrainType, load->textabNames, count);
+    if (!load->libraryCount)
         return 0;
-    }
-    if (!FindTileTextures(load))
-        return 0;
-    ConvertTextureLib(tileTextureLib);
     fogColour = tileShadeTable[FULL_FOG_LEVEL * 256];
     return 1;
 }
@@ -328,8 +263,8 @@ static int ReadTiles(MemFileType* section, MapLoadType* load)
     i32 used = 0;
     for (u32 i = 0; i < load->textabCount; i++)
         used += load->textab[i].used;
-    i32 libraryCount = tileTextureLib->textureCount;
-    DebugPrintf("Level uses %d of %d tile textures (%d%%)\n", used, libraryCount, used * 100 / libraryCount);
+    DebugPrintf("Level uses %d of %d tile textures (%d%%)\n", used, load->libraryCount,
+                used * 100 / load->libraryCount);
     return 1;
 }
 
@@ -391,9 +326,9 @@ static int ReadSection(u16 id, u16 version, MemFileType* section, MapLoadType* l
     case SECTION_LIGHTING:
         return ReadLighting(section);
     case SECTION_GEN_POINTS:
-        return levelLoadSteps.readGenPoints(section, version);
+        return LoadGenPoints(section, version);
     case SECTION_AI_TEAMS:
-        return levelLoadSteps.readTeams(section, version);
+        return LoadAITeams(section, version);
     default:
         return 1;
     }
@@ -587,8 +522,8 @@ static int ReadMap(MapLoadType* load)
 {
     if (!ReadMapHeader(load->file) || !AllocLevelGrids(&level))
         return 0;
-    qmtSetTextureDirs("textr8", "textures");
-    levelLoadSteps.clearTeams();
+    levelLoadSteps.setTextureFolders();
+    mapTeamCount = 0;
     if (!ReadSections(load))
         return 0;
     FileCloseX(load->file);

@@ -4,11 +4,12 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
-#include "render/lscape.h"
-#include "render/qmt3d.h"
+#include "unitinfo/model_type.h"
 #include "world/heights.h"
 #include "world/level.h"
+#include "world/levelsteps.h"
 #include "world/units.h"
+#include "world/vertexlight.h"
 
 #include <cstring>
 
@@ -60,7 +61,7 @@ void InitSceneryTypes()
         DebugPrintf("InitSceneryTypes: Out of memory for the scenery list\n");
     scenicCount = 0;
     for (int row = 0; row < SCENIC_TYPE_COUNT; row++)
-        scenicInfo[row] = {scenicNames[row], qmtFindObject(scenicNames[row])};
+        scenicInfo[row] = {scenicNames[row], levelLoadSteps.findModel(scenicNames[row])};
 }
 
 static i32 Field(const u8* record, int offset)

@@ -5,7 +5,7 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
-#include "render/walker.h"
+#include "world/walker.h"
 #include "unitinfo/unitinfo.h"
 #include "unitinfo/weapon_type.h"
 #include "world/destroyed.h"

@@ -7,7 +7,7 @@
 #include "platform/utils.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
-#include "render/engine.h"
+#include "session/camera.h"
 #include "render/lscape.h"
 #include "render/renddevs.h"
 #include "support/demoview.h"

@@ -1,7 +1,7 @@
 #include "movement_fixture.h"
 
 #include "orders/orderrules.h"
-#include "render/walker.h"
+#include "world/walker.h"
 #include "weapons/weapons.h"
 #include "world/heading.h"
 #include "world/turning.h"

@@ -8,7 +8,7 @@
 #include "orders/units.h"
 #include "world/unitparams.h"
 #include "render/anim.h"
-#include "render/engine.h"
+#include "session/camera.h"
 #include "world/conditions.h"
 #include "world/destroyed.h"
 #include "world/level.h"

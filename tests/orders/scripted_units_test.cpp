@@ -2,7 +2,7 @@
 // become a gateway, the unit destroyed on cue, and the convoy.
 #include "scripted_fixture.h"
 
-#include "render/engine.h"
+#include "session/camera.h"
 #include "weapons/animfx.h"
 #include "world/hosting.h"
 

@@ -6,6 +6,7 @@
 #include "render/anim.h"
 #include "render/objdraw.h"
 #include "render/walker.h"
+#include "world/walker.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/weapons.h"
 #include "world/units.h"

@@ -2,6 +2,7 @@
 
 #include "session/globals.h"
 #include "support/scratch.h"
+#include "world/vertexlight.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>

@@ -1,5 +1,7 @@
 #include "render/lsfixture.h"
 
+#include "world/vertexlight.h"
+
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "weapons/effects_fixture.h"
 
-#include "weapons/craters.h"
+#include "world/craters.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "platform/dx_sound.h"
 #include "weapons/damage.h"
 #include "world/unitaction.h"
-#include "render/engine.h"
+#include "session/camera.h"
 #include "render/qmt3d.h"
 #include "weapons/geometry.h"
 #include "world/sites.h"

@@ -1,6 +1,6 @@
 #include "spots_fixture.h"
 
-#include "render/engine.h"
+#include "session/camera.h"
 #include "orders/units.h"
 #include "world/collide.h"
 

@@ -1,4 +1,4 @@
-#include "weapons/craters.h"
+#include "world/craters.h"
 
 #include "platform/trig.h"
 #include "unitinfo/unitinfo.h"
