@@ -70,16 +70,6 @@ static i32 DebriefStatsType::*const statFields[] = {
     &DebriefStatsType::unitsDestroyed,
 };
 
-int InitDebrief()
-{
-    return 1;
-}
-
-int ShutdownDebrief()
-{
-    return 1;
-}
-
 i32 DebriefStatField(const DebriefStatsType* stats, i32 k)
 {
     if (k < 0 || k >= (i32)(sizeof(statFields) / sizeof(statFields[0])))

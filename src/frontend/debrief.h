@@ -28,9 +28,6 @@ extern HostSurfaceType* debriefBackground;
 extern PFontType* debriefBigFont;
 extern PFontType* debriefSmallFont;
 
-int InitDebrief();
-int ShutdownDebrief();
-
 // Prepares the page once the game mode is the debriefing: the side movie
 // after a won milestone mission, the pictures, the players' final counts,
 // and in a game between people the notice to the others and the roster.

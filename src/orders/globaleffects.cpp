@@ -7,7 +7,6 @@
 #include "orders/actions.h"
 #include "orders/aircraft.h"
 #include "orders/aircraft_flight.h"
-#include "orders/movement.h"
 #include "orders/scripted.h"
 #include "world/unitparams.h"
 #include "platform/debug.h"
