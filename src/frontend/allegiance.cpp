@@ -11,6 +11,7 @@
 #include "platform/dx_sound.h"
 #include "platform/gametext.h"
 #include "platform/textstr.h"
+#include "platform/trig.h"
 #include "render/qmt3d.h"
 #include "render/raster/pelvane.h"
 #include "render/renddevs.h"
@@ -27,7 +28,6 @@ enum : i32 {
     ICON_START_X = 500,
     CHOSEN_SPIN = 10,
     OTHER_SPIN = 5,
-    SPIN_TURN = 1440,
     GLIDE_DIVISOR = 8,
     TOGGLE_GAP = 20,
     START_SCALE_LIMIT = 50,
@@ -98,8 +98,8 @@ void AnimateMenuIcons()
 {
     for (i32 i = 0; i < MENU_ICONS; i++) {
         menuIcons.spin[i] += i == ChosenIcon() ? CHOSEN_SPIN : OTHER_SPIN;
-        if (menuIcons.spin[i] > SPIN_TURN)
-            menuIcons.spin[i] -= SPIN_TURN;
+        if (menuIcons.spin[i] > FULL_TURN)
+            menuIcons.spin[i] -= FULL_TURN;
         Glide(&menuIcons.scale[i], menuIcons.scaleTarget[i]);
         Glide(&menuIcons.x[i], menuIcons.xTarget[i]);
         Glide(&menuIcons.z[i], menuIcons.zTarget[i]);

@@ -21,6 +21,7 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 #include "platform/textformat.h"
+#include "platform/trig.h"
 #include "unitinfo/sides.h"
 #include "render/qmt3d.h"
 #include "render/raster/pelvane.h"
@@ -37,7 +38,6 @@
 enum : i32 {
     CAROUSEL_COPIES = 3,
     SPIN_STEP = 10,
-    SPIN_TURN = 1440,
     SCALE_START = 10,
     SCALE_TARGET = 256,
     VIEW_LEFT = 141,
@@ -113,8 +113,8 @@ static void DrawCarousel()
     page.scale += (page.scaleTarget - page.scale) / 8;
     for (i32& spin : page.spin) {
         spin += SPIN_STEP;
-        if (spin > SPIN_TURN)
-            spin -= SPIN_TURN;
+        if (spin > FULL_TURN)
+            spin -= FULL_TURN;
     }
     page.angle += 0.0436332325;
     DrawMenuBackdrop();

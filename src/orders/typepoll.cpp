@@ -13,6 +13,7 @@
 #include "world/unitparams.h"
 #include "platform/debug.h"
 #include "platform/random.h"
+#include "platform/trig.h"
 #include "render/anim.h"
 #include "unitinfo/unitinfo.h"
 #include "weapons/animfx.h"
@@ -27,7 +28,6 @@
 enum : i32 {
     SWEEP_PERIOD = 320,
     SWEEP_STEP = 12,
-    TURRET_TURN = 1440,
     FACTORY_CONTINUE_PERIOD = 10,
     HEAL_PERIOD = 10,
     HEAL_RANDOM_PERIOD = 63,
@@ -211,7 +211,7 @@ static void Sweep(UnitType* unit)
 {
     i32 t = CurrentFrame() % SWEEP_PERIOD;
     i32 turn = t < 80 ? SWEEP_STEP : (t >= 160 && t < 240) ? -SWEEP_STEP : 0;
-    unit->turretHeading[0] = (u16)(((i32)unit->turretHeading[0] + turn + TURRET_TURN) % TURRET_TURN);
+    unit->turretHeading[0] = (u16)WrapAngle(unit->turretHeading[0] + turn);
 }
 
 static void SweepUnlessAttacking(UnitType* unit)

@@ -22,7 +22,7 @@ double TrigAtan2(double y, double x);
 double TrigAcos(double x);
 
 // A turn in quarter degrees, the angles of the simulation.
-enum : i32 { FULL_TURN = 1440, HALF_TURN = 720 };
+enum : i32 { FULL_TURN = 1440, HALF_TURN = 720, QUARTER_TURN = 360 };
 
 // The quarter-degree angle brought into 0..1439.
 inline i32 WrapAngle(i32 angle)

@@ -5,6 +5,7 @@
 #include "session/mode.h"
 #include "platform/debug.h"
 #include "platform/mem.h"
+#include "platform/trig.h"
 #include "render/objdraw.h"
 #include "render/objlib.h"
 #include "render/qmt3d.h"
@@ -36,8 +37,6 @@ AnimatedComponentType* CreateAnimatedComponent(const char* partName, i32 x, i32 
     component->lastFrame = -1;
     return component;
 }
-
-enum : i32 { FULL_TURN = 1440 };
 
 static i32 SpinAngle(i32 angle, i32 rate)
 {

@@ -31,7 +31,6 @@ enum : i32 {
     PLAN_RADIUS_LIMIT = 2000,
     PLAN_RADIUS_KEY_BASE = 1200,
     BOX_SIZE_LIMIT = 2000,
-    QUADRANT = 360,
     SCREEN_BOTTOM = 480,
     FOG_RANGE = 2000,
     SPRITE_KEY_BASE = 0x8000,
@@ -112,11 +111,6 @@ int BoxOnScreen(const i32* box)
     return box[2] >= screenWindow.left && box[3] >= screenWindow.top && box[0] <= screenWindow.right &&
            box[1] <= screenWindow.bottom && (i64)box[2] - box[0] <= BOX_SIZE_LIMIT &&
            (i64)box[3] - box[1] <= BOX_SIZE_LIMIT;
-}
-
-i32 SortListOf(i32 heading)
-{
-    return WrapAngle(heading) / QUADRANT;
 }
 
 struct ObjectDrawType {
@@ -276,6 +270,11 @@ void ProjectPointMatrix(float x, float y, float z, const float* matrix, i32* sx,
     *sy = viewCentreY - ToScreen(vz * k);
     i32 d = ToScreen(-vy);
     *depth = d ? d : 1;
+}
+
+i32 SortListOf(i32 heading)
+{
+    return WrapAngle(heading) / QUARTER_TURN;
 }
 
 i32 DrawObject(QmtObjectType* object, i32 x, i32 y, i32 z, i32 pitch, i32 roll, i32 heading, i32 depthKey,

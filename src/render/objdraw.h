@@ -37,6 +37,9 @@ i32 ToScreen(float value);
 // sx -1) for a point that cannot be drawn.
 void ProjectPointMatrix(float x, float y, float z, const float* matrix, i32* sx, i32* sy, i32* depth);
 
+// The object's depth-sorted polygon list (0..3) for a view heading in
+// quarter degrees.
+i32 SortListOf(i32 heading);
 // Queues the object's visible polygons at the position and angles (quarter
 // degrees) with consecutive keys from depthKey; returns the next key. The
 // screen box (minX, minY, maxX, maxY, or null) is reset first unless an

@@ -20,7 +20,6 @@ i32 panelCentreX = PANEL_CENTRE_X, panelCentreY = PANEL_CENTRE_Y;
 namespace {
 
 enum : i32 {
-    QUARTER_TURN = 360,
     PANEL_TILT = -20,
     ANIMATED_TWELVE = 12,
     TWELVE_FIRST_FRAME = 8,

@@ -3,6 +3,7 @@
 #include "session/globals.h"
 #include "session/players.h"
 #include "platform/matrix.h"
+#include "platform/trig.h"
 #include "render/anim.h"
 #include "render/lscape.h"
 #include "render/objdraw.h"
@@ -179,8 +180,7 @@ static i32 DrawPart(QmtObjectType* object, const float* w, i32 heading, i32 part
     }
     if (!PosePart(object, w, screenBox, clipHeight, side))
         return key;
-    i32 a = (partHeading + heading + 720 + cameraYaw) % 1440;
-    i32 list = (a < 0 ? a + 1440 : a) / 360;
+    i32 list = SortListOf(partHeading + heading + HALF_TURN + cameraYaw);
     for (i32 p = 0; p < object->sortListCounts[list]; p++) {
         const QmtPolyType* polygon = object->sortLists[list][p];
         i32 n = polygon->vertexCount;

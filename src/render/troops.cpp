@@ -5,6 +5,7 @@
 #include "session/players.h"
 #include "render/fobject.h"
 #include "render/objload.h"
+#include "platform/trig.h"
 #include "render/texlib.h"
 #include "session/camera.h"
 #include "unitinfo/unitinfo.h"
@@ -221,8 +222,8 @@ int SelectTroopSprite(UnitType* unit, TroopSpriteType* sprite)
     i32 frame = unit->animFrame;
     sprite->mirror = 0;
     i32 a = unit->heading + cameraYaw;
-    if (a > 1440)
-        a -= 1440;
+    if (a > FULL_TURN)
+        a -= FULL_TURN;
     if (unit->hitPoints < 0) {
         if (IsHumanTroop(unit->type))
             SelectHumanDeath(unit, a, sprite, &texture, &frame);

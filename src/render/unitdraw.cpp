@@ -3,6 +3,7 @@
 #include "session/mode.h"
 #include "session/players.h"
 #include "platform/matrix.h"
+#include "platform/trig.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/anim.h"
 #include "render/drape.h"
@@ -299,8 +300,7 @@ void DrawBuildingUnderConstruction(UnitType* unit, i32 depthKey, i32 dimmed)
     }
     i32 wire, solid;
     GetConstructionCounts(unit->hitPoints, real->maxhealth, object->polygonCount, &wire, &solid);
-    i32 q = (unit->heading + 720 + cameraYaw) % 1440;
-    i32 list = (q < 0 ? q + 1440 : q) / 360;
+    i32 list = SortListOf(unit->heading + HALF_TURN + cameraYaw);
     u8 realType = (u8)(real - unitInfo);
     i32 key = depthKey;
     for (i32 p = 0; p < object->sortListCounts[list]; p++) {
@@ -341,7 +341,7 @@ static i32 DrawBody(UnitType* unit, const UnitInfoType* info, i32 key, i32 teamC
                               key + MISS_KEY_LIFT, unit->screenBox, teamColour, ParamsWord(unit), dimmed);
     if ((unit->type == UTYPE_BOXCAR || unit->type == UTYPE_TRAIN) && unit->params[0] == 2)
         key += TRAIN_KEY_LIFT;
-    if (unit->type == UTYPE_DORRS && cameraYaw >= 1081 && cameraYaw <= 1440)
+    if (unit->type == UTYPE_DORRS && cameraYaw >= 1081 && cameraYaw <= FULL_TURN)
         key += unit->guid == FindNamedUnitGuid("Door01") ? -FAR_DOOR_DROP : NEAR_DOOR_LIFT;
     // The low-money look of the computer centre has no model of its own.
     if (unit->type == UTYPE_COMCENT && unit->special[0] < LOW_MONEY)
@@ -509,8 +509,8 @@ i32 DrawBridge(UnitType* unit)
     key = DrawObjectPart(info->object, unit->x, unit->y, unit->z, unit->pitch, unit->roll, unit->heading, 0, 0, 0, 0, 0,
                          key, unit->screenBox, 0, level.minHeight, dimmed);
     i32 a = unit->heading + cameraYaw;
-    if (a > 1440)
-        a -= 1440;
+    if (a > FULL_TURN)
+        a -= FULL_TURN;
     a >>= 2;
     int fromFront = a < 91 || a > 269;
     key = DrawBridgePiece(unit, fromFront ? info->altObject : info->shadowObject, key, dimmed);
