@@ -15,6 +15,7 @@
 #include "platform/pfont.h"
 #include "platform/textstr.h"
 #include "platform/utils_surface.h"
+#include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 
 #include <algorithm>
@@ -188,11 +189,6 @@ int TypeGlobeText(const char* text)
 
 // ---- the highlight ----
 
-static u16 Colour16(i32 red, i32 green, i32 blue)
-{
-    return (u16)GlobeColour((u8)red, (u8)green, (u8)blue);
-}
-
 static u16 HighlightGreen()
 {
     return rgb555 ? 0x0320 : 0x0640;
@@ -210,7 +206,7 @@ static void PulseHomeCountry()
         cycleStep = -cycleStep;
         cyclePulse = std::clamp<i32>(cyclePulse, 0, PULSE_MAX);
     }
-    FillCountry(cycleCountry, Colour16(cyclePulse, std::min(cyclePulse + 30, 255), cyclePulse));
+    FillCountry(cycleCountry, DisplayPixel(cyclePulse, std::min(cyclePulse + 30, 255), cyclePulse));
     ShowCountryName(cycleCountry);
 }
 

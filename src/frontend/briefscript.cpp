@@ -500,13 +500,6 @@ static int Statement_Filename(ScriptReaderType* reader)
     return 1;
 }
 
-static i32 DisplayPixel(i32 red, i32 green, i32 blue)
-{
-    if (rgb555)
-        return (red & 0xF8) << 7 | (green & 0xF8) << 2 | (blue & 0xF8) >> 3;
-    return (red & 0xF8) << 8 | (green & 0xFC) << 3 | (blue & 0xF8) >> 3;
-}
-
 static int Statement_ColourKey(ScriptReaderType* reader)
 {
     i32 rgb[3];

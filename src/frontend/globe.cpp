@@ -40,13 +40,6 @@ i32 StoreGlobeCoordinate(float value)
     return (i32)(value * GLOBE_STORE_SCALE);
 }
 
-u32 GlobeColour(u8 red, u8 green, u8 blue)
-{
-    if (rgb555)
-        return (u32)((red & 0xF8) << 7 | (green & 0xF8) << 2 | blue >> 3);
-    return (u32)((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3);
-}
-
 static float GetF32(const u8* at)
 {
     u32 bits = GetU32(at);
@@ -92,7 +85,7 @@ static void FillGlobeArrays(const u8* data, u32 outlines)
     for (u32 i = 0; i < outlines; i++) {
         GlobeBoundType& bound = globeBounds[i];
         bound.vertexCount = (i32)GetU32(at);
-        bound.colour = GlobeColour(at[4], at[5], at[6]);
+        bound.colour = DisplayPixel(at[4], at[5], at[6]);
         bound.verts = stored;
         at += GLOBE_OUTLINE_HEADER;
         for (i32 v = 0; v < 2 * bound.vertexCount; v++, at += 4)

@@ -38,8 +38,6 @@ extern float* globePlotVerts;
 
 // The stored form of a file coordinate: held within 0..131072 first.
 i32 StoreGlobeCoordinate(float value);
-// A file colour as a pixel of the display's layout.
-u32 GlobeColour(u8 red, u8 green, u8 blue);
 
 void LoadGlobe();
 // The outlines from the file's bytes; 0 with no outlines when there are

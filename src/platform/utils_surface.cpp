@@ -126,13 +126,6 @@ HostSurfaceType* LoadSurface(const char* name, i32 videoMemory, u32 caps, Restor
     return surface;
 }
 
-static u16 DisplayColour(const u8* rgb)
-{
-    if (rgb555)
-        return (u16)((rgb[0] & 0xF8) << 7 | (rgb[1] & 0xF8) << 2 | rgb[2] >> 3);
-    return (u16)((rgb[0] & 0xF8) << 8 | (rgb[1] & 0xFC) << 3 | rgb[2] >> 3);
-}
-
 static u8* Read8bppRows(ByteStreamType* stream, const BmpHeaderType* header, const char* name)
 {
     u64 width = (u64)header->width, size = width * (u64)header->height;
@@ -170,7 +163,7 @@ static u8* Read8bppBuffer(ByteStreamType* stream, const char* name, u16* palette
     if (!CheckBmpFits(&header, stream, "Load8bppBuffer", name, DebugPrintf) || !ReadBmpColourTable(stream, palette))
         return nullptr;
     for (int i = 0; palette16 && i < 256; i++)
-        palette16[i] = DisplayColour(palette + 3 * i);
+        palette16[i] = DisplayPixel(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
     if (rgbPalette)
         std::memcpy(rgbPalette, palette, PALETTE_SIZE);
     return Read8bppRows(stream, &header, name);

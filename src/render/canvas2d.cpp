@@ -3,13 +3,6 @@
 #include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbksurface.h"
 
-u16 StagingPixel(i32 red, i32 green, i32 blue)
-{
-    if (rgb555)
-        return (u16)((red & 0xF8) << 7 | (green & 0xF8) << 2 | (blue & 0xF8) >> 3);
-    return (u16)((red & 0xF8) << 8 | (green & 0xFC) << 3 | (blue & 0xF8) >> 3);
-}
-
 StagingCanvasType CanvasOfLocked(const HostSurfaceDescType* desc)
 {
     return StagingCanvasType{(u16*)desc->surface, desc->pitch / 2, (i32)desc->width, (i32)desc->height};
@@ -78,7 +71,7 @@ void PlotCircle(u16* pixels, i32 pitch, i32 width, i32 height, u16 colour, i32 c
 void DrawBevelBox(const HostSurfaceDescType* desc, i32 left, i32 top, i32 right, i32 bottom, i32 fill, i32 cross)
 {
     StagingCanvasType canvas = CanvasOfLocked(desc);
-    u16 darkGreen = StagingPixel(0, 64, 0), lightGreen = StagingPixel(0, 180, 0);
+    u16 darkGreen = DisplayPixel(0, 64, 0), lightGreen = DisplayPixel(0, 180, 0);
     PutCanvasRow(&canvas, left - 1, top - 1, right - left + 3, 0);
     PutCanvasColumn(&canvas, left - 1, top, bottom - top + 1, 0);
     PutCanvasRow(&canvas, left - 2, top - 2, right - left + 5, darkGreen);

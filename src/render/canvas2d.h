@@ -12,10 +12,6 @@ struct StagingCanvasType {
     i32 width, height;
 };
 
-// The display pixel of a colour, in the display's layout (5:6:5, or 5:5:5
-// when rgb555 is set).
-u16 StagingPixel(i32 red, i32 green, i32 blue);
-
 // Locks the back buffer; 0 when it cannot be locked (nothing is drawn then).
 int LockStagingCanvas(StagingCanvasType* canvas);
 void UnlockStagingCanvas();

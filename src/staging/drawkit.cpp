@@ -67,8 +67,8 @@ void GlowColours(i32 level, i32 tint, u16* bright, u16* dim)
     level = std::clamp(level, 0, 255);
     i32 glow = (level * 95) >> 8;
     i32 white = tint ? level : 0;
-    *bright = StagingPixel(white, glow + 160, white);
-    *dim = StagingPixel(white, glow + 100, white);
+    *bright = DisplayPixel(white, glow + 160, white);
+    *dim = DisplayPixel(white, glow + 100, white);
 }
 
 // A one-pixel ring d pixels outside the rectangle, without its corner pixels.
@@ -148,7 +148,7 @@ void DrawTextCaret(PFontType* font, i32 x, i32 y, const char* text)
     if (!LockStagingCanvas(&canvas))
         return;
     i32 left = x + 3 + PFontStringWidth(font, text);
-    PutCanvasColumn(&canvas, left, y, (i32)font->height, StagingPixel(0, 255, 0));
-    PutCanvasColumn(&canvas, left + 1, y, (i32)font->height, StagingPixel(0, 180, 0));
+    PutCanvasColumn(&canvas, left, y, (i32)font->height, DisplayPixel(0, 255, 0));
+    PutCanvasColumn(&canvas, left + 1, y, (i32)font->height, DisplayPixel(0, 180, 0));
     UnlockStagingCanvas();
 }

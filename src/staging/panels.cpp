@@ -1,5 +1,6 @@
 #include "staging/panels.h"
 
+#include "platform/vbk/vbkdisplay.h"
 #include "render/canvas2d.h"
 #include "staging/canvas.h"
 
@@ -23,7 +24,7 @@ u16 PanelShadePixel(i32 shade, i32 colourIndex, const u8* background)
             component += (255 - component) * (shade - PANEL_REST_SHADE) / 7;
         mixed[k] = (shade + 1) * component / 18 + background[k] * (17 - shade) / 18;
     }
-    return StagingPixel(mixed[0], mixed[1], mixed[2]);
+    return DisplayPixel(mixed[0], mixed[1], mixed[2]);
 }
 
 void BuildShadeTable()
@@ -97,7 +98,7 @@ void FadeStagingBackground(i32 fadeIn)
         for (i32 i = 0; i < 256; i++) {
             const u8* rgb = stagingArea->backPaletteRGB[i];
             i32 scale = (level + 1) * 28;
-            tables[level][i] = StagingPixel(rgb[0] * scale >> 8, rgb[1] * scale >> 8, rgb[2] * scale >> 8);
+            tables[level][i] = DisplayPixel(rgb[0] * scale >> 8, rgb[1] * scale >> 8, rgb[2] * scale >> 8);
         }
     for (i32 step = 0; step < FADE_STEPS; step++) {
         DrawBackgroundThrough(tables[fadeIn ? step : FADE_STEPS - 1 - step], 0, 0, STAGING_SCREEN_WIDTH - 1,

@@ -17,6 +17,7 @@
 #include "platform/qmt/qmtpicture.h"
 #include "platform/random.h"
 #include "platform/utils_surface.h"
+#include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
@@ -101,7 +102,7 @@ void MakeContourPicture()
 {
     u16 ramp[16];
     for (i32 i = 0; i < 16; i++)
-        ramp[i] = StagingPixel(16 * i, 128 + 8 * i, 16 * i);
+        ramp[i] = DisplayPixel(16 * i, 128 + 8 * i, 16 * i);
     i32 cell = CellSize();
     for (i32 r = 0; r < level.height && r * cell < MAP_SIDE; r++)
         for (i32 c = 0; c < level.width && c * cell < MAP_SIDE; c++) {

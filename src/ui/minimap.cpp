@@ -11,6 +11,7 @@
 #include "platform/qmt/qmtfont.h"
 #include "platform/random.h"
 #include "platform/utils_surface.h"
+#include "platform/vbk/vbkdisplay.h"
 #include "platform/vbk/vbkerror.h"
 #include "platform/vbk/vbksurface.h"
 #include "render/engine.h"
@@ -144,16 +145,16 @@ int MiniMapPointToWorld(i32 sx, i32 sy, i32* x, i32* y)
 static void MakeRamps()
 {
     for (i32 i = 0; i < RAMP_ENTRIES; i++) {
-        colours.greenRamp[i] = StagingPixel(160 - 8 * i, 255 - 8 * i, 160 - 8 * i);
-        colours.cyanRamp[i] = StagingPixel(160 - 8 * i, 255 - 5 * i, 255 - 8 * i);
-        colours.greyRamp[i] = StagingPixel(200 - 9 * i, 200 - 9 * i, 200 - 9 * i);
+        colours.greenRamp[i] = DisplayPixel(160 - 8 * i, 255 - 8 * i, 160 - 8 * i);
+        colours.cyanRamp[i] = DisplayPixel(160 - 8 * i, 255 - 5 * i, 255 - 8 * i);
+        colours.greyRamp[i] = DisplayPixel(200 - 9 * i, 200 - 9 * i, 200 - 9 * i);
     }
 }
 
 static void MakePulseTable()
 {
     for (i32 i = 0; i < PULSE_ENTRIES; i++)
-        colours.pulse[i] = StagingPixel(128 + 14 * i, 128 + 14 * i, 128 + 14 * i);
+        colours.pulse[i] = DisplayPixel(128 + 14 * i, 128 + 14 * i, 128 + 14 * i);
     colours.pulseMade = 1;
 }
 
@@ -164,7 +165,7 @@ static int MakeWhiteNoise()
         return 0;
     for (i32 i = 0; i < WHITE_NOISE_PIXELS; i++) {
         i32 grey = (i32)VisualRandom(255);
-        whiteNoise[i] = StagingPixel(grey, grey, grey);
+        whiteNoise[i] = DisplayPixel(grey, grey, grey);
     }
     return 1;
 }
@@ -535,7 +536,7 @@ static void Circle(const WindowCanvasType& window, u16 colour, i32 sx, i32 sy, i
 
 static void DrawCentreCross(const WindowCanvasType& window)
 {
-    u16 colour = StagingPixel(colours.crossLevel, colours.crossLevel, 0);
+    u16 colour = DisplayPixel(colours.crossLevel, colours.crossLevel, 0);
     i32 cx = WINDOW_CENTRE_X - WINDOW_LEFT, cy = WINDOW_CENTRE_Y - WINDOW_TOP;
     for (i32 d : {2, 4}) {
         const i32 points[4][2] = {{cx - d, cy}, {cx + d, cy}, {cx, cy - d}, {cx, cy + d}};

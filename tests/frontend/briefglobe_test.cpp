@@ -182,7 +182,7 @@ TEST_F(GlobePageTest, OneCountryPulsesAtOnce)
         pulses.push_back(cyclePulse);
     }
     EXPECT_EQ(pulses, (std::vector<i32>{32, 64, 96, 128, 160, 192, 224, 225, 193, 161, 129, 97, 65, 33, 1, 0, 32}));
-    EXPECT_EQ(CountryPixel(0), (u16)GlobeColour(32, 62, 32));
+    EXPECT_EQ(CountryPixel(0), DisplayPixel(32, 62, 32));
 }
 
 TEST_F(GlobePageTest, TheCountryAfterTheHomeOneIsBlackenedAtOnceAndNeverGreen)

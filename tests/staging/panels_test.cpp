@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "platform/vbk/vbkdisplay.h"
 #include "render/canvas2d.h"
 #include "staging/drawkit.h"
 #include "staging/scrollbar.h"
@@ -212,7 +213,7 @@ TEST_F(PanelsTest, AGlowFrameHasABrightInnerRingAndADimOuterOne)
     ASSERT_NE(stagingArea, nullptr);
     BlitBackCopy();
     DrawGlowFrame(100, 100, 110, 105, 255, 0);
-    u16 bright = StagingPixel(0, 254, 0), dim = StagingPixel(0, 194, 0);
+    u16 bright = DisplayPixel(0, 254, 0), dim = DisplayPixel(0, 194, 0);
     EXPECT_EQ(Pixel16(backBuffer, 105, 99), bright);
     EXPECT_EQ(Pixel16(backBuffer, 99, 102), bright);
     EXPECT_EQ(Pixel16(backBuffer, 105, 98), dim);
@@ -222,7 +223,7 @@ TEST_F(PanelsTest, AGlowFrameHasABrightInnerRingAndADimOuterOne)
     EXPECT_EQ(Pixel16(backBuffer, 98, 98), stagingArea->backCopy[98 * 640 + 98]);
     EXPECT_EQ(Pixel16(backBuffer, 105, 102), stagingArea->backCopy[102 * 640 + 105]);
     DrawGlowFrame(200, 200, 210, 210, 0, 1);
-    EXPECT_EQ(Pixel16(backBuffer, 205, 199), StagingPixel(0, 160, 0));
+    EXPECT_EQ(Pixel16(backBuffer, 205, 199), DisplayPixel(0, 160, 0));
 }
 
 TEST_F(PanelsTest, TheCaretShowsInTheSecondHalfOfEverySecond)
@@ -239,8 +240,8 @@ TEST_F(PanelsTest, TheCaretShowsInTheSecondHalfOfEverySecond)
         BlitBackCopy();
         HostAdvanceClock((1000 + c.millisecond - HostGetTicks() % 1000) % 1000);
         DrawTextCaret(font, 100, 50, "Ab");
-        EXPECT_EQ(Pixel16(backBuffer, x, 55) == StagingPixel(0, 255, 0), c.shown) << c.millisecond;
-        EXPECT_EQ(Pixel16(backBuffer, x + 1, 55) == StagingPixel(0, 180, 0), c.shown) << c.millisecond;
+        EXPECT_EQ(Pixel16(backBuffer, x, 55) == DisplayPixel(0, 255, 0), c.shown) << c.millisecond;
+        EXPECT_EQ(Pixel16(backBuffer, x + 1, 55) == DisplayPixel(0, 180, 0), c.shown) << c.millisecond;
     }
 }
 

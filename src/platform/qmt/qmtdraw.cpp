@@ -18,10 +18,7 @@ static u16* PixelAt(void* pixels, i32 pitch, i32 x, i32 y)
 u16 qmtShadeColour(i32 grey)
 {
     i32 v = grey * 255 / 32;
-    i32 c = v & 0xF8;
-    if (rgb555)
-        return (u16)(c << 7 | c << 2 | c >> 3);
-    return (u16)(c << 8 | (v & 0xFC) << 3 | c >> 3);
+    return DisplayPixel(v, v, v);
 }
 
 static void HalveRect(void* pixels, i32 pitch, i32 left, i32 top, i32 right, i32 bottom)

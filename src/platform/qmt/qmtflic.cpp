@@ -12,9 +12,7 @@
 static void BuildPalette16(const u8* palette, u16* colours)
 {
     for (int i = 0; i < 256; i++) {
-        u32 r = palette[i * 3], g = palette[i * 3 + 1], b = palette[i * 3 + 2];
-        colours[i] = rgb555 ? (u16)(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3))
-                            : (u16)(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
+        colours[i] = DisplayPixel(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]);
     }
 }
 

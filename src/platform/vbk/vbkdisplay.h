@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/display.h"
+#include "platform/pixel16.h"
 
 enum : int {
     DD_DEVICE_ROWS = 16,
@@ -41,6 +42,11 @@ extern HostSurfaceType* backBuffer;
 extern HostSurfaceType* zBuffer;
 extern i32 zBufferDepth;
 extern i32 rgb555;
+// A colour in the display's layout (see rgb555).
+inline u16 DisplayPixel(i32 red, i32 green, i32 blue)
+{
+    return PackPixel16(red, green, blue, rgb555);
+}
 extern HostPaletteEntryType paletteEntries[256];
 extern HostPaletteType* ddPalette;
 extern HostClipperType* ddClipper;

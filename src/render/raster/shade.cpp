@@ -1,5 +1,6 @@
 // Shade tables and the 16-bit lighting lookup: a palette colour at one
 // of 32 levels, 0 to 15 darkening and 16 to 31 blending towards the fog.
+#include "platform/pixel16.h"
 #include "platform/vbk/vbkdebug.h"
 #include "render/raster/rasterlib.h"
 
@@ -20,9 +21,7 @@ i32 ShadeComponent(i32 component, i32 level, i32 fog)
 
 u16 PackColour(i32 red, i32 green, i32 blue)
 {
-    if (RasterIs555())
-        return (u16)((red & 0xF8) << 7 | (green & 0xF8) << 2 | (blue & 0xF8) >> 3);
-    return (u16)((red & 0xF8) << 8 | (green & 0xFC) << 3 | (blue & 0xF8) >> 3);
+    return PackPixel16(red, green, blue, RasterIs555());
 }
 
 static u16 ShadeColour(i32 red, i32 green, i32 blue, i32 level, i32 fogRed, i32 fogGreen, i32 fogBlue)
