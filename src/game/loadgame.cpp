@@ -9,7 +9,7 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "platform/ringlist.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "ui/selection.h"
 #include "weapons/animfx.h"
 #include "weapons/missiles.h"

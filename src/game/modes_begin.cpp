@@ -36,7 +36,7 @@
 #include "render/texlib.h"
 #include "ui/commands.h"
 #include "ui/chat.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "ui/input.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"

@@ -18,7 +18,7 @@
 #include "render/flash.h"
 #include "render/texcache.h"
 #include "ui/chat.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "ui/input.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"

@@ -4,7 +4,7 @@
 #include "platform/debug.h"
 #include "platform/mem.h"
 #include "session/camera.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"
 

@@ -1,6 +1,6 @@
 // The orders of factories and sites: ordering a unit, cancelling the order,
 // cancelling a construction site and selling a building.
-#include "frontend/debrief.h"
+#include "session/debriefstats.h"
 #include "session/campaign.h"
 #include "session/gameframe.h"
 #include "session/globals.h"

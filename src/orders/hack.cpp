@@ -1,6 +1,6 @@
 #include "orders/hack.h"
 
-#include "frontend/debrief.h"
+#include "session/debriefstats.h"
 #include "session/gameframe.h"
 #include "session/globals.h"
 #include "session/players.h"
@@ -14,7 +14,7 @@
 #include "platform/ringlist.h"
 #include "platform/textstr.h"
 #include "platform/textformat.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "ui/message.h"
 #include "unitinfo/sides.h"
 #include "world/level.h"

@@ -3,7 +3,7 @@
 #include "ai/ai.h"
 #include "ai/ailists.h"
 #include "ai/modules.h"
-#include "frontend/debrief.h"
+#include "session/debriefstats.h"
 #include "session/gamemsg.h"
 #include "session/gameframe.h"
 #include "session/globals.h"

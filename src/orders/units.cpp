@@ -2,7 +2,7 @@
 
 #include "ai/ai.h"
 #include "session/aitargets.h"
-#include "frontend/debrief.h"
+#include "session/debriefstats.h"
 #include "session/gamemsg.h"
 #include "session/gameframe.h"
 #include "session/globals.h"

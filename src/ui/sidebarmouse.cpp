@@ -7,7 +7,7 @@
 #include "session/mode.h"
 #include "host/messages.h"
 #include "session/camera.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/menus.h"

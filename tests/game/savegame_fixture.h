@@ -16,7 +16,7 @@
 #include "orders/units.h"
 #include "platform/mem.h"
 #include "ui/camera.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "ui/selection.h"
 #include "ui/sidebar.h"
 #include "unitinfo/unitinfo.h"

@@ -9,7 +9,7 @@
 #include "world/unitparams.h"
 #include "orders/globaleffects.h"
 #include "orders/units.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "ui/menus.h"
 #include "ui/selection.h"
 #include "world/mission.h"

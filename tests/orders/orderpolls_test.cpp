@@ -1,6 +1,6 @@
 #include "movement_fixture.h"
 
-#include "frontend/debrief.h"
+#include "session/debriefstats.h"
 #include "session/globals.h"
 #include "session/handover.h"
 #include "platform/gametext.h"

@@ -7,7 +7,7 @@
 
 #include "ai/ai.h"
 #include "mkdata/mkdata.h"
-#include "frontend/debrief.h"
+#include "session/debriefstats.h"
 #include "game/dispatch.h"
 #include "game/gamethread.h"
 #include "game/lockstep.h"

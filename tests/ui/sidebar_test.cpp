@@ -12,7 +12,7 @@
 #include "platform/vbk/vbksurface.h"
 #include "support/demoroot.h"
 #include "support/testsurface.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "ui/keys.h"
 #include "world/mission.h"
 #include "world/orderlist.h"

@@ -9,7 +9,7 @@
 #include "game/gametick.h"
 #include "session/speech.h"
 #include "mkdata/demomaps.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "world/hosting.h"
 #include "world/mission.h"
 #include "host/sound.h"

@@ -1,6 +1,6 @@
 #include "world_fixture.h"
 
-#include "orders/globaleffects.h"
+#include "world/effectlist.h"
 #include "session/mode.h"
 #include "game/gamethread.h"
 #include "mkdata/mkdata.h"

@@ -11,7 +11,7 @@
 #include "platform/random.h"
 #include "platform/ringlist.h"
 #include "ui/camera.h"
-#include "ui/email.h"
+#include "session/mailbox.h"
 #include "world/events.h"
 #include "world/heights.h"
 #include "world/level.h"
