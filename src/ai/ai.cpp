@@ -50,6 +50,8 @@ static int InitModules()
 
 int InitAI(i32 loadingSavedGame)
 {
+    // The last game's alerts must not hold back this one's.
+    lastDefconAlertFrame = 0;
     if (!InitAILists()) {
         DebugPrintf("InitAI: Out of memory for the AI unit lists\n");
         return 0;

@@ -65,6 +65,20 @@ TEST_F(DefconTest, AChangeSoundsTheAlertOnlyLongAfterTheLastOne)
     EXPECT_EQ(lastDefconAlertFrame, 200) << "no change, no alert";
 }
 
+TEST_F(DefconTest, AGameSoundsItsFirstAlertHoweverLateTheLastGameInTheProcessSoundedOne)
+{
+    lastDefconAlertFrame = 50000;
+    StartAI();
+    AddFirepower(3, 1);
+    gframecount = 100;
+    UpdateDefconLevel();
+    Add(0x200, GUN_TYPE, 1);
+    gframecount = 200;
+    UpdateDefconLevel();
+    EXPECT_EQ(defconLevel, 2);
+    EXPECT_EQ(lastDefconAlertFrame, 200);
+}
+
 TEST_F(DefconTest, WithoutComputerPlayersTheLightsFollowTheTechnologyLevel)
 {
     SetupNetworkPlayers(2, 1);
