@@ -190,6 +190,18 @@ TEST_F(StartupTest, ClosingTheWindowShutsTheGameDownAndEndsWinMain)
     EXPECT_EQ(Log().find("Memory leak"), std::string::npos);
 }
 
+TEST_F(StartupTest, TheShutdownsQuitMessageEndsWinMainAndNothingIsLeftQueued)
+{
+    HostMessageType message;
+    while (HostPeekMessage(&message)) {
+    }
+    afterMainGame = [] { HostPostMessage(mainWindow, HMSG_CLOSE, 0, 0); };
+    setupSteps[13].run = InitMainGameThen;
+    HostSetManualClock(1);
+    ASSERT_EQ(WinMain(nullptr, nullptr, commandLine.c_str(), 1), 0);
+    EXPECT_EQ(HostPeekMessage(&message), 0) << message.message;
+}
+
 TEST_F(StartupTest, AnInactiveApplicationRunsNoModeHandler)
 {
     afterMainGame = [] {
