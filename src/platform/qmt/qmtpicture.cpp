@@ -2,6 +2,7 @@
 
 #include "platform/datafile.h"
 #include "platform/mem.h"
+#include "platform/pixel16.h"
 #include "platform/vbk/vbkdebug.h"
 #include "platform/vbk/vbkdisplay.h"
 #include "render/raster/pixels.h"
@@ -122,7 +123,7 @@ u16 RoundTo565(u8 red, u8 green, u8 blue)
 
 u16 CutTo565(u8 red, u8 green, u8 blue)
 {
-    return (u16)(blue >> 3 | (green >> 2) << 5 | (red >> 3) << 11);
+    return PackPixel16(red, green, blue, 0);
 }
 
 void ConvertForDisplay(u16* pixels, u64 count)

@@ -32,13 +32,8 @@ i32 loadBMPPalette(const char* fileName, u8* rgb)
 
 void vbkPaletteTo16Bit(u16* out, const u8* rgb)
 {
-    for (int i = 0; i < PALETTE_COLOURS; i++) {
-        u32 r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
-        if (rgb555)
-            out[i] = (u16)(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-        else
-            out[i] = (u16)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-    }
+    for (int i = 0; i < PALETTE_COLOURS; i++)
+        out[i] = DisplayPixel(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
 }
 
 i32 vbkColourDistance(i32 r1, i32 g1, i32 b1, i32 r2, i32 g2, i32 b2)
