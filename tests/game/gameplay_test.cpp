@@ -33,6 +33,7 @@
 #include "ui/keys.h"
 #include "ui/sidebar.h"
 #include "unitinfo/unitinfo.h"
+#include "weapons/fragments.h"
 #include "platform/random.h"
 #include "support/testsurface.h"
 #include "world/level.h"
@@ -743,6 +744,7 @@ void SendLocalUnitsAcrossTheMap()
 TEST_F(GameplayTest, AGameSavedMidMissionRunsTheSameTicksAfterEachOfTwoLoads)
 {
     StartUp();
+    const FragmentType* fragments = fragmentList; // made once, at start-up
     steppedGame = 1;
     ASSERT_EQ(BeginGame(), 0u);
     ASSERT_TRUE(RunHeldFrames(40));
@@ -762,6 +764,7 @@ TEST_F(GameplayTest, AGameSavedMidMissionRunsTheSameTicksAfterEachOfTwoLoads)
         ASSERT_EQ(BeginGame(), 0u);
         ASSERT_EQ(gameMode, GAMEMODE_RUNNING);
         EXPECT_EQ(startFrame, savedFrame);
+        EXPECT_EQ(fragmentList, fragments);
         EXPECT_TRUE(RunHeldFrames(200));
         run = tickRun;
         EndRunningGame();
