@@ -177,6 +177,34 @@ TEST_F(DemoObjectsTest, EveryModelsTexturesResolveAndWalkersHaveTheirFrames)
     FreeMem(block);
 }
 
+// Each side's headquarters stands taller than every other building, so
+// that a newcomer finds it in the base.
+TEST_F(DemoObjectsTest, EachHeadquartersStandsAboveEveryOtherBuilding)
+{
+    objectTextures = Load("data\\objects.tex");
+    ASSERT_EQ(WriteDemoObjectLibrary(root.path), 1);
+    u8* block = LoadJPL("data\\objects.jpl", ResolveObjectTexture);
+    ASSERT_NE(block, nullptr);
+    SetUnitInfoNames();
+    RunUnitInitialisers();
+    for (int hq : {(int)UTYPE_COMCTR, (int)UTYPE_QCOCEN}) {
+        QmtObjectType* own = qmtFindObject(unitInfo[hq].modelName);
+        ASSERT_NE(own, nullptr) << hq;
+        for (int row = 0; row < UNIT_TYPE_COUNT; row++) {
+            const UnitInfoType& info = unitInfo[row];
+            if (row == UTYPE_COMCTR || row == UTYPE_QCOCEN || info.category != CATEGORY_BUILDING || !info.modelName)
+                continue;
+            QmtObjectType* other = qmtFindObject(info.modelName);
+            if (other)
+                EXPECT_GT(own->maxZ, other->maxZ) << own->name << " against " << other->name;
+        }
+    }
+    FreeUnitInfo();
+    FreeAnimatedComponents();
+    qmtDeleteAllObjects();
+    FreeMem(block);
+}
+
 std::vector<QmtVertexType> PosedVertices(QmtObjectType* object, i32 frame)
 {
     SetObjectAnimFrame(object, frame);

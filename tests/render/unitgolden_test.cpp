@@ -38,7 +38,7 @@ const UnitShotType unitShots[] = {
     {"tank", 2, 150, 35.0f, 160, 0xcb8b641c, 0xcd7a32f6},
     {"walker", 49, 150, 35.0f, 160, 0x94708c35, 0xa9ef4fbb},
     {"troop", 25, 150, 35.0f, 160, 0xf18523c4, 0x369c94c1},
-    {"factory", 33, 150, 40.0f, 1300, 0x945ad995, 0x660318dd},
+    {"factory", 33, 150, 40.0f, 1300, 0x173d0448, 0xc5052fe5},
     {"airfield", 35, 150, 50.0f, 100, 0x566e72a9, 0x3417d91c},
     {"machine-tank", 47, 150, 35.0f, 600, 0x12c312a3, 0x644752d0},
     {"harbour", 36, 150, 35.0f, 900, 0x99148b9, 0xb4546d01},

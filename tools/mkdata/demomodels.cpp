@@ -258,6 +258,29 @@ static std::vector<DemoPartType> BuildingParts(int row, const std::string& name)
     return parts;
 }
 
+// A headquarters stands out from the base: a broad two-tier block with a
+// plate in the team's colours, a tower with a spire and a mast above every
+// other building (the windmill too), and a post at each corner.
+static std::vector<DemoPartType> HeadquartersParts(int row)
+{
+    std::vector<DemoPartType> parts = {Part(DEMO_SHAPE_BOX, 0, 0, 60, 380, 380, 60, "wall")};
+    AddTeamMarked(parts, Part(DEMO_SHAPE_BOX, 0, 0, 200, 260, 260, 80, "wall"), row);
+    for (i32 x : {-320, 320})
+        for (i32 y : {-320, 320}) {
+            parts.push_back(Part(DEMO_SHAPE_PRISM, x, y, 220, 40, 40, 100, "metal"));
+            parts.push_back(Part(DEMO_SHAPE_SPIRE, x, y, 350, 45, 45, 30, "roof"));
+        }
+    parts.push_back(Part(DEMO_SHAPE_PRISM, 0, 0, 560, 90, 90, 280, "metal"));
+    parts.push_back(Part(DEMO_SHAPE_SPIRE, 0, 0, 920, 95, 95, 80, "roof"));
+    parts.push_back(Part(DEMO_SHAPE_PRISM, 0, 0, 1120, 10, 10, 120, "metal", 90));
+    return parts;
+}
+
+static int IsHeadquarters(int row)
+{
+    return row == UTYPE_COMCTR || row == UTYPE_QCOCEN;
+}
+
 static std::vector<DemoPartType> PadParts(int row, const std::string& name)
 {
     i32 size = 250 + Spread(name, 150);
@@ -332,7 +355,7 @@ static std::vector<DemoPartType> PartsFor(const TableModelType& use, const std::
     case ROLE_HOVERCRAFT:
         return HovercraftParts(use.row, name);
     case ROLE_BUILDING:
-        return BuildingParts(use.row, name);
+        return IsHeadquarters(use.row) ? HeadquartersParts(use.row) : BuildingParts(use.row, name);
     case ROLE_PAD:
         return PadParts(use.row, name);
     case ROLE_SHADOW:
