@@ -195,8 +195,9 @@ TEST_F(DemoObjectsTest, EachHeadquartersStandsAboveEveryOtherBuilding)
             if (row == UTYPE_COMCTR || row == UTYPE_QCOCEN || info.category != CATEGORY_BUILDING || !info.modelName)
                 continue;
             QmtObjectType* other = qmtFindObject(info.modelName);
-            if (other)
+            if (other) {
                 EXPECT_GT(own->maxZ, other->maxZ) << own->name << " against " << other->name;
+            }
         }
     }
     FreeUnitInfo();
