@@ -44,11 +44,6 @@ double FrameScale()
     return frameScale;
 }
 
-double FrameScaleSince(u32 tick)
-{
-    return std::min(frameScale, ScaleOf(lastFrameTick - tick));
-}
-
 double EasedPart(double referencePart)
 {
     return 1.0 - std::pow(1.0 - referencePart, frameScale);

@@ -10,8 +10,6 @@ void StartFrameClock();
 void TickFrameClock();
 // The last frame's time over the reference frame of 1/30 s, at most a few frames.
 double FrameScale();
-// The same for the part of the last frame since the tick.
-double FrameScaleSince(u32 tick);
 // The part of a gap that an easing closing the given part of it each
 // reference frame closes in the last frame.
 double EasedPart(double referencePart);

@@ -1,7 +1,6 @@
 #include "ui/keys.h"
 
 #include "platform/appwindow.h"
-#include "host/clock.h"
 #include "host/messages.h"
 
 #include <cstring>
@@ -9,7 +8,6 @@
 enum : u32 { KEY_WAS_DOWN = 1u << 30 };
 
 u8 keyState[KEY_STATE_COUNT];
-u32 keyDownTick[KEY_STATE_COUNT];
 KeyRingType keyRing;
 
 int UpdateKeyState(u32 message, u32 virtualKey, i32 lParam)
@@ -17,14 +15,11 @@ int UpdateKeyState(u32 message, u32 virtualKey, i32 lParam)
     u8& state = keyState[virtualKey & 0xFF];
     if (message == HMSG_KEYDOWN) {
         int repeat = ((u32)lParam & KEY_WAS_DOWN) != 0;
-        if (state == KEY_UP)
-            keyDownTick[virtualKey & 0xFF] = HostGetTicks();
         state = !repeat && state != KEY_PRESSED ? KEY_PRESSED : KEY_HELD;
         return 1;
     }
     if (message == HMSG_KEYUP) {
         state = KEY_UP;
-        keyDownTick[virtualKey & 0xFF] = 0;
         return 1;
     }
     return 0;
@@ -57,13 +52,11 @@ void ClearKeyBuffer()
 void ClearKeyStates()
 {
     std::memset(keyState, 0, sizeof(keyState));
-    std::memset(keyDownTick, 0, sizeof(keyDownTick));
 }
 
 void ReleaseKey(u32 virtualKey)
 {
     keyState[virtualKey & 0xFF] = KEY_UP;
-    keyDownTick[virtualKey & 0xFF] = 0;
 }
 
 int FirstKeyPress(u32 virtualKey)

@@ -10,9 +10,6 @@ enum : u8 { KEY_UP = 0, KEY_PRESSED = 1, KEY_HELD = 2 };
 
 // Indexed by virtual-key code.
 extern u8 keyState[KEY_STATE_COUNT];
-// The tick count at which each key went down; 0 while up or not known
-// (a state set without a key message).
-extern u32 keyDownTick[KEY_STATE_COUNT];
 
 struct KeyRingType {
     char characters[KEY_RING_SIZE];

@@ -8,7 +8,6 @@
 #include "ui/cursor.h"
 #include "ui/frameclock.h"
 #include "ui/input.h"
-#include "ui/keys.h"
 #include "ui/menus.h"
 #include "ui/mouse.h"
 #include "ui/selection.h"
@@ -58,27 +57,17 @@ void ScrollViewUp(i32 d)
     MoveCamera(StepDistance(d), cameraYaw + QUARTER_DEGREES_PER_RIGHT_ANGLE, -1);
 }
 
+static int AnyKeyDown(const u32* keys, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (keyState[keys[i]] != KEY_UP)
+            return 1;
+    return 0;
+}
+
 struct ScrollDirectionsType {
     int left, right, up, down;
-    // The part of the frame to scroll for: all of it at the pointer's
-    // edge, else as long as the longest held of the keys was down in it.
-    double scale;
 };
-
-// 1 when one of the keys is down; the part of the frame it was down
-// for widens the directions' scale.
-static int AnyKeyDown(const u32* keys, int count, ScrollDirectionsType* d)
-{
-    int down = 0;
-    for (int i = 0; i < count; i++) {
-        if (keyState[keys[i]] == KEY_UP)
-            continue;
-        down = 1;
-        u32 since = keyDownTick[keys[i]];
-        d->scale = std::max(d->scale, since ? FrameScaleSince(since) : FrameScale());
-    }
-    return down;
-}
 
 static ScrollDirectionsType ScrollDirections()
 {
@@ -86,16 +75,11 @@ static ScrollDirectionsType ScrollDirections()
     static const u32 rightKeys[] = {VKEY_NUMPAD0 + 6, VKEY_NUMPAD0 + 9, VKEY_NUMPAD0 + 3, VKEY_RIGHT};
     static const u32 upKeys[] = {VKEY_NUMPAD0 + 8, VKEY_NUMPAD0 + 7, VKEY_NUMPAD0 + 9, VKEY_UP};
     static const u32 downKeys[] = {VKEY_NUMPAD0 + 2, VKEY_NUMPAD0 + 1, VKEY_NUMPAD0 + 3, VKEY_DOWN};
-    ScrollDirectionsType d = {};
-    d.left = AnyKeyDown(leftKeys, 4, &d);
-    d.right = AnyKeyDown(rightKeys, 4, &d);
-    d.up = AnyKeyDown(upKeys, 4, &d);
-    d.down = AnyKeyDown(downKeys, 4, &d);
-    int atLeft = mouse.x <= mouse.clipLeft, atRight = mouse.x >= mouse.clipRight;
-    int atTop = mouse.y <= mouse.clipTop, atBottom = mouse.y >= mouse.clipBottom;
-    if (atLeft || atRight || atTop || atBottom)
-        d.scale = FrameScale();
-    d.left |= atLeft, d.right |= atRight, d.up |= atTop, d.down |= atBottom;
+    ScrollDirectionsType d;
+    d.left = mouse.x <= mouse.clipLeft || AnyKeyDown(leftKeys, 4);
+    d.right = mouse.x >= mouse.clipRight || AnyKeyDown(rightKeys, 4);
+    d.up = mouse.y <= mouse.clipTop || AnyKeyDown(upKeys, 4);
+    d.down = mouse.y >= mouse.clipBottom || AnyKeyDown(downKeys, 4);
     return d;
 }
 
@@ -166,9 +150,10 @@ static void MoveCameraOnGround(double distance, i32 quarterDegrees, i32 sign)
     cameraY = fromY + (i32)((toY - fromY) * kept / EDGE_SEARCH_PARTS);
 }
 
-// The steps, in the given part of the frame just drawn.
-static void StepCamera(i32 sx, i32 sy, double scale)
+// The steps, in the length of the frame just drawn.
+static void StepCamera(i32 sx, i32 sy)
 {
+    double scale = FrameScale();
     i32 across = cameraYaw, along = cameraYaw + QUARTER_DEGREES_PER_RIGHT_ANGLE;
     if (sx >= 1)
         MoveCameraOnGround(StepDistance(sx) * scale, across, -1);
@@ -192,8 +177,7 @@ void ScrollView()
 {
     if (recordMode == RECORD_PLAYBACK || menuPage == MENU_OPTIONS || hintActive || bandActive)
         return;
-    ScrollDirectionsType directions = ScrollDirections();
-    const ScrollCaseType* c = MatchScrollCase(directions);
+    const ScrollCaseType* c = MatchScrollCase(ScrollDirections());
     if (!c) {
         SetRestingCursor();
         return;
@@ -205,7 +189,7 @@ void ScrollView()
         return;
     i32 beforeX, beforeY, afterX, afterY;
     ProjectCamera(&beforeX, &beforeY);
-    StepCamera(sx, sy, directions.scale);
+    StepCamera(sx, sy);
     cameraMovedFrame = 2;
     ProjectCamera(&afterX, &afterY);
     ShiftBandAnchor(afterX - beforeX, afterY - beforeY);

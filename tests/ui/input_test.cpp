@@ -171,33 +171,6 @@ TEST_F(InputTest, AHeldKeyMovesTheViewAsFarAtEveryDisplayRate)
     optionValues[scrollSpeedOption] = 0;
 }
 
-// At eight frames a second, an arrow key pressed 10 ms before a frame
-// scrolls that frame for those 10 ms, not for the whole frame before; held
-// on, the next frame scrolls for all of its 125 ms (at most 100 ms count).
-TEST_F(InputTest, AKeyPressedDuringAFrameScrollsOnlyForTheTimeItWasDown)
-{
-    const i32 step = 2 * (scrollSpeed >> 3) * 20; // a reference frame's, 1/30 s
-    mouse.x = 240, mouse.y = 240;
-    cameraX = cameraY = 30000;
-    cameraYaw = 0;
-    cameraZ = 1000, cameraZoom = zoomTarget = 250, cameraPitch = cameraPitchTarget = 25.0f;
-    pickedMapPoint = {30000, 30000, 0};
-    ClearKeyStates();
-    StartFrameClock();
-    ProcessInput();
-    HostAdvanceClock(115);
-    UpdateKeyState(HMSG_KEYDOWN, VKEY_UP, 0);
-    HostAdvanceClock(10);
-    ProcessInput();
-    i32 tapped = 30000 - cameraY;
-    EXPECT_NEAR(tapped, step * 10 * 30 / 1000, step / 10) << "only the 10 ms since the press";
-    HostAdvanceClock(125);
-    ProcessInput();
-    EXPECT_NEAR(30000 - cameraY - tapped, step * 3, step / 10) << "a whole frame, up to 100 ms";
-    UpdateKeyState(HMSG_KEYUP, VKEY_UP, 0);
-    ClearKeyStates();
-}
-
 // The zoom, the pitch and the turn back to north ease to their targets
 // over the same time at any display rate: after a sixth of a second, as near at 144 frames a
 // second as at 30.
