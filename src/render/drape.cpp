@@ -113,7 +113,8 @@ static i32 ProjectPiece(const DrapePieceType* piece, const DrapeStyleType* style
         i32 z = style->height(x, y, style->fixedHeight) + heightOffset;
         i32 sx, sy, depth;
         ProjectPoint((float)x, (float)y, (float)z, viewMatrix, &sx, &sy, &depth);
-        vertices[i] = RasterVertexType{(i16)sx, (i16)sy, (u16)(i32)point.u, (u16)(i32)point.v, 0, 0, 0};
+        vertices[i] = RasterVertexType{
+            RasterScreenCoordinate(sx), RasterScreenCoordinate(sy), (u16)(i32)point.u, (u16)(i32)point.v, 0, 0, 0};
         least = std::min(least, depth);
     }
     return least;

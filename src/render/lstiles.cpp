@@ -87,9 +87,8 @@ static TextureType* PlainTexture(const TileFaceType* tile, TextureType* texture)
 static void PutVertex(RasterFaceType* face, int at, const TileFaceType* tile, int corner)
 {
     RasterVertexType& vertex = face->vertices[at];
-    auto Screen = [](i32 value) { return (i16)(value < -32768 ? -32768 : value > 32767 ? 32767 : value); };
-    vertex.x = Screen(tile->verts[corner]->x);
-    vertex.y = Screen(tile->verts[corner]->y);
+    vertex.x = RasterScreenCoordinate(tile->verts[corner]->x);
+    vertex.y = RasterScreenCoordinate(tile->verts[corner]->y);
     if (!tile->texture)
         return;
     vertex.u = tile->u[corner];

@@ -231,7 +231,13 @@ void QueuePolygon(const ObjectDrawType& draw, const QmtPolyType* poly, i32* key)
     for (i32 i = 0; i < n; i++) {
         RasterVertexType& v = face->vertices[i];
         const QmtPolyVertexType& corner = poly->vertices[n - 1 - i];
-        v = RasterVertexType{(i16)projX[index[i]], (i16)projY[index[i]], corner.u, corner.v, poly->shade, 0, 0};
+        v = RasterVertexType{RasterScreenCoordinate(projX[index[i]]),
+                             RasterScreenCoordinate(projY[index[i]]),
+                             corner.u,
+                             corner.v,
+                             poly->shade,
+                             0,
+                             0};
         if (!texture)
             continue;
         v.shade = (u16)(renderDevice == RENDER_DEVICE_SOFTWARE
@@ -381,8 +387,13 @@ i32 QueueSprite(const SpriteType& sprite, TextureType* texture, const SpriteCorn
     face->vertexCount = 4;
     face->texture = texture;
     for (int i = 0; i < 4; i++)
-        face->vertices[i] = RasterVertexType{
-            (i16)corners[i].x, (i16)corners[i].y, corners[i].u, corners[i].v, sprite.shade, 0, 0};
+        face->vertices[i] = RasterVertexType{RasterScreenCoordinate(corners[i].x),
+                                             RasterScreenCoordinate(corners[i].y),
+                                             corners[i].u,
+                                             corners[i].v,
+                                             sprite.shade,
+                                             0,
+                                             0};
     face->vertices[0].colourWord = sprite.blend;
     if (screenBox)
         std::copy(box, box + 4, screenBox);
@@ -446,8 +457,8 @@ void QueueLine(i32 x0, i32 y0, i32 x1, i32 y1, u16 colour)
     face->flags = 0;
     face->vertexCount = 2;
     face->texture = nullptr;
-    face->vertices[0] = RasterVertexType{(i16)x0, (i16)y0, 0, colour, 0, 0, 0};
-    face->vertices[1] = RasterVertexType{(i16)x1, (i16)y1, 0, 0, 0, 0, 0};
+    face->vertices[0] = RasterVertexType{RasterScreenCoordinate(x0), RasterScreenCoordinate(y0), 0, colour, 0, 0, 0};
+    face->vertices[1] = RasterVertexType{RasterScreenCoordinate(x1), RasterScreenCoordinate(y1), 0, 0, 0, 0, 0};
     face->depthKey = LAST_KEY;
     queueFace(face, FACEQUEUE_SORTED);
 }

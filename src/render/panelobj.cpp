@@ -90,7 +90,8 @@ void QueuePanelFace(const QmtPolyType* poly, TextureType* texture, i32* faceNumb
     for (i32 i = 0; i < n; i++) {
         const QmtPolyVertexType& corner = poly->vertices[i];
         RasterVertexType& v = face->vertices[i];
-        v = RasterVertexType{(i16)panelX[corner.index], (i16)panelY[corner.index], 0, 0, 0, 0, 0};
+        v = RasterVertexType{
+            RasterScreenCoordinate(panelX[corner.index]), RasterScreenCoordinate(panelY[corner.index]), 0, 0, 0, 0, 0};
         if (texture) {
             v.u = corner.u;
             v.v = corner.v;
@@ -215,7 +216,8 @@ void PlotSprite(TextureType* texture, i32 x, i32 y, i32 halfWidth, i32 halfHeigh
                                {x + halfWidth, y - halfHeight}};
     const u16 us[4] = {u0, u0, u1, u1}, vs[4] = {0, vmax, vmax, 0};
     for (i32 i = 0; i < 4; i++)
-        face->vertices[i] = RasterVertexType{(i16)corners[i][0], (i16)corners[i][1], us[i], vs[i], 0, 0, 0};
+        face->vertices[i] = RasterVertexType{
+            RasterScreenCoordinate(corners[i][0]), RasterScreenCoordinate(corners[i][1]), us[i], vs[i], 0, 0, 0};
     face->texture = texture;
     face->depthKey = (u16)depthKey;
     queueFace(face, FACEQUEUE_SORTED);

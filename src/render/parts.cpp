@@ -154,8 +154,13 @@ static void QueueWhole(const QmtPolyType* polygon, const ClipFaceType* clip, i32
     face->texture = clip->texture;
     for (i32 i = 0; i < n; i++) {
         const QmtPolyVertexType& corner = polygon->vertices[n - 1 - i];
-        face->vertices[i] = RasterVertexType{
-            (i16)partScreenX[corner.index], (i16)partScreenY[corner.index], corner.u, corner.v, 0, 0, 0};
+        face->vertices[i] = RasterVertexType{RasterScreenCoordinate(partScreenX[corner.index]),
+                                             RasterScreenCoordinate(partScreenY[corner.index]),
+                                             corner.u,
+                                             corner.v,
+                                             0,
+                                             0,
+                                             0};
     }
     face->vertices[0].shade = (u16)clip->shade;
     if (n == 4)
@@ -298,8 +303,13 @@ static i32 ClipTriangle(const QmtPolyType* polygon, i32 i0, i32 i1, i32 i2, i32 
     for (i32 i = 0; i < count; i++) {
         i32 sx, sy, depth;
         ProjectPoint((float)kept[i].x, (float)kept[i].y, (float)kept[i].z, viewMatrix, &sx, &sy, &depth);
-        record->vertices[i] = RasterVertexType{(i16)sx, (i16)sy, (u16)kept[i].u, (u16)kept[i].v, (u16)face->shade,
-                                               0,       0};
+        record->vertices[i] = RasterVertexType{RasterScreenCoordinate(sx),
+                                               RasterScreenCoordinate(sy),
+                                               (u16)kept[i].u,
+                                               (u16)kept[i].v,
+                                               (u16)face->shade,
+                                               0,
+                                               0};
     }
     if (!face->texture)
         record->vertices[0].v = face->colour;

@@ -223,8 +223,10 @@ static void QueueOutline(const QmtPolyType* polygon, const i32* sx, const i32* s
         face->flags = RASTER_TWOSIDED;
         face->vertexCount = 2;
         face->texture = nullptr;
-        face->vertices[0] = RasterVertexType{(i16)sx[a], (i16)sy[a], 0, tan, 0, 0, 0};
-        face->vertices[1] = RasterVertexType{(i16)sx[b], (i16)sy[b], 0, 0, 0, 0, 0};
+        face->vertices[0] = RasterVertexType{
+            RasterScreenCoordinate(sx[a]), RasterScreenCoordinate(sy[a]), 0, tan, 0, 0, 0};
+        face->vertices[1] = RasterVertexType{
+            RasterScreenCoordinate(sx[b]), RasterScreenCoordinate(sy[b]), 0, 0, 0, 0, 0};
         face->depthKey = (u16)key;
         queueFace(face, FACEQUEUE_SORTED);
     }
@@ -253,8 +255,8 @@ static void QueueSolid(const QmtPolyType* polygon, const i32* sx, const i32* sy,
     i32 uRepeat = std::max(polygon->tile & 15, 1), vRepeat = std::max(polygon->tile >> 4, 1);
     for (i32 i = 0; i < n; i++) {
         const QmtPolyVertexType& corner = polygon->vertices[n - 1 - i];
-        face->vertices[i] = RasterVertexType{(i16)sx[corner.index],
-                                             (i16)sy[corner.index],
+        face->vertices[i] = RasterVertexType{RasterScreenCoordinate(sx[corner.index]),
+                                             RasterScreenCoordinate(sy[corner.index]),
                                              (u16)(corner.u * uRepeat),
                                              (u16)(corner.v * vRepeat),
                                              (u16)shade,

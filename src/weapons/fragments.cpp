@@ -222,7 +222,8 @@ static void DrawFragment(const FragmentType* fragment)
     out->texture = face->texture;
     for (i32 i = 0; i < n; i++) {
         const QmtPolyVertexType& corner = face->vertices[n - 1 - i];
-        out->vertices[i] = RasterVertexType{(i16)sx[i], (i16)sy[i], corner.u, corner.v, (u16)shade, 0, 0};
+        out->vertices[i] = RasterVertexType{
+            RasterScreenCoordinate(sx[i]), RasterScreenCoordinate(sy[i]), corner.u, corner.v, (u16)shade, 0, 0};
     }
     if (face->texture)
         out->flags |= RASTER_TEXTURED;

@@ -279,6 +279,23 @@ TEST_F(ObjectDrawTest, FacesSpanningTheWholeScreenHeightAreLeftOut)
         EXPECT_TRUE(face.face == 0 || face.face == 1) << face.face; // only the top and the bottom
 }
 
+// Near the eye and far to the left, the cube projects to screen columns
+// beyond the 16-bit range; at each place on the way across that limit no
+// queued corner comes back onto or right of the screen.
+TEST_F(ObjectDrawTest, FacesFarOffTheScreenStayOffIt)
+{
+    QmtObjectType* cube = Load(Cube("cube"));
+    ASSERT_NE(cube, nullptr);
+    for (i32 x = -14000; x >= -19000; x -= 50) {
+        resetFaceQueue(0, 0, 486, 480);
+        DrawObject(cube, x, -1000, 0, 0, 0, 0, 10, nullptr, 0, 256, 256, 256, nullptr, 0, nullptr, nullptr, 0);
+        RasterFaceType* head = getFaceQueueBase();
+        for (RasterFaceType* f = head->next; f != head; f = f->next)
+            for (i32 i = 0; i < f->vertexCount; i++)
+                EXPECT_LT(f->vertices[i].x, 0) << "cube at x " << x << ", corner " << i;
+    }
+}
+
 TEST_F(ObjectDrawTest, TheSpriteKeyRule)
 {
     level.width = level.height = 2;

@@ -78,6 +78,13 @@ struct RasterVertexType {
     u32 colourWord;
 };
 
+// A projected screen position as a vertex holds it: held at the ends of
+// the 16-bit range, since a wrapped far point folds its face across the screen.
+inline i16 RasterScreenCoordinate(i32 value)
+{
+    return (i16)(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+}
+
 // vertices[0].v is the colour of an untextured face or a line,
 // vertices[0].shade the face's shade level, and vertices[1].spare the
 // clip code written by queueFace.
